@@ -1,0 +1,41 @@
+# make run   : install what is missing, build, start the game
+# make test  : install what is missing, build, run every test
+# make bench : build in release mode and run the benchmarks
+BUILD      ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all deps configure build test run bench clean asan
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/apps/flashcards/flashcards ]; then \
+		$(BUILD)/apps/flashcards/flashcards; \
+	else \
+		echo "The game is not built yet; running the tests instead."; \
+		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); \
+	fi
+
+bench:
+	@$(MAKE) --no-print-directory build BUILD=build-bench BUILD_TYPE=Release
+	@for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+asan:
+	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug CMAKE_ARGS="-DFC_SANITIZE=ON -DFC_BUILD_BENCH=OFF"
+
+clean:
+	rm -rf build build-asan build-bench build-web
