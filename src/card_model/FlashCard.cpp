@@ -1,0 +1,107 @@
+#include "card_model/FlashCard.hpp"
+
+#include <stdexcept>
+
+namespace {
+// Signed overflow is undefined in C++; unsigned arithmetic wraps, and converting back is modular.
+int32_t Wrap(uint64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+uint32_t Bits(int32_t value) {
+    return static_cast<uint32_t>(value);
+}
+
+int32_t ThreeWay(int32_t a, int32_t b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Null means "nothing"; throws when obj holds anything but a card pointer.
+const FlashCard* CardIn(const std::any& obj) {
+    if (!obj.has_value()) return nullptr;
+    if (auto p = std::any_cast<std::shared_ptr<FlashCard>>(&obj)) return p->get();
+    if (auto p = std::any_cast<std::shared_ptr<const FlashCard>>(&obj)) return p->get();
+    if (auto p = std::any_cast<FlashCard*>(&obj)) return *p;
+    if (auto p = std::any_cast<const FlashCard*>(&obj)) return *p;
+    throw std::invalid_argument("Object is not a FlashCard");
+}
+}  // namespace
+
+const std::string& FlashCard::OperatorString() const {
+    return OperatorTypeString.at(_operator);
+}
+
+int32_t FlashCard::Answer() const {
+    const uint64_t a = Bits(_firstNumber);
+    const uint64_t b = Bits(_secondNumber);
+    switch (_operator) {
+        case OperatorType::add:
+            return Wrap(a + b);
+        case OperatorType::subtract:
+            return Wrap(a - b);
+        case OperatorType::multiply:
+            return Wrap(a * b);
+    }
+    return 0;
+}
+
+void FlashCard::PresentCard() {
+    ++_timesPresented;
+}
+
+bool FlashCard::GuessAnswer(int32_t guess) {
+    const bool right = guess == Answer();
+    if (right) {
+        ++_timesAnsweredCorrect;
+    } else {
+        ++_timesAnsweredIncorrect;
+    }
+    return right;
+}
+
+int32_t FlashCard::CompareTo(const std::any& obj) const {
+    const FlashCard* other = CardIn(obj);
+    if (other == nullptr) return 1;
+    const int32_t first = ThreeWay(_firstNumber, other->_firstNumber);
+    return first != 0 ? first : ThreeWay(_secondNumber, other->_secondNumber);
+}
+
+int32_t FlashCard::CompareTo(const FlashCard* other) const {
+    return CompareTo(std::any(other));
+}
+
+std::string FlashCard::ToString() const {
+    return std::to_string(_firstNumber) + " " + OperatorString() + " " + std::to_string(_secondNumber) +
+           " = " + std::to_string(Answer()) + "  --  Presented: " + std::to_string(_timesPresented) +
+           " Correct: " + std::to_string(_timesAnsweredCorrect) +
+           " Incorrect: " + std::to_string(_timesAnsweredIncorrect);
+}
+
+host::Json FlashCard::ToJson() const {
+    host::Json json = host::Json::object();
+    json["_firstNumber"] = _firstNumber;
+    json["_secondNumber"] = _secondNumber;
+    json["_operator"] = static_cast<int32_t>(_operator);
+    json["_timesPresented"] = _timesPresented;
+    json["_timesAnsweredCorrect"] = _timesAnsweredCorrect;
+    json["_timesAnsweredIncorrect"] = _timesAnsweredIncorrect;
+    return json;
+}
+
+std::string FlashCard::ToJsonString() const {
+    return ToJson().dump();
+}
+
+FlashCardList FlashCard::GenerateFlashCardList(int32_t low, int32_t high, OperatorType op, int32_t baseNum) {
+    FlashCardList list;
+    if (low > high) return list;
+    // 64-bit counter: high may be INT32_MAX, where a 32-bit i++ would overflow.
+    list.reserve(static_cast<size_t>(static_cast<int64_t>(high) - low + 1));
+    for (int64_t i = low; i <= high; ++i) {
+        auto card = std::make_shared<FlashCard>();
+        card->SetFirstNumber(baseNum);
+        card->SetSecondNumber(static_cast<int32_t>(i));
+        card->SetOperator(op);
+        list.push_back(std::move(card));
+    }
+    return list;
+}

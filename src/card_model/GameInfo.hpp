@@ -1,0 +1,32 @@
+#pragma once
+// The program-wide settings of the next game and results of the last one. Scenes come and go; this
+// static state outlives them all. The two lists are the same objects for the whole run, so a reference
+// taken to either stays valid (Reset empties them in place).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "card_model/FlashCard.hpp"
+#include "card_model/FlashCardSaveStats.hpp"
+
+class GameInfo {
+  public:
+    /// Base numbers of the cards, in the order they were chosen.
+    static inline std::vector<int32_t> numbers;
+    /// Operators to drill, in the order they were chosen.
+    static inline std::vector<FlashCard::OperatorType> operators;
+    /// When false, cards with a negative answer are removed from the deck.
+    static inline bool allowNegative = false;
+    /// Length of the last game in seconds.
+    static inline float gameDuration = 0.0f;
+    /// The record the deck controller filled in the last game (the same object); nullptr when none.
+    static inline std::shared_ptr<FlashCardSaveStats> gameResults;
+    /// Quick play: the game is cut to 20 random cards.
+    static inline bool randomGame = false;
+
+    GameInfo() = default;
+
+    /// Back to the initial settings: numbers and operators emptied in place, allowNegative and
+    /// randomGame false, gameDuration 0, gameResults nullptr.
+    static void Reset();
+};
