@@ -1,0 +1,469 @@
+#include "host/Engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "host/Clock.hpp"
+#include "host/Log.hpp"
+
+namespace host {
+namespace {
+Engine* g_current = nullptr;
+constexpr float kMaxDeltaTime = 0.1f;
+
+std::map<std::string, SceneBuilder>& Registry() {
+    static std::map<std::string, SceneBuilder> registry;
+    return registry;
+}
+
+template <class F>
+void Guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string(what) + ": unknown exception");
+    }
+}
+
+void CollectComponents(SceneObject& o, std::vector<Component*>& out) {
+    for (const auto& c : o.Components()) out.push_back(c.get());
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) CollectComponents(*o.Child(i), out);
+}
+}  // namespace
+
+Engine::Engine()
+    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")),
+      keysDown_(static_cast<size_t>(Key::Count)),
+      keysUp_(static_cast<size_t>(Key::Count)),
+      keysHeld_(static_cast<size_t>(Key::Count)) {
+    previous_ = g_current;
+    g_current = this;
+    Clock::SetTime(0.0f);
+    Clock::SetDeltaTime(0.0f);
+}
+
+Engine::~Engine() {
+    // Scenes go first (their components may still talk to services), then the services.
+    Guarded("Engine shutdown", [&] {
+        if (active_)
+            for (auto* r : active_->Roots()) TearDown(*r);
+        for (auto* r : persistent_->Roots()) TearDown(*r);
+    });
+    active_.reset();
+    persistent_.reset();
+    serviceOrder_.clear();
+    services_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        // Component code outside a running engine: a programming error, never a silent crash.
+        static Engine* fallback = nullptr;
+        Log::Error("No engine is running; creating an empty one");
+        fallback = new Engine();  // lives for the rest of the process
+        return *fallback;
+    }
+    return *g_current;
+}
+Engine* Engine::TryCurrent() { return g_current; }
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { Registry()[name] = std::move(builder); }
+bool Engine::HasScene(const std::string& name) { return Registry().count(name) > 0; }
+
+std::vector<Scene*> Engine::LiveScenes() const {
+    std::vector<Scene*> out;
+    if (active_) out.push_back(active_.get());
+    out.push_back(persistent_.get());
+    return out;
+}
+
+// ---- component registry and life cycle ----
+
+void Engine::Register(Component* c) {
+    c->order_ = nextOrder_++;
+    components_.push_back(c);
+}
+
+void Engine::Unregister(Component* c) {
+    // Usually the most recent ones go first (a destroyed card view), so search from the back.
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it)
+        if (*it == c) {
+            *it = nullptr;
+            break;
+        }
+    std::replace(pendingWake_.begin(), pendingWake_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void Engine::CallSafely(Component* c, void (Component::*hook)(), const char* hookName) {
+    try {
+        (c->*hook)();
+    } catch (const std::exception& e) {
+        Log::Error(c->Object().Name() + "." + hookName + ": " + e.what());
+    } catch (...) {
+        Log::Error(c->Object().Name() + "." + hookName + ": unknown exception");
+    }
+}
+
+void Engine::OnComponentAttached(Component* c) {
+    if (buildDepth_ > 0) {
+        c->queued_ = true;
+        pendingWake_.push_back(c);
+        return;
+    }
+    std::vector<Component*> one{c};
+    WakeAll(one);
+}
+
+void Engine::WakeAll(std::vector<Component*>& batch) {
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i];
+        if (!c) continue;
+        c->queued_ = false;
+        if (c->destroyed_ || !c->object_->ActiveInHierarchy()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            CallSafely(c, &Component::Awake, "Awake");
+        }
+        // Awake may have removed it (Unregister clears the batch slot).
+        if (!batch[i] || c->destroyed_) continue;
+        if (c->enabled_ && !c->enabledCalled_ && c->object_->ActiveInHierarchy()) {
+            c->enabledCalled_ = true;
+            CallSafely(c, &Component::OnEnable, "OnEnable");
+        }
+    }
+}
+
+void Engine::ActivateTree(SceneObject& o) {
+    std::vector<Component*> list;
+    CollectComponents(o, list);
+    std::vector<Component*> wake;
+    for (auto* c : list)
+        if (!c->queued_) wake.push_back(c);  // queued ones wake when their build ends
+    WakeAll(wake);
+}
+
+void Engine::DeactivateTree(SceneObject& o) {
+    std::vector<Component*> list;
+    CollectComponents(o, list);
+    for (auto* c : list) {
+        if (c->enabledCalled_ && !c->destroyed_) {
+            c->enabledCalled_ = false;
+            CallSafely(c, &Component::OnDisable, "OnDisable");
+        }
+    }
+}
+
+void Engine::TearDown(SceneObject& object) {
+    std::vector<Component*> list;
+    CollectComponents(object, list);
+    for (auto* c : list) {
+        if (c->destroyed_) continue;
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            CallSafely(c, &Component::OnDisable, "OnDisable");
+        }
+    }
+    for (auto* c : list) {
+        if (c->destroyed_) continue;
+        c->destroyed_ = true;
+        if (c->awoken_) CallSafely(c, &Component::OnDestroy, "OnDestroy");
+        c->StopAllTasks();
+    }
+}
+
+void Engine::DestroyNow(SceneObject& object) {
+    TearDown(object);
+    std::unique_ptr<SceneObject> owned;
+    if (SceneObject* parent = object.parent_) {
+        auto& siblings = parent->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &object; });
+        if (it != siblings.end()) {
+            owned = std::move(*it);
+            siblings.erase(it);
+        }
+    } else if (object.scene_) {
+        owned = object.scene_->Detach(&object);
+    }
+    owned.reset();
+}
+
+// ---- objects ----
+
+SceneObject& Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
+    Scene* scene = parent && parent->GetScene() ? parent->GetScene() : (active_ ? active_.get() : persistent_.get());
+    ++buildDepth_;
+    SceneObject* root = nullptr;
+    try {
+        root = &tmpl(*scene);
+    } catch (...) {
+        --buildDepth_;
+        throw;
+    }
+    --buildDepth_;
+    if (parent) root->SetParent(parent, false);
+    if (buildDepth_ == 0) {
+        auto batch = std::move(pendingWake_);
+        pendingWake_.clear();
+        WakeAll(batch);
+    }
+    return *root;
+}
+
+void Engine::Destroy(SceneObject& object) {
+    if (object.pendingDestroy_) return;
+    object.pendingDestroy_ = true;
+    destroys_.push_back({Ref<SceneObject>(object), -std::numeric_limits<float>::infinity()});
+}
+
+void Engine::Destroy(SceneObject& object, float seconds) {
+    if (object.pendingDestroy_) return;
+    if (seconds <= 0.0f || std::isnan(seconds)) return Destroy(object);
+    destroys_.push_back({Ref<SceneObject>(object), time_ + seconds});
+}
+
+SceneObject* Engine::Find(std::string_view nameOrPath) const {
+    // Active objects only, depth-first in creation order: a hidden object is not found by name.
+    // "A/B" names B under a parent named A.
+    auto matches = [&](const SceneObject& o) {
+        std::string_view rest = nameOrPath;
+        const SceneObject* cur = &o;
+        while (true) {
+            const auto slash = rest.rfind('/');
+            const std::string_view last = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+            if (!cur || cur->Name() != last) return false;
+            if (slash == std::string_view::npos) return true;
+            rest = rest.substr(0, slash);
+            cur = cur->Parent();
+        }
+    };
+    for (Scene* s : LiveScenes()) {
+        std::vector<SceneObject*> stack;
+        for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            if (!o->ActiveSelf() || o->pendingDestroy_) continue;
+            if (matches(*o)) return o;
+            for (std::size_t i = o->ChildCount(); i-- > 0;) stack.push_back(o->Child(i));
+        }
+    }
+    return nullptr;
+}
+
+// ---- scenes ----
+
+void Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' cannot be loaded: no scene of that name is registered");
+        return;
+    }
+    pendingLoad_ = name;
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' cannot be loaded: no scene of that name is registered");
+        return false;
+    }
+    DoLoad(name);
+    return true;
+}
+
+void Engine::DoLoad(const std::string& name) {
+    auto it = Registry().find(name);
+    if (it == Registry().end()) return;
+    SceneBuilder builder = it->second;  // a builder may register scenes
+    if (active_) {
+        for (auto* r : active_->Roots()) TearDown(*r);
+        active_.reset();
+    }
+    active_ = std::make_unique<Scene>(name);
+    ++buildDepth_;
+    Guarded(("Building scene '" + name + "'").c_str(), [&] { builder(*active_); });
+    --buildDepth_;
+    if (buildDepth_ == 0) {
+        auto batch = std::move(pendingWake_);
+        pendingWake_.clear();
+        WakeAll(batch);
+    }
+    Guarded("sceneLoaded", [&] { sceneLoaded_.Invoke(*active_, LoadSceneMode::Single); });
+}
+
+void Engine::KeepAcrossLoads(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    if (root->scene_ == persistent_.get() || !root->scene_) return;
+    auto owned = root->scene_->Detach(root);
+    if (owned) persistent_->Adopt(std::move(owned));
+}
+
+// ---- the frame ----
+
+void Engine::ApplyInput(const InputEvents& events) {
+    std::fill(keysDown_.begin(), keysDown_.end(), false);
+    std::fill(keysUp_.begin(), keysUp_.end(), false);
+    pointerDown_ = pointerUp_ = false;
+    for (const auto& e : events) {
+        const auto k = static_cast<size_t>(e.key);
+        switch (e.type) {
+            case InputEvent::Type::KeyDown:
+                if (k > 0 && k < keysHeld_.size() && !keysHeld_[k]) {
+                    keysDown_[k] = true;
+                    keysHeld_[k] = true;
+                }
+                break;
+            case InputEvent::Type::KeyUp:
+                if (k > 0 && k < keysHeld_.size() && keysHeld_[k]) {
+                    keysUp_[k] = true;
+                    keysHeld_[k] = false;
+                }
+                break;
+            case InputEvent::Type::PointerMove: pointer_ = e.position; break;
+            case InputEvent::Type::PointerDown:
+                pointer_ = e.position;
+                if (!pointerHeld_) pointerDown_ = true;
+                pointerHeld_ = true;
+                break;
+            case InputEvent::Type::PointerUp:
+                pointer_ = e.position;
+                if (pointerHeld_) pointerUp_ = true;
+                pointerHeld_ = false;
+                break;
+            case InputEvent::Type::Quit: quitRequested_ = true; break;
+        }
+    }
+    for (auto* s : serviceOrder_) Guarded("Input", [&] { s->OnInput(events); });
+}
+
+void Engine::RunTasks(bool fixedStep) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || c->destroyed_ || c->tasks_.empty()) continue;
+        std::size_t count = c->tasks_.size();  // tasks started during this pass wait for the next
+        for (auto it = c->tasks_.begin(); count > 0 && it != c->tasks_.end(); --count) {
+            const bool due = fixedStep ? it->Waiting() == WaitKind::FixedStep : it->ReadyAt(time_);
+            if (due) {
+                c->runningTask_ = true;
+                try {
+                    it->Resume();
+                } catch (const std::exception& e) {
+                    Log::Error(c->Object().Name() + " task: " + e.what());
+                } catch (...) {
+                    Log::Error(c->Object().Name() + " task: unknown exception");
+                }
+                c->runningTask_ = false;
+                // The component may have been asked to stop its tasks from inside the resume.
+                if (components_[i] != c) break;
+                if (c->stopTasks_) {
+                    c->stopTasks_ = false;
+                    c->tasks_.clear();
+                    break;
+                }
+            }
+            if (it->Done())
+                it = c->tasks_.erase(it);
+            else
+                ++it;
+        }
+    }
+}
+
+void Engine::EndOfFrame() {
+    if (!destroys_.empty()) {
+        std::vector<Ref<SceneObject>> due;
+        auto keep = destroys_.begin();
+        for (auto& d : destroys_) {
+            if (!d.object)
+                continue;
+            else if (d.at <= time_)
+                due.push_back(d.object);
+            else
+                *keep++ = d;
+        }
+        destroys_.erase(keep, destroys_.end());
+        for (auto& r : due)
+            if (SceneObject* o = r.Get()) DestroyNow(*o);
+    }
+    if (pendingLoad_) {
+        const std::string name = *pendingLoad_;
+        pendingLoad_.reset();
+        DoLoad(name);
+    }
+    for (auto* s : serviceOrder_) Guarded("EndOfFrame", [&] { s->OnEndOfFrame(); });
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+}
+
+void Engine::Frame(const InputEvents& events, float dt) {
+    ++frameCount_;
+    // 1. input (widget callbacks run here)
+    ApplyInput(events);
+    // 2. clock
+    if (!(dt >= 0.0f)) dt = 0.0f;  // NaN and negative durations count as no time
+    const float step = std::min(dt, kMaxDeltaTime);
+    time_ += step;
+    Clock::SetTime(time_);
+    Clock::SetDeltaTime(step);
+    // 3. fixed steps
+    fixedAccumulator_ += step;
+    const float fixed = Clock::FixedDeltaTime();
+    if (fixed > 0.0f) {
+        while (fixedAccumulator_ + 1e-6f >= fixed) {
+            fixedAccumulator_ -= fixed;
+            for (auto* s : serviceOrder_) Guarded("FixedStep", [&] { s->OnFixedStep(fixed); });
+            RunTasks(true);
+        }
+        if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
+    }
+    // 4. Start (components created during this step start too)
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || c->started_ || !c->awoken_ || c->destroyed_ || c->object_->pendingDestroy_) continue;
+        if (!c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        CallSafely(c, &Component::Start, "Start");
+    }
+    // 5. Update (components created now get theirs next frame, after their Start)
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || c->destroyed_ || c->object_->pendingDestroy_) continue;
+        if (!c->IsActiveAndEnabled()) continue;
+        CallSafely(c, &Component::Update, "Update");
+    }
+    // 6. tasks
+    RunTasks(false);
+    // 7. end of frame
+    EndOfFrame();
+}
+
+void Engine::BuildDrawList(DrawList& out) {
+    out.Clear();
+    for (auto* s : serviceOrder_) Guarded("Draw", [&] { s->OnDraw(out); });
+}
+
+// ---- facades ----
+
+std::string SceneManager::ActiveSceneName() {
+    Scene* s = Engine::Current().ActiveScene();
+    return s ? s->Name() : std::string();
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) {
+    const Engine& e = Engine::Current();
+    return {(world.x - e.cameraCenter.x) * e.unitsPerMetre + kCanvasWidth / 2,
+            (world.y - e.cameraCenter.y) * e.unitsPerMetre + kCanvasHeight / 2, world.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) {
+    const Engine& e = Engine::Current();
+    const float upm = e.unitsPerMetre != 0 ? e.unitsPerMetre : 1.0f;
+    return {(screen.x - kCanvasWidth / 2) / upm + e.cameraCenter.x,
+            (screen.y - kCanvasHeight / 2) / upm + e.cameraCenter.y, screen.z};
+}
+
+}  // namespace host

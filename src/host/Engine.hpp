@@ -1,0 +1,230 @@
+#pragma once
+// The engine host's frame loop and its services. The host owns no `while` loop: each platform calls
+// Engine::Frame(events, dt) once per frame (desktop loop, headless driver, browser animation frame).
+//
+// One frame, in this order:
+//  1. the events become this frame's input; services handle them (widget presses run here);
+//  2. the clock advances (time, deltaTime clamped to 0.1 s);
+//  3. each whole fixed step (0.02 s) accumulated: services step (physics), then tasks waiting for
+//     the fixed step resume;
+//  4. Start of every component that has not started, in creation order;
+//  5. Update of every enabled component on an active object, in creation order;
+//  6. tasks whose wait is over resume (each task at most once per frame);
+//  7. end of frame: due destroys, then a requested scene load and the scene-loaded notification.
+// Rendering (BuildDrawList) is asked for by the platform after Frame.
+//
+// Awake and OnEnable run when a component is added to an active object, except while a scene or a
+// template is being built: then they run for the whole tree, in creation order, once the builder
+// returns, so builders can set fields first. A component added to an inactive object gets Awake
+// when the object first becomes active.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "host/DrawList.hpp"
+#include "host/Event.hpp"
+#include "host/Keys.hpp"
+#include "host/Scene.hpp"
+
+namespace host {
+
+enum class LoadSceneMode { Single };
+
+/// A part of the host that wants the frame's hooks (physics, widgets, audio). Created on demand by
+/// Engine::Service<T>() and destroyed with the engine, after the scenes.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    /// Step 1, after the input state is updated.
+    virtual void OnInput(const InputEvents&) {}
+    /// Step 3, once per fixed step, before fixed-step tasks resume.
+    virtual void OnFixedStep(float) {}
+    /// After all of step 7.
+    virtual void OnEndOfFrame() {}
+    /// Draw-list building; `layer` order is the order services are created.
+    virtual void OnDraw(DrawList&) {}
+};
+
+struct DisplayRequest {
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine that the static facades talk to (the most recently constructed live one).
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    /// Runs one frame with these platform events and this frame duration in seconds.
+    void Frame(const InputEvents& events, float dt);
+    /// Fills `out` with what the current state draws.
+    void BuildDrawList(DrawList& out);
+    uint64_t FrameCount() const { return frameCount_; }
+
+    // Scenes.
+    /// Requests a load at the end of this frame; an unknown name logs an error and changes nothing.
+    void LoadScene(const std::string& name);
+    /// Loads at once (outside a frame): used by platforms to open the first scene.
+    bool LoadSceneNow(const std::string& name);
+    Scene* ActiveScene() const { return active_.get(); }
+    /// The scene of objects kept across loads.
+    Scene& PersistentScene() { return *persistent_; }
+    void KeepAcrossLoads(SceneObject& object);
+    Event<Scene&, LoadSceneMode>& SceneLoaded() { return sceneLoaded_; }
+    /// Live scenes: the active one, then the kept objects.
+    std::vector<Scene*> LiveScenes() const;
+
+    // Objects.
+    SceneObject& Instantiate(const Template& tmpl, SceneObject* parent = nullptr);
+    /// Removes the object (and its subtree) at the end of the frame; again: no effect.
+    void Destroy(SceneObject& object);
+    /// Removes the object once the game time reaches now + seconds.
+    void Destroy(SceneObject& object, float seconds);
+    /// Active objects first found by name or '/'-path in the live scenes; nullptr when none.
+    SceneObject* Find(std::string_view nameOrPath) const;
+
+    // Input state of this frame.
+    bool KeyDown(Key k) const { return Flag(keysDown_, k); }
+    bool KeyUp(Key k) const { return Flag(keysUp_, k); }
+    bool KeyHeld(Key k) const { return Flag(keysHeld_, k); }
+    Vec2 PointerPosition() const { return pointer_; }
+    bool PointerHeld() const { return pointerHeld_; }
+    bool PointerWentDown() const { return pointerDown_; }
+    bool PointerWentUp() const { return pointerUp_; }
+
+    // Application requests, read and cleared by the platform.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    void RequestDisplay(DisplayRequest r) { displayRequest_ = r; }
+    std::optional<DisplayRequest> TakeDisplayRequest() { return std::exchange(displayRequest_, std::nullopt); }
+
+    // Camera: orthographic, `unitsPerMetre` canvas units per world metre, centred on `cameraCenter`.
+    Vec2 cameraCenter{0, 0};
+    float unitsPerMetre = 48.0f;
+
+    template <class S>
+    S& Service() {
+        auto it = services_.find(std::type_index(typeid(S)));
+        if (it != services_.end()) return static_cast<S&>(*it->second);
+        auto s = std::make_unique<S>();
+        S& ref = *s;
+        services_.emplace(std::type_index(typeid(S)), std::move(s));
+        serviceOrder_.push_back(&ref);
+        return ref;
+    }
+    template <class S>
+    S* FindService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // Static registry of scene builders by name (shared by every engine of the process).
+    static void RegisterScene(const std::string& name, SceneBuilder builder);
+    static bool HasScene(const std::string& name);
+
+private:
+    friend class Component;
+    friend class SceneObject;
+    friend class Scene;
+
+    static bool Flag(const std::vector<bool>& v, Key k) { return v[static_cast<size_t>(k)]; }
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void OnComponentAttached(Component* c);
+    void ActivateTree(SceneObject& o);    // Awake/OnEnable as the object becomes active
+    void DeactivateTree(SceneObject& o);  // OnDisable as it stops being active
+    void WakeAll(std::vector<Component*>& batch);
+    void DestroyNow(SceneObject& object);
+    void TearDown(SceneObject& object);
+    void ApplyInput(const InputEvents& events);
+    void RunTasks(bool fixedStep);
+    void EndOfFrame();
+    void DoLoad(const std::string& name);
+    void CallSafely(Component* c, void (Component::*hook)(), const char* hookName);
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Component*> components_;  // creation order; nullptr for removed ones
+    uint64_t nextOrder_ = 1;
+    int buildDepth_ = 0;
+    std::vector<Component*> pendingWake_;
+    struct PendingDestroy {
+        Ref<SceneObject> object;
+        float at;
+    };
+    std::vector<PendingDestroy> destroys_;
+    std::optional<std::string> pendingLoad_;
+    Event<Scene&, LoadSceneMode> sceneLoaded_;
+
+    std::vector<bool> keysDown_, keysUp_, keysHeld_;
+    Vec2 pointer_;
+    bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
+
+    float time_ = 0.0f;
+    float fixedAccumulator_ = 0.0f;
+    uint64_t frameCount_ = 0;
+    bool quitRequested_ = false;
+    std::optional<DisplayRequest> displayRequest_;
+
+    std::map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<EngineService*> serviceOrder_;
+    Engine* previous_ = nullptr;
+};
+
+// Static facades over Engine::Current(), for component code.
+
+class SceneManager {
+public:
+    static void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
+    /// Name of the active scene ("" when none).
+    static std::string ActiveSceneName();
+    static Event<Scene&, LoadSceneMode>& SceneLoaded() { return Engine::Current().SceneLoaded(); }
+    static void KeepAcrossLoads(SceneObject& o) { Engine::Current().KeepAcrossLoads(o); }
+};
+
+class Input {
+public:
+    static bool GetKeyDown(Key k) { return Engine::Current().KeyDown(k); }
+    static bool GetKeyUp(Key k) { return Engine::Current().KeyUp(k); }
+    static bool GetKey(Key k) { return Engine::Current().KeyHeld(k); }
+    /// Pointer position in canvas units (origin bottom-left, y up), z 0.
+    static Vec3 MousePosition() { return Vec3(Engine::Current().PointerPosition()); }
+    /// Primary button (0) held / went down / went up this frame.
+    static bool GetMouseButton(int button) { return button == 0 && Engine::Current().PointerHeld(); }
+    static bool GetMouseButtonDown(int button) { return button == 0 && Engine::Current().PointerWentDown(); }
+    static bool GetMouseButtonUp(int button) { return button == 0 && Engine::Current().PointerWentUp(); }
+};
+
+class Application {
+public:
+    static void Quit() { Engine::Current().RequestQuit(); }
+    static void SetResolution(int width, int height, bool fullscreen) {
+        Engine::Current().RequestDisplay({width, height, fullscreen});
+    }
+};
+
+/// The main camera: converts between screen points (canvas units) and world points (metres).
+class Camera {
+public:
+    static Vec3 WorldToScreenPoint(Vec3 world);
+    static Vec3 ScreenToWorldPoint(Vec3 screen);
+};
+
+inline SceneObject& Instantiate(const Template& t, SceneObject* parent = nullptr) {
+    return Engine::Current().Instantiate(t, parent);
+}
+inline void Destroy(SceneObject& o) { Engine::Current().Destroy(o); }
+inline void Destroy(SceneObject& o, float seconds) { Engine::Current().Destroy(o, seconds); }
+inline SceneObject* Find(std::string_view nameOrPath) { return Engine::Current().Find(nameOrPath); }
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#pragma once
+// A host notification with handlers matched by receiver and operation, so a handler built afresh
+// for the same object and member function unsubscribes the registered one.
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace host {
+
+template <class... Args>
+class Event {
+public:
+    template <class C>
+    void Add(C* receiver, void (C::*op)(Args...)) {
+        handlers_.push_back(Make(receiver, op));
+    }
+    template <class C>
+    void Remove(C* receiver, void (C::*op)(Args...)) {
+        const Entry key = Make(receiver, op);
+        for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
+            if (it->receiver == key.receiver && it->opSize == key.opSize &&
+                std::memcmp(it->op, key.op, key.opSize) == 0) {
+                handlers_.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+    /// Calls every handler registered when the call starts, in registration order.
+    void Invoke(Args... args) {
+        const auto snapshot = handlers_;
+        for (const auto& h : snapshot) h.call(args...);
+    }
+    std::size_t Count() const { return handlers_.size(); }
+    void Clear() { handlers_.clear(); }
+
+private:
+    struct Entry {
+        const void* receiver = nullptr;
+        unsigned char op[2 * sizeof(void*)] = {};
+        std::size_t opSize = 0;
+        std::function<void(Args...)> call;
+    };
+    template <class C>
+    static Entry Make(C* receiver, void (C::*op)(Args...)) {
+        static_assert(sizeof(op) <= sizeof(Entry::op), "member pointer too large");
+        Entry e;
+        e.receiver = receiver;
+        std::memcpy(e.op, &op, sizeof(op));
+        e.opSize = sizeof(op);
+        e.call = [receiver, op](Args... a) { (receiver->*op)(a...); };
+        return e;
+    }
+    std::vector<Entry> handlers_;
+};
+
+}  // namespace host

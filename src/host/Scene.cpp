@@ -1,0 +1,258 @@
+#include "host/Scene.hpp"
+
+#include <algorithm>
+
+#include "host/Engine.hpp"
+#include "host/Log.hpp"
+
+namespace host {
+
+// ---- Component ----
+
+Component::~Component() {
+    tasks_.clear();
+    if (auto* e = Engine::TryCurrent()) e->Unregister(this);
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || !object_->ActiveInHierarchy() || destroyed_ || !awoken_) return;
+    if (enabled && !enabledCalled_) {
+        enabledCalled_ = true;
+        OnEnable();
+    } else if (!enabled && enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+void Component::StartTask(Task task) {
+    if (!task.Valid() || destroyed_) return;
+    tasks_.push_back(std::move(task));
+    auto it = std::prev(tasks_.end());
+    const bool wasRunning = runningTask_;
+    runningTask_ = true;
+    try {
+        it->Resume();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Task failed: ") + e.what());
+    } catch (...) {
+        Log::Error("Task failed with an unknown exception");
+    }
+    runningTask_ = wasRunning;
+    if (stopTasks_ && !runningTask_) {
+        stopTasks_ = false;
+        tasks_.clear();
+        return;
+    }
+    if (it->Done() && !stopTasks_) tasks_.erase(it);
+}
+
+void Component::StopAllTasks() {
+    if (runningTask_) {
+        stopTasks_ = true;  // a task is on the stack: its frame must outlive this call
+        return;
+    }
+    tasks_.clear();
+}
+
+std::size_t Component::RunningTasks() const {
+    std::size_t n = 0;
+    for (const auto& t : tasks_)
+        if (!t.Done()) ++n;
+    return n;
+}
+
+// ---- SceneObject ----
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
+SceneObject::~SceneObject() {
+    // Children first, then components, so nothing below outlives what it hangs from.
+    children_.clear();
+    components_.clear();
+}
+
+std::string SceneObject::Path() const {
+    return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
+
+std::vector<SceneObject*> SceneObject::Children() const {
+    std::vector<SceneObject*> out;
+    out.reserve(children_.size());
+    for (const auto& c : children_) out.push_back(c.get());
+    return out;
+}
+
+SceneObject& SceneObject::CreateChild(std::string name) {
+    auto child = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& ref = *child;
+    child->parent_ = this;
+    child->scene_ = scene_;
+    children_.push_back(std::move(child));
+    return ref;
+}
+
+void SceneObject::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& c : children_) c->SetSceneRecursive(scene);
+}
+
+void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {
+    if (newParent == parent_) return;
+    for (auto* p = newParent; p; p = p->parent_)
+        if (p == this) {
+            Log::Error("SetParent: '" + name_ + "' cannot become a child of its own descendant");
+            return;
+        }
+    const Vec3 worldPos = Position();
+    const Quat worldRot = Orientation();
+    const Vec3 worldScale = LossyScale();
+    const bool wasActive = ActiveInHierarchy();
+
+    std::unique_ptr<SceneObject> self;
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
+        self = std::move(*it);
+        siblings.erase(it);
+    } else if (scene_) {
+        self = scene_->Detach(this);
+    }
+    if (!self) return;
+    Scene* targetScene = newParent ? newParent->scene_ : scene_;
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(std::move(self));
+    } else if (targetScene) {
+        targetScene->Adopt(std::move(self));
+    }
+    SetSceneRecursive(targetScene);
+    if (keepWorldPlacement) {
+        SetPosition(worldPos);
+        SetOrientation(worldRot);
+        const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};
+        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+    }
+    if (auto* e = Engine::TryCurrent()) {
+        const bool nowActive = ActiveInHierarchy();
+        if (wasActive && !nowActive) e->DeactivateTree(*this);
+        if (!wasActive && nowActive) e->ActivateTree(*this);
+    }
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (auto* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_ == active) return;
+    const bool wasActive = ActiveInHierarchy();
+    active_ = active;
+    const bool nowActive = ActiveInHierarchy();
+    if (auto* e = Engine::TryCurrent()) {
+        if (wasActive && !nowActive) e->DeactivateTree(*this);
+        if (!wasActive && nowActive) e->ActivateTree(*this);
+    }
+}
+
+Vec3 SceneObject::TransformPoint(Vec3 local) const {
+    const Vec3 p = localPosition_ + localRotation_.Rotate(Vec3::Scale(localScale_, local));
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
+    const Vec3 q = parent_ ? parent_->InverseTransformPoint(world) : world;
+    const Vec3 r = localRotation_.Inverse().Rotate(q - localPosition_);
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    return {div(r.x, localScale_.x), div(r.y, localScale_.y), div(r.z, localScale_.z)};
+}
+
+Vec3 SceneObject::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void SceneObject::SetPosition(Vec3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+Quat SceneObject::Orientation() const { return parent_ ? parent_->Orientation() * localRotation_ : localRotation_; }
+void SceneObject::SetOrientation(Quat world) {
+    localRotation_ = parent_ ? parent_->Orientation().Inverse() * world : world;
+}
+Vec3 SceneObject::LossyScale() const {
+    return parent_ ? Vec3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    if (auto* e = Engine::TryCurrent()) {
+        e->Register(raw);
+        e->OnComponentAttached(raw);
+    }
+}
+
+namespace {
+bool MatchesPath(const SceneObject& o, std::string_view path) {
+    // "A/B/C" matches an object C whose parent is B whose parent is A.
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return o.Name() == path;
+    if (o.Name() != path.substr(slash + 1)) return false;
+    return o.Parent() && MatchesPath(*o.Parent(), path.substr(0, slash));
+}
+SceneObject* FindIn(const SceneObject& o, std::string_view path) {
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+        SceneObject* c = o.Child(i);
+        if (MatchesPath(*c, path)) return c;
+        if (auto* f = FindIn(*c, path)) return f;
+    }
+    return nullptr;
+}
+}  // namespace
+
+SceneObject* SceneObject::Find(std::string_view nameOrPath) const { return FindIn(*this, nameOrPath); }
+
+// ---- Scene ----
+
+Scene::~Scene() { roots_.clear(); }
+
+SceneObject& Scene::CreateObject(std::string name) {
+    auto o = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& ref = *o;
+    o->scene_ = this;
+    roots_.push_back(std::move(o));
+    return ref;
+}
+
+std::vector<SceneObject*> Scene::Roots() const {
+    std::vector<SceneObject*> out;
+    for (const auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+SceneObject* Scene::Find(std::string_view nameOrPath) const {
+    for (const auto& r : roots_) {
+        if (MatchesPath(*r, nameOrPath)) return r.get();
+        if (auto* f = FindIn(*r, nameOrPath)) return f;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<SceneObject> Scene::Detach(SceneObject* root) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [root](auto& r) { return r.get() == root; });
+    if (it == roots_.end()) return nullptr;
+    auto out = std::move(*it);
+    roots_.erase(it);
+    return out;
+}
+
+void Scene::Adopt(std::unique_ptr<SceneObject> root) {
+    root->parent_ = nullptr;
+    root->SetSceneRecursive(this);
+    roots_.push_back(std::move(root));
+}
+
+}  // namespace host

@@ -1,0 +1,36 @@
+#include "host/Task.hpp"
+
+#include "host/Clock.hpp"
+
+namespace host {
+
+void Task::Resume() {
+    if (Done()) return;
+    auto& p = handle_.promise();
+    p.wait = WaitKind::None;
+    p.condition = nullptr;
+    handle_.resume();
+    if (p.error) {
+        auto e = std::exchange(p.error, nullptr);
+        std::rethrow_exception(e);
+    }
+}
+
+bool Task::ReadyAt(float now) const {
+    if (Done()) return false;
+    const auto& p = handle_.promise();
+    switch (p.wait) {
+        case WaitKind::None: return true;
+        case WaitKind::Seconds: return now >= p.resumeAt;
+        case WaitKind::Until: return !p.condition || p.condition();
+        case WaitKind::FixedStep: return false;
+    }
+    return false;
+}
+
+void WaitForSeconds::await_suspend(Task::Handle h) const {
+    h.promise().wait = WaitKind::Seconds;
+    h.promise().resumeAt = Clock::Time() + seconds;
+}
+
+}  // namespace host
