@@ -1,0 +1,99 @@
+#include "utilities/ExtensionMethods.hpp"
+
+#include <cxxabi.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale>
+#include <memory>
+
+#include "host/Clock.hpp"
+
+std::string ExtensionMethods::TimeText(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0.0f) return "0";
+
+    // to_chars never looks at the locale, so the separator is put in afterwards from the global one.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
+    std::string text(buffer, result.ptr);
+    const char separator = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    for (char& c : text) {
+        if (c == 'e')
+            c = 'E';
+        else if (c == '.')
+            c = separator;
+    }
+    return text;
+}
+
+std::string ExtensionMethods::DebugTime() {
+    return "[" + TimeText(host::Clock::Time()) + "]";
+}
+
+float ExtensionMethods::Remap(float value, float originlRangeStart, float originlRangeEnd,
+                              float newRangeStart, float newRangeEnd, bool clampResults) {
+    float a = (value - originlRangeStart) / (originlRangeEnd - originlRangeStart);
+    a = a * (newRangeEnd - newRangeStart);
+    a = a + newRangeStart;
+    if (!clampResults) return a;
+    if (a < newRangeStart) return newRangeStart;
+    if (a > newRangeEnd) return newRangeEnd;
+    return a;
+}
+
+float ExtensionMethods::Remap(int32_t value, float originlRangeStart, float originlRangeEnd,
+                              float newRangeStart, float newRangeEnd, bool clampResults) {
+    return Remap(static_cast<float>(value), originlRangeStart, originlRangeEnd, newRangeStart, newRangeEnd,
+                 clampResults);
+}
+
+host::Vec2 ExtensionMethods::Rotate(host::Vec2 v, float amount) {
+    const float r = amount * 0.017453292f;
+    const float s = sinf(r);
+    const float c = cosf(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+float ExtensionMethods::NormalizeDeg(float f, float max) {
+    const float low = max - 360.0f;
+    const float g = fmodf(f, 360.0f);
+    if (g < low) return g + 360.0f;
+    if (g > max) return g - 360.0f;
+    return g;
+}
+
+std::string ExtensionMethods::ShortTypeName(const std::type_info& type) {
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    if (status != 0 || !demangled) return type.name();
+    return ShortTypeName(std::string_view(demangled.get()));
+}
+
+std::string ExtensionMethods::ShortTypeName(std::string_view name) {
+    // The bare name is the last "::" segment outside any brackets; "(anonymous namespace)",
+    // "Test::Body()::Local" and "Outer<a::b>::Inner<c::d>" all hide "::" inside brackets.
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '<' || c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if (c == '>' || c == ')' || c == ']' || c == '}') {
+            --depth;
+        } else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            start = i + 2;
+            ++i;
+        }
+    }
+    // Template arguments go. A segment that opens with a bracket (a lambda's "{lambda()#1}") stays whole.
+    std::string_view segment = name.substr(start);
+    if (!segment.empty() && segment.front() != '{' && segment.front() != '(') {
+        const std::size_t open = segment.find('<');
+        if (open != std::string_view::npos) segment = segment.substr(0, open);
+    }
+    return std::string(segment);
+}
