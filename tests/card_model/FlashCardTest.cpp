@@ -104,7 +104,7 @@ TEST(FlashCard, TextForm) {
     };
     for (const Case& c : cases) {
         auto card = MakeCard(c.first, c.op, c.second);
-        for (int i = 0; i < c.wrong; ++i) card->GuessAnswer(card->Answer() + 1);
+        for (int i = 0; i < c.wrong; ++i) card->GuessAnswer(card->Answer() ^ 1);
         for (int i = 0; i < c.right; ++i) card->GuessAnswer(card->Answer());
         for (int i = 0; i < c.presented; ++i) card->PresentCard();
         EXPECT_EQ(card->ToString(), c.text);
@@ -157,7 +157,7 @@ TEST_P(FlashCardCompare, OrdersByFirstThenSecondOperandThroughEveryForm) {
     const CompareCase& c = GetParam();
     auto a = MakeCard(c.aFirst, c.aOp, c.aSecond);
     auto b = MakeCard(c.bFirst, c.bOp, c.bSecond);
-    b->GuessAnswer(b->Answer() + 1);  // counters take no part
+    b->GuessAnswer(b->Answer() ^ 1);  // a wrong guess: counters take no part
     EXPECT_EQ(a->CompareTo(std::any(b)), c.expected);
     EXPECT_EQ(a->CompareTo(std::any(std::shared_ptr<const FlashCard>(b))), c.expected);
     EXPECT_EQ(a->CompareTo(std::any(b.get())), c.expected);
