@@ -10,6 +10,9 @@
 // Waits: WaitForSeconds ends in the first frame whose time has reached its end; WaitUntil/WaitWhile
 // test their condition once when the wait begins (no suspension when it already holds) and then once
 // per frame; WaitForFixedStep resumes right after the next fixed physics step.
+//
+// Beware lambda coroutines: `[&]() -> Task {...}()` keeps its captures in the temporary closure, which
+// is gone after the first wait. Write tasks as member functions, or pass state as parameters.
 #include <exception>
 #include <functional>
 #include <utility>

@@ -1,0 +1,316 @@
+// The host's frame loop: life-cycle order, task waits, destroys, scene loads and kept objects.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/Clock.hpp"
+#include "host/Engine.hpp"
+#include "host/Log.hpp"
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+void Record(const std::string& s) {
+    if (g_calls) g_calls->push_back(s);
+}
+
+// Records every hook it gets as "<name>.<hook>".
+class Probe : public host::Component {
+public:
+    std::string tag = "probe";
+    std::function<void(Probe&)> onStart, onUpdate;
+    void Awake() override { Record(tag + ".Awake"); }
+    void OnEnable() override { Record(tag + ".OnEnable"); }
+    void Start() override {
+        Record(tag + ".Start");
+        if (onStart) onStart(*this);
+    }
+    void Update() override {
+        Record(tag + ".Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void OnDisable() override { Record(tag + ".OnDisable"); }
+    void OnDestroy() override { Record(tag + ".OnDestroy"); }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls = &calls;
+        host::Log::SetConsoleEnabled(false);
+    }
+    void TearDown() override {
+        g_calls = nullptr;
+        host::Log::SetConsoleEnabled(true);
+    }
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.Frame({}, dt);
+    }
+    std::vector<std::string> calls;
+    host::LogCapture log;
+    host::Engine engine;
+    float dt = 0.1f;
+};
+
+host::Template ProbeTemplate(const std::string& tag) {
+    return [tag](host::Scene& s) -> host::SceneObject& {
+        auto& o = s.CreateObject(tag);
+        o.AddComponent<Probe>().tag = tag;  // field set before Awake: builds wake after they return
+        return o;
+    };
+}
+
+TEST_F(EngineTest, LifeCycleOrderForObjectsMadeAtLoadInUpdateAndFromATask) {
+    host::Engine::RegisterScene("LifeCycle", [](host::Scene& s) {
+        auto& a = s.CreateObject("a");
+        auto& pa = a.AddComponent<Probe>();
+        pa.tag = "a";
+        pa.onUpdate = [](Probe& self) {
+            if (host::Engine::Current().FrameCount() == 1) host::Instantiate(ProbeTemplate("fromUpdate"));
+            if (host::Engine::Current().FrameCount() == 2) host::Destroy(self.Object());
+        };
+        pa.onStart = [](Probe& self) {
+            self.StartTask([]() -> host::Task {
+                co_await host::WaitForSeconds(0.05f);  // started at t=0.1
+                host::Instantiate(ProbeTemplate("fromTask"));
+            }());
+        };
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("LifeCycle"));
+    Frame(4);
+    const std::vector<std::string> expected = {
+        "a.Awake", "a.OnEnable",                         // at load
+        "a.Start", "a.Update",                           // frame 1: creates fromUpdate
+        "fromUpdate.Awake", "fromUpdate.OnEnable",       //   awake at once, start next frame
+        "fromUpdate.Start", "a.Update", "fromUpdate.Update",  // frame 2: a destroys itself
+        "fromTask.Awake", "fromTask.OnEnable",           //   the task resumes at t=0.2 >= 0.15
+        "a.OnDisable", "a.OnDestroy",                    //   end of frame 2
+        "fromTask.Start", "fromUpdate.Update", "fromTask.Update",  // frame 3
+        "fromUpdate.Update", "fromTask.Update",          // frame 4
+    };
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(EngineTest, TaskWaitsResumeInTheExactFrames) {
+    auto& o = engine.PersistentScene().CreateObject("tasks");
+    auto& c = o.AddComponent<Probe>();
+    std::vector<std::pair<std::string, uint64_t>> resumed;
+    bool flag = true;
+    auto at = [&](const char* what) { resumed.push_back({what, engine.FrameCount()}); };
+    auto body = [&]() -> host::Task {  // named: a coroutine's captures live in the closure
+        at("start");
+        co_await host::WaitUntil([&] { return flag; });  // already true: no suspension
+        at("until-true");
+        co_await host::WaitForSeconds(0.25f);  // started at t=0 → first frame with t >= 0.25 is frame 3
+        at("seconds");
+        flag = false;
+        co_await host::WaitUntil([&] { return flag; });
+        at("until");
+        co_await host::WaitWhile([&] { return flag; });
+        at("while");
+    };
+    c.StartTask(body());
+    ASSERT_EQ(resumed.size(), 2u);
+    EXPECT_EQ(resumed[1], (std::pair<std::string, uint64_t>{"until-true", 0}));
+    Frame(2);
+    EXPECT_EQ(resumed.size(), 2u);
+    Frame();
+    ASSERT_EQ(resumed.size(), 3u);
+    EXPECT_EQ(resumed[2].second, 3u);
+    Frame(2);
+    EXPECT_EQ(resumed.size(), 3u);
+    flag = true;
+    Frame();
+    ASSERT_EQ(resumed.size(), 4u);
+    EXPECT_EQ(resumed[3].second, 6u);
+    flag = false;
+    Frame();
+    ASSERT_EQ(resumed.size(), 5u);
+    EXPECT_EQ(c.RunningTasks(), 0u);
+}
+
+// Counts fixed steps so a task can check it resumes after the step.
+struct StepCounter : host::EngineService {
+    int steps = 0;
+    void OnFixedStep(float) override { ++steps; }
+};
+
+TEST_F(EngineTest, WaitForFixedStepResumesRightAfterEachPhysicsStep) {
+    auto& counter = engine.Service<StepCounter>();
+    auto& c = engine.PersistentScene().CreateObject("fixed").AddComponent<Probe>();
+    std::vector<int> seen;
+    auto body = [&]() -> host::Task {
+        for (int i = 0; i < 6; ++i) {
+            co_await host::WaitForFixedStep();
+            seen.push_back(counter.steps);
+        }
+    };
+    c.StartTask(body());
+    engine.Frame({}, 0.05f);  // two whole steps of 0.02
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    engine.Frame({}, 0.01f);  // 0.01 + 0.01 left over = one step
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    engine.Frame({}, 0.005f);  // not a whole step yet
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(EngineTest, DestroyAtEndOfFrameAfterADelayAndTwiceIsOnce) {
+    auto& o = engine.PersistentScene().CreateObject("victim");
+    o.AddComponent<Probe>().tag = "v";
+    host::Ref<host::SceneObject> ref(o);
+    auto& later = engine.PersistentScene().CreateObject("later");
+    later.AddComponent<Probe>().tag = "l";
+    host::Ref<host::SceneObject> laterRef(later);
+    calls.clear();
+
+    engine.Destroy(o);
+    engine.Destroy(o);  // again: no effect
+    engine.Destroy(later, 0.25f);
+    EXPECT_TRUE(ref);  // still there until the end of the frame
+    Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "v.OnDestroy"), 1);
+    EXPECT_TRUE(laterRef);
+    Frame();
+    EXPECT_TRUE(laterRef);  // t = 0.2
+    Frame();
+    EXPECT_FALSE(laterRef);  // t = 0.3 >= 0.25
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "l.OnDisable"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "l.OnDestroy"), 1);
+}
+
+TEST_F(EngineTest, TaskDiesWithItsComponentMidWait) {
+    auto& o = engine.PersistentScene().CreateObject("owner");
+    auto& c = o.AddComponent<Probe>();
+    bool resumedAfterDeath = false;
+    int* counter = new int(0);  // the task frame must be destroyed, not leaked (ASan checks)
+    c.StartTask([](bool& flag, std::unique_ptr<int> owned) -> host::Task {
+        co_await host::WaitForSeconds(1.0f);
+        flag = true;
+        (void)owned;
+    }(resumedAfterDeath, std::unique_ptr<int>(counter)));
+    engine.Destroy(o);
+    Frame(20);
+    EXPECT_FALSE(resumedAfterDeath);
+}
+
+class Listener {
+public:
+    std::vector<std::string> loaded;
+    void OnLoaded(host::Scene& s, host::LoadSceneMode) { loaded.push_back(s.Name()); }
+};
+
+TEST_F(EngineTest, SceneReplacementKeepsKeptObjectsAndNotifiesAfterAwake) {
+    host::Engine::RegisterScene("One", [](host::Scene& s) {
+        s.CreateObject("keeper").AddComponent<Probe>().tag = "keeper";
+        s.CreateObject("plain").AddComponent<Probe>().tag = "plain1";
+    });
+    host::Engine::RegisterScene("Two", [](host::Scene& s) { s.CreateObject("plain").AddComponent<Probe>().tag = "plain2"; });
+    Listener listener;
+    engine.SceneLoaded().Add(&listener, &Listener::OnLoaded);
+    ASSERT_TRUE(engine.LoadSceneNow("One"));
+    auto* keeper = engine.Find("keeper");
+    ASSERT_NE(keeper, nullptr);
+    engine.KeepAcrossLoads(*keeper);
+    Frame();
+    calls.clear();
+    host::SceneManager::LoadScene("Two");
+    EXPECT_EQ(host::SceneManager::ActiveSceneName(), "One");  // takes effect at the end of the frame
+    Frame();
+    EXPECT_EQ(host::SceneManager::ActiveSceneName(), "Two");
+    EXPECT_NE(engine.Find("keeper"), nullptr);
+    const auto order = std::vector<std::string>(calls.begin(), calls.end());
+    // The old scene goes, the new one wakes, then listeners hear of it.
+    auto pos = [&](const std::string& s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
+    EXPECT_LT(pos("plain1.OnDestroy"), pos("plain2.Awake"));
+    EXPECT_EQ(std::count(order.begin(), order.end(), "keeper.OnDestroy"), 0);
+    EXPECT_EQ(listener.loaded, (std::vector<std::string>{"One", "Two"}));
+
+    engine.SceneLoaded().Remove(&listener, &Listener::OnLoaded);  // removal by receiver and operation
+    host::SceneManager::LoadScene("One");
+    Frame();
+    EXPECT_EQ(listener.loaded.size(), 2u);
+}
+
+TEST_F(EngineTest, BadInputGetsDefinedResults) {
+    // Unknown scene: an error naming it, nothing changes.
+    host::Engine::RegisterScene("Stay", [](host::Scene& s) { s.CreateObject("here"); });
+    ASSERT_TRUE(engine.LoadSceneNow("Stay"));
+    engine.LoadScene("Nowhere");
+    Frame();
+    EXPECT_EQ(host::SceneManager::ActiveSceneName(), "Stay");
+    ASSERT_FALSE(log.Texts(host::LogLevel::Error).empty());
+    EXPECT_NE(log.Texts(host::LogLevel::Error).back().find("'Nowhere'"), std::string::npos);
+
+    // A component the caller looks for but the template lacks: nullptr, not a crash.
+    auto& bare = engine.Instantiate([](host::Scene& s) -> host::SceneObject& { return s.CreateObject("bare"); });
+    EXPECT_EQ(bare.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(bare.GetComponentInChildren<Probe>(), nullptr);
+
+    // A Ref to a destroyed object reads empty.
+    host::Ref<host::SceneObject> r(bare);
+    engine.Destroy(bare);
+    Frame();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Get(), nullptr);
+
+    // An exception in a hook is logged and the frame goes on.
+    auto& thrower = engine.PersistentScene().CreateObject("thrower").AddComponent<Probe>();
+    thrower.onUpdate = [](Probe&) { throw std::runtime_error("boom"); };
+    Frame();
+    EXPECT_TRUE(log.Contains("thrower.Update: boom"));
+
+    // NaN and negative frame durations count as no time.
+    const float before = host::Clock::Time();
+    engine.Frame({}, std::numeric_limits<float>::quiet_NaN());
+    engine.Frame({}, -1.0f);
+    EXPECT_EQ(host::Clock::Time(), before);
+}
+
+TEST_F(EngineTest, TransformsComposeAndDetachKeepsWorldPlacement) {
+    auto& parent = engine.PersistentScene().CreateObject("parent");
+    parent.SetLocalPosition({10, 0, 0});
+    parent.SetLocalRotation(90);
+    parent.SetLocalScale({2, 2, 1});
+    auto& child = parent.CreateChild("child");
+    child.SetLocalPosition({1, 0, 0});
+    const host::Vec3 p = child.Position();
+    EXPECT_NEAR(p.x, 10, 1e-5);
+    EXPECT_NEAR(p.y, 2, 1e-5);
+    EXPECT_NEAR(child.Right().y, 1, 1e-5);
+    EXPECT_NEAR(child.Rotation(), 90, 1e-4);
+    child.SetParent(nullptr);
+    EXPECT_NEAR(child.Position().x, 10, 1e-5);
+    EXPECT_NEAR(child.Position().y, 2, 1e-5);
+    EXPECT_NEAR(child.LocalScale().x, 2, 1e-5);
+    EXPECT_NEAR(child.Rotation(), 90, 1e-4);
+    EXPECT_EQ(engine.Find("parent/child"), nullptr);
+    EXPECT_EQ(engine.Find("child"), &child);
+}
+
+TEST_F(EngineTest, InputStateFollowsEvents) {
+    engine.Frame({host::InputEvent::KeyDown(host::Key::A), host::InputEvent::PointerDown({5, 6})}, dt);
+    EXPECT_TRUE(host::Input::GetKeyDown(host::Key::A));
+    EXPECT_TRUE(host::Input::GetKey(host::Key::A));
+    EXPECT_TRUE(host::Input::GetMouseButtonDown(0));
+    EXPECT_EQ(host::Input::MousePosition(), host::Vec3(5, 6, 0));
+    engine.Frame({host::InputEvent::KeyUp(host::Key::A), host::InputEvent::PointerUp({7, 8})}, dt);
+    EXPECT_FALSE(host::Input::GetKeyDown(host::Key::A));
+    EXPECT_TRUE(host::Input::GetKeyUp(host::Key::A));
+    EXPECT_FALSE(host::Input::GetKey(host::Key::A));
+    EXPECT_TRUE(host::Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(host::Input::GetMouseButton(0));
+    Frame();
+    EXPECT_FALSE(host::Input::GetKeyUp(host::Key::A));
+    EXPECT_EQ(host::KeyFromName("Keypad4"), host::Key::Keypad4);
+    EXPECT_EQ(host::KeyFromName("4"), host::Key::Alpha4);
+    EXPECT_EQ(host::KeyFromName("Nope"), std::nullopt);
+    // Camera round trip.
+    const host::Vec3 w{1.5f, -2.0f, 0};
+    const host::Vec3 back = host::Camera::ScreenToWorldPoint(host::Camera::WorldToScreenPoint(w));
+    EXPECT_NEAR(back.x, w.x, 1e-5);
+    EXPECT_NEAR(back.y, w.y, 1e-5);
+}
+
+}  // namespace
