@@ -31,60 +31,11 @@ MessengerEventTable& Table() noexcept {
     return storage.table;
 }
 
-std::uint64_t Load64(const char* p) noexcept {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-std::uint64_t Load32(const char* p) noexcept {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-std::uint64_t Mix(std::uint64_t h) noexcept {
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    h ^= h >> 32;
-    return h;
-}
-
 }  // namespace
 
 const MessengerEventTable& MessengerInternal::eventTable = storage.table;
 
 // ---- event table ----
-
-std::uint64_t MessengerEventTable::Hash(std::string_view eventType) noexcept {
-    const char* p = eventType.data();
-    std::size_t n = eventType.size();
-    std::uint64_t h = 0x9E3779B97F4A7C15ull * (n + 1);
-    if (n >= 8) {
-        const char* last = p + n - 8;
-        for (; n > 8; p += 8, n -= 8) h = Mix(h ^ Load64(p));
-        h = Mix(h ^ Load64(last));
-    } else if (n >= 4) {
-        h = Mix(h ^ (Load32(p) | (Load32(p + n - 4) << 32)));
-    } else if (n > 0) {
-        const auto byte = [&](std::size_t i) {
-            return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]));
-        };
-        h = Mix(h ^ (byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16)));
-    }
-    return h;
-}
-
-const MessengerEventEntry* MessengerEventTable::Find(std::string_view eventType) const noexcept {
-    if (count_ == 0) return nullptr;
-    const std::uint64_t hash = Hash(eventType);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (!slot.used) return nullptr;
-        if (slot.hash == hash && slot.name == eventType) return &slot.entry;
-    }
-}
 
 MessengerEventEntry* MessengerEventTable::Find(std::string_view eventType) noexcept {
     return const_cast<MessengerEventEntry*>(std::as_const(*this).Find(eventType));
@@ -255,13 +206,8 @@ void MessengerInternal::OnListenerRemoved(std::string_view eventType) {
     if (entry != nullptr && entry->HoldsNothing()) Table().Erase(eventType);
 }
 
-const MessengerEventEntry* MessengerInternal::OnBroadcasting(std::string_view eventType, MessengerMode mode) {
-    const MessengerEventEntry* entry = eventTable.Find(eventType);
-    if (entry == nullptr && mode == MessengerMode::REQUIRE_LISTENER) {
-        throw BroadcastException("Broadcasting message " + std::string(eventType) +
-                                 " but no listener found.");
-    }
-    return entry;
+void MessengerInternal::ThrowNoListener(std::string_view eventType) {
+    throw BroadcastException("Broadcasting message " + std::string(eventType) + " but no listener found.");
 }
 
 MessengerInternal::BroadcastException MessengerInternal::CreateBroadcastSignatureException(

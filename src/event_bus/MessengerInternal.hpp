@@ -3,6 +3,7 @@
 // the typed Messenger facades rely on. Only the facades call its operations.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,7 +67,17 @@ class MessengerEventTable {
   public:
     constexpr MessengerEventTable() noexcept = default;
 
-    const MessengerEventEntry* Find(std::string_view eventType) const noexcept;
+    // Inline so that a broadcast of a literal name hashes and compares it at compile time.
+    const MessengerEventEntry* Find(std::string_view eventType) const noexcept {
+        if (count_ == 0) return nullptr;
+        const std::uint64_t hash = Hash(eventType);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (!slot.used) return nullptr;
+            if (slot.hash == hash && std::string_view(slot.name) == eventType) return &slot.entry;
+        }
+    }
     bool Contains(std::string_view eventType) const noexcept { return Find(eventType) != nullptr; }
     std::size_t Size() const noexcept { return count_; }
 
@@ -80,7 +91,38 @@ class MessengerEventTable {
         bool used = false;
     };
 
-    static std::uint64_t Hash(std::string_view eventType) noexcept;
+    static std::uint64_t Load64(const char* p) noexcept {
+        std::uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static std::uint64_t Load32(const char* p) noexcept {
+        std::uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static std::uint64_t Mix(std::uint64_t h) noexcept {
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        h ^= h >> 32;
+        return h;
+    }
+    static std::uint64_t Hash(std::string_view eventType) noexcept {
+        const char* p = eventType.data();
+        std::size_t n = eventType.size();
+        std::uint64_t h = 0x9E3779B97F4A7C15ull * (n + 1);
+        if (n >= 8) {
+            const char* last = p + n - 8;
+            for (; n > 8; p += 8, n -= 8) h = Mix(h ^ Load64(p));
+            h = Mix(h ^ Load64(last));
+        } else if (n >= 4) {
+            h = Mix(h ^ (Load32(p) | (Load32(p + n - 4) << 32)));
+        } else if (n > 0) {
+            const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+            h = Mix(h ^ (byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16)));
+        }
+        return h;
+    }
     MessengerEventEntry* Find(std::string_view eventType) noexcept;
     // Returns the entry and whether it was created.
     std::pair<MessengerEventEntry*, bool> FindOrCreate(std::string_view eventType);
@@ -152,6 +194,13 @@ class MessengerInternal {
                                                    const MessengerHandlerBase& listenerBeingRemoved);
     static void OnListenerRemoved(std::string_view eventType);
     // Returns the entry for the name, or null when there is none and the mode allows that.
-    static const MessengerEventEntry* OnBroadcasting(std::string_view eventType, MessengerMode mode);
+    static const MessengerEventEntry* OnBroadcasting(std::string_view eventType, MessengerMode mode) {
+        const MessengerEventEntry* entry = eventTable.Find(eventType);
+        if (entry == nullptr && mode == MessengerMode::REQUIRE_LISTENER) ThrowNoListener(eventType);
+        return entry;
+    }
     static BroadcastException CreateBroadcastSignatureException(std::string_view eventType);
+
+  private:
+    [[noreturn]] static void ThrowNoListener(std::string_view eventType);
 };
