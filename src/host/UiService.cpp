@@ -1,0 +1,195 @@
+#include "host/UiService.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "host/Log.hpp"
+#include "host/Widgets.hpp"
+
+namespace host {
+
+// ---- UiElement ----
+
+UiElement::~UiElement() {
+    // Normally gone already through OnDestroy; this covers an object torn down without one.
+    if (ui_) ui_->Unregister(this);
+}
+
+void UiElement::Awake() {
+    Engine::Current().Service<UiService>().Register(this);
+}
+
+void UiElement::OnDestroy() {
+    if (ui_) ui_->Unregister(this);
+}
+
+UiElement::CameraView UiElement::View() const {
+    const Engine* e = ui_ && ui_->Owner() ? ui_->Owner() : Engine::TryCurrent();
+    if (!e) return {};
+    return {e->cameraCenter, e->unitsPerMetre};
+}
+
+// ---- UiService ----
+
+UiService::UiService() : engine_(Engine::TryCurrent()) {}
+
+UiService::~UiService() {
+    for (Component* c : registered_) static_cast<UiElement*>(c)->ui_ = nullptr;
+}
+
+void UiService::Register(UiElement* e) {
+    if (e->ui_ == this) return;
+    if (e->ui_) e->ui_->Unregister(e);
+    Component* c = e;
+    registered_.insert(std::lower_bound(registered_.begin(), registered_.end(), c, ByAddress{}), c);
+    e->ui_ = this;
+    orderFresh_ = false;
+}
+
+void UiService::Unregister(UiElement* e) {
+    Component* c = e;
+    auto it = std::lower_bound(registered_.begin(), registered_.end(), c, ByAddress{});
+    if (it != registered_.end() && *it == c) registered_.erase(it);
+    e->ui_ = nullptr;
+    // Entries of `order_` may point at it: rebuild before the next use.
+    order_.clear();
+    orderFresh_ = false;
+}
+
+bool UiService::IsRegistered(const Component* c) const {
+    return std::binary_search(registered_.begin(), registered_.end(), c, ByAddress{});
+}
+
+void UiService::Visit(SceneObject& o) {
+    if (!o.ActiveSelf()) return;
+    for (const auto& c : o.Components())
+        if (c->Enabled() && IsRegistered(c.get()))
+            order_.push_back(
+                {static_cast<UiElement*>(c.get())->sortOrder, sequence_++, static_cast<UiElement*>(c.get())});
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) Visit(*o.Child(i));
+}
+
+void UiService::CollectVisible() {
+    orderFresh_ = true;
+    order_.clear();
+    sequence_ = 0;
+    if (!engine_ || registered_.empty()) return;
+    // The live scenes in their order (active, then kept objects), without building a list each frame.
+    if (Scene* active = engine_->ActiveScene())
+        for (std::size_t i = 0; i < active->RootCount(); ++i) Visit(*active->Root(i));
+    Scene& kept = engine_->PersistentScene();
+    for (std::size_t i = 0; i < kept.RootCount(); ++i) Visit(*kept.Root(i));
+    std::sort(order_.begin(), order_.end(), [](const Entry& a, const Entry& b) {
+        return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.sequence < b.sequence;
+    });
+}
+
+std::vector<Widget*> UiService::WidgetsInDrawOrder() {
+    CollectVisible();
+    std::vector<Widget*> out;
+    for (const Entry& e : order_)
+        if (Widget* w = e.element->AsWidget()) out.push_back(w);
+    return out;
+}
+
+Widget* UiService::HitTest(Vec2 p) {
+    CollectVisible();
+    return TopmostCatcher(p);
+}
+
+Widget* UiService::TopmostCatcher(Vec2 p) {
+    if (!orderFresh_) CollectVisible();
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        if (it->element->CatchesPointerAt(p)) return it->element->AsWidget();
+    return nullptr;
+}
+
+Selectable* UiService::SelectableOn(SceneObject& o) const {
+    for (const auto& c : o.Components())
+        if (c->IsActiveAndEnabled() && IsRegistered(c.get()))
+            if (Selectable* s = static_cast<UiElement*>(c.get())->AsSelectable()) return s;
+    return nullptr;
+}
+
+Selectable* UiService::PressTargetAt(Vec2 p) {
+    Widget* hit = TopmostCatcher(p);
+    if (!hit) return nullptr;
+    if (Selectable* s = hit->AsSelectable()) return s;
+    // An image over a button (its face, a check mark) passes the press to the button it belongs to.
+    for (SceneObject* o = &hit->Object(); o; o = o->Parent())
+        if (Selectable* s = SelectableOn(*o)) return s;
+    return nullptr;
+}
+
+void UiService::SetHovered(Selectable* s) {
+    if (hovered_.Get() == s) return;
+    if (Selectable* old = hovered_.Get()) old->hovered_ = false;
+    hovered_ = s;
+    if (s) s->hovered_ = true;
+}
+
+void UiService::OnInput(const InputEvents& events) {
+    // The scene may have changed since the last frame; within this call only a click changes it.
+    orderFresh_ = false;
+    for (const InputEvent& ev : events) {
+        switch (ev.type) {
+            case InputEvent::Type::PointerMove:
+                SetHovered(PressTargetAt(ev.position));
+                break;
+            case InputEvent::Type::PointerDown: {
+                Selectable* target = PressTargetAt(ev.position);
+                SetHovered(target);
+                if (Selectable* old = pressed_.Get()) old->pressed_ = false;
+                pressed_ = target;
+                if (target) target->pressed_ = true;
+                break;
+            }
+            case InputEvent::Type::PointerUp: {
+                Selectable* target = PressTargetAt(ev.position);
+                SetHovered(target);
+                Selectable* down = pressed_.Get();
+                pressed_.Reset();
+                if (!down) break;
+                down->pressed_ = false;
+                if (down != target || !down->interactable) break;
+                orderFresh_ = false;
+                try {
+                    down->Click();
+                } catch (const std::exception& e) {
+                    Log::Error(down->Object().Name() + " click: " + e.what());
+                } catch (...) {
+                    Log::Error(down->Object().Name() + " click: unknown exception");
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void UiService::OnDraw(DrawList& out) {
+    CollectVisible();
+    for (const Entry& e : order_) e.element->BeforeDraw();
+    for (const Entry& e : order_) e.element->Emit(out);
+}
+
+Widget* UiService::FindWidget(std::string_view nameOrPath) {
+    if (!engine_) return nullptr;
+    SceneObject* o = engine_->Find(nameOrPath);
+    if (!o) return nullptr;
+    Widget* catcher = nullptr;
+    Widget* any = nullptr;
+    for (const auto& c : o->Components()) {
+        if (!c->IsActiveAndEnabled() || !IsRegistered(c.get())) continue;
+        auto* e = static_cast<UiElement*>(c.get());
+        Widget* w = e->AsWidget();
+        if (!w) continue;
+        if (e->AsSelectable()) return w;
+        if (!catcher && e->CatchesPointerAt(w->ScreenCenter())) catcher = w;
+        if (!any) any = w;
+    }
+    return catcher ? catcher : any;
+}
+
+}  // namespace host
