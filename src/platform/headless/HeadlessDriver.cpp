@@ -44,22 +44,13 @@ void HeadlessDriver::Tap(host::Vec2 p) {
 }
 
 bool HeadlessDriver::Click(const std::string& nameOrPath, std::string* why) {
-    host::SceneObject* o = engine_.Find(nameOrPath);
-    if (!o) {
-        if (why) *why = "no such widget";
-        return false;
-    }
-    if (!o->ActiveInHierarchy()) {
-        if (why) *why = "widget not active";
-        return false;
-    }
-    auto* w = o->GetComponent<host::Widget>();
+    auto* ui = engine_.FindService<host::UiService>();
+    host::Widget* w = ui ? ui->FindWidget(nameOrPath) : nullptr;
     if (!w) {
-        if (why) *why = "no such widget";
-        return false;
-    }
-    if (!w->IsActiveAndEnabled()) {
-        if (why) *why = "widget not active";
+        bool exists = false;
+        for (host::Scene* s : engine_.LiveScenes())
+            if (s->Find(nameOrPath)) exists = true;
+        if (why) *why = exists ? "widget not active" : "no such widget";
         return false;
     }
     Tap(w->ScreenCenter());

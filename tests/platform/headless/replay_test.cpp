@@ -1,0 +1,143 @@
+// The replay tool's command interpreter on a small scene of widgets.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/Clock.hpp"
+#include "host/Log.hpp"
+#include "host/Physics2D.hpp"
+#include "host/Widgets.hpp"
+#include "platform/headless/ReplaySession.hpp"
+
+namespace {
+
+// A counter label, a button that raises it, a toggle, a hidden button, a body, a cover image that can
+// be switched on over the button, and keys that log and quit.
+class Panel : public host::Component {
+public:
+    host::Ref<host::Label> label;
+    int presses = 0;
+    void Update() override {
+        if (host::Input::GetKeyDown(host::Key::Alpha4)) host::Log::Info("four down");
+        if (host::Input::GetKeyUp(host::Key::Alpha4)) host::Log::Warning("four up");
+        if (host::Input::GetKeyUp(host::Key::Escape)) host::Application::Quit();
+        if (host::Input::GetKeyUp(host::Key::D)) host::Application::SetResolution(240, 426, false);
+    }
+};
+
+void BuildPanel(host::Scene& s) {
+    auto& root = s.CreateObject("Panel");
+    auto& panel = root.AddComponent<Panel>();
+    auto& labelObj = root.CreateChild("Count");
+    labelObj.SetLocalPosition({240, 700, 0});
+    auto& label = labelObj.AddComponent<host::Label>();
+    label.text = "0 \"presses\"";
+    panel.label = label;
+    auto& buttonObj = root.CreateChild("Press");
+    buttonObj.SetLocalPosition({240, 400, 0});
+    auto& image = buttonObj.AddComponent<host::Image>();
+    image.color = {0.85f, 0, 0, 1};
+    image.fillAmount = 0.5f;
+    auto& button = buttonObj.AddComponent<host::Button>();
+    button.targetGraphic = image;
+    host::Ref<Panel> p(panel);
+    button.onClick = [p] {
+        if (!p) return;
+        ++p->presses;
+        p->label->text = std::to_string(p->presses);
+    };
+    auto& toggleObj = root.CreateChild("Switch");
+    toggleObj.SetLocalPosition({240, 200, 0});
+    toggleObj.AddComponent<host::Toggle>();
+    auto& hidden = root.CreateChild("Hidden");
+    hidden.AddComponent<host::Button>();
+    hidden.SetActive(false);
+    auto& cover = root.CreateChild("Cover");
+    cover.SetLocalPosition({240, 427, 0});
+    auto& coverImage = cover.AddComponent<host::Image>();
+    coverImage.size = {480, 854};
+    coverImage.raycastTarget = true;
+    coverImage.sortOrder = 100;
+    cover.SetActive(false);
+    auto& body = s.CreateObject("Body");
+    body.SetLocalPosition({1.5f, 2.25f, 0});
+    body.AddComponent<host::Rigidbody2D>().bodyType = host::RigidbodyType2D::Static;
+}
+
+class ReplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        host::Engine::RegisterScene("Panel Scene", BuildPanel);
+        host::Engine::RegisterScene("Empty Scene", [](host::Scene& s) { s.CreateObject("Nothing"); });
+    }
+    std::string Run(const std::string& script) {
+        std::istringstream in(script);
+        session.Run(in);
+        return out.str();
+    }
+    std::ostringstream out;
+    platform::ReplaySession session{out, "Panel Scene"};
+};
+
+TEST_F(ReplayTest, AnswersEveryCommandAndReportsErrors) {
+    const std::string got = Run(
+        "# a comment\n"
+        "\n"
+        "frames 2\n"
+        "wait 0.5\n"
+        "frames x\n"
+        "wait -1\n"
+        "key Nope\n"
+        "click Missing\n"
+        "click Hidden\n"
+        "scene Nowhere\n"
+        "ticks 42\n"
+        "jump\n");
+    EXPECT_EQ(got,
+              "ok\nok\n"
+              "fail: frames takes a whole number of frames\n"
+              "fail: wait takes a number of seconds\n"
+              "fail: unknown key 'Nope'\n"
+              "fail: no such widget\n"
+              "fail: widget not active\n"
+              "fail: unknown scene 'Nowhere'\n"
+              "ok\n"
+              "fail: unknown command 'jump'\n");
+    EXPECT_EQ(host::Clock::TickCount(), 42u);
+}
+
+TEST_F(ReplayTest, WaitRunsSixtyFramesPerSecondOfGameTime) {
+    const auto before = session.Driver().Engine().FrameCount();
+    Run("wait 1\nframes 3\n");
+    EXPECT_EQ(session.Driver().Engine().FrameCount() - before, 63u);
+}
+
+TEST_F(ReplayTest, KeysLogAsTheyHappenAndClicksGoThroughTheHitTest) {
+    const std::string got = Run("key 4\nclick Press\nclick Panel/Press\nclick Switch\ndump\n");
+    EXPECT_NE(got.find("[info] four down\n[warning] four up\nok\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("Panel/Count text=\"2\" color=0,0,0,1\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("Panel/Press color=0.85,0,0,1 fill=0.5 interactable=1\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("Panel/Switch interactable=1 on=1\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("Body pos=1.5,2.25\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("Hidden"), std::string::npos) << "inactive objects are not dumped";
+}
+
+TEST_F(ReplayTest, ACoveringImageBlocksClicks) {
+    session.Driver().Engine().Find("Panel")->Find("Cover")->SetActive(true);
+    Run("click Press\ndump\n");
+    EXPECT_NE(out.str().find("Panel/Count text=\"0 \\\"presses\\\"\""), std::string::npos) << out.str();
+}
+
+TEST_F(ReplayTest, DisplayAndQuitRequestsArePrintedAndQuitEndsTheSession) {
+    const std::string got = Run("key D\nkey Escape\nframes 1\n");
+    EXPECT_EQ(got, "[display] 240x426 windowed\nok\n[quit]\nok\n");
+    EXPECT_TRUE(session.Quit());
+    EXPECT_FALSE(session.Execute("frames 1"));
+}
+
+TEST_F(ReplayTest, SceneCommandLoadsWithoutAFade) {
+    Run("scene Empty Scene\ndump\n");
+    EXPECT_NE(out.str().find("ok\nNothing\nok\n"), std::string::npos) << out.str();
+}
+
+}  // namespace
