@@ -1,0 +1,152 @@
+#include "game_screen/FlashCardDeckBehavior.hpp"
+
+#include "card_model/GameInfo.hpp"
+#include "event_bus/GameEvents.hpp"
+#include "event_bus/Messenger.hpp"
+#include "host/Clock.hpp"
+#include "host/Engine.hpp"
+#include "host/FileSystem.hpp"
+#include "host/Log.hpp"
+
+FlashCardList FlashCardDeckBehavior::GenerateFlashCardDeck(const std::vector<int32_t>& testNumbers,
+                                                           FlashCard::OperatorType op) {
+    FlashCardList cards;
+    cards.reserve(testNumbers.size() * 13);
+    for (int32_t n : testNumbers) {
+        FlashCardList row = FlashCard::GenerateFlashCardList(0, 12, op, n);
+        cards.insert(cards.end(), row.begin(), row.end());
+    }
+    return cards;
+}
+
+bool FlashCardDeckBehavior::WriteFile(const std::string& path, const std::string& fileName,
+                                      const std::string& data, FileMode /*mode*/) {
+    try {
+        if (!path.empty() && !host::FileSystem::DirectoryExists(path) &&
+            !host::FileSystem::CreateDirectories(path))
+            return false;
+        std::string error;
+        if (!host::FileSystem::WriteAllText(path + fileName, data, &error)) {
+            host::Log::Error("File Write Error\n" + error);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        host::Log::Error(std::string("File Write Error\n") + e.what());
+        return false;
+    }
+}
+
+void FlashCardDeckBehavior::Awake() {
+    Messenger<int32_t>::AddListener(GameEvents::SubmitValue,
+                                    Messenger<int32_t>::Handler(this, &FlashCardDeckBehavior::OnSumbitValue));
+    Messenger<int32_t>::AddListener(GameEvents::UpdateValue,
+                                    Messenger<int32_t>::Handler(this, &FlashCardDeckBehavior::OnUpdateValue));
+}
+
+void FlashCardDeckBehavior::OnDestroy() {
+    Messenger<int32_t>::RemoveListener(
+        GameEvents::SubmitValue, Messenger<int32_t>::Handler(this, &FlashCardDeckBehavior::OnSumbitValue));
+    Messenger<int32_t>::RemoveListener(
+        GameEvents::UpdateValue, Messenger<int32_t>::Handler(this, &FlashCardDeckBehavior::OnUpdateValue));
+}
+
+void FlashCardDeckBehavior::Start() {
+    startTime = host::Clock::Time();
+    GameInfo::gameDuration = 0.0f;
+
+    if (!GameInfo::operators.empty() && !GameInfo::numbers.empty()) {
+        for (FlashCard::OperatorType op : GameInfo::operators)
+            deck.Add(GenerateFlashCardDeck(GameInfo::numbers, op));
+    } else {
+        deck.Add(GenerateFlashCardDeck({1}, FlashCard::OperatorType::add));
+    }
+    if (!GameInfo::allowNegative) deck.RemoveNegativeAnswerCards();
+    deck.Shuffle();
+
+    if (GameInfo::randomGame) {
+        // A deck smaller than the cut is kept whole rather than drawn past its end.
+        FlashCardDeck cut;
+        while (cut.Count() < kRandomGameCards && deck.Count() > 0) cut.Add(deck.DrawCard());
+        deck = FlashCardDeck();
+        deck.Add(cut);
+    }
+
+    host::Log::Info("Shuffeled Deck: " + deck.ToJsonString(true));
+    if (FillMeterBehavior* meter = fillMeter.Get()) meter->SetMaxValue(deck.Count());
+    StartTask(DrawCards());
+}
+
+host::Task FlashCardDeckBehavior::DrawCards() {
+    while (deck.Count() > 0) {
+        currentFlashCard = deck.DrawCard();
+        UpdateGraphics(currentFlashCard);
+        waitingForAnswer_ = true;
+        co_await host::WaitUntil(
+            [this] { return currentFlashCard && submittedAnswer == currentFlashCard->Answer(); });
+        waitingForAnswer_ = false;
+
+        if (FillMeterBehavior* meter = fillMeter.Get()) meter->SetCurrentValue(meter->CurrentValue() + 1.0f);
+        currentFlashCard->PresentCard();
+        saveStats->Add(currentFlashCard);
+        host::Log::Info("Correct Answer: " + currentFlashCard->ToString());
+        submittedAnswer = kNoAnswer;
+        if (host::Rigidbody2D* body = currentFlashCardGraphicRigidbody.Get()) {
+            body->AddForce(flingCardForce, host::ForceMode2D::Impulse);
+            body->AddTorque(flingCardTorque, host::ForceMode2D::Impulse);
+        }
+        if (host::SceneObject* view = currentView_.Get()) host::Destroy(*view, kViewLifetime);
+        flingCardForce.x = -flingCardForce.x;
+        flingCardTorque = -flingCardTorque;
+        co_await host::WaitForSeconds(nextCardDelay);
+
+        Messenger<>::Broadcast(GameEvents::ClearValue, MessengerMode::DONT_REQUIRE_LISTENER);
+    }
+
+    int32_t retried = 0;
+    for (const auto& card : *saveStats->GetDeck())
+        if (card && card->TimesAnsweredIncorrect() > 0) ++retried;
+    host::Log::Info("Game Over. Number of retries: " + std::to_string(retried));
+    GameInfo::gameDuration = host::Clock::Time() - startTime;
+    GameInfo::gameResults = saveStats;
+    if (gameOverPrefab)
+        host::Instantiate(gameOverPrefab);
+    else
+        host::Log::Error("FlashCardDeckBehavior: no game-over template to show the results");
+}
+
+void FlashCardDeckBehavior::OnSumbitValue(int32_t argValue) {
+    // Only a card that waits for its answer is judged: during the pause after a right answer and
+    // after the game is over, a submission would otherwise count against a card already done.
+    if (!currentFlashCard || !waitingForAnswer_) return;
+    submittedAnswer = argValue;
+    if (currentFlashCard->GuessAnswer(argValue)) {
+        waitingForAnswer_ = false;
+        return;
+    }
+    Messenger<>::Broadcast(GameEvents::ClearValue, MessengerMode::DONT_REQUIRE_LISTENER);
+    if (host::Collider2D* collider = currentFlashCardGraphicCollider.Get()) collider->SetEnabled(false);
+    if (host::SceneObject* view = currentView_.Get()) host::Destroy(*view, kViewLifetime);
+    UpdateGraphics(currentFlashCard);
+}
+
+void FlashCardDeckBehavior::OnUpdateValue(int32_t argValue) {
+    if (FlashCardGraphics* view = currentFlashCardGraphic.Get()) view->SetAnswer(argValue);
+}
+
+void FlashCardDeckBehavior::UpdateGraphics(const std::shared_ptr<FlashCard>& argFC) {
+    currentView_.Reset();
+    currentFlashCardGraphic.Reset();
+    currentFlashCardGraphicRigidbody.Reset();
+    currentFlashCardGraphicCollider.Reset();
+    if (!fcGraphicPrefab) {
+        host::Log::Error("FlashCardDeckBehavior: no card view template; the card cannot be shown");
+        return;
+    }
+    host::SceneObject& copy = host::Instantiate(fcGraphicPrefab);
+    currentView_ = copy;
+    currentFlashCardGraphic = copy.GetComponentInChildren<FlashCardGraphics>();
+    currentFlashCardGraphicRigidbody = copy.GetComponent<host::Rigidbody2D>();
+    currentFlashCardGraphicCollider = copy.GetComponent<host::Collider2D>();
+    if (FlashCardGraphics* view = currentFlashCardGraphic.Get()) view->SetFlashCard(argFC);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The deck controller of the game screen: builds the deck from GameInfo, deals the cards one at a
+// time in a resumable task, judges the number pad's answers, flings right cards off the screen,
+// drops wrong ones for a fresh view of the same card, and hands the results to the game-over panel.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "card_model/FlashCard.hpp"
+#include "card_model/FlashCardDeck.hpp"
+#include "card_model/FlashCardSaveStats.hpp"
+#include "game_screen/FillMeterBehavior.hpp"
+#include "game_screen/FlashCardGraphics.hpp"
+#include "host/Math.hpp"
+#include "host/Physics2D.hpp"
+#include "host/Ref.hpp"
+#include "host/Scene.hpp"
+#include "host/Task.hpp"
+
+class FlashCardDeckBehavior : public host::Component {
+  public:
+    /// How WriteFile opens its file. Every mode replaces an existing file; the mode is accepted for
+    /// callers that pass one and changes nothing.
+    enum class FileMode { CreateNew = 1, Create = 2, Open = 3, OpenOrCreate = 4, Truncate = 5, Append = 6 };
+
+    /// submittedAnswer while the current card has had no answer.
+    static constexpr int32_t kNoAnswer = -9999;
+    /// A quick-play game is cut to this many cards.
+    static constexpr int32_t kRandomGameCards = 20;
+    /// Views that were flung or replaced are removed this long afterwards.
+    static constexpr float kViewLifetime = 5.0f;
+
+    /// Host time when the game began.
+    float startTime = 0.0f;
+    /// Template of a card view: a FlashCardGraphics on its root or a descendant, a Rigidbody2D and a
+    /// collider on its root.
+    host::Template fcGraphicPrefab;
+    /// Template of the game-over panel.
+    host::Template gameOverPrefab;
+    /// Last value submitted for the current card; kNoAnswer when none.
+    int32_t submittedAnswer = kNoAnswer;
+    /// The cards still to deal; the top is the end of the list.
+    FlashCardDeck deck;
+    /// The cards completed so far, in completion order. Shared: it becomes GameInfo::gameResults.
+    std::shared_ptr<FlashCardSaveStats> saveStats = std::make_shared<FlashCardSaveStats>();
+    /// Impulse given to a right card's view; x flips sign after every right card.
+    host::Vec2 flingCardForce{10.0f, 10.0f};
+    /// Angular impulse given to a right card's view; flips sign after every right card.
+    float flingCardTorque = -10.0f;
+    /// Pause between a right answer and the next card, seconds.
+    float nextCardDelay = 2.0f;
+
+    /// The 13 cards n op 0 ... n op 12 for each n of testNumbers, in list order.
+    static FlashCardList GenerateFlashCardDeck(const std::vector<int32_t>& testNumbers,
+                                               FlashCard::OperatorType op);
+    /// Writes `data` (UTF-8, no byte-order mark) as the whole file `path` + `fileName`, creating the
+    /// directory `path` and its parents when missing (no separator is inserted between the two).
+    /// Returns false when the directory cannot be made (nothing logged) or the file cannot be
+    /// written (error "File Write Error\n<reason>"); never throws.
+    static bool WriteFile(const std::string& path, const std::string& fileName, const std::string& data,
+                          FileMode mode = FileMode::Create);
+
+    /// Scene wiring: the progress meter.
+    void SetFillMeter(host::Ref<FillMeterBehavior> meter) { fillMeter = meter; }
+
+    // Read access for the scene's tools and tests.
+    const std::shared_ptr<FlashCard>& CurrentFlashCard() const { return currentFlashCard; }
+    FlashCardGraphics* CurrentFlashCardGraphic() const { return currentFlashCardGraphic.Get(); }
+    /// True while the current card waits for its right answer; submissions count only then.
+    bool WaitingForAnswer() const { return waitingForAnswer_; }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void OnSumbitValue(int32_t argValue);
+    void OnUpdateValue(int32_t argValue);
+    void UpdateGraphics(const std::shared_ptr<FlashCard>& argFC);
+    host::Task DrawCards();
+
+    host::Ref<FillMeterBehavior> fillMeter;
+    std::shared_ptr<FlashCard> currentFlashCard;
+    host::Ref<FlashCardGraphics> currentFlashCardGraphic;
+    host::Ref<host::Rigidbody2D> currentFlashCardGraphicRigidbody;
+    host::Ref<host::Collider2D> currentFlashCardGraphicCollider;
+    host::Ref<host::SceneObject> currentView_;  // root of the current view's copy
+    bool waitingForAnswer_ = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The title screen: the player picks the numbers, operators and whether negative answers may appear.
+// Every choice goes straight into GameInfo, a label shows how many cards that makes, and the play and
+// quick-play buttons leave for "Main" behind the fade. Escape released quits.
+#include <cstdint>
+
+#include "host/Ref.hpp"
+#include "host/Scene.hpp"
+#include "host/Widgets.hpp"
+
+class TitleScreenBehavior : public host::Component {
+  public:
+    /// Adds the number to GameInfo::numbers, or removes it when already chosen; then recounts.
+    void NumpadNumKeyPress(int32_t answer);
+    /// Adds the operator (0 add, 1 subtract, 2 multiply; not range-tested) to GameInfo::operators, or
+    /// removes it when already chosen; then recounts.
+    void NumpadOpKeyPress(int32_t op);
+    /// GameInfo::allowNegative takes the toggle's state; then recounts. A missing toggle changes
+    /// nothing.
+    void NumpadAllowNegativeKeyPress(host::Toggle* toggle);
+    /// A normal game with the chosen settings.
+    void NumpadPlayKeyPress();
+    /// A quick game: 20 cards from the rows 1 ... 12 with all three operators.
+    void NumpadQuickPlayKeyPress();
+    /// Logs "Play".
+    void OnPlay();
+
+    // Scene wiring.
+    void SetPlayButton(host::Ref<host::Button> button) { _playButton = button; }
+    void SetNumberOfCardsText(host::Ref<host::Label> label) { _numberOfCardsText = label; }
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    /// The number of cards a normal game with the current choices deals; also shown on the label.
+    int32_t NumberOfCards();
+
+    host::Ref<host::Button> _playButton;
+    host::Ref<host::Label> _numberOfCardsText;
+};

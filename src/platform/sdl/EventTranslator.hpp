@@ -1,0 +1,37 @@
+#pragma once
+// Turns SDL events into the host's input events: keys by what they type (keycode) with the physical
+// key (scancode) as the fallback for layouts whose letters SDL reports as other characters, the left
+// mouse button and one finger as the single pointer, and the window's close as a quit request.
+#include <SDL.h>
+
+#include <optional>
+
+#include "host/Keys.hpp"
+#include "platform/sdl/CanvasMapping.hpp"
+
+namespace platform {
+
+/// The host key of an SDL key; Key::None when the host has no such key.
+host::Key KeyFromSdl(SDL_Keycode keycode, SDL_Scancode scancode);
+
+class EventTranslator {
+public:
+    /// The letterbox of the window in SDL's window coordinates, the units of mouse events (on a
+    /// high-DPI screen these are points, not the renderer's pixels). Finger events are scaled by it too.
+    void SetWindowMapping(const CanvasMapping& mapping) { mapping_ = mapping; }
+    const CanvasMapping& WindowMapping() const { return mapping_; }
+
+    /// Appends what `event` means to the host (nothing for events the host does not use). Key repeats
+    /// are dropped; mouse events that SDL synthesises from touches (and the reverse) are dropped so a
+    /// touch is seen once. Only the first finger of a touch drives the pointer, until it lifts.
+    void Translate(const SDL_Event& event, host::InputEvents& out);
+
+private:
+    host::Vec2 FingerToCanvas(float x, float y) const;
+
+    CanvasMapping mapping_ = CanvasMapping::For(480, 854);
+    std::optional<SDL_FingerID> finger_;
+    SDL_TouchID touch_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,222 @@
+#include "platform/sdl/SdlApp.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "host/Audio.hpp"
+#include "host/Log.hpp"
+#include "platform/sdl/EventTranslator.hpp"
+
+#if defined(FC_HAVE_MIXER)
+#include "platform/mixer/MixerAudioBackend.hpp"
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kMaxWindowSide = 16384;
+
+bool Same(const host::DrawRect& a, const host::DrawRect& b) {
+    return a.center == b.center && a.size == b.size && a.rotation == b.rotation && a.color == b.color &&
+           a.cornerRadius == b.cornerRadius && a.fill == b.fill && a.fillOrigin == b.fillOrigin &&
+           a.outline == b.outline && a.outlineWidth == b.outlineWidth;
+}
+bool Same(const host::DrawText& a, const host::DrawText& b) {
+    return a.center == b.center && a.box == b.box && a.text == b.text && a.size == b.size && a.color == b.color &&
+           a.align == b.align && a.rotation == b.rotation && a.bold == b.bold;
+}
+bool Same(const host::DrawPolyline& a, const host::DrawPolyline& b) {
+    return a.points == b.points && a.width == b.width && a.color == b.color;
+}
+
+class Clock {
+public:
+    Clock() : frequency_(static_cast<double>(SDL_GetPerformanceFrequency())), start_(SDL_GetPerformanceCounter()) {}
+    double Now() const { return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_; }
+
+private:
+    double frequency_;
+    Uint64 start_;
+};
+
+/// Everything SDL gives the loop, released in reverse order whatever way the run ends.
+struct SdlSession {
+    bool video = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<DrawListRenderer> drawer;
+    bool audio = false;
+    ~SdlSession() {
+        if (audio) host::Audio::SetBackend(nullptr);
+        drawer.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void OpenAudio(SdlSession& s) {
+#if defined(FC_HAVE_MIXER)
+    if (auto backend = MixerAudioBackend::Open()) {
+        host::Audio::SetBackend(std::move(backend));
+        s.audio = true;
+        return;
+    }
+    host::Log::Warning("No sound device could be opened; the game runs silently");
+#else
+    (void)s;
+    host::Log::Warning("This build has no sound device support; the game runs silently");
+#endif
+}
+
+}  // namespace
+
+bool SameDrawList(const host::DrawList& a, const host::DrawList& b) {
+    if (!(a.clearColor == b.clearColor) || a.commands.size() != b.commands.size()) return false;
+    for (std::size_t i = 0; i < a.commands.size(); ++i) {
+        const bool same = std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                const T* y = std::get_if<T>(&b.commands[i]);
+                return y && Same(x, *y);
+            },
+            a.commands[i]);
+        if (!same) return false;
+    }
+    return true;
+}
+
+void ApplyDisplayRequest(SDL_Window* window, const host::DisplayRequest& r) {
+    if (r.fullscreen) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
+    if (r.width <= 0 || r.height <= 0) {
+        host::Log::Warning("Ignored a window size of " + std::to_string(r.width) + " x " + std::to_string(r.height));
+        return;
+    }
+    SDL_SetWindowSize(window, std::min(r.width, kMaxWindowSide), std::min(r.height, kMaxWindowSide));
+}
+
+int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&)>& setup) {
+    const Clock clock;
+    SdlSession s;
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        host::Log::Error(std::string("Flash Cards needs a display and found none (") + SDL_GetError() +
+                         "); on a machine without one, run it as: xvfb-run make run");
+        return kSdlExitNoDisplay;
+    }
+    s.video = true;
+
+    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::clamp(config.width, 1, kMaxWindowSide), std::clamp(config.height, 1, kMaxWindowSide),
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window) {
+        host::Log::Error(std::string("Flash Cards could not open its window: ") + SDL_GetError());
+        return kSdlExitNoRenderer;
+    }
+    const Uint32 vsyncFlag = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | vsyncFlag);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        host::Log::Error(std::string("Flash Cards could not create a renderer: ") + SDL_GetError());
+        return kSdlExitNoRenderer;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    s.drawer = DrawListRenderer::Create(s.renderer, config.fonts);
+    if (!s.drawer) return kSdlExitNoFont;
+    if (config.audio) OpenAudio(s);
+
+    int exitCode = kSdlExitOk;
+    {
+        host::Engine engine;
+        try {
+            if (setup) setup(engine);
+        } catch (const std::exception& e) {
+            host::Log::Error(std::string("Flash Cards could not start: ") + e.what());
+            return kSdlExitSetupFailed;
+        }
+
+        EventTranslator translator;
+        host::InputEvents events;
+        host::DrawList shown, next;
+        bool dirty = true;  // the window needs drawing whatever the list says
+        int lastOutputW = -1, lastOutputH = -1;
+        // A driver may claim vsync and still return at once; then the loop sleeps instead.
+        bool paceBySleep = (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0;
+        int measured = 0;
+        double measuredSeconds = 0;
+        double last = clock.Now();
+
+        for (uint64_t index = 0;; ++index) {
+            const double frameStart = clock.Now();
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(s.window, &ww, &wh);
+            translator.SetWindowMapping(CanvasMapping::For(ww, wh));
+            events.clear();
+            SDL_Event e;
+            bool closed = false;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_WINDOWEVENT) {
+                    dirty = true;
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        SDL_GetWindowSize(s.window, &ww, &wh);
+                        translator.SetWindowMapping(CanvasMapping::For(ww, wh));
+                    }
+                }
+                if (e.type == SDL_QUIT) closed = true;
+                translator.Translate(e, events);
+            }
+
+            engine.Frame(events, static_cast<float>(frameStart - last));
+            last = frameStart;
+            if (auto request = engine.TakeDisplayRequest()) {
+                ApplyDisplayRequest(s.window, *request);
+                dirty = true;
+            }
+            if (closed || engine.QuitRequested()) break;
+
+            bool presented = false;
+            const Uint32 flags = SDL_GetWindowFlags(s.window);
+            if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0) {
+                engine.BuildDrawList(next);
+                int ow = 0, oh = 0;
+                SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
+                if (ow != lastOutputW || oh != lastOutputH) dirty = true;
+                if (dirty || !SameDrawList(next, shown)) {
+                    s.drawer->Render(next);
+                    SDL_RenderPresent(s.renderer);
+                    std::swap(shown, next);
+                    lastOutputW = ow;
+                    lastOutputH = oh;
+                    dirty = false;
+                    presented = true;
+                }
+            }
+
+            if (config.afterFrame) {
+                SdlAppFrame frame{s.window, s.renderer, engine, index, presented};
+                if (!config.afterFrame(frame)) break;
+            }
+
+            const double spent = clock.Now() - frameStart;
+            if (presented && !paceBySleep && measured < 30) {
+                measuredSeconds += spent;
+                if (++measured == 30 && measuredSeconds / 30 < kFrameSeconds * 0.6) paceBySleep = true;
+            }
+            if ((paceBySleep || !presented) && spent < kFrameSeconds) {
+                SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+            }
+        }
+    }
+    return exitCode;
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// The desktop frame loop: a resizable "Flash Cards" window, SDL's renderer, SDL_mixer sound, and a
+// host::Engine fed with the window's events once a frame. The game's main() is one call to RunSdlApp.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "host/Engine.hpp"
+#include "platform/sdl/DrawListRenderer.hpp"
+
+namespace platform {
+
+/// Exit codes of RunSdlApp.
+enum SdlExit : int {
+    kSdlExitOk = 0,
+    kSdlExitSetupFailed = 1,  ///< the setup function threw
+    kSdlExitNoDisplay = 2,    ///< SDL could not open a video driver
+    kSdlExitNoRenderer = 3,   ///< no window or no renderer, accelerated or software
+    kSdlExitNoFont = 4,       ///< a font file is missing
+};
+
+/// What a tool, test or benchmark sees after each frame of the loop.
+struct SdlAppFrame {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    host::Engine& engine;
+    uint64_t index;  ///< 0 for the first frame
+    bool presented;  ///< false when the picture did not change and nothing was drawn
+};
+
+struct SdlAppConfig {
+    std::string title = "Flash Cards";
+    /// Window size in screen points (portrait by default).
+    int width = 480;
+    int height = 854;
+    FontFiles fonts;
+    bool vsync = true;
+    /// Open the sound device (a missing one gives a warning and a silent game).
+    bool audio = true;
+    /// Called after every frame; returning false ends the loop as a quit would. The game leaves it
+    /// empty; tests and benchmarks use it to look at the window or stop after some frames.
+    std::function<bool(SdlAppFrame&)> afterFrame;
+};
+
+/// Opens the window and runs frames until the engine asks to quit or the window is closed. `setup`
+/// runs once the engine exists (register scenes, load the first one). Each frame: the window's events
+/// become the engine's input, Engine::Frame runs, a display request resizes the window or switches
+/// full screen, and the draw list is rendered (skipped when it is the same as the one on screen, so an
+/// idle screen costs next to no CPU). Frames are paced by vsync, or by sleeping to 60 per second when
+/// vsync is off or ineffective. Failures give one error line and a non-zero SdlExit code.
+int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&)>& setup);
+
+/// Applies a display request to a window: full screen (desktop resolution) or a windowed size in
+/// points. A windowed size that is not positive leaves the size as it is and logs a warning; sizes
+/// beyond 16384 are clamped.
+void ApplyDisplayRequest(SDL_Window* window, const host::DisplayRequest& request);
+
+/// Whether two draw lists would draw the same picture (every command and field equal).
+bool SameDrawList(const host::DrawList& a, const host::DrawList& b);
+
+}  // namespace platform

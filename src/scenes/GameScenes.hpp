@@ -1,0 +1,28 @@
+#pragma once
+// The game's scene data: "Title Screen" and "Main", the card view and game-over panel templates, and
+// the fading loader that the first scene brings and that survives every load.
+#include <string>
+
+#include "host/Scene.hpp"
+
+namespace scenes {
+
+inline const std::string kTitleScreenScene = "Title Screen";
+inline const std::string kMainScene = "Main";
+
+/// Registers "Title Screen" and "Main" with the host. Call once before loading either.
+void BuildTitleScreen(host::Scene& scene);
+void BuildMain(host::Scene& scene);
+/// The card view: "Flash Card" with a Rigidbody2D and a BoxCollider2D on its root and the
+/// world-space children "Background", "First Number", "Operator", "Second Number", "Answer".
+host::Template FlashCardViewTemplate();
+/// The summary panel "Game Over" with "Game Time", "Total Cards", "Cards Retried", "Play Again" and
+/// "Main Menu".
+host::Template GameOverPanelTemplate();
+/// The fading loader "Fade" with its full-screen child image "Fade Image".
+void AddFadeLoader(host::Scene& scene);
+
+}  // namespace scenes
+
+/// Registers the game's two scenes with the host.
+void RegisterGameScenes();

@@ -1,0 +1,58 @@
+#pragma once
+// Where everything on the game screen is: canvas units for the screen widgets, metres for the world
+// (the camera is centred on the canvas centre at 48 canvas units per metre).
+#include "host/DrawList.hpp"
+#include "host/Math.hpp"
+
+namespace scenes::main_layout {
+
+inline constexpr float kUnitsPerMetre = 48.0f;
+constexpr float ToWorldY(float canvasY) {
+    return (canvasY - host::kCanvasHeight / 2) / kUnitsPerMetre;
+}
+
+// Top bar.
+inline constexpr host::Vec2 kProgressCenter{240, 834};
+inline constexpr host::Vec2 kProgressSize{440, 18};
+inline constexpr host::Vec2 kQuitCenter{72, 792};
+inline constexpr host::Vec2 kQuitSize{112, 46};
+inline constexpr host::Vec2 kResizeCenter{396, 792};
+inline constexpr host::Vec2 kResizeSize{136, 46};
+
+// The card rests on an invisible floor whose top is at this canvas height (just above the pad).
+inline constexpr float kFloorTopCanvasY = 452;
+inline constexpr float kCardWidth = 6.0f;   // metres
+inline constexpr float kCardHeight = 5.0f;  // metres
+inline constexpr float kCardRestY = ToWorldY(kFloorTopCanvasY) + kCardHeight / 2;
+// Dealt from a little above, so a new card drops onto the shelf.
+inline constexpr float kCardSpawnY = kCardRestY + 0.6f;
+inline constexpr host::Vec2 kShelfCenter{240, 447};
+inline constexpr host::Vec2 kShelfSize{320, 8};
+
+// The pad's display and clear key.
+inline constexpr host::Vec2 kDisplayCenter{198, 410};
+inline constexpr host::Vec2 kDisplaySize{348, 52};
+inline constexpr host::Vec2 kClearCenter{420, 410};
+inline constexpr host::Vec2 kClearSize{72, 52};
+
+// Phone-style keys: three columns, rows 7 8 9 / 4 5 6 / 1 2 3 / sign 0 delete, then a wide submit.
+inline constexpr float kKeyColumnX[3] = {92, 240, 388};
+inline constexpr float kKeyRowY[4] = {348, 276, 204, 132};
+inline constexpr host::Vec2 kKeySize{136, 62};
+inline constexpr host::Vec2 kSubmitCenter{240, 56};
+inline constexpr host::Vec2 kSubmitSize{432, 64};
+inline constexpr float kKeyFont = 36;
+
+// The game-over panel (drawn above the game, below the fade).
+inline constexpr int kPanelSortOrder = 50;
+inline constexpr host::Vec2 kPanelCenter{240, 470};
+inline constexpr host::Vec2 kPanelSize{400, 480};
+inline constexpr float kPanelTitleY = 650;
+inline constexpr float kPanelRowY[3] = {570, 500, 430};
+inline constexpr float kPanelCaptionX = 150;
+inline constexpr float kPanelValueX = 320;
+inline constexpr host::Vec2 kPlayAgainCenter{240, 330};
+inline constexpr host::Vec2 kMainMenuCenter{240, 254};
+inline constexpr host::Vec2 kPanelButtonSize{320, 64};
+
+}  // namespace scenes::main_layout

@@ -1,0 +1,171 @@
+// SDL events to host input: the key table, repeats, the mouse and one finger as the pointer, quit.
+#include <gtest/gtest.h>
+
+#include "platform/sdl/EventTranslator.hpp"
+
+namespace {
+
+using host::InputEvent;
+using host::Key;
+using platform::EventTranslator;
+
+struct KeyCase {
+    SDL_Keycode keycode;
+    SDL_Scancode scancode;
+    Key expected;
+};
+
+const KeyCase kKeyCases[] = {
+    {SDLK_0, SDL_SCANCODE_0, Key::Alpha0},
+    {SDLK_7, SDL_SCANCODE_7, Key::Alpha7},
+    {SDLK_9, SDL_SCANCODE_9, Key::Alpha9},
+    {SDLK_KP_0, SDL_SCANCODE_KP_0, Key::Keypad0},
+    {SDLK_KP_9, SDL_SCANCODE_KP_9, Key::Keypad9},
+    {SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, Key::KeypadMinus},
+    {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, Key::KeypadPlus},
+    {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, Key::KeypadEnter},
+    {SDLK_RETURN, SDL_SCANCODE_RETURN, Key::Return},
+    {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, Key::Backspace},
+    {SDLK_DELETE, SDL_SCANCODE_DELETE, Key::Delete},
+    {SDLK_MINUS, SDL_SCANCODE_MINUS, Key::Minus},
+    {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDLK_SPACE, SDL_SCANCODE_SPACE, Key::Space},
+    {SDLK_TAB, SDL_SCANCODE_TAB, Key::Tab},
+    {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, Key::LeftShift},
+    {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, Key::RightShift},
+    {SDLK_LEFT, SDL_SCANCODE_LEFT, Key::Left},
+    {SDLK_DOWN, SDL_SCANCODE_DOWN, Key::Down},
+    {SDLK_a, SDL_SCANCODE_A, Key::A},
+    {SDLK_z, SDL_SCANCODE_Z, Key::Z},
+    // AZERTY: the key at Q's place types 'a', and the host follows what is typed.
+    {SDLK_a, SDL_SCANCODE_Q, Key::A},
+    // A Cyrillic layout reports the letter itself: the key's position decides.
+    {0x0439, SDL_SCANCODE_Q, Key::Q},
+    // AZERTY digit row types punctuation without shift: still the digit key.
+    {'&', SDL_SCANCODE_1, Key::Alpha1},
+    {SDLK_F1, SDL_SCANCODE_F1, Key::None},
+    {SDLK_LCTRL, SDL_SCANCODE_LCTRL, Key::None},
+};
+
+TEST(SdlKeys, MapsKeycodesThenScancodes) {
+    for (const auto& c : kKeyCases)
+        EXPECT_EQ(platform::KeyFromSdl(c.keycode, c.scancode), c.expected)
+            << "keycode " << c.keycode << " scancode " << c.scancode;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = sc;
+    e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event MouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.button = button;
+    e.button.which = which;
+    return e;
+}
+
+SDL_Event MouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID touch = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.touchId = touch;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+void ExpectEvent(const InputEvent& e, InputEvent::Type type, host::Vec2 at) {
+    EXPECT_EQ(e.type, type);
+    EXPECT_NEAR(e.position.x, at.x, 1e-3);
+    EXPECT_NEAR(e.position.y, at.y, 1e-3);
+}
+
+TEST(SdlEvents, KeysGoDownAndUpAndRepeatsAreDropped) {
+    EventTranslator t;
+    host::InputEvents out;
+    t.Translate(KeyEvent(SDL_KEYDOWN, SDLK_5, SDL_SCANCODE_5), out);
+    t.Translate(KeyEvent(SDL_KEYDOWN, SDLK_5, SDL_SCANCODE_5, 1), out);
+    t.Translate(KeyEvent(SDL_KEYDOWN, SDLK_F5, SDL_SCANCODE_F5), out);
+    t.Translate(KeyEvent(SDL_KEYUP, SDLK_5, SDL_SCANCODE_5), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].type, InputEvent::Type::KeyDown);
+    EXPECT_EQ(out[0].key, Key::Alpha5);
+    EXPECT_EQ(out[1].type, InputEvent::Type::KeyUp);
+    EXPECT_EQ(out[1].key, Key::Alpha5);
+}
+
+TEST(SdlEvents, QuitBecomesAQuitRequest) {
+    EventTranslator t;
+    host::InputEvents out;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    t.Translate(e, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, InputEvent::Type::Quit);
+}
+
+TEST(SdlEvents, MouseMapsThroughTheLetterbox) {
+    EventTranslator t;
+    // 1000 x 854: the canvas sits between bars 260 pixels wide.
+    t.SetWindowMapping(platform::CanvasMapping::For(1000, 854));
+    host::InputEvents out;
+    t.Translate(MouseMotion(260, 0), out);
+    t.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 500, 427), out);
+    t.Translate(MouseButton(SDL_MOUSEBUTTONUP, 740, 854), out);
+    t.Translate(MouseMotion(0, 427), out);  // over the left bar: outside the canvas
+    ASSERT_EQ(out.size(), 4u);
+    ExpectEvent(out[0], InputEvent::Type::PointerMove, {0, 854});
+    ExpectEvent(out[1], InputEvent::Type::PointerDown, {240, 427});
+    ExpectEvent(out[2], InputEvent::Type::PointerUp, {480, 0});
+    ExpectEvent(out[3], InputEvent::Type::PointerMove, {-260, 427});
+}
+
+TEST(SdlEvents, OnlyTheLeftButtonOfARealMouseIsThePointer) {
+    EventTranslator t;
+    host::InputEvents out;
+    t.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT), out);
+    t.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), out);
+    t.Translate(MouseMotion(10, 10, SDL_TOUCH_MOUSEID), out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(SdlEvents, FirstFingerDrivesThePointerUntilItLifts) {
+    EventTranslator t;
+    // A high-DPI window reports 480 x 854 points; fingers are fractions of the window.
+    t.SetWindowMapping(platform::CanvasMapping::For(480, 1000));  // bars of 73 points top and bottom
+    host::InputEvents out;
+    t.Translate(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), out);
+    t.Translate(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), out);  // a second finger: ignored
+    t.Translate(Finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f), out);
+    t.Translate(Finger(SDL_FINGERMOTION, 7, 0.25f, 0.073f), out);
+    t.Translate(Finger(SDL_FINGERUP, 8, 0.2f, 0.2f), out);
+    t.Translate(Finger(SDL_FINGERUP, 7, 1.0f, 0.927f), out);
+    t.Translate(Finger(SDL_FINGERDOWN, 8, 0.0f, 0.5f), out);  // now free to take over
+    t.Translate(Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), out);  // synthesised from a mouse
+    ASSERT_EQ(out.size(), 6u);
+    ExpectEvent(out[0], InputEvent::Type::PointerMove, {240, 427});
+    ExpectEvent(out[1], InputEvent::Type::PointerDown, {240, 427});
+    ExpectEvent(out[2], InputEvent::Type::PointerMove, {120, 854});
+    ExpectEvent(out[3], InputEvent::Type::PointerUp, {480, 0});
+    ExpectEvent(out[4], InputEvent::Type::PointerMove, {0, 427});
+    ExpectEvent(out[5], InputEvent::Type::PointerDown, {0, 427});
+}
+
+}  // namespace
