@@ -32,10 +32,13 @@ run: build
 
 bench:
 	@$(MAKE) --no-print-directory build BUILD=build-bench BUILD_TYPE=Release
-	@for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $$(find build-bench/bench -name '*_bench' -type f -perm -u+x | sort); do "$$b" || exit 1; done
 
 asan:
 	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug CMAKE_ARGS="-DFC_SANITIZE=ON -DFC_BUILD_BENCH=OFF"
 
 clean:
 	rm -rf build build-asan build-bench build-web
+
+# The browser build (make web-build, make web, make test-web) lives beside the web page's files.
+-include web/web.mk
