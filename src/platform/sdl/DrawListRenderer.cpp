@@ -172,6 +172,9 @@ void DrawListRenderer::Render(const host::DrawList& list) {
     const int x1 = static_cast<int>(std::ceil(mapping_.offsetX + mapping_.CanvasPixelWidth() - 0.01f));
     const int y1 = static_cast<int>(std::ceil(mapping_.offsetY + mapping_.CanvasPixelHeight() - 0.01f));
     const SDL_Rect canvas{x0, y0, x1 - x0, y1 - y0};
+    constexpr float kSafeMargin = 4.0f;
+    safe_ = {static_cast<float>(x0) - kSafeMargin, static_cast<float>(y0) - kSafeMargin,
+             static_cast<float>(x1 - x0) + 2 * kSafeMargin, static_cast<float>(y1 - y0) + 2 * kSafeMargin};
     const SDL_Color clear = ToSdl(list.clearColor);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderFillRect(renderer_, &canvas);
@@ -199,10 +202,66 @@ void DrawListRenderer::FlushGeometry() {
     vertices_.clear();
 }
 
+namespace {
+
+struct ClipVertex {
+    Vec2 p;
+    float r, g, b, a;
+};
+
+ClipVertex Lerp(const ClipVertex& u, const ClipVertex& v, float t) {
+    return {u.p + (v.p - u.p) * t, u.r + (v.r - u.r) * t, u.g + (v.g - u.g) * t, u.b + (v.b - u.b) * t,
+            u.a + (v.a - u.a) * t};
+}
+
+/// Sutherland-Hodgman against one edge of the safe area, carrying the vertex colours along.
+std::vector<ClipVertex> ClipAgainst(const std::vector<ClipVertex>& in, int axis, float limit, bool keepBelow) {
+    auto value = [axis](const ClipVertex& v) { return axis == 0 ? v.p.x : v.p.y; };
+    auto inside = [&](const ClipVertex& v) { return keepBelow ? value(v) <= limit : value(v) >= limit; };
+    std::vector<ClipVertex> out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const ClipVertex& a = in[i];
+        const ClipVertex& b = in[(i + 1) % in.size()];
+        const bool ina = inside(a), inb = inside(b);
+        if (ina) out.push_back(a);
+        if (ina != inb) out.push_back(Lerp(a, b, (limit - value(a)) / (value(b) - value(a))));
+    }
+    return out;
+}
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
+
+}  // namespace
+
 void DrawListRenderer::AddTriangle(Vec2 a, SDL_Color ca, Vec2 b, SDL_Color cb, Vec2 c, SDL_Color cc) {
-    vertices_.push_back({{a.x, a.y}, ca, {0, 0}});
-    vertices_.push_back({{b.x, b.y}, cb, {0, 0}});
-    vertices_.push_back({{c.x, c.y}, cc, {0, 0}});
+    auto inSafe = [this](Vec2 v) {
+        return v.x >= safe_.x && v.y >= safe_.y && v.x <= safe_.x + safe_.w && v.y <= safe_.y + safe_.h;
+    };
+    if (inSafe(a) && inSafe(b) && inSafe(c)) {
+        vertices_.push_back({{a.x, a.y}, ca, {0, 0}});
+        vertices_.push_back({{b.x, b.y}, cb, {0, 0}});
+        vertices_.push_back({{c.x, c.y}, cc, {0, 0}});
+        return;
+    }
+    // SDL's software rasteriser works in fixed point and wraps around for coordinates far outside
+    // the output, so a huge shape would vanish or smear; cut it down to the area around the canvas.
+    auto cv = [](Vec2 p, SDL_Color k) {
+        return ClipVertex{p, static_cast<float>(k.r), static_cast<float>(k.g), static_cast<float>(k.b),
+                          static_cast<float>(k.a)};
+    };
+    std::vector<ClipVertex> poly{cv(a, ca), cv(b, cb), cv(c, cc)};
+    poly = ClipAgainst(poly, 0, safe_.x, false);
+    if (!poly.empty()) poly = ClipAgainst(poly, 0, safe_.x + safe_.w, true);
+    if (!poly.empty()) poly = ClipAgainst(poly, 1, safe_.y, false);
+    if (!poly.empty()) poly = ClipAgainst(poly, 1, safe_.y + safe_.h, true);
+    auto push = [this](const ClipVertex& v) {
+        vertices_.push_back({{v.p.x, v.p.y}, {Byte(v.r), Byte(v.g), Byte(v.b), Byte(v.a)}, {0, 0}});
+    };
+    for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
+        push(poly[0]);
+        push(poly[i]);
+        push(poly[i + 1]);
+    }
 }
 
 void DrawListRenderer::AddConvex(const std::vector<Vec2>& p, SDL_Color color) {

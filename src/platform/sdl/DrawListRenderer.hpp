@@ -76,6 +76,7 @@ private:
     int regularSize_ = 0;
     int boldSize_ = 0;
     CanvasMapping mapping_;
+    SDL_FRect safe_{0, 0, 0, 0};  // pixels around the canvas that geometry is cut to
     std::vector<SDL_Vertex> vertices_;
     std::unordered_map<std::string, TextTexture> texts_;
     uint64_t frame_ = 0;

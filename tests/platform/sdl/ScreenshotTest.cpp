@@ -199,7 +199,7 @@ TEST_F(Screenshot, ScalesAndLetterboxesToTheOutput) {
     const auto big = Render(l, "scaled_960x1708", 960, 1708);
     EXPECT_EQ(big.At(480, 854), kRedPixel);
     EXPECT_EQ(big.At(5, 5), kBluePixel);  // the canvas's top-left corner at the image's
-    EXPECT_EQ(big.At(390, 854), kBackgroundPixel);
+    EXPECT_EQ(big.At(370, 854), kBackgroundPixel);  // 5 units left of the red square
 
     const auto wide = Render(l, "letterbox_1000x854", 1000, 854);
     const Rgba bar = wide.At(5, 427);
@@ -243,8 +243,13 @@ TEST_F(Screenshot, BadCommandsDrawNothing) {
                                               480, 854);
     EXPECT_EQ(Painted(img, {240, 427}, {480, 854}), 0);
     // Enormous but finite shapes are drawn, clamped, without overflow in the rasteriser.
-    const auto huge = platform::RenderToImage(List({Rect({240, 427}, {1e30f, 1e30f}, kRed)}), 480, 854);
-    EXPECT_EQ(huge.AtCanvas({240, 427}), kRedPixel);
+    for (float rotation : {0.0f, 30.0f}) {
+        DrawRect r = Rect({240, 427}, {1e30f, 1e30f}, kRed);
+        r.rotation = rotation;
+        const auto huge = platform::RenderToImage(List({r}), 480, 854);
+        EXPECT_EQ(huge.AtCanvas({240, 427}), kRedPixel) << rotation;
+        EXPECT_EQ(huge.AtCanvas({5, 5}), kRedPixel) << rotation;
+    }
 }
 
 TEST_F(Screenshot, PngOnDiskHasTheImageSize) {
