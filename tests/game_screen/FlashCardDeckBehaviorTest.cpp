@@ -95,6 +95,10 @@ protected:
         GameInfo::operators = ops;
         GameInfo::allowNegative = allowNegative;
         GameInfo::randomGame = randomGame;
+        // The floor the views rest on: its top at y = 0.5, the cards (5 m tall) spawn at y = 3.
+        auto& floor = engine->PersistentScene().CreateObject("Floor");
+        floor.SetLocalPosition({0, 0, 0});
+        floor.AddComponent<host::BoxCollider2D>().size = {9, 1};
         auto& meterObject = engine->PersistentScene().CreateObject("Meter");
         meter = &meterObject.AddComponent<FillMeterBehavior>();
         auto& deckObject = engine->PersistentScene().CreateObject("Deck");
@@ -107,7 +111,9 @@ protected:
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) engine->Frame({}, kDt);
     }
-    void Seconds(float s) { Frame(static_cast<int>(s / kDt) + 1); }
+    /// Runs at least `s` seconds of frames. The host's clock sums 32-bit frame times, so a frame that
+    /// lands exactly on a wait's end may read a hair early; one spare frame keeps clear of that edge.
+    void Seconds(float s) { Frame(static_cast<int>(s / kDt) + 2); }
     void Submit(int32_t v) { Messenger<int32_t>::Broadcast("SubmitValue", v, MessengerMode::DONT_REQUIRE_LISTENER); }
     int32_t Answer() const { return deck->CurrentFlashCard()->Answer(); }
     /// Right answer, then through the pause to the next card.
