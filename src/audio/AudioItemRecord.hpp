@@ -59,6 +59,7 @@ class AudioItemRecord {
     void Unmute();
 
   private:
+    friend struct AudioItemRecordTestAccess;
     void ChooseClip();
 
     // The last id handed out, shared by every record of the process; it only grows.
