@@ -82,28 +82,29 @@ void BuildProjectileDemo(host::Scene& scene) {
     ground.AddComponent<host::BoxCollider2D>().size = {10, 1};
     WorldBox(ground, {10, 1}, {0.45f, 0.6f, 0.35f, 1});
 
-    SceneObject& spawnerObject = Placed(scene, "Spawner", {-4, -5.8f, 0});
+    SceneObject& spawnerObject = Placed(scene, "Spawner", kSpawnerPosition);
     auto& spawner = spawnerObject.AddComponent<Spawner>();
     spawner.pt = Launcher(spawnerObject, {0.2f, 0.4f, 0.85f, 1});
     spawner.projectilePrefab = BuildProjectile;
 
-    SceneObject& calcObject = Placed(scene, "CalcSpawner", {4, -5.8f, 0});
+    SceneObject& calcObject = Placed(scene, "CalcSpawner", kCalcSpawnerPosition);
     calcObject.SetRotation(180);
     auto& calc = calcObject.AddComponent<CalcSpawner>();
     calc.pt = Launcher(calcObject, {0.75f, 0.2f, 0.5f, 1});
     calc.projectilePrefab = BuildProjectile;
 
-    // Line of sight across the upper half, with an obstacle shuttling through it.
-    SceneObject& spawnPoint = Placed(scene, "SpawnPoint", {-4.2f, 4.5f, 0});
+    // Line of sight: a rising line that the obstacle's path crosses, so the obstacle cuts it off
+    // only while it passes the middle.
+    SceneObject& spawnPoint = Placed(scene, "SpawnPoint", kSpawnPointPosition);
     WorldBox(spawnPoint, {0.3f, 0.3f}, {0.2f, 0.2f, 0.2f, 1});
-    SceneObject& target = Placed(scene, "Target", {4, 4.5f, 0});
+    SceneObject& target = Placed(scene, "Target", kTargetPosition);
     // A trigger: seen by the sight line, passed through by projectiles.
     auto& targetCollider = target.AddComponent<host::BoxCollider2D>();
     targetCollider.size = {0.6f, 0.6f};
     targetCollider.isTrigger = true;
     WorldBox(target, {0.6f, 0.6f}, {0.9f, 0.75f, 0.1f, 1});
 
-    SceneObject& obstacle = Placed(scene, "Obstacle", {-3, 4.5f, 0});
+    SceneObject& obstacle = Placed(scene, "Obstacle", kObstacleStart);
     obstacle.AddComponent<host::BoxCollider2D>().size = {0.5f, 1.6f};
     WorldBox(obstacle, {0.5f, 1.6f}, {0.4f, 0.4f, 0.45f, 1});
     obstacle.AddComponent<MoveBox>().box = obstacle;
@@ -121,6 +122,7 @@ void BuildProjectileDemo(host::Scene& scene) {
     LegendLine(scene, "Blue: speed grows with the pointer's distance.", 782);
     LegendLine(scene, "Pink: fixed speed 10, hits the pointer.", 760);
     LegendLine(scene, "Green line: the yellow target is in sight.", 738);
+    LegendLine(scene, "Drag the pointer to move the target.", 716);
 }
 
 void RegisterProjectileDemo() { host::Engine::RegisterScene(kSceneName, BuildProjectileDemo); }

@@ -4,6 +4,7 @@
 // the demo app shows.
 #include <string>
 
+#include "host/Math.hpp"
 #include "host/Scene.hpp"
 
 namespace projectile_demo {
@@ -13,6 +14,12 @@ inline const std::string kSceneName = "Projectile Demo";
 /// Where things stand, in metres (the camera shows x -5 ... 5, y -8.9 ... 8.9).
 inline constexpr float kGroundTop = -6.5f;
 inline constexpr float kProjectileSize = 0.3f;
+inline constexpr host::Vec3 kSpawnerPosition{-4, -5.8f, 0};
+inline constexpr host::Vec3 kCalcSpawnerPosition{4, -5.8f, 0};
+inline constexpr host::Vec3 kSpawnPointPosition{-3, 1.5f, 0};
+inline constexpr host::Vec3 kTargetPosition{3, 5.5f, 0};
+/// The obstacle shuttles from here to x 3 and back, crossing the sight line near x 0.
+inline constexpr host::Vec3 kObstacleStart{-3, 3.5f, 0};
 
 /// The projectile template: a small box of mass 1 under full gravity with no drag, so its flight is
 /// the one the tracers preview.
