@@ -120,9 +120,9 @@ void BuildProjectileDemo(host::Scene& scene) {
     LegendLine(scene, "Projectile demo", 830, true);
     LegendLine(scene, "Hold to aim and preview, release to fire.", 804);
     LegendLine(scene, "Blue: speed grows with the pointer's distance.", 782);
-    LegendLine(scene, "Pink: fixed speed 10, hits the pointer.", 760);
-    LegendLine(scene, "Green line: the yellow target is in sight.", 738);
-    LegendLine(scene, "Drag the pointer to move the target.", 716);
+    LegendLine(scene, "Pink: fixed speed 10, aims to hit the pointer.", 760);
+    LegendLine(scene, "Green: sight line to the yellow target,", 738);
+    LegendLine(scene, "which follows the pointer while held.", 716);
 }
 
 void RegisterProjectileDemo() { host::Engine::RegisterScene(kSceneName, BuildProjectileDemo); }

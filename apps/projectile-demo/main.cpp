@@ -1,0 +1,14 @@
+// The projectile kit's demo in a window: hold the mouse button (or a finger) to aim and preview, release
+// to fire; drag to move the sight line's target.
+#include "host/Engine.hpp"
+#include "platform/sdl/SdlApp.hpp"
+#include "projectile_kit/DemoScenes.hpp"
+
+int main() {
+    platform::SdlAppConfig config;
+    config.title = "Projectile Demo";
+    return platform::RunSdlApp(config, [](host::Engine& engine) {
+        projectile_demo::RegisterProjectileDemo();
+        engine.LoadSceneNow(projectile_demo::kSceneName);
+    });
+}
