@@ -22,10 +22,17 @@ namespace {
 // unsubscribe, and no static initialiser can run before the table exists.
 union TableStorage {
     MessengerEventTable table;
+#if defined(__cpp_lib_constexpr_vector)
     constexpr TableStorage() : table() {}
     ~TableStorage() {}
 };
 constinit TableStorage storage;
+#else
+    TableStorage() : table() {}
+    ~TableStorage() {}
+};
+TableStorage storage;
+#endif
 
 MessengerEventTable& Table() noexcept {
     return storage.table;

@@ -65,7 +65,12 @@ struct MessengerEventEntry {
 // the name, a mask and usually one comparison.
 class MessengerEventTable {
   public:
+#if defined(__cpp_lib_constexpr_vector)
     constexpr MessengerEventTable() noexcept = default;
+#else
+    // Older libc++ (Emscripten's) has no constexpr std::vector; an empty table is all zero bytes there.
+    MessengerEventTable() noexcept = default;
+#endif
 
     // Inline so that a broadcast of a literal name hashes and compares it at compile time.
     const MessengerEventEntry* Find(std::string_view eventType) const noexcept {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <locale>
 #include <memory>
@@ -17,8 +18,15 @@ std::string ExtensionMethods::TimeText(float value) {
 
     // to_chars never looks at the locale, so the separator is put in afterwards from the global one.
     char buffer[32];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
     std::string text(buffer, result.ptr);
+#else
+    // Older libc++ (Emscripten's) has no floating-point to_chars; the standard defines this form of it
+    // as printf's %.7g, which gives the same text in the "C" locale those builds run in.
+    const int length = std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
+    std::string text(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+#endif
     const char separator = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
     for (char& c : text) {
         if (c == 'e')
