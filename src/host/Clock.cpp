@@ -1,6 +1,11 @@
 #include "host/Clock.hpp"
 
 #include <chrono>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "host/Log.hpp"
 
 namespace host {
 namespace {
@@ -44,7 +49,16 @@ uint32_t Clock::TickCount() { return State().tickSource ? State().tickSource() :
 LocalDateTime Clock::Now() { return State().dateSource ? State().dateSource() : SystemNow(); }
 void Clock::SetTime(float seconds) { State().time = seconds; }
 void Clock::SetDeltaTime(float seconds) { State().deltaTime = seconds; }
-void Clock::SetFixedDeltaTime(float seconds) { State().fixedDeltaTime = seconds; }
+void Clock::SetFixedDeltaTime(float seconds) {
+    if (!(std::isfinite(seconds) && seconds >= 0.0001f)) {
+        std::ostringstream text;
+        text << "Clock.SetFixedDeltaTime: " << seconds << " s is not a usable fixed step; it stays "
+             << State().fixedDeltaTime << " s";
+        Log::Warning(text.str());
+        return;
+    }
+    State().fixedDeltaTime = seconds;
+}
 void Clock::SetTickSource(std::function<uint32_t()> source) { State().tickSource = std::move(source); }
 void Clock::SetTickCount(uint32_t ticks) {
     State().tickSource = [ticks] { return ticks; };

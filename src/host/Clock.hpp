@@ -27,6 +27,8 @@ public:
     // Setters used by the frame loop, the platforms and tests.
     static void SetTime(float seconds);
     static void SetDeltaTime(float seconds);
+    /// A step that is not a finite number of at least 0.0001 s is refused with a warning (the frame
+    /// loop would otherwise never finish its steps); the old step stays.
     static void SetFixedDeltaTime(float seconds);
     /// Fixes the tick count at a value (repeatable runs); a null function returns to the system's.
     static void SetTickSource(std::function<uint32_t()> source);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
@@ -54,6 +56,9 @@ Engine::~Engine() {
     });
     active_.reset();
     persistent_.reset();
+    // Components that outlive the engine (on objects outside its scenes) must not call back.
+    for (Component* c : components_)
+        if (c) c->engine_ = nullptr;
     serviceOrder_.clear();
     services_.clear();
     g_current = previous_;
@@ -84,11 +89,13 @@ std::vector<Scene*> Engine::LiveScenes() const {
 // ---- component registry and life cycle ----
 
 void Engine::Register(Component* c) {
+    c->engine_ = this;
     c->order_ = nextOrder_++;
     components_.push_back(c);
 }
 
 void Engine::Unregister(Component* c) {
+    c->engine_ = nullptr;
     // Usually the most recent ones go first (a destroyed card view), so search from the back.
     for (auto it = components_.rbegin(); it != components_.rend(); ++it)
         if (*it == c) {
@@ -194,13 +201,23 @@ void Engine::DestroyNow(SceneObject& object) {
 // ---- objects ----
 
 SceneObject& Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
+    if (!tmpl) throw std::invalid_argument("Instantiate: the template is empty");
     Scene* scene = parent && parent->GetScene() ? parent->GetScene() : (active_ ? active_.get() : persistent_.get());
+    // Roots that exist before the build: a failed build removes the ones it added.
+    std::vector<SceneObject*> before = scene->Roots();
+    const std::size_t pendingBefore = pendingWake_.size();
     ++buildDepth_;
     SceneObject* root = nullptr;
     try {
         root = &tmpl(*scene);
     } catch (...) {
         --buildDepth_;
+        // The half-built tree never woke: drop it without hooks, and its queued components with it.
+        for (std::size_t i = pendingBefore; i < pendingWake_.size(); ++i)
+            if (pendingWake_[i]) pendingWake_[i]->queued_ = false;
+        pendingWake_.resize(pendingBefore);
+        for (SceneObject* r : scene->Roots())
+            if (std::find(before.begin(), before.end(), r) == before.end()) scene->Detach(r).reset();
         throw;
     }
     --buildDepth_;
@@ -269,6 +286,10 @@ bool Engine::LoadSceneNow(const std::string& name) {
         Log::Error("Scene '" + name + "' cannot be loaded: no scene of that name is registered");
         return false;
     }
+    if (inFrame_ || loading_ || buildDepth_ > 0) {
+        pendingLoad_ = name;
+        return true;
+    }
     DoLoad(name);
     return true;
 }
@@ -277,6 +298,12 @@ void Engine::DoLoad(const std::string& name) {
     auto it = Registry().find(name);
     if (it == Registry().end()) return;
     SceneBuilder builder = it->second;  // a builder may register scenes
+    const bool wasLoading = std::exchange(loading_, true);
+    struct LoadEnd {
+        bool& flag;
+        bool was;
+        ~LoadEnd() { flag = was; }
+    } loadEnd{loading_, wasLoading};
     if (active_) {
         for (auto* r : active_->Roots()) TearDown(*r);
         active_.reset();
@@ -399,6 +426,15 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::Frame(const InputEvents& events, float dt) {
+    if (inFrame_) {
+        Log::Error("Engine.Frame: called from inside a frame; ignored");
+        return;
+    }
+    inFrame_ = true;
+    struct FrameEnd {
+        bool& flag;
+        ~FrameEnd() { flag = false; }
+    } frameEnd{inFrame_};
     ++frameCount_;
     // 1. input (widget callbacks run here)
     ApplyInput(events);

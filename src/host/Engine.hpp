@@ -74,7 +74,10 @@ public:
     // Scenes.
     /// Requests a load at the end of this frame; an unknown name logs an error and changes nothing.
     void LoadScene(const std::string& name);
-    /// Loads at once (outside a frame): used by platforms to open the first scene.
+    /// Loads at once: used by platforms and tools to open a scene between frames. Called from inside
+    /// a frame or a scene load (a hook, a task, a scene-loaded handler), where tearing the scene down
+    /// would pull objects from under running code, it acts as LoadScene: the load happens at the end
+    /// of the current frame (or of the next one). False, with the error of LoadScene, for an unknown name.
     bool LoadSceneNow(const std::string& name);
     Scene* ActiveScene() const { return active_.get(); }
     /// The scene of objects kept across loads.
@@ -85,10 +88,15 @@ public:
     std::vector<Scene*> LiveScenes() const;
 
     // Objects.
+    /// Builds the template's tree (in the parent's scene, else the active one) and, with a parent,
+    /// places it under the parent with the template's placement taken as local. An empty template
+    /// throws std::invalid_argument and creates nothing; an exception from the template passes to the
+    /// caller after the objects it had made are destroyed.
     SceneObject& Instantiate(const Template& tmpl, SceneObject* parent = nullptr);
     /// Removes the object (and its subtree) at the end of the frame; again: no effect.
     void Destroy(SceneObject& object);
-    /// Removes the object once the game time reaches now + seconds.
+    /// Removes the object once the game time reaches now + seconds; a delay that is 0, negative or
+    /// NaN acts as Destroy(object), an infinite one never comes.
     void Destroy(SceneObject& object, float seconds);
     /// Active objects first found by name or '/'-path in the live scenes; nullptr when none.
     SceneObject* Find(std::string_view nameOrPath) const;
@@ -137,7 +145,11 @@ private:
     friend class SceneObject;
     friend class Scene;
 
-    static bool Flag(const std::vector<bool>& v, Key k) { return v[static_cast<size_t>(k)]; }
+    /// Keys outside the enumeration (a cast integer, Key::Count) are never down, up or held.
+    static bool Flag(const std::vector<bool>& v, Key k) {
+        const auto i = static_cast<std::size_t>(k);
+        return i < v.size() && v[i];
+    }
     void Register(Component* c);
     void Unregister(Component* c);
     void OnComponentAttached(Component* c);
@@ -173,6 +185,8 @@ private:
     float time_ = 0.0f;
     float fixedAccumulator_ = 0.0f;
     uint64_t frameCount_ = 0;
+    bool inFrame_ = false;
+    bool loading_ = false;
     bool quitRequested_ = false;
     std::optional<DisplayRequest> displayRequest_;
 

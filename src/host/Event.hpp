@@ -10,9 +10,12 @@ namespace host {
 template <class... Args>
 class Event {
 public:
+    /// A null receiver or operation is refused: nothing is added.
     template <class C>
     void Add(C* receiver, void (C::*op)(Args...)) {
+        if (!receiver || !op) return;
         handlers_.push_back(Make(receiver, op));
+        handlers_.back().id = ++nextId_;
     }
     template <class C>
     void Remove(C* receiver, void (C::*op)(Args...)) {
@@ -25,16 +28,22 @@ public:
             }
         }
     }
-    /// Calls every handler registered when the call starts, in registration order.
+    /// Calls every handler registered when the call starts, in registration order. A handler removed
+    /// by an earlier one during the call is not called (its receiver may be gone); one added during
+    /// the call is called from the next Invoke on.
     void Invoke(Args... args) {
         const auto snapshot = handlers_;
-        for (const auto& h : snapshot) h.call(args...);
+        for (const auto& h : snapshot) {
+            if (!Registered(h.id)) continue;
+            h.call(args...);
+        }
     }
     std::size_t Count() const { return handlers_.size(); }
     void Clear() { handlers_.clear(); }
 
 private:
     struct Entry {
+        std::size_t id = 0;
         const void* receiver = nullptr;
         unsigned char op[2 * sizeof(void*)] = {};
         std::size_t opSize = 0;
@@ -50,7 +59,13 @@ private:
         e.call = [receiver, op](Args... a) { (receiver->*op)(a...); };
         return e;
     }
+    bool Registered(std::size_t id) const {
+        for (const auto& h : handlers_)
+            if (h.id == id) return true;
+        return false;
+    }
     std::vector<Entry> handlers_;
+    std::size_t nextId_ = 0;
 };
 
 }  // namespace host

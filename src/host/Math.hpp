@@ -70,6 +70,7 @@ struct Color {
 struct Rect {
     Vec2 center;
     Vec2 size;
+    constexpr bool operator==(const Rect&) const = default;
     constexpr bool Contains(Vec2 p) const {
         return p.x >= center.x - size.x / 2 && p.x <= center.x + size.x / 2 && p.y >= center.y - size.y / 2 &&
                p.y <= center.y + size.y / 2;

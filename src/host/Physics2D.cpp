@@ -421,12 +421,16 @@ void Rigidbody2D::Leave() {
 }
 
 namespace {
+void RefuseNonFinite(const Rigidbody2D& rb, const char* what) {
+    Log::Warning("Rigidbody2D on '" + rb.Object().Name() + "'." + what + ": the value is not finite; ignored");
+}
 // The body to act on: nullptr when there is none or it is not simulated.
 b2Body* LiveBody(Physics2DService::Entry* e) { return e && e->body->IsEnabled() ? e->body : nullptr; }
 }  // namespace
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
-    if (!service_ || !Finite(force)) return;
+    if (!Finite(force)) return RefuseNonFinite(*this, "AddForce");
+    if (!service_) return;
     service_->Refresh(Object());
     b2Body* body = LiveBody(service_->EntryOf(Object()));
     if (!body) return;
@@ -437,7 +441,8 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-    if (!service_ || !std::isfinite(torque)) return;
+    if (!std::isfinite(torque)) return RefuseNonFinite(*this, "AddTorque");
+    if (!service_) return;
     service_->Refresh(Object());
     b2Body* body = LiveBody(service_->EntryOf(Object()));
     if (!body) return;
@@ -453,7 +458,8 @@ Vec2 Rigidbody2D::Velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 velocity) {
-    if (!service_ || !Finite(velocity)) return;
+    if (!Finite(velocity)) return RefuseNonFinite(*this, "SetVelocity");
+    if (!service_) return;
     service_->Refresh(Object());
     if (b2Body* body = LiveBody(service_->EntryOf(Object()))) body->SetLinearVelocity(ToB2(velocity));
 }
@@ -464,7 +470,8 @@ float Rigidbody2D::AngularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-    if (!service_ || !std::isfinite(degreesPerSecond)) return;
+    if (!std::isfinite(degreesPerSecond)) return RefuseNonFinite(*this, "SetAngularVelocity");
+    if (!service_) return;
     service_->Refresh(Object());
     if (b2Body* body = LiveBody(service_->EntryOf(Object()))) body->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }

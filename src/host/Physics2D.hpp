@@ -43,7 +43,8 @@ public:
     float angularDamping = 0.0f;
 
     /// Force: newtons, acting through the next fixed step. Impulse: N·s, changes the velocity at once.
-    /// Only dynamic bodies respond; without a body (not awoken yet) the call has no effect.
+    /// Only dynamic bodies respond; without a body (not awoken yet) the call has no effect. This call
+    /// and the three below ignore a value that is not finite, with a warning naming the object.
     void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
     /// Force: N·m for the next fixed step. Impulse: an angular impulse (kg·m²/s), at once.
     /// Positive values turn counter-clockwise.

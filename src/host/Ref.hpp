@@ -2,6 +2,7 @@
 // Non-owning handles to host objects that read as empty once the object is gone, so "no source" and
 // "no manager" checks are honest and nothing dangles. Every scene object and component is Trackable.
 #include <memory>
+#include <stdexcept>
 
 namespace host {
 
@@ -31,8 +32,14 @@ public:
 
     /// The object, or nullptr once it has been destroyed (or when the handle was never set).
     T* Get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// Reaching through an empty handle throws std::logic_error (the frame loop logs it with the hook
+    /// it happened in) instead of touching freed memory. Test with `if (ref)` first.
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* p = Get();
+        if (!p) throw std::logic_error("Ref: the object is gone or was never set");
+        return *p;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }

@@ -1,6 +1,7 @@
 #include "host/Scene.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/Engine.hpp"
 #include "host/Log.hpp"
@@ -11,7 +12,7 @@ namespace host {
 
 Component::~Component() {
     tasks_.clear();
-    if (auto* e = Engine::TryCurrent()) e->Unregister(this);
+    if (engine_) engine_->Unregister(this);
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
@@ -173,12 +174,42 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
     return {div(r.x, localScale_.x), div(r.y, localScale_.y), div(r.z, localScale_.z)};
 }
 
+namespace {
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+}  // namespace
+
+bool SceneObject::AcceptTransform(bool finite, const char* what) const {
+    if (!finite) Log::Error("SceneObject '" + name_ + "': " + what + " is not finite; the old value stays");
+    return finite;
+}
+
+void SceneObject::SetLocalPosition(Vec3 p) {
+    if (AcceptTransform(Finite(p), "local position")) localPosition_ = p;
+}
+void SceneObject::SetLocalRotation(float zDegrees) {
+    if (AcceptTransform(std::isfinite(zDegrees), "local rotation"))
+        localRotation_ = Quat::AxisAngle({0, 0, 1}, zDegrees);
+}
+void SceneObject::SetLocalOrientation(Quat q) {
+    if (AcceptTransform(Finite(q), "local orientation")) localRotation_ = q;
+}
+void SceneObject::SetLocalScale(Vec3 s) {
+    if (AcceptTransform(Finite(s), "local scale")) localScale_ = s;
+}
+void SceneObject::SetRotation(float zDegrees) {
+    if (AcceptTransform(std::isfinite(zDegrees), "rotation")) SetOrientation(Quat::AxisAngle({0, 0, 1}, zDegrees));
+}
+
 Vec3 SceneObject::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 void SceneObject::SetPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    if (!AcceptTransform(Finite(world), "position")) return;
+    const Vec3 local = parent_ ? parent_->InverseTransformPoint(world) : world;
+    if (AcceptTransform(Finite(local), "position")) localPosition_ = local;
 }
 Quat SceneObject::Orientation() const { return parent_ ? parent_->Orientation() * localRotation_ : localRotation_; }
 void SceneObject::SetOrientation(Quat world) {
+    if (!AcceptTransform(Finite(world), "orientation")) return;
     localRotation_ = parent_ ? parent_->Orientation().Inverse() * world : world;
 }
 Vec3 SceneObject::LossyScale() const {

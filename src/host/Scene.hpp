@@ -65,6 +65,7 @@ private:
     bool runningTask_ = false;  // inside a task resume: StopAllTasks is deferred
     bool stopTasks_ = false;
     uint64_t order_ = 0;
+    Engine* engine_ = nullptr;  // the engine it is registered with; cleared when that engine goes
     std::list<Task> tasks_;
 };
 
@@ -99,14 +100,16 @@ public:
     bool PendingDestroy() const { return pendingDestroy_; }
 
     // Transform. Rotation is about the view (z) axis in degrees unless set as a full orientation.
+    // Every setter refuses a value that is not finite (or that would give a non-finite local value):
+    // it logs one error naming the object and the transform keeps its old value.
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p);
     float LocalRotation() const { return localRotation_.ZDegrees(); }
-    void SetLocalRotation(float zDegrees) { localRotation_ = Quat::AxisAngle({0, 0, 1}, zDegrees); }
+    void SetLocalRotation(float zDegrees);
     Quat LocalOrientation() const { return localRotation_; }
-    void SetLocalOrientation(Quat q) { localRotation_ = q; }
+    void SetLocalOrientation(Quat q);
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s);
 
     Vec3 Position() const;
     void SetPosition(Vec3 world);
@@ -114,7 +117,7 @@ public:
     void SetOrientation(Quat world);
     /// World rotation about the view axis, degrees.
     float Rotation() const { return Orientation().ZDegrees(); }
-    void SetRotation(float zDegrees) { SetOrientation(Quat::AxisAngle({0, 0, 1}, zDegrees)); }
+    void SetRotation(float zDegrees);
     /// Product of the local scales from the root down (orientation ignored).
     Vec3 LossyScale() const;
     Vec3 Right() const { return Orientation().Rotate({1, 0, 0}); }
@@ -174,6 +177,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
     bool pendingDestroy_ = false;
+    /// False (after logging) when a transform value is not finite.
+    bool AcceptTransform(bool finite, const char* what) const;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
