@@ -1,0 +1,14 @@
+// The fading scene loader's demo in a window: W fades to the other scene, E reloads this one, Escape
+// quits.
+#include "SceneDemoScenes.hpp"
+#include "host/Engine.hpp"
+#include "platform/sdl/SdlApp.hpp"
+
+int main() {
+    platform::SdlAppConfig config;
+    config.title = "Scene Demo";
+    return platform::RunSdlApp(config, [](host::Engine& engine) {
+        scene_demo::RegisterSceneDemo();
+        engine.LoadSceneNow(scene_demo::kFirstScene);
+    });
+}
