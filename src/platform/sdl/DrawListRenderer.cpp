@@ -14,6 +14,9 @@ using host::Vec2;
 
 // Keeps float-to-fixed conversions inside SDL's rasterisers far from overflow.
 constexpr float kCoordinateLimit = 1.0e5f;
+// The soft edge of a shape: a one-pixel ramp from full colour to transparent, centred on the edge.
+constexpr float kEdgeInside = 0.5f;
+constexpr float kEdgeOutside = 0.5f;
 // Font sizes beyond this would make textures larger than any renderer takes.
 constexpr int kMaxFontPixels = 1024;
 
@@ -264,12 +267,16 @@ void DrawListRenderer::AddTriangle(Vec2 a, SDL_Color ca, Vec2 b, SDL_Color cb, V
     }
 }
 
-void DrawListRenderer::AddConvex(const std::vector<Vec2>& p, SDL_Color color) {
+void DrawListRenderer::AddConvex(const std::vector<Vec2>& p, SDL_Color color, bool soft) {
     if (p.size() < 3 || color.a == 0) return;
     const float orientation = SignedArea(p);
     if (std::fabs(orientation) < 1e-6f) return;
-    const std::vector<Vec2> inner = Offset(p, -0.5f, orientation);
-    const std::vector<Vec2> outer = Offset(p, 0.5f, orientation);
+    if (!soft) {
+        for (std::size_t i = 1; i + 1 < p.size(); ++i) AddTriangle(p[0], color, p[i], color, p[i + 1], color);
+        return;
+    }
+    const std::vector<Vec2> inner = Offset(p, -kEdgeInside, orientation);
+    const std::vector<Vec2> outer = Offset(p, kEdgeOutside, orientation);
     const SDL_Color edge = Transparent(color);
     for (std::size_t i = 1; i + 1 < inner.size(); ++i)
         AddTriangle(inner[0], color, inner[i], color, inner[i + 1], color);
@@ -285,8 +292,8 @@ void DrawListRenderer::AddRing(const std::vector<Vec2>& outer, const std::vector
     const float oo = SignedArea(outer);
     if (std::fabs(oo) < 1e-6f) return;
     const float io = std::fabs(SignedArea(inner)) < 1e-6f ? oo : SignedArea(inner);
-    const std::vector<Vec2> rings[4] = {Offset(outer, 0.5f, oo), Offset(outer, -0.5f, oo), Offset(inner, 0.5f, io),
-                                        Offset(inner, -0.5f, io)};
+    const std::vector<Vec2> rings[4] = {Offset(outer, kEdgeOutside, oo), Offset(outer, -kEdgeInside, oo),
+                                        Offset(inner, kEdgeInside, io), Offset(inner, -kEdgeOutside, io)};
     const SDL_Color colors[4] = {Transparent(color), color, color, Transparent(color)};
     const std::size_t n = outer.size();
     for (int band = 0; band < 3; ++band) {
@@ -325,7 +332,12 @@ void DrawListRenderer::DrawRect(const host::DrawRect& r) {
                 case host::FillOrigin::Top: visible = ClipHalfPlane(shape, 1, hy - 2 * hy * fill, false); break;
             }
         }
-        AddConvex(toPixels(std::move(visible)), ToSdl(r.color));
+        // Square, upright shapes get hard edges: a ramp there buys nothing, and SDL's software
+        // rasteriser snaps vertices to whole pixels, which turns the ramp into a half-covered row
+        // along the right and bottom edges (a full-screen fade would never cover them).
+        const float turns = r.rotation / 90.0f;
+        const bool upright = std::fabs(turns - std::round(turns)) < 1e-4f;
+        AddConvex(toPixels(std::move(visible)), ToSdl(r.color), !(upright && radius * mapping_.scale < 0.5f));
     }
 
     if (r.outline.a > 0 && Finite(r.outlineWidth) && r.outlineWidth > 0) {

@@ -61,8 +61,8 @@ private:
     void DrawText(const host::DrawText& t);
     void DrawPolyline(const host::DrawPolyline& p);
     void FlushGeometry();
-    /// A convex polygon in pixels, filled with a soft one-pixel edge.
-    void AddConvex(const std::vector<host::Vec2>& pixels, SDL_Color color);
+    /// A convex polygon in pixels, filled with a soft one-pixel edge unless `soft` is false.
+    void AddConvex(const std::vector<host::Vec2>& pixels, SDL_Color color, bool soft = true);
     /// The band between two polygons with matching vertices (an outline), soft on both edges.
     void AddRing(const std::vector<host::Vec2>& outer, const std::vector<host::Vec2>& inner, SDL_Color color);
     void AddTriangle(host::Vec2 a, SDL_Color ca, host::Vec2 b, SDL_Color cb, host::Vec2 c, SDL_Color cc);

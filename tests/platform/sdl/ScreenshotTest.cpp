@@ -79,6 +79,11 @@ TEST_F(Screenshot, RectIsItsColourInsideAndBackgroundOutside) {
     EXPECT_EQ(img.AtCanvas({145, 380}), kRedPixel);  // near the bottom-left corner, inside
     EXPECT_EQ(img.AtCanvas({240, 480}), kBackgroundPixel);
     EXPECT_EQ(img.AtCanvas({130, 427}), kBackgroundPixel);
+    // Edges on pixel boundaries cover their last row and column in full (pixels 140..339, 377..476).
+    EXPECT_EQ(img.At(339, 427), kRedPixel);
+    EXPECT_EQ(img.At(340, 427), kBackgroundPixel);
+    EXPECT_EQ(img.At(240, 476), kRedPixel);
+    EXPECT_EQ(img.At(240, 477), kBackgroundPixel);
 }
 
 TEST_F(Screenshot, RoundedCornersLeaveTheCornerUnpainted) {

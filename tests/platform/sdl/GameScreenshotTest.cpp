@@ -1,0 +1,275 @@
+// The game's screens drawn through SDL's renderer: the title screen, a card of each operator, the fade
+// at full cover and the summary panel. The pixels that tell a screen apart are checked (the card's
+// operator colour, the fade's colour over everything, ink where a label stands); each picture is also
+// written under the build folder at 480 x 854 and 240 x 426 for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "card_model/FlashCard.hpp"
+#include "game_screen/FlashCardDeckBehavior.hpp"
+#include "game_screen/FlashCardGraphics.hpp"
+#include "host/Log.hpp"
+#include "host/Widgets.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "platform/sdl/Screenshot.hpp"
+#include "scenes/GameScenes.hpp"
+
+namespace {
+
+using host::Vec2;
+using platform::Rgba;
+using platform::RgbaImage;
+
+Rgba Pixel(host::Color c) {
+    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
+// The card colours of the three operators, as the card view defines them.
+const Rgba kAddPixel = Pixel({0.85f, 0.0f, 0.0f, 1});
+const Rgba kSubtractPixel = Pixel({0.431f, 0.431f, 1.0f, 1});
+const Rgba kMultiplyPixel = Pixel({0.0f, 0.65f, 0.0f, 1});
+
+std::string ShotPath(const std::string& name) {
+    const char* dir = std::getenv("FC_BINARY_DIR");
+    return std::string(dir ? dir : ".") + "/screenshots/game/" + name + ".png";
+}
+
+/// Pixels of exactly this colour inside a canvas rectangle.
+int Count(const RgbaImage& img, host::Rect r, Rgba color) {
+    const auto m = img.Mapping();
+    const Vec2 a = m.ToPixels({r.center.x - r.size.x / 2, r.center.y + r.size.y / 2});
+    const Vec2 b = m.ToPixels({r.center.x + r.size.x / 2, r.center.y - r.size.y / 2});
+    int n = 0;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+            if (img.At(x, y) == color) ++n;
+    return n;
+}
+
+int Area(const RgbaImage& img, host::Rect r) {
+    const float s = img.Mapping().scale;
+    return static_cast<int>(r.size.x * s * r.size.y * s);
+}
+
+/// Distinct colours in a canvas rectangle, capped: text on a plain face gives many (anti-aliased ink),
+/// an empty face one or two.
+int Colours(const RgbaImage& img, host::Rect r) {
+    const auto m = img.Mapping();
+    const Vec2 a = m.ToPixels({r.center.x - r.size.x / 2, r.center.y + r.size.y / 2});
+    const Vec2 b = m.ToPixels({r.center.x + r.size.x / 2, r.center.y - r.size.y / 2});
+    std::vector<Rgba> seen;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+            const Rgba p = img.At(x, y);
+            if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+            if (seen.size() >= 16) return 16;
+        }
+    return static_cast<int>(seen.size());
+}
+
+class GameScreenshot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterGameScenes(); }
+    void SetUp() override {
+        host::Log::SetConsoleEnabled(false);
+        ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
+        driver.Frames(3);
+        canvas = platform::SoftwareCanvas::Create(480, 854);
+        small = platform::SoftwareCanvas::Create(240, 426);
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NE(small, nullptr);
+    }
+    void TearDown() override { host::Log::SetConsoleEnabled(true); }
+
+    /// Renders the current frame at both sizes, saves both, returns the large one.
+    RgbaImage Shot(const std::string& name) {
+        const host::DrawList list = driver.Draw();
+        RgbaImage img = canvas->Render(list);
+        EXPECT_TRUE(platform::SavePng(img, ShotPath(name)));
+        EXPECT_TRUE(platform::SavePng(small->Render(list), ShotPath(name + "_240x426")));
+        return img;
+    }
+
+    void Click(const std::string& name) {
+        std::string why;
+        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
+    }
+
+    host::Widget* FindWidget(const std::string& objectName) {
+        host::SceneObject* o = driver.Engine().Find(objectName);
+        return o ? o->GetComponent<host::Widget>() : nullptr;
+    }
+
+    bool FadeIdle() {
+        auto* fade = dynamic_cast<host::Image*>(FindWidget("Fade Image"));
+        return fade && fade->color.a == 0.0f && !fade->raycastTarget;
+    }
+
+    FlashCardDeckBehavior* Deck() {
+        host::SceneObject* o = driver.Engine().Find("Deck");
+        return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
+    }
+
+    /// Waits for the fade to finish and for a card to rest on the shelf awaiting an answer.
+    void WaitForCard() {
+        ASSERT_TRUE(driver.RunUntil([&] {
+            FlashCardDeckBehavior* d = Deck();
+            return FadeIdle() && d && d->WaitingForAnswer() && d->CurrentFlashCardGraphic();
+        }, 2000));
+        driver.RunSeconds(1.5f);  // let the dealt card settle
+    }
+
+    /// From the title screen: choose one number and one operator and play.
+    void StartGame(int number, const std::string& op) {
+        ASSERT_TRUE(FadeIdle());
+        Click("Number " + std::to_string(number));
+        Click(op);
+        Click("Play");
+        WaitForCard();
+    }
+
+    void Type(int answer) {
+        if (answer < 0) driver.PressKey(host::Key::Minus);
+        const std::string digits = std::to_string(std::abs(answer));
+        for (char c : digits)
+            driver.PressKey(static_cast<host::Key>(static_cast<int>(host::Key::Alpha0) + (c - '0')));
+        driver.PressKey(host::Key::Return);
+    }
+
+    platform::HeadlessDriver driver;
+    std::unique_ptr<platform::SoftwareCanvas> canvas, small;
+};
+
+TEST_F(GameScreenshot, TitleScreenShowsItsLabelsAndTheChosenToggles) {
+    const RgbaImage before = Shot("title_screen_empty");
+    const host::Rect seven = FindWidget("Number 7")->ScreenRect();
+    const host::Rect title = FindWidget("Title")->ScreenRect();
+    const host::Rect play = FindWidget("Play")->ScreenRect();
+    const Rgba faceOff = before.AtCanvas({seven.center.x - seven.size.x / 2 + 12, seven.center.y});
+
+    Click("Number 7");
+    Click("Multiply");
+    driver.Frames(10);
+    const RgbaImage img = Shot("title_screen");
+    // A chosen toggle changes its face; the one beside it keeps the plain face.
+    EXPECT_NE(img.AtCanvas({seven.center.x - seven.size.x / 2 + 12, seven.center.y}), faceOff);
+    const host::Rect eight = FindWidget("Number 8")->ScreenRect();
+    EXPECT_EQ(img.AtCanvas({eight.center.x - eight.size.x / 2 + 12, eight.center.y}), faceOff);
+    // Ink where the title and the play button's caption stand.
+    EXPECT_GE(Colours(img, title), 8);
+    EXPECT_GE(Colours(img, {play.center, {play.size.x * 0.5f, play.size.y * 0.6f}}), 8);
+    // The play button, enabled now, is drawn differently from its disabled look.
+    EXPECT_NE(img.AtCanvas({play.center.x - play.size.x / 2 + 14, play.center.y}),
+              before.AtCanvas({play.center.x - play.size.x / 2 + 14, play.center.y}));
+    // The card count shows 13 cards.
+    auto* count = dynamic_cast<host::Label*>(FindWidget("Number Of Cards"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text, "13");
+    EXPECT_GE(Colours(img, count->ScreenRect()), 8);
+}
+
+TEST_F(GameScreenshot, CardsShowTheirOperatorColourAndNumbers) {
+    struct Case {
+        const char* toggle;
+        FlashCard::OperatorType op;
+        Rgba color;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Add", FlashCard::OperatorType::add, kAddPixel, "card_add"},
+        {"Subtract", FlashCard::OperatorType::subtract, kSubtractPixel, "card_subtract"},
+        {"Multiply", FlashCard::OperatorType::multiply, kMultiplyPixel, "card_multiply"},
+    };
+    const Rgba all[3] = {kAddPixel, kSubtractPixel, kMultiplyPixel};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.op != FlashCard::OperatorType::add) {
+            Click("Quit");
+            ASSERT_TRUE(driver.RunUntil([&] { return FadeIdle() && FindWidget("Number 7") != nullptr; }, 2000));
+        }
+        StartGame(7, c.toggle);
+        FlashCardDeckBehavior* deck = Deck();
+        ASSERT_NE(deck, nullptr);
+        ASSERT_EQ(deck->CurrentFlashCard()->Operator(), c.op);
+        driver.PressKey(host::Key::Alpha4);  // a typed digit shows on the card
+        const RgbaImage img = Shot(c.name);
+
+        FlashCardGraphics* view = deck->CurrentFlashCardGraphic();
+        auto* background = view->Object().Find("Background")->GetComponent<host::Image>();
+        const host::Rect card = background->ScreenRect();
+        // Most of the card is its operator's colour, and no other operator's colour shows anywhere.
+        EXPECT_GT(Count(img, card, c.color), Area(img, card) / 2);
+        for (const Rgba& other : all)
+            if (!(other == c.color)) {
+                EXPECT_EQ(Count(img, {{240, 427}, {480, 854}}, other), 0);
+            }
+        // The operands, the operator and the typed answer are drawn on the card in white.
+        for (const char* label : {"First Number", "Second Number", "Operator", "Answer"}) {
+            auto* l = view->Object().Find(label)->GetComponent<host::Label>();
+            EXPECT_GT(Count(img, l->ScreenRect(), {255, 255, 255, 255}), 20) << label;
+        }
+        // Keep the picture from the debug toggle's smaller window too.
+        if (c.op == FlashCard::OperatorType::multiply) Shot("game_screen");
+    }
+}
+
+TEST_F(GameScreenshot, FadeCoversEverythingAtItsMidpoint) {
+    Click("Number 3");
+    Click("Add");
+    Click("Play");
+    auto* fade = dynamic_cast<host::Image*>(FindWidget("Fade Image"));
+    ASSERT_NE(fade, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return fade->color.a >= 1.0f; }, 600));
+    const RgbaImage img = Shot("fade_midpoint");
+    const Rgba cover = Pixel(fade->color);
+    int uncovered = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (!(img.At(x, y) == cover) && uncovered++ == 0)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is not the fade colour: " << int(img.At(x, y).r) << " "
+                              << int(img.At(x, y).g) << " " << int(img.At(x, y).b) << " " << int(img.At(x, y).a);
+    EXPECT_EQ(uncovered, 0);
+}
+
+TEST_F(GameScreenshot, SummaryShowsTheThreeFiguresAndTwoButtons) {
+    StartGame(1, "Multiply");  // 13 cards: 1 x 0 to 1 x 12
+    bool wrongOnce = false;
+    ASSERT_TRUE(driver.RunUntil([&] {
+        if (driver.Engine().Find("Game Over")) return true;
+        FlashCardDeckBehavior* d = Deck();
+        if (d && d->WaitingForAnswer() && d->CurrentFlashCard()) {
+            const int answer = d->CurrentFlashCard()->Answer();
+            if (!wrongOnce) {
+                wrongOnce = true;
+                Type(answer + 1);
+            }
+            Type(answer);
+        }
+        return false;
+    }, 20000));
+    driver.RunSeconds(1.0f);
+    const RgbaImage img = Shot("summary");
+
+    for (const char* figure : {"Game Time", "Total Cards", "Cards Retried"}) {
+        auto* l = dynamic_cast<host::Label*>(FindWidget(figure));
+        ASSERT_NE(l, nullptr) << figure;
+        EXPECT_FALSE(l->text.empty()) << figure;
+        EXPECT_GE(Colours(img, l->ScreenRect()), 8) << figure;
+    }
+    EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Total Cards"))->text, "13");
+    EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Cards Retried"))->text, "1");
+    for (const char* button : {"Play Again", "Main Menu"}) {
+        const host::Rect r = FindWidget(button)->ScreenRect();
+        EXPECT_GE(Colours(img, {r.center, {r.size.x * 0.6f, r.size.y * 0.6f}}), 8) << button;
+    }
+    // The panel is drawn over the pad: the submit key's green is dimmed where the panel is not.
+    const host::Rect panel = FindWidget("Panel")->ScreenRect();
+    EXPECT_GT(Count(img, {panel.center + Vec2{0, panel.size.y / 2 - 30}, {panel.size.x - 80, 20}}, {255, 255, 255, 255}),
+              Area(img, {{0, 0}, {panel.size.x - 80, 20}}) / 2);
+}
+
+}  // namespace
