@@ -314,3 +314,149 @@ TEST_F(EngineTest, InputStateFollowsEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+// Marks components so a search can tell which one it found.
+class Tag : public host::Component {
+public:
+    std::string name;
+};
+
+host::Template Card(const std::string& name) {
+    return [name](host::Scene& s) -> host::SceneObject& {
+        auto& root = s.CreateObject(name);
+        root.SetLocalPosition({1, 0, 0});
+        root.AddComponent<Probe>().tag = name;
+        return root;
+    };
+}
+
+TEST_F(EngineTest, ObjectTreeFindsComponentsDepthFirstAndPlacesInstancesUnderTheirParent) {
+    auto& holder = engine.PersistentScene().CreateObject("holder");
+    holder.SetLocalPosition({10, 5, 0});
+    holder.SetLocalRotation(90);
+    // With a parent, the template's placement is local to it: (1, 0) turned by 90 degrees is (0, 1).
+    auto& card = engine.Instantiate(Card("card"), &holder);
+    EXPECT_EQ(card.Parent(), &holder);
+    EXPECT_EQ(card.GetScene(), &engine.PersistentScene());
+    EXPECT_NEAR(card.Position().x, 10, 1e-5);
+    EXPECT_NEAR(card.Position().y, 6, 1e-5);
+    EXPECT_NEAR(card.Forward().z, 1, 1e-5) << "a turn about the view axis keeps forward";
+    EXPECT_NEAR(card.Right().y, 1, 1e-5);
+    EXPECT_EQ(card.Path(), "holder/card");
+    // Without one, it is a root of the active scene (here: none loaded, so the kept objects).
+    auto& loose = engine.Instantiate(Card("loose"));
+    EXPECT_EQ(loose.Parent(), nullptr);
+    EXPECT_EQ(loose.Position(), (host::Vec3{1, 0, 0}));
+
+    // a ─┬─ b ── d      the first Tag depth-first in creation order is on d, not on the later c
+    //    └─ c
+    auto& a = holder.CreateChild("a");
+    auto& b = a.CreateChild("b");
+    auto& c = a.CreateChild("c");
+    auto& d = b.CreateChild("d");
+    c.AddComponent<Tag>().name = "c";
+    d.AddComponent<Tag>().name = "d";
+    d.AddComponent<Tag>().name = "d2";
+    EXPECT_EQ(a.GetComponentInChildren<Tag>()->name, "d");
+    EXPECT_EQ(c.GetComponentInChildren<Tag>()->name, "c");
+    EXPECT_EQ(a.GetComponent<Tag>(), nullptr);
+    std::vector<Tag*> all;
+    a.GetComponentsInChildren(all);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->name, "d");
+    EXPECT_EQ(all[2]->name, "c");
+    b.SetActive(false);  // hidden objects are still searched for components, not found by name
+    EXPECT_EQ(a.GetComponentInChildren<Tag>()->name, "d");
+    EXPECT_EQ(engine.Find("d"), nullptr);
+    EXPECT_EQ(engine.Find("a/c"), &c);
+    EXPECT_EQ(holder.Find("b/d"), &d) << "an object's own search sees hidden descendants";
+}
+
+TEST_F(EngineTest, HidingAndShowingCallsDisableAndEnableOnTheWholeSubtree) {
+    auto& parent = engine.PersistentScene().CreateObject("parent");
+    parent.AddComponent<Probe>().tag = "p";
+    auto& child = parent.CreateChild("child");
+    child.AddComponent<Probe>().tag = "c";
+    auto& hiddenChild = parent.CreateChild("hidden");
+    hiddenChild.SetActive(false);
+    hiddenChild.AddComponent<Probe>().tag = "h";  // on an inactive object: wakes when it first shows
+    Frame();
+    calls.clear();
+    parent.SetActive(false);
+    Frame();  // no Update for hidden objects
+    parent.SetActive(true);
+    parent.SetActive(true);  // again: nothing
+    hiddenChild.SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable", "h.Awake",
+                                               "h.OnEnable"}));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"h.Start", "p.Update", "c.Update", "h.Update"}));
+}
+
+TEST_F(EngineTest, SeveralTasksOnOneComponentRunSideBySideAndStopTogether) {
+    auto& c = engine.PersistentScene().CreateObject("runner").AddComponent<Probe>();
+    std::vector<std::string> log;
+    struct Tasks {
+        static host::Task Ticker(std::vector<std::string>& out, std::string name, float every) {
+            for (int i = 0; i < 3; ++i) {
+                co_await host::WaitForSeconds(every);
+                out.push_back(name + std::to_string(i));
+            }
+        }
+        static host::Task WhileAlreadyFalse(std::vector<std::string>& out) {
+            co_await host::WaitWhile([] { return false; });
+            out.push_back("while");
+        }
+    };
+    c.StartTask(Tasks::Ticker(log, "fast", 0.1f));
+    c.StartTask(Tasks::Ticker(log, "slow", 0.2f));
+    c.StartTask(Tasks::WhileAlreadyFalse(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"while"})) << "a WaitWhile already false does not suspend";
+    EXPECT_EQ(c.RunningTasks(), 2u);
+    Frame(2);  // t = 0.1, 0.2
+    EXPECT_EQ(log, (std::vector<std::string>{"while", "fast0", "fast1", "slow0"}));
+    c.StopAllTasks();
+    Frame(5);
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(c.RunningTasks(), 0u);
+}
+
+// Loads asked for from inside a frame, and frames asked for from inside one.
+class Reloader : public host::Component {
+public:
+    std::string scene;
+    bool reenter = false;
+    void Update() override {
+        Record("reloader.Update");
+        if (reenter) host::Engine::Current().Frame({}, 1);
+        if (!scene.empty()) {
+            EXPECT_TRUE(host::Engine::Current().LoadSceneNow(scene));
+        }
+        Record("reloader.Update done");  // the scene is still there: the load waits for the frame's end
+    }
+    void OnDestroy() override { Record("reloader.OnDestroy"); }
+};
+
+TEST_F(EngineTest, LoadSceneNowFromInsideAFrameWaitsForItsEndAndFramesDoNotNest) {
+    host::Engine::RegisterScene("Reloads", [](host::Scene& s) { s.CreateObject("r").AddComponent<Reloader>().scene = "Next"; });
+    host::Engine::RegisterScene("Next", [](host::Scene& s) { s.CreateObject("n").AddComponent<Probe>().tag = "next"; });
+    ASSERT_TRUE(engine.LoadSceneNow("Reloads"));
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"reloader.Update", "reloader.Update done", "reloader.OnDestroy",
+                                               "next.Awake", "next.OnEnable"}));
+    EXPECT_EQ(host::SceneManager::ActiveSceneName(), "Next");
+
+    auto& nested = engine.PersistentScene().CreateObject("nested").AddComponent<Reloader>();
+    nested.reenter = true;
+    const uint64_t frames = engine.FrameCount();
+    const float t = host::Clock::Time();
+    Frame();
+    EXPECT_EQ(engine.FrameCount(), frames + 1);
+    EXPECT_FLOAT_EQ(host::Clock::Time(), t + dt);
+    EXPECT_TRUE(log.Contains("Engine.Frame: called from inside a frame; ignored"));
+}
+
+}  // namespace
