@@ -56,7 +56,8 @@ void AddFadeLoader(Scene& scene) {
 
 void BuildScene(Scene& scene, const std::string& title, Color backdrop, const std::string& otherScene,
                 const std::string& note) {
-    AddImage(scene.CreateObject("Backdrop"), kCanvasCentre, {host::kCanvasWidth, host::kCanvasHeight}, backdrop);
+    AddImage(scene.CreateObject("Backdrop"), kCanvasCentre, {host::kCanvasWidth, host::kCanvasHeight},
+             backdrop);
     AddLabel(scene, "Title", 600, 40, true, title);
     AddLabel(scene, "Legend", 420, 20, false,
              "W: fade to " + otherScene + "\nE: fade and reload this scene\nEscape: quit");

@@ -20,7 +20,7 @@ using Zintra::SceneUtilsVisuals;
 const std::string kLogicLine = "0 [Add] 12";
 
 class SceneDemo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         scene_demo::RegisterSceneDemo();
@@ -38,7 +38,8 @@ protected:
     }
     size_t LogicLines() const {
         size_t n = 0;
-        for (const auto& line : log.Lines()) n += line.text == kLogicLine && line.level == host::LogLevel::Info;
+        for (const auto& line : log.Lines())
+            n += line.text == kLogicLine && line.level == host::LogLevel::Info;
         return n;
     }
     // Presses and releases a key, then plays the fade to its end.

@@ -7,7 +7,7 @@
 #include "projectile_kit/ProjectileTracer.hpp"
 
 class CalcSpawner : public host::Component {
-public:
+  public:
     /// The tracer that previews the shot; without one nothing is previewed.
     host::Ref<ProjectileTracer> pt;
     /// What is fired (a template carrying a Rigidbody2D); empty fires nothing.
@@ -28,6 +28,6 @@ public:
 
     void Update() override;
 
-private:
+  private:
     host::Vec3 mouseWorldLocation{0, 0, 0};
 };

@@ -125,6 +125,8 @@ void BuildProjectileDemo(host::Scene& scene) {
     LegendLine(scene, "which follows the pointer while held.", 716);
 }
 
-void RegisterProjectileDemo() { host::Engine::RegisterScene(kSceneName, BuildProjectileDemo); }
+void RegisterProjectileDemo() {
+    host::Engine::RegisterScene(kSceneName, BuildProjectileDemo);
+}
 
 }  // namespace projectile_demo

@@ -4,7 +4,9 @@
 #include "projectile_kit/DemoShared.hpp"
 #include "projectile_kit/ProjectileUtils2D.hpp"
 
-void LineOfSight::Start() { lr = Object().GetComponent<host::LineRenderer>(); }
+void LineOfSight::Start() {
+    lr = Object().GetComponent<host::LineRenderer>();
+}
 
 void LineOfSight::Update() {
     DrawLOS();

@@ -9,7 +9,7 @@
 #include "host/Scene.hpp"
 
 class LineOfSight : public host::Component {
-public:
+  public:
     /// Where the sight line starts.
     host::Ref<host::SceneObject> spawnPoint;
     /// What must be seen (recognised by its name); moved to the pointer.
@@ -27,7 +27,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     host::Ref<host::LineRenderer> lr;
     host::Vec3 mouseWorldLocation{0, 0, 0};
     std::array<host::Vec3, 2> points{};

@@ -6,7 +6,7 @@
 #include "host/Scene.hpp"
 
 class MoveBox : public host::Component {
-public:
+  public:
     /// The object that moves; without one nothing happens.
     host::Ref<host::SceneObject> box;
 
@@ -17,7 +17,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     host::Vec3 startPosition{0, 0, 0};
     host::Vec3 endPosition{0, 0, 0};
     host::Vec3 tmpPosition{0, 0, 0};

@@ -2,9 +2,13 @@
 
 #include "projectile_kit/ProjectileUtils2D.hpp"
 
-void ProjectileTracer::Start() { lr = Object().GetComponent<host::LineRenderer>(); }
+void ProjectileTracer::Start() {
+    lr = Object().GetComponent<host::LineRenderer>();
+}
 
-void ProjectileTracer::Update() { DrawTracer(); }
+void ProjectileTracer::Update() {
+    DrawTracer();
+}
 
 void ProjectileTracer::DrawTracer() {
     if (!traceEnabled) {

@@ -8,7 +8,7 @@
 #include "host/Scene.hpp"
 
 class ProjectileTracer : public host::Component {
-public:
+  public:
     /// Seconds of trajectory to trace.
     float maxTime = 5.0f;
     /// Launch speed to trace with.
@@ -26,7 +26,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     host::Ref<host::LineRenderer> lr;
     std::vector<host::Vec3> tmpProjectilePoints;
 };

@@ -9,17 +9,19 @@
 namespace Zintra {
 
 class ProjectileUtils2D {
-public:
+  public:
     /// Angle in degrees, counter-clockwise from +x, at which a shot at `speed` from `firingPosition`
     /// passes through `targetPosition`: the low arc, or the high one when `lobbed`. Out of reach:
     /// `solution` 0 and false. `solution` is always written.
     static bool CalculateProjectileFiringSolution(float& solution, host::Vec3 firingPosition,
-                                                  host::Vec3 targetPosition, float speed, bool lobbed = false);
+                                                  host::Vec3 targetPosition, float speed,
+                                                  bool lobbed = false);
 
     /// The positions a shot leaving `startPositionandRotation` along its right axis at `speed` passes,
     /// one per fixed physics step for `maxTime` seconds (explicit Euler steps, gravity read once).
     /// Empty for a maximum time of 0 or less.
-    static std::vector<host::Vec3> TraceProjectile(float speed, const host::SceneObject& startPositionandRotation,
+    static std::vector<host::Vec3> TraceProjectile(float speed,
+                                                   const host::SceneObject& startPositionandRotation,
                                                    float maxTime);
 
     /// True when the first collider on a ray from `origin` towards `target` belongs to an object named

@@ -9,10 +9,10 @@
 
 namespace Zintra {
 
-float ProjectileUtils3D::CalculateProjectileFiringSolution(host::Vec3 firingPosition, host::Vec3 targetPosition,
-                                                           float speed) {
-    const auto a = ballistics::LaunchAngle(firingPosition, targetPosition, speed, host::Physics3D::Gravity().y,
-                                           false);
+float ProjectileUtils3D::CalculateProjectileFiringSolution(host::Vec3 firingPosition,
+                                                           host::Vec3 targetPosition, float speed) {
+    const auto a =
+        ballistics::LaunchAngle(firingPosition, targetPosition, speed, host::Physics3D::Gravity().y, false);
     if (!a) {
         host::Log::Warning("Muzzle Velocity too slow. Firing Solution can't be calculated.");
         return -45.0f;
@@ -20,15 +20,15 @@ float ProjectileUtils3D::CalculateProjectileFiringSolution(host::Vec3 firingPosi
     return *a * host::kRadToDeg;
 }
 
-std::vector<host::Vec3> ProjectileUtils3D::TraceProjectile(float argMuzzleVelocity,
-                                                           const host::SceneObject& argStartPositionandRotation,
-                                                           float argMaxTime) {
+std::vector<host::Vec3> ProjectileUtils3D::TraceProjectile(
+    float argMuzzleVelocity, const host::SceneObject& argStartPositionandRotation, float argMaxTime) {
     return ballistics::EulerTrace(argStartPositionandRotation.Position(),
                                   argStartPositionandRotation.Forward() * argMuzzleVelocity, argMaxTime,
                                   host::Clock::FixedDeltaTime(), [] { return host::Physics3D::Gravity(); });
 }
 
-bool ProjectileUtils3D::LOS(const host::SceneObject& me, const host::SceneObject& target, host::Vec3& hitLoc) {
+bool ProjectileUtils3D::LOS(const host::SceneObject& me, const host::SceneObject& target,
+                            host::Vec3& hitLoc) {
     const host::Vec3 from = me.Position();
     hitLoc = from;
     const host::Vec3 direction = Direction(from, target.Position());

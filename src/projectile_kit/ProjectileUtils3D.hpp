@@ -9,11 +9,12 @@
 namespace Zintra {
 
 class ProjectileUtils3D {
-public:
+  public:
     /// Pitch in degrees of the low arc from `firingPosition` through `targetPosition` at `speed`:
     /// negative for an upward shot. Out of reach: logs the warning "Muzzle Velocity too slow. Firing
     /// Solution can't be calculated." and returns -45 (which a caller cannot tell from a real -45).
-    static float CalculateProjectileFiringSolution(host::Vec3 firingPosition, host::Vec3 targetPosition, float speed);
+    static float CalculateProjectileFiringSolution(host::Vec3 firingPosition, host::Vec3 targetPosition,
+                                                   float speed);
 
     /// The positions a shot leaving `argStartPositionandRotation` along its forward axis at
     /// `argMuzzleVelocity` passes, one per fixed physics step for `argMaxTime` seconds (explicit Euler

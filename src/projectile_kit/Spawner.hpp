@@ -7,7 +7,7 @@
 #include "projectile_kit/ProjectileTracer.hpp"
 
 class Spawner : public host::Component {
-public:
+  public:
     /// Launch speed of the next shot.
     float muzzleVelocity = 10.0f;
     /// Seconds of trajectory the tracer shows.
@@ -24,6 +24,6 @@ public:
 
     void Update() override;
 
-private:
+  private:
     host::Vec3 mouseWorldLocation{0, 0, 0};
 };

@@ -25,7 +25,9 @@ std::string ShotPath(const std::string& name) {
     return std::string(dir ? dir : ".") + "/screenshots/projectile/" + name + ".png";
 }
 
-Vec2 Screen(Vec3 world) { return host::Camera::WorldToScreenPoint(world).XY(); }
+Vec2 Screen(Vec3 world) {
+    return host::Camera::WorldToScreenPoint(world).XY();
+}
 
 TEST(ProjectileDemoScreenshot, PreviewsGroundAndSightLineAreDrawn) {
     platform::HeadlessDriver driver;

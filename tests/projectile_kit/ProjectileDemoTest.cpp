@@ -29,7 +29,7 @@ constexpr float kStep = 0.02f;  // one frame is one fixed step, so a flight can 
 constexpr float kGravity = 9.81f;
 
 class ProjectileDemo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         demo::RegisterProjectileDemo();
         ASSERT_TRUE(driver.Engine().LoadSceneNow(demo::kSceneName));
@@ -69,7 +69,7 @@ protected:
     CalcSpawner* calc = nullptr;
     LineOfSight* sight = nullptr;
 
-private:
+  private:
     bool held_ = false;
 };
 
@@ -240,7 +240,8 @@ TEST_F(ProjectileDemo, CalcSpawnerShotLandsWhereItsTraceMeetsTheGround) {
     for (int i = 0; i < 150 && std::isnan(firstContactX); ++i) {
         const Vec3 before = shot.Position();
         driver.Frame();
-        if (shot.Position().y < restingY + 0.05f && before.y >= restingY + 0.05f) firstContactX = shot.Position().x;
+        if (shot.Position().y < restingY + 0.05f && before.y >= restingY + 0.05f)
+            firstContactX = shot.Position().x;
     }
     ASSERT_FALSE(std::isnan(firstContactX));
     // The flight runs below the exact arc by as much as the preview runs above it.

@@ -30,7 +30,7 @@ double HeightAt(double D, double deg, double speed, double G) {
 }
 
 class ProjectileMath : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { host::Clock::Reset(); }
     host::Engine engine;
 };
@@ -51,7 +51,8 @@ TEST_F(ProjectileMath, FiringSolution2DOnLevelGroundAndBothSides) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.target.x << (c.lobbed ? " lobbed" : " low"));
         float solution = -1;
-        ASSERT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, c.target, 10, c.lobbed));
+        ASSERT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, c.target, 10,
+                                                                         c.lobbed));
         EXPECT_NEAR(solution, c.about, 0.05f);
     }
     float low = 0, high = 0;
@@ -65,14 +66,17 @@ TEST_F(ProjectileMath, FiringSolution2DPassesThroughRaisedAndLoweredTargets) {
         Vec3 from, to;
         float speed;
     } cases[] = {
-        {{0, 0, 0}, {5, 3, 0}, 10}, {{1, 2, 0}, {-4, 6, 0}, 12}, {{0, 5, 0}, {7, -2, 0}, 6},
+        {{0, 0, 0}, {5, 3, 0}, 10},
+        {{1, 2, 0}, {-4, 6, 0}, 12},
+        {{0, 5, 0}, {7, -2, 0}, 6},
         {{-3, -1, 0}, {2, -1, 0}, 8},
     };
     for (const auto& c : cases) {
         for (bool lobbed : {false, true}) {
             SCOPED_TRACE(::testing::Message() << c.to.x << "," << c.to.y << (lobbed ? " lobbed" : " low"));
             float solution = 0;
-            ASSERT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, c.from, c.to, c.speed, lobbed));
+            ASSERT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, c.from, c.to, c.speed,
+                                                                             lobbed));
             const double dx = c.to.x - c.from.x;
             // A shot to the left leaves at 180 - elevation.
             const double elevation = dx < 0 ? 180.0 - solution : solution;
@@ -91,7 +95,8 @@ TEST_F(ProjectileMath, OutOfReachIsFalseWithZeroIn2DAndMinus45WithTheWarningIn3D
     EXPECT_FALSE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, {20, 0, 0}, 10));
     EXPECT_EQ(solution, 0.0f);
     solution = 77;
-    EXPECT_FALSE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, {0, 30, 0}, 10, true));
+    EXPECT_FALSE(
+        ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, {0, 30, 0}, 10, true));
     EXPECT_EQ(solution, 0.0f);
 
     host::LogCapture log;
@@ -102,10 +107,13 @@ TEST_F(ProjectileMath, OutOfReachIsFalseWithZeroIn2DAndMinus45WithTheWarningIn3D
 
 TEST_F(ProjectileMath, FiringSolution3DIsMinusTheLowElevationOverTheHorizontalDistance) {
     host::LogCapture log;
-    EXPECT_NEAR(ProjectileUtils3D::CalculateProjectileFiringSolution({0, 0, 0}, {10, 0, 0}, 10), -39.41f, 0.01f);
-    EXPECT_NEAR(ProjectileUtils3D::CalculateProjectileFiringSolution({0, 0, 0}, {-10, 0, 0}, 10), -39.41f, 0.01f);
+    EXPECT_NEAR(ProjectileUtils3D::CalculateProjectileFiringSolution({0, 0, 0}, {10, 0, 0}, 10), -39.41f,
+                0.01f);
+    EXPECT_NEAR(ProjectileUtils3D::CalculateProjectileFiringSolution({0, 0, 0}, {-10, 0, 0}, 10), -39.41f,
+                0.01f);
     // 6-8-10: the distance is taken over x and z together.
-    EXPECT_NEAR(ProjectileUtils3D::CalculateProjectileFiringSolution({1, 0, 1}, {7, 0, 9}, 10), -39.41f, 0.01f);
+    EXPECT_NEAR(ProjectileUtils3D::CalculateProjectileFiringSolution({1, 0, 1}, {7, 0, 9}, 10), -39.41f,
+                0.01f);
     const float pitch = ProjectileUtils3D::CalculateProjectileFiringSolution({0, 1, 0}, {3, 4, 4}, 12);
     EXPECT_NEAR(HeightAt(5, -pitch, 12, 9.81), 3.0, 2e-3);
     EXPECT_TRUE(log.Lines().empty());
@@ -117,7 +125,8 @@ TEST_F(ProjectileMath, SolutionsFollowTheEnginesGravity) {
     EXPECT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, {20, 0, 0}, 10));
     EXPECT_NEAR(solution, 39.41f, 0.01f);
     host::Physics3D::SetGravity({0, -4.905f, 0});
-    EXPECT_NEAR(ProjectileUtils3D::CalculateProjectileFiringSolution({0, 0, 0}, {0, 0, 20}, 10), -39.41f, 0.01f);
+    EXPECT_NEAR(ProjectileUtils3D::CalculateProjectileFiringSolution({0, 0, 0}, {0, 0, 20}, 10), -39.41f,
+                0.01f);
 }
 
 TEST_F(ProjectileMath, DegenerateTargetsGiveFiniteAnglesOrNoSolution) {
@@ -140,9 +149,11 @@ TEST_F(ProjectileMath, DegenerateTargetsGiveFiniteAnglesOrNoSolution) {
     // Without gravity the shot goes straight at the target.
     host::Physics2D::SetGravity({0, 0});
     for (bool lobbed : {false, true}) {
-        EXPECT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, {3, 3, 0}, 10, lobbed));
+        EXPECT_TRUE(
+            ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, {3, 3, 0}, 10, lobbed));
         EXPECT_NEAR(solution, 45.0f, 1e-4f);
-        EXPECT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, {-3, 3, 0}, 10, lobbed));
+        EXPECT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, {-3, 3, 0}, 10,
+                                                                         lobbed));
         EXPECT_NEAR(solution, 135.0f, 1e-4f);
     }
 }
@@ -199,7 +210,7 @@ TEST_F(ProjectileMath, DirectionIsAUnitVectorOrZero) {
 
 // Line of sight: the spawn point at x 0, the target at x 6, and whatever stands at x 3.
 class LineOfSightTest : public ::testing::Test {
-protected:
+  protected:
     host::SceneObject& Box2D(const std::string& name, float x) {
         auto& o = engine.PersistentScene().CreateObject(name);
         o.SetPosition({x, 1, 0});
