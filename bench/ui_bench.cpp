@@ -1,5 +1,10 @@
-// Cost of the UI service per frame with a screen of about 100 widgets (a number pad of keys with
-// faces and captions, plus labels): building the draw list, and routing a press.
+// Cost of the UI service per frame on screens of widgets like the game's: a pad of keys, each an
+// image face, a button and a caption, plus a few labels. The argument is the number of keys (30 keys
+// make 100 widgets, about the number pad and title screen together).
+//   BM_BuildDrawList   what every rendered frame pays: draw order, state tints, commands
+//   BM_HitTest         the topmost pointer catcher at a point (a fresh walk of the widgets)
+//   BM_FrameIdle       one engine frame with no input
+//   BM_FrameWithPress  one engine frame in which a key is pressed and released (its callback runs)
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,11 +18,12 @@ namespace {
 struct Screen {
     host::Engine engine;
     int clicks = 0;
-    Screen() {
+    explicit Screen(int keys) {
+        host::Log::SetConsoleEnabled(false);
         auto& canvas = engine.PersistentScene().CreateObject("Canvas");
-        for (int i = 0; i < 30; ++i) {  // 30 keys x (image, button, caption) = 90 widgets
+        for (int i = 0; i < keys; ++i) {
             auto& key = canvas.CreateChild("Key " + std::to_string(i));
-            key.SetPosition({40.0f + 80 * (i % 6), 100.0f + 80 * (i / 6), 0});
+            key.SetPosition({40.0f + 80 * (i % 6), 100.0f + 80 * static_cast<float>((i / 6) % 9), 0});
             auto& face = key.AddComponent<host::Image>();
             face.size = {70, 70};
             face.raycastTarget = true;
@@ -36,25 +42,48 @@ struct Screen {
     }
 };
 
+void WidgetCounter(benchmark::State& state) {
+    state.counters["widgets"] = static_cast<double>(state.range(0) * 3 + 10);
+}
+
 void BM_BuildDrawList(benchmark::State& state) {
-    Screen s;
+    Screen s(static_cast<int>(state.range(0)));
     host::DrawList list;
     for (auto _ : state) {
         s.engine.BuildDrawList(list);
         benchmark::DoNotOptimize(list.commands.data());
     }
+    if (list.commands.size() != static_cast<std::size_t>(state.range(0) * 2 + 10)) state.SkipWithError("wrong draw list");
+    WidgetCounter(state);
 }
-BENCHMARK(BM_BuildDrawList);
+BENCHMARK(BM_BuildDrawList)->Arg(10)->Arg(30)->Arg(100)->Arg(300);
+
+void BM_HitTest(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)));
+    auto& ui = s.engine.Service<host::UiService>();
+    const host::Vec2 onFirstKey{40, 100};  // created first: the walk from the top reaches it last
+    for (auto _ : state) benchmark::DoNotOptimize(ui.HitTest(onFirstKey));
+    if (!ui.HitTest(onFirstKey)) state.SkipWithError("missed the key");
+    WidgetCounter(state);
+}
+BENCHMARK(BM_HitTest)->Arg(10)->Arg(30)->Arg(100)->Arg(300);
+
+void BM_FrameIdle(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)));
+    for (auto _ : state) s.engine.Frame({}, 1.0f / 60);
+    WidgetCounter(state);
+}
+BENCHMARK(BM_FrameIdle)->Arg(30)->Arg(300);
 
 void BM_FrameWithPress(benchmark::State& state) {
-    host::Log::SetConsoleEnabled(false);
-    Screen s;
+    Screen s(static_cast<int>(state.range(0)));
     const host::InputEvents press{host::InputEvent::PointerDown({120, 180}),
                                   host::InputEvent::PointerUp({120, 180})};
     for (auto _ : state) s.engine.Frame(press, 1.0f / 60);
-    benchmark::DoNotOptimize(s.clicks);
+    if (s.clicks != static_cast<int>(state.iterations())) state.SkipWithError("a press was lost");
+    WidgetCounter(state);
 }
-BENCHMARK(BM_FrameWithPress);
+BENCHMARK(BM_FrameWithPress)->Arg(30)->Arg(300);
 
 }  // namespace
 
