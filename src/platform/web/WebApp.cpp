@@ -1,0 +1,102 @@
+#include "platform/web/WebApp.hpp"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "host/Audio.hpp"
+#include "host/Log.hpp"
+#include "platform/web/WebAudioBackend.hpp"
+
+// The page's side (web_platform.js).
+extern "C" {
+void fc_js_draw(const float* numbers, int count, const char* texts, int textBytes);
+void fc_js_accessibility(const char* json);
+void fc_js_announce(const char* text);
+void fc_js_display(int width, int height, int fullscreen);
+void fc_js_quit();
+void fc_js_fatal(const char* message);
+void fc_js_start();
+}
+
+namespace platform::web {
+namespace {
+
+struct App {
+    std::unique_ptr<host::Engine> engine;
+    std::unique_ptr<WebSession> session;
+    double lastTime = -1;
+};
+App* g_app = nullptr;
+
+EM_BOOL Tick(double timeMs, void*) {
+    App& app = *g_app;
+    const double dt = app.lastTime < 0 ? 0.0 : (timeMs - app.lastTime) / 1000.0;
+    app.lastTime = timeMs;
+    const FrameResult r = app.session->Frame(static_cast<float>(dt));
+    if (r.display) fc_js_display(r.display->width, r.display->height, r.display->fullscreen ? 1 : 0);
+    if (r.quit) {
+        fc_js_quit();
+        return EM_FALSE;
+    }
+    if (r.drawChanged) {
+        const EncodedDrawList& d = app.session->Drawing();
+        fc_js_draw(d.numbers.data(), static_cast<int>(d.numbers.size()), d.texts.data(),
+                   static_cast<int>(d.texts.size()));
+    }
+    if (r.accessibilityChanged) fc_js_accessibility(app.session->AccessibilityJson().c_str());
+    if (r.announcementChanged) fc_js_announce(app.session->Announcement().c_str());
+    return EM_TRUE;
+}
+
+}  // namespace
+
+void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& setup) {
+    if (g_app) {
+        host::Log::Error("The web app is already running");
+        return;
+    }
+    if (auto audio = WebAudioBackend::Open()) host::Audio::SetBackend(std::move(audio));
+    auto app = std::make_unique<App>();
+    app->engine = std::make_unique<host::Engine>();
+    try {
+        if (setup) setup(*app->engine);
+    } catch (const std::exception& e) {
+        const std::string message = std::string("Flash Cards could not start: ") + e.what();
+        host::Log::Error(message);
+        fc_js_fatal(message.c_str());
+        return;
+    }
+    app->session = std::make_unique<WebSession>(*app->engine, std::move(config.announce));
+    g_app = app.release();  // lives as long as the page
+    fc_js_start();
+    emscripten_request_animation_frame_loop(Tick, nullptr);
+}
+
+}  // namespace platform::web
+
+// Called by the page's event handlers.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void fc_web_pointer(int phase, float x, float y) {
+    using platform::web::PointerPhase;
+    if (!platform::web::g_app || phase < 0 || phase > 3) return;
+    platform::web::g_app->session->Pointer(static_cast<PointerPhase>(phase), x, y);
+}
+EMSCRIPTEN_KEEPALIVE int fc_web_key(int down, const char* code, const char* key) {
+    if (!platform::web::g_app || !code || !key) return 0;
+    return platform::web::g_app->session->KeyEvent(down != 0, code, key) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void fc_web_release_keys() {
+    if (platform::web::g_app) platform::web::g_app->session->ReleaseAllKeys();
+}
+EMSCRIPTEN_KEEPALIVE int fc_web_activate(unsigned id) {
+    if (!platform::web::g_app) return 0;
+    return platform::web::g_app->session->Activate(id) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void fc_web_invalidate() {
+    if (platform::web::g_app) platform::web::g_app->session->Invalidate();
+}
+}

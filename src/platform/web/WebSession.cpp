@@ -1,0 +1,102 @@
+#include "platform/web/WebSession.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/UiService.hpp"
+#include "platform/web/WebKeys.hpp"
+
+namespace platform::web {
+
+WebSession::WebSession(host::Engine& engine, Announcer announcer)
+    : engine_(engine), announcer_(std::move(announcer)) {}
+
+void WebSession::Pointer(PointerPhase phase, float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const host::Vec2 p{x, y};
+    switch (phase) {
+        case PointerPhase::Move:
+            events_.push_back(host::InputEvent::PointerMove(p));
+            break;
+        case PointerPhase::Down:
+            events_.push_back(host::InputEvent::PointerMove(p));
+            events_.push_back(host::InputEvent::PointerDown(p));
+            break;
+        case PointerPhase::Up:
+            events_.push_back(host::InputEvent::PointerUp(p));
+            break;
+        case PointerPhase::Cancel:
+            // Released where no widget lies, so the press that began is abandoned.
+            events_.push_back(host::InputEvent::PointerUp({-host::kCanvasWidth, -host::kCanvasHeight}));
+            break;
+    }
+}
+
+bool WebSession::KeyEvent(bool down, std::string_view code, std::string_view key) {
+    const std::optional<host::Key> k = KeyFromDom(code, key);
+    if (!k) return false;
+    const auto it = std::find(held_.begin(), held_.end(), *k);
+    if (down) {
+        if (it != held_.end()) return true;
+        held_.push_back(*k);
+        events_.push_back(host::InputEvent::KeyDown(*k));
+    } else {
+        if (it == held_.end()) return true;
+        held_.erase(it);
+        events_.push_back(host::InputEvent::KeyUp(*k));
+    }
+    return true;
+}
+
+void WebSession::ReleaseAllKeys() {
+    for (host::Key k : held_) events_.push_back(host::InputEvent::KeyUp(k));
+    held_.clear();
+}
+
+bool WebSession::Activate(std::uint32_t id) {
+    for (const AccessibleNode& n : accessibility_.Nodes()) {
+        if (n.id != id) continue;
+        if (n.role == AccessibleRole::Text || n.disabled) return false;
+        Pointer(PointerPhase::Down, n.rect.center.x, n.rect.center.y);
+        Pointer(PointerPhase::Up, n.rect.center.x, n.rect.center.y);
+        return true;
+    }
+    return false;
+}
+
+FrameResult WebSession::Frame(float dt) {
+    FrameResult r;
+    if (quit_) {
+        events_.clear();
+        return r;
+    }
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
+    host::InputEvents events;
+    events.swap(events_);
+    engine_.Frame(events, dt);
+    r.display = engine_.TakeDisplayRequest();
+    if (engine_.QuitRequested()) {
+        quit_ = r.quit = true;
+        return r;
+    }
+
+    list_.Clear();
+    engine_.BuildDrawList(list_);
+    EncodeDrawList(list_, next_);
+    if (forceDraw_ || !(next_ == shown_)) {
+        std::swap(shown_, next_);
+        r.drawChanged = true;
+        forceDraw_ = false;
+    }
+    r.accessibilityChanged = accessibility_.Update(engine_.Service<host::UiService>());
+    if (announcer_) {
+        std::string text = announcer_(engine_);
+        if (text != announcement_) {
+            announcement_ = std::move(text);
+            r.announcementChanged = true;
+        }
+    }
+    return r;
+}
+
+}  // namespace platform::web

@@ -1,0 +1,75 @@
+#pragma once
+// One running game in a page, without the browser: the page's events queue up here, each animation
+// frame runs Engine::Frame on them, and what the page must change afterwards (the canvas, the
+// accessibility mirror, the live announcement, a display request, the end of the game) comes back
+// as one FrameResult. The Emscripten glue (WebApp.cpp) only moves data between this and the page.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Engine.hpp"
+#include "platform/web/AccessibilityTree.hpp"
+#include "platform/web/DrawEncoding.hpp"
+
+namespace platform::web {
+
+enum class PointerPhase { Move = 0, Down = 1, Up = 2, Cancel = 3 };
+
+struct FrameResult {
+    bool drawChanged = false;          ///< Drawing() differs from the picture last reported
+    bool accessibilityChanged = false; ///< AccessibilityJson() differs from the list last reported
+    bool announcementChanged = false;  ///< Announcement() differs from the text last reported
+    std::optional<host::DisplayRequest> display;
+    bool quit = false;  ///< the game asked to quit: no further frames should run
+};
+
+class WebSession {
+public:
+    /// The text the live region should hold after a frame ("7 times 3"), or "" for none. Asked once
+    /// per frame; the page only speaks it when it changes.
+    using Announcer = std::function<std::string(host::Engine&)>;
+
+    WebSession(host::Engine& engine, Announcer announcer = {});
+
+    /// A pointer (mouse, touch or pen) event at a point in canvas units (origin bottom-left, y up).
+    /// A cancelled touch releases the pointer off the canvas, so it presses nothing. Non-finite
+    /// coordinates are dropped.
+    void Pointer(PointerPhase phase, float x, float y);
+    /// A keyboard event by DOM `code` and `key` (see WebKeys.hpp). Returns whether the key is one the
+    /// host knows (the page then keeps the browser from acting on it). Repeats of a held key and
+    /// releases of a key that is not held are ignored, so a lost keyup cannot leave a key stuck twice.
+    bool KeyEvent(bool down, std::string_view code, std::string_view key);
+    /// Releases every held key, for a page that lost focus and will not see their keyup.
+    void ReleaseAllKeys();
+    /// Presses the widget behind accessible node `id` of the last reported list, as a tap at its
+    /// centre in the next frame. False (and nothing queued) for an unknown or disabled node.
+    bool Activate(std::uint32_t id);
+    /// The next frame reports the picture as changed even when it is the same (after a resize).
+    void Invalidate() { forceDraw_ = true; }
+
+    /// Runs one frame of `dt` seconds with the queued events. After a quit, frames do nothing.
+    FrameResult Frame(float dt);
+
+    const EncodedDrawList& Drawing() const { return shown_; }
+    std::string AccessibilityJson() const { return accessibility_.ToJson(); }
+    const std::vector<AccessibleNode>& AccessibleNodes() const { return accessibility_.Nodes(); }
+    const std::string& Announcement() const { return announcement_; }
+    bool Quit() const { return quit_; }
+
+private:
+    host::Engine& engine_;
+    Announcer announcer_;
+    host::InputEvents events_;
+    std::vector<host::Key> held_;
+    AccessibilityTree accessibility_;
+    host::DrawList list_;
+    EncodedDrawList shown_, next_;
+    std::string announcement_;
+    bool forceDraw_ = true;
+    bool quit_ = false;
+};
+
+}  // namespace platform::web

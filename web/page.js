@@ -1,0 +1,448 @@
+// The page side of the browser build: fits the canvas to the screen, draws the frames the game
+// sends, turns pointer and keyboard events into the game's input, keeps the accessibility mirror
+// in step with the widgets, speaks the current card, and plays sounds through Web Audio.
+// flashcards.js (the game, compiled to wasm) calls in through Module.page.
+'use strict';
+
+(function () {
+  const W = 480;
+  const H = 854;
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('game');
+  const mirror = document.getElementById('mirror');
+  const live = document.getElementById('announce');
+  const message = document.getElementById('message');
+  const messageText = document.getElementById('message-text');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const decoder = new TextDecoder();
+
+  let running = false;
+  let firstFrameDrawn = false;
+  let pageColor = '';
+  // A display request of the game limits the canvas to this many CSS pixels (0: no limit).
+  let limitW = 0;
+  let limitH = 0;
+
+  // --- Layout -----------------------------------------------------------------------------------
+
+  /** Fits the 480 x 854 canvas into the window, centred, crisp at the device pixel ratio. */
+  function fit() {
+    const vw = window.innerWidth;
+    const vh = window.innerHeight;
+    const maxW = limitW > 0 ? Math.min(vw, limitW) : vw;
+    const maxH = limitH > 0 ? Math.min(vh, limitH) : vh;
+    const scale = Math.max(Math.min(maxW / W, maxH / H), 0.01);
+    const cssW = Math.round(W * scale);
+    const cssH = Math.round(H * scale);
+    stage.style.width = cssW + 'px';
+    stage.style.height = cssH + 'px';
+    stage.style.left = Math.round((vw - cssW) / 2) + 'px';
+    stage.style.top = Math.round((vh - cssH) / 2) + 'px';
+    const dpr = window.devicePixelRatio || 1;
+    const pw = Math.max(1, Math.round(cssW * dpr));
+    const ph = Math.max(1, Math.round(cssH * dpr));
+    if (canvas.width !== pw || canvas.height !== ph) {
+      canvas.width = pw;
+      canvas.height = ph;
+    }
+    if (running) Module._fc_web_invalidate();
+  }
+  window.addEventListener('resize', fit);
+  window.addEventListener('orientationchange', fit);
+  fit();
+
+  // --- Drawing ----------------------------------------------------------------------------------
+
+  function channel(v) {
+    return v > 0 ? Math.min(Math.round(v * 255), 255) : 0;
+  }
+  function rgba(f, i) {
+    const a = f[i + 3] > 0 ? Math.min(f[i + 3], 1) : 0;
+    return 'rgba(' + channel(f[i]) + ',' + channel(f[i + 1]) + ',' + channel(f[i + 2]) + ',' + a + ')';
+  }
+  function finite() {
+    for (let i = 0; i < arguments.length; i++) if (!Number.isFinite(arguments[i])) return false;
+    return true;
+  }
+  /** A rounded rectangle around the origin (canvas y down). */
+  function roundRectPath(hx, hy, r) {
+    ctx.moveTo(-hx + r, -hy);
+    ctx.arcTo(hx, -hy, hx, hy, r);
+    ctx.arcTo(hx, hy, -hx, hy, r);
+    ctx.arcTo(-hx, hy, -hx, -hy, r);
+    ctx.arcTo(-hx, -hy, hx, -hy, r);
+    ctx.closePath();
+  }
+
+  // Record layouts: see src/platform/web/DrawEncoding.hpp.
+  function drawRect(f, i, k) {
+    const cx = f[i + 1], cy = f[i + 2], hx = Math.abs(f[i + 3]) / 2, hy = Math.abs(f[i + 4]) / 2, rot = f[i + 5];
+    if (!finite(cx, cy, hx, hy, rot) || !(hx > 0 && hy > 0)) return;
+    const radius = Number.isFinite(f[i + 10]) ? Math.min(Math.max(f[i + 10], 0), hx, hy) : 0;
+    const fill = f[i + 11] > 0 ? Math.min(f[i + 11], 1) : 0;
+    const origin = f[i + 12];
+    const outlineWidth = f[i + 17];
+    ctx.save();
+    ctx.translate(cx * k, (H - cy) * k);
+    ctx.rotate((-rot * Math.PI) / 180);
+    ctx.scale(k, k);
+    if (fill > 0 && f[i + 9] > 0) {
+      ctx.save();
+      if (fill < 1) {
+        ctx.beginPath();
+        const w = 2 * hx * fill, h = 2 * hy * fill;
+        if (origin === 0) ctx.rect(-hx, -hy, w, 2 * hy);          // from the left
+        else if (origin === 1) ctx.rect(-hx, hy - h, 2 * hx, h);  // from the bottom (y down here)
+        else if (origin === 2) ctx.rect(hx - w, -hy, w, 2 * hy);  // from the right
+        else ctx.rect(-hx, -hy, 2 * hx, h);                       // from the top
+        ctx.clip();
+      }
+      ctx.beginPath();
+      roundRectPath(hx, hy, radius);
+      ctx.fillStyle = rgba(f, i + 6);
+      ctx.fill();
+      ctx.restore();
+    }
+    if (f[i + 16] > 0 && Number.isFinite(outlineWidth) && outlineWidth > 0) {
+      const w = Math.min(outlineWidth, hx, hy);
+      ctx.beginPath();
+      roundRectPath(hx, hy, radius);
+      roundRectPath(hx - w, hy - w, Math.max(radius - w, 0));
+      ctx.fillStyle = rgba(f, i + 13);
+      ctx.fill('evenodd');
+    }
+    ctx.restore();
+  }
+
+  function drawText(f, i, k, texts) {
+    const text = texts[f[i + 13]];
+    const cx = f[i + 1], cy = f[i + 2], boxW = Math.abs(f[i + 3]), size = f[i + 5] * k, rot = f[i + 11];
+    if (!text || !finite(cx, cy, boxW, size, rot) || size < 1 || !(f[i + 9] > 0)) return;
+    const px = Math.min(size, 1024);
+    ctx.save();
+    ctx.translate(cx * k, (H - cy) * k);
+    if (rot) ctx.rotate((-rot * Math.PI) / 180);
+    ctx.font = (f[i + 12] ? 'bold ' : '') + px.toFixed(2) + 'px "DejaVu Sans", system-ui, sans-serif';
+    ctx.textBaseline = 'middle';
+    const align = f[i + 10];
+    const half = (boxW * k) / 2;
+    let x = 0;
+    if (align === 0) { ctx.textAlign = 'left'; x = -half; }
+    else if (align === 2) { ctx.textAlign = 'right'; x = half; }
+    else ctx.textAlign = 'center';
+    ctx.fillStyle = rgba(f, i + 6);
+    const lines = text.split('\n');
+    const skip = px * 1.17;
+    for (let j = 0; j < lines.length; j++) {
+      if (lines[j]) ctx.fillText(lines[j], x, (j - (lines.length - 1) / 2) * skip);
+    }
+    ctx.restore();
+  }
+
+  function drawPolyline(f, i, k, n) {
+    const width = f[i + 1] * k;
+    if (!(width > 0) || !Number.isFinite(width) || n < 2) return;
+    ctx.beginPath();
+    let started = false;
+    for (let p = 0; p < n; p++) {
+      const x = f[i + 7 + 2 * p], y = f[i + 8 + 2 * p];
+      if (!finite(x, y)) continue;
+      if (started) ctx.lineTo(x * k, (H - y) * k);
+      else ctx.moveTo(x * k, (H - y) * k);
+      started = true;
+    }
+    ctx.lineWidth = width;
+    ctx.lineJoin = 'round';
+    ctx.strokeStyle = rgba(f, i + 2);
+    ctx.stroke();
+  }
+
+  function draw(f, bytes) {
+    const texts = decoder.decode(bytes).split('\0');
+    const k = canvas.width / W;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const clear = rgba(f, 0);
+    // The bars around the canvas take the scene's colour, so the page looks like one screen.
+    if (clear !== pageColor) {
+      pageColor = clear;
+      document.body.style.background = clear;
+    }
+    ctx.fillStyle = clear;
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    let i = 4;
+    while (i < f.length) {
+      const op = f[i];
+      if (op === 1) { drawRect(f, i, k); i += 18; }
+      else if (op === 2) { drawText(f, i, k, texts); i += 14; }
+      else if (op === 3) { const n = f[i + 6]; drawPolyline(f, i, k, n); i += 7 + 2 * n; }
+      else break;  // cannot happen with the game's encoder; stop rather than misread the rest
+    }
+    if (!firstFrameDrawn) {
+      firstFrameDrawn = true;
+      performance.mark('fc-first-frame');
+      document.body.dataset.firstFrame = '1';
+    }
+  }
+
+  // --- Input ------------------------------------------------------------------------------------
+
+  function pointer(phase, ev) {
+    if (!running || !ev.isPrimary) return;
+    const r = canvas.getBoundingClientRect();
+    if (!(r.width > 0 && r.height > 0)) return;
+    const x = ((ev.clientX - r.left) / r.width) * W;
+    const y = H - ((ev.clientY - r.top) / r.height) * H;
+    Module._fc_web_pointer(phase, x, y);
+  }
+  canvas.addEventListener('pointerdown', (ev) => {
+    audio.unlock();
+    if (canvas.setPointerCapture) {
+      try { canvas.setPointerCapture(ev.pointerId); } catch (e) { /* pointer already gone */ }
+    }
+    pointer(1, ev);
+    ev.preventDefault();
+  });
+  canvas.addEventListener('pointermove', (ev) => pointer(0, ev));
+  canvas.addEventListener('pointerup', (ev) => pointer(2, ev));
+  canvas.addEventListener('pointercancel', (ev) => pointer(3, ev));
+  canvas.addEventListener('contextmenu', (ev) => ev.preventDefault());
+  document.addEventListener('touchmove', (ev) => ev.preventDefault(), { passive: false });
+  document.addEventListener('gesturestart', (ev) => ev.preventDefault());
+
+  function key(down, ev) {
+    if (!running || ev.isComposing || ev.ctrlKey || ev.metaKey || ev.altKey) return;
+    const target = ev.target;
+    // A focused mirror button takes Enter and Space itself (its click presses the widget).
+    if (target && target.classList && target.classList.contains('a11y') && (ev.key === 'Enter' || ev.key === ' ')) return;
+    if (down) audio.unlock();
+    if (down && ev.repeat) {
+      if (ev.key !== 'Tab') ev.preventDefault();
+      return;
+    }
+    const known = Module.ccall('fc_web_key', 'number', ['number', 'string', 'string'],
+      [down ? 1 : 0, ev.code || '', ev.key || '']);
+    // Tab keeps moving the focus through the mirror; other keys of the game stay with the game.
+    if (known && ev.key !== 'Tab') ev.preventDefault();
+  }
+  window.addEventListener('keydown', (ev) => key(true, ev));
+  window.addEventListener('keyup', (ev) => key(false, ev));
+  window.addEventListener('blur', () => { if (running) Module._fc_web_release_keys(); });
+
+  // --- Accessibility mirror ---------------------------------------------------------------------
+
+  const mirrored = new Map();  // node id -> element
+
+  function mirrorElement(node) {
+    let el = mirrored.get(node.id);
+    if (el && el.dataset.role === node.role) return el;
+    if (el) el.remove();
+    if (node.role === 'text') {
+      el = document.createElement('span');
+    } else {
+      el = document.createElement('button');
+      el.type = 'button';
+      if (node.role === 'checkbox') el.setAttribute('role', 'checkbox');
+      const id = node.id;
+      el.addEventListener('click', (ev) => {
+        ev.preventDefault();
+        audio.unlock();
+        if (running) Module._fc_web_activate(id);
+      });
+    }
+    el.className = 'a11y';
+    el.dataset.role = node.role;
+    el.dataset.widget = String(node.id);
+    mirrored.set(node.id, el);
+    return el;
+  }
+
+  function accessibility(nodes) {
+    const seen = new Set();
+    let previous = null;
+    for (const node of nodes) {
+      const el = mirrorElement(node);
+      seen.add(node.id);
+      if (el.textContent !== node.name) el.textContent = node.name;
+      if (node.role !== 'text') el.disabled = !!node.disabled;
+      if (node.role === 'checkbox') el.setAttribute('aria-checked', node.checked ? 'true' : 'false');
+      // Boxes in percent of the canvas, so they follow it through resizes; canvas y points up.
+      el.style.left = ((node.x - node.w / 2) / W) * 100 + '%';
+      el.style.top = ((H - node.y - node.h / 2) / H) * 100 + '%';
+      el.style.width = (node.w / W) * 100 + '%';
+      el.style.height = (node.h / H) * 100 + '%';
+      const wanted = previous ? previous.nextSibling : mirror.firstChild;
+      if (wanted !== el) mirror.insertBefore(el, wanted);
+      previous = el;
+    }
+    for (const [id, el] of mirrored) {
+      if (!seen.has(id)) {
+        el.remove();
+        mirrored.delete(id);
+      }
+    }
+  }
+
+  // --- Audio ------------------------------------------------------------------------------------
+
+  const audio = {
+    context: null,
+    buffers: new Map(),
+    voices: new Map(),
+    open() {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return false;
+      try { this.context = new Context(); } catch (e) { return false; }
+      return true;
+    },
+    /** Browsers start audio only after a gesture on the page. */
+    unlock() {
+      if (this.context && this.context.state === 'suspended') this.context.resume().catch(() => {});
+    },
+    buffer(id, pcm, frames, channels, rate) {
+      try {
+        const b = this.context.createBuffer(channels, frames, rate);
+        for (let c = 0; c < channels; c++) {
+          const data = b.getChannelData(c);
+          for (let j = 0; j < frames; j++) data[j] = pcm[j * channels + c] / 32768;
+        }
+        this.buffers.set(id, b);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+    free(id) { this.buffers.delete(id); },
+    start(id, v) {
+      const source = this.context.createBufferSource();
+      source.buffer = v.buffer;
+      source.loop = v.loop;
+      source.connect(v.gain);
+      source.onended = () => { if (v.source === source) this.drop(id, v); };
+      v.source = source;
+      v.startedAt = this.context.currentTime;
+      source.start(0, Math.min(v.offset, v.buffer.duration));
+    },
+    drop(id, v) {
+      if (v.source) { v.source.onended = null; try { v.source.stop(); } catch (e) { /* not started */ } }
+      v.source = null;
+      v.gain.disconnect();
+      this.voices.delete(id);
+    },
+    /** Seconds into the buffer. */
+    position(v) {
+      const p = v.offset + this.context.currentTime - v.startedAt;
+      return v.loop ? p % v.buffer.duration : p;
+    },
+    play(id, bufferId, volume, loop) {
+      const buffer = this.buffers.get(bufferId);
+      if (!buffer) return false;
+      const v = { buffer, gain: this.context.createGain(), loop, offset: 0, startedAt: 0, source: null, paused: false };
+      v.gain.gain.value = volume;
+      v.gain.connect(this.context.destination);
+      this.voices.set(id, v);
+      try { this.start(id, v); } catch (e) { this.drop(id, v); return false; }
+      return true;
+    },
+    stop(id) { const v = this.voices.get(id); if (v) this.drop(id, v); },
+    pause(id) {
+      const v = this.voices.get(id);
+      if (!v || v.paused) return;
+      v.offset = this.position(v);
+      v.paused = true;
+      const source = v.source;
+      v.source = null;
+      source.onended = null;
+      try { source.stop(); } catch (e) { /* not started */ }
+    },
+    resume(id) {
+      const v = this.voices.get(id);
+      if (!v || !v.paused) return;
+      v.paused = false;
+      this.start(id, v);
+    },
+    volume(id, volume) { const v = this.voices.get(id); if (v) v.gain.gain.value = volume; },
+    loop(id, loop) {
+      const v = this.voices.get(id);
+      if (!v || v.loop === loop) return;
+      if (!v.paused) { v.offset = this.position(v); v.startedAt = this.context.currentTime; }
+      v.loop = loop;
+      if (v.source) v.source.loop = loop;  // turned off, the current pass plays to its end
+    },
+    playing(id) {
+      const v = this.voices.get(id);
+      if (!v || v.paused) return false;
+      if (!v.loop && this.position(v) >= v.buffer.duration) { this.drop(id, v); return false; }
+      return true;
+    },
+    close() {
+      for (const [id, v] of this.voices) this.drop(id, v);
+      if (this.context) this.context.close().catch(() => {});
+      this.context = null;
+    },
+  };
+
+  // --- The game's calls -------------------------------------------------------------------------
+
+  function show(text, withReload) {
+    messageText.textContent = text;
+    const old = message.querySelector('button');
+    if (old) old.remove();
+    if (withReload) {
+      const again = document.createElement('button');
+      again.type = 'button';
+      again.textContent = 'Start again';
+      again.addEventListener('click', () => location.reload());
+      message.appendChild(again);
+    }
+    message.hidden = false;
+  }
+
+  const page = {
+    draw,
+    accessibility,
+    announce(text) { live.textContent = text; },
+    display(width, height, fullscreen) {
+      if (fullscreen) {
+        limitW = limitH = 0;
+        const root = document.documentElement;
+        if (root.requestFullscreen) root.requestFullscreen().catch(() => {});
+      } else if (width > 0 && height > 0) {
+        limitW = width;
+        limitH = height;
+        if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+      }
+      fit();
+    },
+    start() {
+      running = true;
+      message.hidden = true;
+    },
+    quit() {
+      running = false;
+      for (const el of mirrored.values()) el.remove();
+      mirrored.clear();
+      live.textContent = '';
+      stage.hidden = true;
+      show('The game has ended.', true);
+    },
+    fatal(text) {
+      running = false;
+      show(text, true);
+    },
+    audio,
+  };
+
+  window.Module = {
+    page,
+    canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onAbort: (what) => page.fatal('Flash Cards stopped: ' + what),
+  };
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('No offline play: ' + e));
+    });
+  }
+})();

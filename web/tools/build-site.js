@@ -1,0 +1,73 @@
+// Assembles the page in build-web/: the hand-written page files, the compiled game (.js and .wasm),
+// the icons, and the service worker with this build's file list and version.
+//
+//   node web/tools/build-site.js --game DIR --out DIR
+'use strict';
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+const { drawIcon, encodePng } = require('./icons.js');
+
+const WEB = path.resolve(__dirname, '..');
+const PAGE_FILES = ['index.html', 'page.js', 'manifest.webmanifest'];
+const GAME_FILES = ['flashcards.js', 'flashcards.wasm'];
+const ICONS = [
+  { file: 'icon-192.png', size: 192, maskable: false },
+  { file: 'icon-512.png', size: 512, maskable: false },
+  { file: 'icon-maskable-512.png', size: 512, maskable: true },
+];
+
+function args(argv) {
+  const out = {};
+  for (let i = 0; i < argv.length; i += 2) {
+    const name = argv[i], value = argv[i + 1];
+    if (!['--game', '--out'].includes(name) || value === undefined) {
+      throw new Error(`usage: build-site.js --game DIR --out DIR (bad argument ${name})`);
+    }
+    out[name.slice(2)] = path.resolve(value);
+  }
+  if (!out.game || !out.out) throw new Error('usage: build-site.js --game DIR --out DIR');
+  return out;
+}
+
+/** Writes only when the bytes differ, so an unchanged build keeps its files' times. */
+function write(file, bytes) {
+  if (fs.existsSync(file) && fs.readFileSync(file).equals(bytes)) return;
+  fs.writeFileSync(file, bytes);
+}
+
+function build({ game, out }) {
+  fs.mkdirSync(out, { recursive: true });
+  const files = new Map();
+  for (const f of PAGE_FILES) files.set(f, fs.readFileSync(path.join(WEB, f)));
+  for (const f of GAME_FILES) {
+    const from = path.join(game, f);
+    if (!fs.existsSync(from)) throw new Error(`missing ${from}: build the flashcards-web target first`);
+    files.set(f, fs.readFileSync(from));
+  }
+  for (const icon of ICONS) files.set(icon.file, encodePng(icon.size, icon.size, drawIcon(icon.size, icon.maskable)));
+
+  const hash = crypto.createHash('sha256');
+  for (const [name, bytes] of [...files].sort(([a], [b]) => (a < b ? -1 : 1))) hash.update(name).update('\0').update(bytes);
+  const version = hash.digest('hex').slice(0, 16);
+  const cached = ['./', ...files.keys()];
+  const worker = fs.readFileSync(path.join(WEB, 'sw.js'), 'utf8')
+    .replace('@VERSION@', version)
+    .replace('@FILES@', JSON.stringify(cached));
+  files.set('sw.js', Buffer.from(worker));
+
+  for (const [name, bytes] of files) write(path.join(out, name), bytes);
+  return { version, files: [...files.keys()] };
+}
+
+if (require.main === module) {
+  try {
+    const { version, files } = build(args(process.argv.slice(2)));
+    console.log(`build-site: ${files.length} files, version ${version}`);
+  } catch (e) {
+    console.error(`build-site: ${e.message}`);
+    process.exit(1);
+  }
+}
+
+module.exports = { build };

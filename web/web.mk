@@ -1,0 +1,34 @@
+# The browser build, included by the root Makefile.
+#   make web-build : build-web/ with index.html, the game's .js and .wasm, manifest, icons, service worker
+#   make web       : build, then serve build-web/ on http://localhost:8080 (WEB_PORT=... to change)
+#   make test-web  : build, then the browser tests (Playwright driving Debian's chromium)
+#   make bench-web : build, then the page's download size and time to the first frame
+WEB_OUT  ?= build-web
+WEB_OBJ  := $(WEB_OUT)/obj
+WEB_PORT ?= 8080
+# Emscripten's optimizer needs Debian's acorn, which a node from elsewhere does not look for.
+WEB_ENV  := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web-deps web-node-deps web-build web test-web bench-web
+
+web-deps:
+	@bash scripts/install-deps.sh web
+
+web-node-deps: web-deps
+	@if [ ! -d web/node_modules/playwright-core ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then \
+		cd web && npm ci --no-audit --no-fund --loglevel=error; \
+	fi
+
+web-build: web-deps
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_OBJ) --target flashcards-web -j $(JOBS)
+	@node web/tools/build-site.js --game $(WEB_OBJ)/apps/flashcards-web --out $(WEB_OUT)
+
+web: web-build
+	@node web/serve.js --root $(WEB_OUT) --port $(WEB_PORT)
+
+test-web: web-build web-node-deps
+	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) node --test --test-concurrency=1 tests/
+
+bench-web: web-build web-node-deps
+	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) node bench/page-bench.js
