@@ -123,10 +123,10 @@ TEST_F(DemoTest, ZMutesEverythingAndBlocksMAndNUntilPressedAgain) {
     host::AudioSource* music = Engine().Find("Audio Manager/MusicPool/Item (1)")->GetComponent<host::AudioSource>();
     EXPECT_TRUE(music->mute);
 
-    // M and N do nothing while everything is muted: had they toggled the panel's pool flags, the
-    // labels would keep the mark after Z below.
-    Press(Key::M);
-    Press(Key::N);
+    // M and N do nothing while everything is muted: toggled twice, they would have unmuted their pools.
+    for (Key k : {Key::M, Key::M, Key::N, Key::N}) Press(k);
+    EXPECT_EQ(Marks(), "MMMMM|MMMMM");
+    EXPECT_TRUE(music->mute);
     log.Clear();
     ShiftPress(Key::Alpha1);  // the slot's unmute is refused by the manager
     EXPECT_EQ(AudioSlot(1), "1\nM");
@@ -233,14 +233,15 @@ TEST_F(DemoTest, VolumeTestFadesTwiceInTwentyStepsEachWayThenStops) {
     EXPECT_TRUE(waitsBetween(started, v[0].time, 1));
     for (int cycle = 0; cycle < 2; ++cycle) {
         const auto at = [&](int i) { return v[static_cast<std::size_t>(cycle * 40 + i)]; };
-        EXPECT_FLOAT_EQ(at(0).volume, 1.0f);
+        EXPECT_EQ(at(0).volume, 1.0f);
         EXPECT_NEAR(at(19).volume, 0.05f, 1e-5f);
-        EXPECT_FLOAT_EQ(at(20).volume, 0.0f);
+        EXPECT_EQ(at(20).volume, 0.0f);
         EXPECT_NEAR(at(39).volume, 0.95f, 1e-5f);
+        // Each value is the one before it with 0.05 taken away or added in single precision.
         for (int i = 1; i < 40; ++i) {
-            const float step = i < 20 ? at(i - 1).volume - at(i).volume : at(i).volume - at(i - 1).volume;
             if (i != 20) {
-                EXPECT_NEAR(step, 0.05f, 1e-5f) << cycle << " step " << i;
+                const float expected = i < 20 ? at(i - 1).volume - 0.05f : at(i - 1).volume + 0.05f;
+                EXPECT_EQ(at(i).volume, expected) << cycle << " step " << i;
             }
             EXPECT_TRUE(waitsBetween(at(i - 1).time, at(i).time, i == 20 ? 2 : 1)) << cycle << " step " << i;
         }
