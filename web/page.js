@@ -397,6 +397,17 @@
     message.hidden = false;
   }
 
+  // The game's log arrives one line at a time on stderr; a line's level prefix holds for the lines
+  // that continue its message.
+  let logLevel = 'error';
+  function logLine(text) {
+    const m = /^\[(info|warning|error)\]/.exec(text);
+    if (m) logLevel = m[1];
+    if (logLevel === 'info') console.info(text);
+    else if (logLevel === 'warning') console.warn(text);
+    else console.error(text);
+  }
+
   const page = {
     draw,
     accessibility,
@@ -436,7 +447,7 @@
     page,
     canvas,
     print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    printErr: logLine,
     onAbort: (what) => page.fatal('Flash Cards stopped: ' + what),
   };
 

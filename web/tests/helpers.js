@@ -1,0 +1,168 @@
+// Shared pieces of the browser tests: the built page on a local server, Debian's chromium through
+// playwright-core, a phone-sized touch context, and ways to find and press the game's widgets
+// through the accessibility mirror (never by guessing pixels).
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+const { createServer } = require('../serve.js');
+
+const ROOT = process.env.FC_WEB_ROOT || path.resolve(__dirname, '../../build-web');
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch (e) { /* try the next name */ }
+  }
+  throw new Error('no chromium on PATH: run scripts/install-deps.sh web');
+}
+
+/** Serves the built page on a free loopback port. */
+async function startServer() {
+  if (!fs.existsSync(path.join(ROOT, 'index.html'))) throw new Error(`no built page in ${ROOT}: run make web-build`);
+  const server = createServer(ROOT);
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => {
+      server.close(() => resolve());
+      server.closeAllConnections();
+    }),
+  };
+}
+
+function launch() {
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: ['--no-sandbox'] });
+}
+
+/** Polls `probe` until it returns a truthy value, which it then returns; fails naming `what`. */
+async function until(probe, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      const v = await probe();
+      if (v) return v;
+    } catch (e) {
+      last = e;
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}${last ? ` (${last.message})` : ''}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+/** Opens the game and waits for its first drawn frame. Page errors fail the test at its end. */
+async function openGame(page, url) {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(url);
+  await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
+  return errors;
+}
+
+function widget(page, role, name) {
+  return page.getByRole(role, { name, exact: true });
+}
+
+/** A finger tap on the canvas at the centre of the widget's mirror element. */
+async function tap(page, role, name) {
+  const box = await until(() => widget(page, role, name).boundingBox(), `${role} "${name}"`);
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+/** Keyboard focus on the widget's mirror element, then Enter (as a screen-reader user would). */
+async function pressWithKeyboard(page, role, name) {
+  const el = widget(page, role, name);
+  await el.waitFor({ state: 'attached' });
+  await el.focus();
+  await page.keyboard.press('Enter');
+}
+
+function checked(page, name) {
+  return widget(page, 'checkbox', name).getAttribute('aria-checked');
+}
+
+/** The live region's text: the card waiting for an answer ("7 times 3"), or "". */
+function announced(page) {
+  return page.locator('#announce').textContent();
+}
+
+function solve(card) {
+  const m = /^(-?\d+) (plus|minus|times) (-?\d+)$/.exec(card);
+  if (!m) throw new Error(`not a card: "${card}"`);
+  const a = Number(m[1]), b = Number(m[3]);
+  return m[2] === 'plus' ? a + b : m[2] === 'minus' ? a - b : a * b;
+}
+
+/**
+ * Answers every card until the summary shows, entering each answer with `enter(text)` (digits,
+ * then submit). With `wrongFirst`, the first card first gets a wrong answer. Returns the cards.
+ */
+async function answerAllCards(page, enter, { wrongFirst = false } = {}) {
+  const cards = [];
+  for (;;) {
+    const state = await until(async () => {
+      const card = (await announced(page)).trim();
+      if (card) return { card };
+      if (await widget(page, 'button', 'Play Again').count()) return { done: true };
+      return null;
+    }, 'a card or the summary');
+    if (state.done) return cards;
+    if (cards.length > 20) throw new Error('more cards than any game deals');
+    const answer = solve(state.card);
+    if (wrongFirst && cards.length === 0) await enter(String(answer + 1));
+    await enter(String(answer));
+    cards.push(state.card);
+    // Accepted: the region empties until the next card is dealt.
+    await until(async () => (await announced(page)).trim() === '', `"${state.card}" accepted`);
+  }
+}
+
+/**
+ * The summary's value shown beside `caption`: the mirror's text element on the caption's row whose
+ * centre lies right of the caption's.
+ */
+async function summaryValue(page, caption) {
+  return page.evaluate((caption) => {
+    const texts = [...document.querySelectorAll('#mirror [data-role="text"]')];
+    const label = texts.find((t) => t.textContent === caption);
+    if (!label) return null;
+    const a = label.getBoundingClientRect();
+    const value = texts.find((t) => {
+      const b = t.getBoundingClientRect();
+      return t !== label && b.left + b.right > a.left + a.right && Math.abs((b.top + b.bottom) / 2 - (a.top + a.bottom) / 2) < a.height / 2;
+    });
+    return value ? value.textContent : null;
+  }, caption);
+}
+
+/** Waits for the summary and returns its three values. */
+async function summary(page) {
+  await widget(page, 'button', 'Play Again').waitFor({ state: 'attached', timeout: 20000 });
+  return {
+    time: await summaryValue(page, 'Time'),
+    cards: await summaryValue(page, 'Cards'),
+    retries: await summaryValue(page, 'Retries'),
+  };
+}
+
+/** Sets up the shortest game the title screen offers: number 1, subtraction, no negative answers. */
+async function chooseTwoCardGame(page, press) {
+  await press(page, 'checkbox', '1');
+  await until(async () => (await checked(page, '1')) === 'true', 'number 1 chosen');
+  await press(page, 'checkbox', '-');
+  await until(async () => (await checked(page, '-')) === 'true', 'subtraction chosen');
+}
+
+module.exports = {
+  PHONE, startServer, launch, until, openGame, widget, tap, pressWithKeyboard, checked, announced, solve,
+  answerAllCards, summary, summaryValue, chooseTwoCardGame,
+};
