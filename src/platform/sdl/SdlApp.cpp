@@ -1,8 +1,10 @@
 #include "platform/sdl/SdlApp.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "host/Audio.hpp"
 #include "host/Log.hpp"
@@ -58,14 +60,26 @@ struct SdlSession {
     }
 };
 
+constexpr const char* kNoDisplayMessage =
+    "Flash Cards needs a display and found none; on a machine without one, run it as: xvfb-run make run";
+
+bool IsInvisibleDriver(const char* driver) {
+    const std::string name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+bool VideoDriverChosen() {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the SDL_VIDEODRIVER variable too
+    return hint && *hint;
+}
+
 void OpenAudio(SdlSession& s) {
 #if defined(FC_HAVE_MIXER)
+    // Open() gives the one warning itself when there is no device; the game then stays silent.
     if (auto backend = MixerAudioBackend::Open()) {
         host::Audio::SetBackend(std::move(backend));
         s.audio = true;
-        return;
     }
-    host::Log::Warning("No sound device could be opened; the game runs silently");
 #else
     (void)s;
     host::Log::Warning("This build has no sound device support; the game runs silently");
@@ -106,12 +120,25 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
     const Clock clock;
     SdlSession s;
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Without an X or Wayland server SDL's probes print their own complaints before failing (or fall
+    // back to the invisible driver), so say the one thing that helps and stop before probing.
+    if (!VideoDriverChosen() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        host::Log::Error(kNoDisplayMessage);
+        return kSdlExitNoDisplay;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        host::Log::Error(std::string("Flash Cards needs a display and found none (") + SDL_GetError() +
-                         "); on a machine without one, run it as: xvfb-run make run");
+        host::Log::Error(std::string(kNoDisplayMessage) + " (" + SDL_GetError() + ")");
         return kSdlExitNoDisplay;
     }
     s.video = true;
+    // With no display SDL falls back to its invisible offscreen driver; a game nobody can see would
+    // run forever, so that counts as no display unless the driver was asked for by name (tests do).
+    if (!VideoDriverChosen() && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        host::Log::Error(kNoDisplayMessage);
+        return kSdlExitNoDisplay;
+    }
 
     s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::clamp(config.width, 1, kMaxWindowSide), std::clamp(config.height, 1, kMaxWindowSide),
