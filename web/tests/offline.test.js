@@ -1,0 +1,62 @@
+// The installed-app side of the page: a manifest with icons that load at their sizes, and a
+// service worker that lets the game start and play again with the server gone and the network off.
+'use strict';
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const h = require('./helpers.js');
+
+async function tapAnswer(page, text) {
+  for (const digit of text) await h.tap(page, 'button', digit);
+  await h.tap(page, 'button', 'Submit');
+}
+
+test('after one visit the game reloads and plays with no network', { timeout: 120000 }, async () => {
+  const server = await h.startServer();
+  let serverUp = true;
+  const browser = await h.launch();
+  try {
+    const context = await browser.newContext(h.PHONE);
+    const page = await context.newPage();
+    const errors = await h.openGame(page, server.url);
+
+    const icons = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      return Promise.all(manifest.icons.map(async (icon) => {
+        const img = new Image();
+        img.src = new URL(icon.src, location.href).href;
+        await img.decode();
+        return { sizes: icon.sizes, loaded: `${img.naturalWidth}x${img.naturalHeight}` };
+      }));
+    });
+    assert.ok(icons.length >= 2);
+    for (const icon of icons) assert.equal(icon.loaded, icon.sizes);
+
+    // The worker has cached every file once it is active and controls the page.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await h.until(() => page.evaluate(() => !!navigator.serviceWorker.controller), 'the worker to control the page');
+
+    await server.close();
+    serverUp = false;
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
+    assert.equal(await page.evaluate(() => fetch('never-cached.txt').then(() => 'reached', () => 'offline')), 'offline');
+
+    await h.chooseTwoCardGame(page, h.tap);
+    await h.tap(page, 'button', 'Play');
+    const cards = await h.answerAllCards(page, (text) => tapAnswer(page, text));
+    assert.equal(cards.length, 2);
+    const result = await h.summary(page);
+    assert.equal(result.cards, '2');
+    assert.equal(result.retries, '0');
+    // A failed fetch of an uncached file is logged by the browser itself; the game logged nothing.
+    assert.deepEqual(errors.filter((e) => !/never-cached|ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(e)), []);
+
+    // Play again restarts the same choices without the network.
+    await h.tap(page, 'button', 'Play Again');
+    await h.until(async () => (await h.announced(page)).trim() !== '', 'a card of the new game');
+  } finally {
+    await browser.close();
+    if (serverUp) await server.close();
+  }
+});
