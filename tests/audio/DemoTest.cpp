@@ -214,7 +214,14 @@ TEST_F(DemoTest, VolumeTestFadesTwiceInTwentyStepsEachWayThenStops) {
     EXPECT_EQ(infoEndingWith(" Adjust volume test already in progress"), 1u);
     EXPECT_EQ(AudioManager::AudioItemsPlaying(), 1) << "a second launch plays nothing";
 
-    ASSERT_TRUE(driver->RunUntil([&] { return infoEndingWith(" Adjust volume test complete") == 1; }, 60 * 12));
+    bool shownThroughout = true;
+    ASSERT_TRUE(driver->RunUntil(
+        [&] {
+            shownThroughout = shownThroughout && VolumeTestLabelShown();
+            return infoEndingWith(" Adjust volume test complete") == 1;
+        },
+        60 * 12));
+    EXPECT_TRUE(shownThroughout);
     const float completed = host::Clock::Time();
     EXPECT_EQ(AudioManager::AudioItemsPlaying(), 0);
     driver->Frame();
