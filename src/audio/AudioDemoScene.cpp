@@ -118,8 +118,8 @@ void BuildAudioDemo(host::Scene& scene, const Sounds& sounds) {
     SceneObject& managerObject = scene.CreateObject("Audio Manager");
     auto& manager = managerObject.AddComponent<Zintra::AudioManager>();
     manager.audioItemPrefab = BuildAudioItem;
-    manager.audioItems.emplace_back("Test", 1.0f, false,
-                                    Clips({{sounds.testBlip, std::nullopt}, {sounds.testChirp, kChirpVolume}}));
+    manager.audioItems.emplace_back(
+        "Test", 1.0f, false, Clips({{sounds.testBlip, std::nullopt}, {sounds.testChirp, kChirpVolume}}));
     manager.musicItems.emplace_back("Song", 0.8f, true, Clips({{sounds.song, std::nullopt}}));
 
     AddLabel(scene, "Title", {240, 824}, {460, 40}, 30, "Audio Manager Demo", kInk, true);
@@ -131,8 +131,8 @@ void BuildAudioDemo(host::Scene& scene, const Sounds& sounds) {
     AddLabel(scene, "Music Caption", {240, 560}, {460, 26}, 20, "Music (Song)", kSoftInk, true);
     AddSlotRow(scene, "Music", 510, kMusicSlot);
 
-    host::Label& volumeInfo =
-        AddLabel(scene, "Volume Test Info", {240, 440}, {460, 30}, 22, "Volume test running...", {0.8f, 0.3f, 0.1f, 1}, true);
+    host::Label& volumeInfo = AddLabel(scene, "Volume Test Info", {240, 440}, {460, 30}, 22,
+                                       "Volume test running...", {0.8f, 0.3f, 0.1f, 1}, true);
     volumeInfo.Object().SetActive(false);
 
     float y = 396;
@@ -146,9 +146,8 @@ void BuildAudioDemo(host::Scene& scene, const Sounds& sounds) {
 }
 
 void RegisterAudioDemo(Sounds sounds) {
-    host::Engine::RegisterScene(kSceneName, [sounds = std::move(sounds)](host::Scene& scene) {
-        BuildAudioDemo(scene, sounds);
-    });
+    host::Engine::RegisterScene(
+        kSceneName, [sounds = std::move(sounds)](host::Scene& scene) { BuildAudioDemo(scene, sounds); });
 }
 
 }  // namespace audio_demo

@@ -18,7 +18,9 @@ int32_t AudioItemComponent::Configure(const std::string& argName, float argVolum
     return audioItem.Configure(argName, argVolume, argLoop, argClips, source);
 }
 
-void AudioItemComponent::AdjustAudio(float volume) { audioItem.AdjustAudio(volume); }
+void AudioItemComponent::AdjustAudio(float volume) {
+    audioItem.AdjustAudio(volume);
+}
 
 void AudioItemComponent::Play(bool muted) {
     if (SourcePlaying()) return;
@@ -45,9 +47,13 @@ void AudioItemComponent::Unpause() {
     audioItem.Unpause();
 }
 
-void AudioItemComponent::Mute() { audioItem.Mute(); }
+void AudioItemComponent::Mute() {
+    audioItem.Mute();
+}
 
-void AudioItemComponent::Unmute() { audioItem.Unmute(); }
+void AudioItemComponent::Unmute() {
+    audioItem.Unmute();
+}
 
 host::Task AudioItemComponent::FinalizeAudioItem() {
     co_await host::WaitWhile([this] { return SourcePlaying() || paused; });

@@ -9,7 +9,9 @@ namespace Zintra {
 host::Ref<AudioManager> AudioManager::mySelf;
 int32_t AudioManager::nextPoolID = 0;
 
-AudioManager* AudioManager::Instance() { return mySelf.Get(); }
+AudioManager* AudioManager::Instance() {
+    return mySelf.Get();
+}
 
 void AudioManager::Awake() {
     if (AudioManager* live = Instance(); live && live != this) {
@@ -41,9 +43,10 @@ void AudioManager::InitPool(Pool& pool, int32_t size, std::optional<std::string>
         host::SceneObject& copy = host::Instantiate(audioItemPrefab, &poolObject);
         AudioItemComponent* item = copy.GetComponent<AudioItemComponent>();
         if (!item) {
-            host::Log::Warning(ExtensionMethods::DebugClassName(*this) +
-                               " Attempting to initialize AudioItem pool with a GameObject that does NOT have an "
-                               "AudioItem component.");
+            host::Log::Warning(
+                ExtensionMethods::DebugClassName(*this) +
+                " Attempting to initialize AudioItem pool with a GameObject that does NOT have an "
+                "AudioItem component.");
             continue;
         }
         copy.SetName("Item (" + std::to_string(i) + ")");
@@ -139,7 +142,8 @@ int32_t AudioManager::_PlayAudio(const std::string& audioName, bool loop, Pool& 
     return _PlayAudio(audioName, definition->Volume(), loop, audioPool, audioItems);
 }
 
-int32_t AudioManager::_PlayAudio(const std::string& audioName, Pool& audioPool, const Definitions& audioItems) {
+int32_t AudioManager::_PlayAudio(const std::string& audioName, Pool& audioPool,
+                                 const Definitions& audioItems) {
     const AudioItemComponent* item = RetrieveAvailableItem(audioPool);
     const AudioItemRecord* definition = RetrieveItem(audioItems, audioName);
     if (!definition) {

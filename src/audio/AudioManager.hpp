@@ -98,8 +98,10 @@ class AudioManager : public host::Component {
     static AudioManager* Instance();
 
     int32_t _PlayAudio(const std::string& audioName, Pool& audioPool, const Definitions& audioItems);
-    int32_t _PlayAudio(const std::string& audioName, float volume, Pool& audioPool, const Definitions& audioItems);
-    int32_t _PlayAudio(const std::string& audioName, bool loop, Pool& audioPool, const Definitions& audioItems);
+    int32_t _PlayAudio(const std::string& audioName, float volume, Pool& audioPool,
+                       const Definitions& audioItems);
+    int32_t _PlayAudio(const std::string& audioName, bool loop, Pool& audioPool,
+                       const Definitions& audioItems);
     int32_t _PlayAudio(const std::string& audioName, float volume, bool loop, Pool& audioPool,
                        const Definitions& audioItems);
     bool _PauseAudio(int32_t itemID, Pool& audioPool);

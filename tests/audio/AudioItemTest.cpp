@@ -6,10 +6,10 @@
 
 namespace {
 
-using Zintra::AudioItemComponent;
-using Zintra::AudioItemRecord;
 using audio_test::ClipsOf;
 using audio_test::Tone;
+using Zintra::AudioItemComponent;
+using Zintra::AudioItemRecord;
 
 class AudioItemTest : public audio_test::AudioFixture {
   protected:
@@ -51,7 +51,8 @@ TEST_F(AudioItemTest, ARecordWithoutASourceDoesNothing) {
 
     // Nor once the source's object is gone.
     host::SceneObject& o = Engine().PersistentScene().CreateObject("Speaker");
-    const int32_t id = record.Configure("Song", 0.5f, false, record.Clips(), o.AddComponent<host::AudioSource>());
+    const int32_t id =
+        record.Configure("Song", 0.5f, false, record.Clips(), o.AddComponent<host::AudioSource>());
     host::Destroy(o);
     driver->Frame();
     EXPECT_EQ(record.Source(), nullptr);
@@ -66,7 +67,8 @@ TEST_F(AudioItemTest, AnEmptyClipListIsRefusedWithoutTouchingTheRecord) {
     EXPECT_TRUE(record.Available());
     EXPECT_EQ(record.ID(), 0);
     EXPECT_EQ(record.Source(), nullptr);
-    EXPECT_EQ(record.Configure("One", 1.0f, false, ClipsOf({Tone("a", 1.0)}), nullptr), 1) << "no id was used";
+    EXPECT_EQ(record.Configure("One", 1.0f, false, ClipsOf({Tone("a", 1.0)}), nullptr), 1)
+        << "no id was used";
 }
 
 TEST_F(AudioItemTest, EveryPlayDrawsAClipAnewWithItsOwnVolumeWhenItHasOne) {

@@ -12,7 +12,9 @@ using audio_test::AudioFixture;
 class AudioManagerTest : public AudioFixture {
   protected:
     AudioManager& Manager() { return *Access::Manager(); }
-    std::string Warning(const char* operation, const std::string& text) { return Prefix(Manager(), operation) + text; }
+    std::string Warning(const char* operation, const std::string& text) {
+        return Prefix(Manager(), operation) + text;
+    }
 };
 
 TEST_F(AudioManagerTest, IdsComeFromOneCounterAcrossBothPoolsAndAreNeverReused) {
@@ -47,13 +49,15 @@ TEST_F(AudioManagerTest, PoolsAreBuiltOnceFromTheTemplateAndNamed) {
 
 TEST_F(AudioManagerTest, TemplateWithoutItemComponentLeavesThePoolShortWithAWarningPerCopy) {
     StartStandard([](AudioManager& m) {
-        m.audioItemPrefab = [](host::Scene& s) -> host::SceneObject& { return s.CreateObject("Not An Item"); };
+        m.audioItemPrefab = [](host::Scene& s) -> host::SceneObject& {
+            return s.CreateObject("Not An Item");
+        };
         m.musicPoolSize = 2;
         m.audioPoolSize = 0;
     });
-    const std::string text =
-        Warning("InitPool",
-                " Attempting to initialize AudioItem pool with a GameObject that does NOT have an AudioItem component.");
+    const std::string text = Warning("InitPool",
+                                     " Attempting to initialize AudioItem pool with a GameObject that does "
+                                     "NOT have an AudioItem component.");
     EXPECT_EQ(log.Texts(host::LogLevel::Warning), std::vector<std::string>(2, text));
     EXPECT_EQ(Engine().Find("Audio Manager/MusicPool")->ChildCount(), 2u) << "the copies stay under the pool";
     EXPECT_EQ(AudioManager::UnallocatedMusicItems(), 0);
@@ -85,17 +89,22 @@ TEST_F(AudioManagerTest, FullPoolRefusesTheEleventhPlayAndKeepsTheTenPlaying) {
 // Every play form reports an undefined name as such, also when the pool is full, and a full pool as
 // such for a defined name.
 TEST_F(AudioManagerTest, EveryPlayFormReportsUndefinedNamesBeforeAFullPool) {
-    StartStandard([](AudioManager& m) { m.audioPoolSize = 1; m.musicPoolSize = 1; });
+    StartStandard([](AudioManager& m) {
+        m.audioPoolSize = 1;
+        m.musicPoolSize = 1;
+    });
     using Play = std::function<int32_t(const std::string&)>;
     const std::vector<std::pair<const char*, Play>> forms = {
         {"PlayAudio(name)", [](const std::string& n) { return AudioManager::PlayAudio(n); }},
         {"PlayAudio(name, volume)", [](const std::string& n) { return AudioManager::PlayAudio(n, 0.5f); }},
         {"PlayAudio(name, loop)", [](const std::string& n) { return AudioManager::PlayAudio(n, true); }},
-        {"PlayAudio(name, volume, loop)", [](const std::string& n) { return AudioManager::PlayAudio(n, 0.5f, true); }},
+        {"PlayAudio(name, volume, loop)",
+         [](const std::string& n) { return AudioManager::PlayAudio(n, 0.5f, true); }},
         {"PlayMusic(name)", [](const std::string& n) { return AudioManager::PlayMusic(n); }},
         {"PlayMusic(name, volume)", [](const std::string& n) { return AudioManager::PlayMusic(n, 0.5f); }},
         {"PlayMusic(name, loop)", [](const std::string& n) { return AudioManager::PlayMusic(n, true); }},
-        {"PlayMusic(name, volume, loop)", [](const std::string& n) { return AudioManager::PlayMusic(n, 0.5f, true); }},
+        {"PlayMusic(name, volume, loop)",
+         [](const std::string& n) { return AudioManager::PlayMusic(n, 0.5f, true); }},
     };
     const std::string undefined = Warning("_PlayAudio", " 'Nope' can not be found. Did you define it?");
     const std::string full = Warning("_PlayAudio", " No available audio sources.");
@@ -112,7 +121,10 @@ TEST_F(AudioManagerTest, EveryPlayFormReportsUndefinedNamesBeforeAFullPool) {
         EXPECT_EQ(play("Nope"), -1) << form;
         EXPECT_EQ(play(defined), -1) << form;
         EXPECT_EQ(log.Texts(host::LogLevel::Warning), (std::vector<std::string>{undefined, full})) << form;
-        if (defined == "Test") AudioManager::StopAudio(id); else AudioManager::StopMusic(id);
+        if (defined == "Test")
+            AudioManager::StopAudio(id);
+        else
+            AudioManager::StopMusic(id);
     }
 }
 
@@ -131,11 +143,13 @@ TEST_F(AudioManagerTest, PlayFormsFillInTheDefinitionsVolumeAndLooping) {
         {"PlayAudio(name)", [] { return AudioManager::PlayAudio("Test"); }, false, 0.6f, false},
         {"PlayAudio(name, volume)", [] { return AudioManager::PlayAudio("Test", 0.3f); }, false, 0.3f, false},
         {"PlayAudio(name, loop)", [] { return AudioManager::PlayAudio("Test", true); }, false, 0.6f, true},
-        {"PlayAudio(name, volume, loop)", [] { return AudioManager::PlayAudio("Test", 0.2f, true); }, false, 0.2f, true},
+        {"PlayAudio(name, volume, loop)", [] { return AudioManager::PlayAudio("Test", 0.2f, true); }, false,
+         0.2f, true},
         {"PlayMusic(name)", [] { return AudioManager::PlayMusic("Song"); }, true, 1.0f, true},
         {"PlayMusic(name, volume)", [] { return AudioManager::PlayMusic("Song", 0.4f); }, true, 0.4f, true},
         {"PlayMusic(name, loop)", [] { return AudioManager::PlayMusic("Song", false); }, true, 1.0f, false},
-        {"PlayMusic(name, volume, loop)", [] { return AudioManager::PlayMusic("Song", 0.7f, false); }, true, 0.7f, false},
+        {"PlayMusic(name, volume, loop)", [] { return AudioManager::PlayMusic("Song", 0.7f, false); }, true,
+         0.7f, false},
     };
     for (const Case& c : cases) {
         const int32_t id = c.play();
@@ -302,10 +316,11 @@ TEST_F(AudioManagerTest, MuteEverythingThenUnmuteAllMusicStillRefusesSingleUnmut
     log.Clear();
     EXPECT_FALSE(AudioManager::UnmuteMusic(music));
     EXPECT_FALSE(AudioManager::UnmuteAudio(audio));
-    EXPECT_EQ(log.Texts(host::LogLevel::Warning),
-              (std::vector<std::string>{
-                  Warning("UnmuteMusic", " Cannot unmute an audio item when the whole manager is in Mute mode"),
-                  Warning("UnmuteAudio", " Cannot unmute an audio item when the whole manager is in Mute mode")}));
+    EXPECT_EQ(
+        log.Texts(host::LogLevel::Warning),
+        (std::vector<std::string>{
+            Warning("UnmuteMusic", " Cannot unmute an audio item when the whole manager is in Mute mode"),
+            Warning("UnmuteAudio", " Cannot unmute an audio item when the whole manager is in Mute mode")}));
     EXPECT_TRUE(musicSource.mute);
     EXPECT_TRUE(audioSource.mute);
 
@@ -452,10 +467,11 @@ TEST_F(AudioManagerTest, WithoutAManagerEveryOperationFailsQuietly) {
         EXPECT_FALSE(op(0));
     EXPECT_FALSE(AudioManager::AdjustMusic(0, 1.0f));
     EXPECT_FALSE(AudioManager::AdjustAudio(0, 1.0f));
-    for (auto op : {AudioManager::PauseAllMusic, AudioManager::PauseAllAudio, AudioManager::UnpauseAllMusic,
-                    AudioManager::UnpauseAllAudio, AudioManager::StopAllMusic, AudioManager::StopAllAudio,
-                    AudioManager::MuteAllMusic, AudioManager::MuteAllAudio, AudioManager::UnmuteAllMusic,
-                    AudioManager::UnmuteAllAudio, AudioManager::MuteEverything, AudioManager::UnmuteEverything})
+    for (auto op :
+         {AudioManager::PauseAllMusic, AudioManager::PauseAllAudio, AudioManager::UnpauseAllMusic,
+          AudioManager::UnpauseAllAudio, AudioManager::StopAllMusic, AudioManager::StopAllAudio,
+          AudioManager::MuteAllMusic, AudioManager::MuteAllAudio, AudioManager::UnmuteAllMusic,
+          AudioManager::UnmuteAllAudio, AudioManager::MuteEverything, AudioManager::UnmuteEverything})
         op();
     EXPECT_EQ(AudioManager::MusicItemsPlaying(), -1);
     EXPECT_EQ(AudioManager::UnallocatedMusicItems(), -1);

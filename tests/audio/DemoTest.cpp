@@ -120,7 +120,8 @@ TEST_F(DemoTest, ZMutesEverythingAndBlocksMAndNUntilPressedAgain) {
     Press(Key::Alpha6);
     Press(Key::Z);
     EXPECT_EQ(Marks(), "MMMMM|MMMMM");
-    host::AudioSource* music = Engine().Find("Audio Manager/MusicPool/Item (1)")->GetComponent<host::AudioSource>();
+    host::AudioSource* music =
+        Engine().Find("Audio Manager/MusicPool/Item (1)")->GetComponent<host::AudioSource>();
     EXPECT_TRUE(music->mute);
 
     // M and N do nothing while everything is muted: toggled twice, they would have unmuted their pools.
@@ -158,8 +159,10 @@ TEST_F(DemoTest, MAndNMuteTheirOwnPoolOnly) {
 TEST_F(DemoTest, KAndLPauseAndResumeTheirPools) {
     Press(Key::Alpha1);
     Press(Key::Alpha6);
-    host::AudioSource* audio = Engine().Find("Audio Manager/AudioPool/Item (1)")->GetComponent<host::AudioSource>();
-    host::AudioSource* music = Engine().Find("Audio Manager/MusicPool/Item (1)")->GetComponent<host::AudioSource>();
+    host::AudioSource* audio =
+        Engine().Find("Audio Manager/AudioPool/Item (1)")->GetComponent<host::AudioSource>();
+    host::AudioSource* music =
+        Engine().Find("Audio Manager/MusicPool/Item (1)")->GetComponent<host::AudioSource>();
     Press(Key::K);
     EXPECT_TRUE(audio->IsPaused());
     EXPECT_TRUE(music->IsPlaying());
@@ -235,7 +238,8 @@ TEST_F(DemoTest, VolumeTestFadesTwiceInTwentyStepsEachWayThenStops) {
     const float frame = driver->FrameSeconds();
     const auto waitsBetween = [&](float from, float to, int waits) {
         const float gap = to - from;
-        return gap >= 0.1f * static_cast<float>(waits) - 1e-4f && gap <= (0.1f + frame) * static_cast<float>(waits);
+        return gap >= 0.1f * static_cast<float>(waits) - 1e-4f &&
+               gap <= (0.1f + frame) * static_cast<float>(waits);
     };
     EXPECT_TRUE(waitsBetween(started, v[0].time, 1));
     for (int cycle = 0; cycle < 2; ++cycle) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstdlib>
 
 #include "audio/AudioDemoScene.hpp"
 #include "host/Log.hpp"

@@ -10,10 +10,14 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-std::size_t Frames(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
+std::size_t Frames(double seconds) {
+    return static_cast<std::size_t>(std::lround(seconds * kRate));
+}
 
 // Equal-tempered pitch of a MIDI note number.
-double Pitch(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double Pitch(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 // A note's loudness over its life: a short attack, a decay to a sustain level and a release into
 // silence at its very end, so adjacent notes never click.
@@ -31,7 +35,8 @@ double Envelope(double t, double length, double attack, double sustain, double r
 }
 
 // Adds a note (fundamental and two soft overtones) into `mix` starting at `start` seconds.
-void AddNote(std::vector<double>& mix, double start, double length, double frequency, double gain, double sustain) {
+void AddNote(std::vector<double>& mix, double start, double length, double frequency, double gain,
+             double sustain) {
     const std::size_t first = Frames(start);
     const std::size_t count = Frames(length);
     for (std::size_t i = 0; i < count && first + i < mix.size(); ++i) {
