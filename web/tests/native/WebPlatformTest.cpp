@@ -1,0 +1,364 @@
+// The browser platform without a browser: DOM keys to host keys, the accessibility list that the
+// page mirrors, the draw-list form the canvas code reads, and the frame session between them.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Engine.hpp"
+#include "host/Json.hpp"
+#include "host/Log.hpp"
+#include "host/Widgets.hpp"
+#include "platform/web/AccessibilityTree.hpp"
+#include "platform/web/DrawEncoding.hpp"
+#include "platform/web/WebKeys.hpp"
+#include "platform/web/WebSession.hpp"
+
+namespace {
+
+using host::Key;
+using platform::web::AccessibleNode;
+using platform::web::AccessibleRole;
+using platform::web::PointerPhase;
+using platform::web::WebSession;
+
+constexpr float kDt = 1.0f / 60;
+
+TEST(WebKeysTest, DomCodesAndKeysMapToHostKeys) {
+    struct Case {
+        const char* code;
+        const char* key;
+        std::optional<Key> expected;
+    };
+    const Case cases[] = {
+        {"Digit7", "7", Key::Alpha7},
+        {"Numpad7", "7", Key::Keypad7},
+        {"NumpadEnter", "Enter", Key::KeypadEnter},
+        {"Enter", "Enter", Key::Return},
+        {"Backspace", "Backspace", Key::Backspace},
+        {"Minus", "-", Key::Minus},
+        {"NumpadSubtract", "-", Key::KeypadMinus},
+        {"KeyQ", "q", Key::Q},
+        {"Escape", "Escape", Key::Escape},
+        // Phones' on-screen keyboards often leave the code empty: the key value stands in.
+        {"", "4", Key::Alpha4},
+        {"", "Enter", Key::Return},
+        {"", "z", Key::Z},
+        {"Unidentified", "-", Key::Minus},
+        // Keys the host has no name for, and malformed names.
+        {"F5", "F5", std::nullopt},
+        {"Digit", "", std::nullopt},
+        {"Digit77", "", std::nullopt},
+        {"Keya", "", std::nullopt},
+        {"", "", std::nullopt},
+        {"", "\xc3\xa9", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::web::KeyFromDom(c.code, c.key), c.expected) << "code '" << c.code << "' key '" << c.key << "'";
+}
+
+/// A small screen: a captioned button, a pad key, a toggle, a free label, and whatever a test adds.
+class WebScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override { host::Log::SetConsoleEnabled(false); }
+    void TearDown() override { host::Log::SetConsoleEnabled(true); }
+
+    host::SceneObject& Obj(const std::string& name, host::Vec2 pos, host::SceneObject* parent = nullptr) {
+        host::SceneObject& o = parent ? parent->CreateChild(name) : engine.PersistentScene().CreateObject(name);
+        o.SetPosition({pos.x, pos.y, 0});
+        return o;
+    }
+    host::Button& MakeButton(const std::string& name, host::Vec2 pos, const std::string& caption) {
+        host::SceneObject& o = Obj(name, pos);
+        auto& b = o.AddComponent<host::Button>();
+        b.size = {120, 60};
+        b.onClick = [this, name] { clicks.push_back(name); };
+        if (!caption.empty()) {
+            auto& l = Obj(name + " Text", pos, &o).AddComponent<host::Label>();
+            l.text = caption;
+            l.size = b.size;
+        }
+        return b;
+    }
+    host::Label& MakeLabel(const std::string& name, host::Vec2 pos, const std::string& text) {
+        auto& l = Obj(name, pos).AddComponent<host::Label>();
+        l.text = text;
+        l.size = {200, 40};
+        return l;
+    }
+    void BuildScreen() {
+        play = &MakeButton("Play Button", {240, 200}, "Play");
+        key7 = &MakeButton("Key 7", {100, 400}, "7");
+        auto& t = Obj("Negative Toggle", {240, 500}).AddComponent<host::Toggle>();
+        t.size = {200, 50};
+        auto& caption = Obj("Negative Caption", {240, 500}, &t.Object()).AddComponent<host::Label>();
+        caption.text = "Negative answers";
+        toggle = &t;
+        title = &MakeLabel("Title", {240, 800}, "Flash Cards");
+    }
+    const AccessibleNode* Node(const std::string& name) const {
+        for (const AccessibleNode& n : tree.Nodes())
+            if (n.name == name) return &n;
+        return nullptr;
+    }
+    bool Update() {
+        engine.Frame({}, kDt);
+        return tree.Update(ui);
+    }
+
+    host::LogCapture log;
+    host::Engine engine;
+    host::UiService& ui = engine.Service<host::UiService>();
+    platform::web::AccessibilityTree tree;
+    std::vector<std::string> clicks;
+    host::Button* play = nullptr;
+    host::Button* key7 = nullptr;
+    host::Toggle* toggle = nullptr;
+    host::Label* title = nullptr;
+};
+
+TEST_F(WebScreenTest, MirrorsWidgetsWithRoleNameStateAndBox) {
+    BuildScreen();
+    play->interactable = false;
+    toggle->isOn = true;
+    ASSERT_TRUE(Update());
+
+    // Captions are the buttons' names, not nodes of their own.
+    std::vector<std::string> names;
+    for (const AccessibleNode& n : tree.Nodes()) names.push_back(n.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Play", "7", "Negative answers", "Flash Cards"}));
+
+    const AccessibleNode* p = Node("Play");
+    EXPECT_EQ(p->role, AccessibleRole::Button);
+    EXPECT_TRUE(p->disabled);
+    EXPECT_EQ(p->rect.center, (host::Vec2{240, 200}));
+    EXPECT_EQ(p->rect.size, (host::Vec2{120, 60}));
+    EXPECT_EQ(Node("Negative answers")->role, AccessibleRole::CheckBox);
+    EXPECT_TRUE(Node("Negative answers")->checked);
+    EXPECT_EQ(Node("Flash Cards")->role, AccessibleRole::Text);
+
+    // A key is named by its object: "Key 7" reads as 7 whatever its caption says.
+    key7->Object().GetComponentInChildren<host::Label>()->text = "seven";
+    Update();
+    EXPECT_NE(Node("7"), nullptr);
+
+    const host::Json json = host::Json::parse(tree.ToJson());
+    ASSERT_EQ(json.size(), 4u);
+    EXPECT_EQ(json[2]["role"], "checkbox");
+    EXPECT_EQ(json[2]["checked"], true);
+    EXPECT_EQ(json[0]["disabled"], true);
+    EXPECT_EQ(json[0]["x"], 240);
+    EXPECT_EQ(json[0]["h"], 60);
+}
+
+TEST_F(WebScreenTest, ReportsChangesOnlyAndKeepsIdsWhileWidgetsLive) {
+    BuildScreen();
+    ASSERT_TRUE(Update());
+    const std::uint32_t playId = Node("Play")->id;
+    EXPECT_FALSE(Update()) << "nothing changed";
+
+    toggle->SetIsOn(true);
+    EXPECT_TRUE(Update());
+    EXPECT_TRUE(Node("Negative answers")->checked);
+    EXPECT_EQ(Node("Play")->id, playId);
+
+    // A destroyed widget's id is never given to another one.
+    host::Destroy(play->Object());
+    EXPECT_TRUE(Update());
+    EXPECT_EQ(Node("Play"), nullptr);
+    MakeButton("Play Button", {240, 200}, "Play");
+    Update();
+    ASSERT_NE(Node("Play"), nullptr);
+    EXPECT_NE(Node("Play")->id, playId);
+}
+
+TEST_F(WebScreenTest, LeavesOutWhatAPressCouldNotReach) {
+    BuildScreen();
+    MakeLabel("Empty", {240, 600}, "");
+    MakeButton("Off Canvas", {-300, 200}, "Gone");
+    // A pointer-catching image over the top half, like a fade or a dimmed panel.
+    auto& shield = Obj("Shield", {240, 640}).AddComponent<host::Image>();
+    shield.size = {480, 428};
+    shield.raycastTarget = true;
+    Update();
+    EXPECT_NE(Node("Play"), nullptr);
+    EXPECT_NE(Node("7"), nullptr);
+    EXPECT_EQ(Node("Negative answers"), nullptr) << "under the shield";
+    EXPECT_EQ(Node("Flash Cards"), nullptr) << "under the shield";
+    EXPECT_EQ(Node("Gone"), nullptr);
+    EXPECT_EQ(Node(""), nullptr);
+
+    shield.raycastTarget = false;
+    Update();
+    EXPECT_NE(Node("Negative answers"), nullptr);
+    EXPECT_NE(Node("Flash Cards"), nullptr);
+}
+
+class WebSessionTest : public WebScreenTest {
+  protected:
+    std::uint32_t IdOf(const std::string& name) {
+        for (const AccessibleNode& n : session.AccessibleNodes())
+            if (n.name == name) return n.id;
+        ADD_FAILURE() << "no node " << name;
+        return 0;
+    }
+    std::string announcement = "7 times 3";
+    WebSession session{engine, [this](host::Engine&) { return announcement; }};
+};
+
+TEST_F(WebSessionTest, ActivatingAMirroredWidgetPressesIt) {
+    BuildScreen();
+    session.Frame(kDt);
+    ASSERT_TRUE(session.Activate(IdOf("7")));
+    ASSERT_TRUE(session.Activate(IdOf("Negative answers")));
+    session.Frame(kDt);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Key 7"}));
+    EXPECT_TRUE(toggle->isOn);
+
+    // Nothing is queued for text, disabled widgets or ids that are not shown.
+    play->interactable = false;
+    session.Frame(kDt);
+    EXPECT_FALSE(session.Activate(IdOf("Play")));
+    EXPECT_FALSE(session.Activate(IdOf("Flash Cards")));
+    EXPECT_FALSE(session.Activate(999999));
+    session.Frame(kDt);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(WebSessionTest, PointerTapsPressAndCancelledTouchesDoNot) {
+    BuildScreen();
+    session.Frame(kDt);
+    session.Pointer(PointerPhase::Down, 240, 200);
+    session.Pointer(PointerPhase::Up, 240, 200);
+    session.Frame(kDt);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play Button"}));
+
+    session.Pointer(PointerPhase::Down, 100, 400);
+    session.Frame(kDt);
+    session.Pointer(PointerPhase::Cancel, 100, 400);
+    session.Pointer(PointerPhase::Down, std::numeric_limits<float>::infinity(), 400);  // dropped
+    session.Frame(kDt);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(WebSessionTest, KeysGoDownOnceAndUpOnlyWhenHeld) {
+    session.Frame(kDt);
+    EXPECT_TRUE(session.KeyEvent(true, "Digit7", "7"));
+    EXPECT_TRUE(session.KeyEvent(true, "Digit7", "7"));  // a repeat
+    session.Frame(kDt);
+    EXPECT_TRUE(engine.KeyDown(Key::Alpha7));
+    EXPECT_TRUE(engine.KeyHeld(Key::Alpha7));
+    session.Frame(kDt);
+    EXPECT_FALSE(engine.KeyDown(Key::Alpha7)) << "the repeat did not press again";
+    EXPECT_TRUE(engine.KeyHeld(Key::Alpha7));
+
+    EXPECT_FALSE(session.KeyEvent(true, "F5", "F5"));
+    EXPECT_TRUE(session.KeyEvent(false, "Enter", "Enter"));  // never went down: ignored
+    session.Frame(kDt);
+    EXPECT_FALSE(engine.KeyUp(Key::Return));
+
+    // The page lost focus: held keys are let go.
+    session.ReleaseAllKeys();
+    session.Frame(kDt);
+    EXPECT_TRUE(engine.KeyUp(Key::Alpha7));
+    EXPECT_FALSE(engine.KeyHeld(Key::Alpha7));
+}
+
+TEST_F(WebSessionTest, FramesReportOnlyWhatChanged) {
+    BuildScreen();
+    platform::web::FrameResult r = session.Frame(kDt);
+    EXPECT_TRUE(r.drawChanged);
+    EXPECT_TRUE(r.accessibilityChanged);
+    EXPECT_TRUE(r.announcementChanged);
+    EXPECT_EQ(session.Announcement(), "7 times 3");
+
+    r = session.Frame(kDt);
+    EXPECT_FALSE(r.drawChanged);
+    EXPECT_FALSE(r.accessibilityChanged);
+    EXPECT_FALSE(r.announcementChanged);
+
+    title->text = "Well done!";
+    announcement = "";
+    r = session.Frame(kDt);
+    EXPECT_TRUE(r.drawChanged);
+    EXPECT_TRUE(r.accessibilityChanged);
+    EXPECT_TRUE(r.announcementChanged);
+    EXPECT_NE(session.Drawing().texts.find("Well done!"), std::string::npos);
+
+    session.Invalidate();  // the canvas was resized: draw again although nothing changed
+    EXPECT_TRUE(session.Frame(kDt).drawChanged);
+    EXPECT_FALSE(session.Frame(kDt).drawChanged);
+}
+
+TEST_F(WebSessionTest, DisplayRequestsAndQuitReachThePage) {
+    BuildScreen();
+    play->onClick = [] { host::Application::SetResolution(600, 800, false); };
+    key7->onClick = [] { host::Application::Quit(); };
+    session.Frame(kDt);
+
+    session.Pointer(PointerPhase::Down, 240, 200);
+    session.Pointer(PointerPhase::Up, 240, 200);
+    platform::web::FrameResult r = session.Frame(kDt);
+    ASSERT_TRUE(r.display.has_value());
+    EXPECT_EQ(r.display->width, 600);
+    EXPECT_FALSE(session.Frame(kDt).display.has_value()) << "a request is delivered once";
+
+    session.Pointer(PointerPhase::Down, 100, 400);
+    session.Pointer(PointerPhase::Up, 100, 400);
+    EXPECT_TRUE(session.Frame(kDt).quit);
+    const std::uint64_t frames = engine.FrameCount();
+    session.Pointer(PointerPhase::Down, 240, 200);
+    r = session.Frame(kDt);
+    EXPECT_FALSE(r.drawChanged);
+    EXPECT_EQ(engine.FrameCount(), frames) << "no frames run after a quit";
+}
+
+// The page's canvas code reads records at fixed offsets; this pins the layout it relies on.
+TEST(DrawEncodingTest, RecordsSitAtTheOffsetsThePageReads) {
+    host::DrawList list;
+    list.clearColor = {0.1f, 0.2f, 0.3f, 1};
+    host::DrawRect rect;
+    rect.center = {10, 20};
+    rect.size = {30, 40};
+    rect.rotation = 5;
+    rect.color = {1, 0, 0, 0.5f};
+    rect.cornerRadius = 6;
+    rect.fill = 0.25f;
+    rect.fillOrigin = host::FillOrigin::Bottom;
+    rect.outline = {0, 1, 0, 1};
+    rect.outlineWidth = 2;
+    host::DrawText text;
+    text.center = {50, 60};
+    text.box = {70, 80};
+    text.text = std::string("a\nb\0c", 5);
+    text.size = 24;
+    text.align = host::TextAlign::Right;
+    text.bold = true;
+    host::DrawPolyline line;
+    line.points = {{1, 2}, {3, 4}};
+    line.width = 3;
+    host::DrawText second = text;
+    second.text = "\xc3\x97";
+    list.commands = {rect, text, line, second};
+
+    platform::web::EncodedDrawList out;
+    platform::web::EncodeDrawList(list, out);
+    const std::vector<float> expected = {
+        0.1f, 0.2f, 0.3f, 1,                                                           // clear colour
+        1, 10, 20, 30, 40, 5, 1, 0, 0, 0.5f, 6, 0.25f, 1, 0, 1, 0, 1, 2,               // rect
+        2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 0,                                 // text 0
+        3, 3, 1, 1, 1, 1, 2, 1, 2, 3, 4,                                               // polyline
+        2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 1,                                 // text 1
+    };
+    EXPECT_EQ(out.numbers, expected);
+    EXPECT_EQ(out.texts, std::string("a\nb\0\xc3\x97\0", 7)) << "cut at the NUL, each text NUL-terminated";
+
+    // Encoding again into the same buffers gives equal buffers: how unchanged frames are spotted.
+    platform::web::EncodedDrawList again = out;
+    platform::web::EncodeDrawList(list, again);
+    EXPECT_EQ(again, out);
+}
+
+}  // namespace
