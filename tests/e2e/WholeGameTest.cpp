@@ -1,0 +1,234 @@
+// Whole games through the replay tool's interpreter on the real scenes, host, event bus and Box2D:
+// a game answered partly wrong, play again, back to the menu, quick play, the title screen's counts
+// and the fade shielding the buttons while it runs. The screen is read only through `dump`.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ReplayKit.hpp"
+#include "card_model/FlashCardDeck.hpp"
+#include "card_model/GameInfo.hpp"
+#include "host/Json.hpp"
+
+namespace {
+
+using e2e::Screen;
+
+class WholeGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameInfo::Reset();
+        FlashCardDeck::SeedRandom(20240611);
+        tool = std::make_unique<e2e::InProcessTool>();
+        player = std::make_unique<e2e::Player>(*tool);
+    }
+    void TearDown() override {
+        player.reset();
+        tool.reset();
+        GameInfo::Reset();
+    }
+
+    /// Title screen: numbers and operators by their toggles, then the play button and the fade.
+    void Setup(const std::vector<std::string>& toggles) {
+        for (const auto& t : toggles) player->Do("click " + t);
+        player->Do("click Play");
+        player->Do("wait 1.2");
+    }
+    /// The cards of the latest "Shuffeled Deck: " entry (its JSON spans several lines).
+    std::size_t LastDeckSize() const {
+        const auto& log = player->Log();
+        std::size_t start = log.size();
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].rfind("[info] Shuffeled Deck: ", 0) == 0) start = i;
+        if (start == log.size()) return 0;
+        std::string json = log[start].substr(23);
+        for (std::size_t i = start + 1; i < log.size() && log[i - 1] != "}"; ++i) json += "\n" + log[i];
+        return host::Json::parse(json)["_deck"].size();
+    }
+    static float Fill(const Screen& s) { return std::stof(s.Attr("Progress/Progress Fill", "fill")); }
+    static float FadeAlpha(const Screen& s) {
+        const std::string c = s.Attr("Fade/Fade Image", "color");
+        return std::stof(c.substr(c.rfind(',') + 1));
+    }
+
+    std::unique_ptr<e2e::InProcessTool> tool;
+    std::unique_ptr<e2e::Player> player;
+};
+
+TEST_F(WholeGame, GamePartlyWrongDropsAndRetriesCardsThenSummarises) {
+    Setup({"Number 3", "Subtract"});  // 3 - 0 ... 3 - 3 without negatives
+    EXPECT_EQ(LastDeckSize(), 4u);
+    Screen s = player->Look();
+    EXPECT_FLOAT_EQ(FadeAlpha(s), 0.0f) << "uncovered once the game shows";
+    EXPECT_EQ(s.All("Flash Card").size(), 1u);
+    EXPECT_EQ(s.Text("Flash Card/Answer"), "");
+
+    // First card: two wrong answers. Each one clears the pad, drops the old view through the floor
+    // and deals the same card in a fresh view that settles on the floor.
+    const std::string first = s.Text("Flash Card/First Number") + " - " + s.Text("Flash Card/Second Number");
+    const int answer = s.CurrentAnswer();
+    for (int miss = 1; miss <= 2; ++miss) {
+        player->Answer(answer + 1, true);
+        player->Do("wait 1");
+        s = player->Look();
+        EXPECT_EQ(s.Text("Number Pad/Pad Value"), "0");
+        const auto cards = s.CardPositions();
+        ASSERT_EQ(cards.size(), static_cast<std::size_t>(miss + 1));
+        EXPECT_LT(cards[miss - 1].second, -2.0f) << "the dropped view falls through the floor";
+        EXPECT_NEAR(cards.back().second, 3.0f, 0.25f) << "the new view rests";
+        EXPECT_EQ(s.Text("Flash Card/First Number") + " - " + s.Text("Flash Card/Second Number"), first);
+    }
+    player->Do("wait 1.5");
+    s = player->Look();
+    EXPECT_LT(s.CardPositions().front().second, -9.0f) << "off the bottom of the screen";
+
+    player->Answer(answer, true);
+    player->Do("wait 1");
+    s = player->Look();
+    EXPECT_FLOAT_EQ(Fill(s), 0.25f);
+    EXPECT_GT(std::abs(s.CardPositions().back().first), 8.0f) << "flung off the side";
+    player->Do("wait 1.1");
+
+    player->AnswerRight(false);
+    player->Answer(player->Look().CurrentAnswer() - 1, false);  // third card: one miss
+    player->AnswerRight(false);
+    player->AnswerRight(true);
+
+    s = player->Look();
+    ASSERT_TRUE(s.Has("Game Over"));
+    EXPECT_EQ(s.Text("Game Over/Total Cards"), "4");
+    EXPECT_EQ(s.Text("Game Over/Cards Retried"), "3") << "wrong answers in all";
+    const std::string time = s.Text("Game Over/Game Time");
+    EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d\d\.\d)"))) << time;
+    EXPECT_GE(std::stof(time), 4 * 2.0f) << "at least the four pauses";
+    EXPECT_FLOAT_EQ(Fill(s), 1.0f);
+
+    EXPECT_EQ(player->Count("[info] Correct Answer: "), 4u);
+    EXPECT_EQ(player->Count("[info] Correct Answer: " + first + " = " + std::to_string(answer) +
+                            "  --  Presented: 1 Correct: 1 Incorrect: 2"),
+              1u);
+    EXPECT_EQ(player->Count("[info] Game Over. Number of retries: 2"), 1u) << "cards that needed a retry";
+    EXPECT_EQ(player->Count("[error]"), 0u);
+
+    // The panel shields the pad beneath it.
+    player->Do("click Key 7");
+    EXPECT_EQ(player->Look().Text("Number Pad/Pad Value"), "0");
+}
+
+TEST_F(WholeGame, PlayAgainDealsANewGameWithTheSameSettings) {
+    Setup({"Number 2", "Subtract"});  // 2 - 0, 2 - 1, 2 - 2
+    for (int i = 0; i < 3; ++i) player->AnswerRight(true);
+    ASSERT_TRUE(player->Look().Has("Game Over"));
+
+    player->Do("click Play Again");
+    player->Do("wait 1.2");
+    Screen s = player->Look();
+    EXPECT_FALSE(s.Has("Game Over"));
+    EXPECT_EQ(s.All("Flash Card").size(), 1u) << "a fresh scene: the old views went with it";
+    EXPECT_FLOAT_EQ(Fill(s), 0.0f);
+    EXPECT_EQ(player->Count("[info] Shuffeled Deck: "), 2u);
+    EXPECT_EQ(LastDeckSize(), 3u);
+    EXPECT_EQ(GameInfo::numbers, std::vector<int32_t>{2});
+
+    for (int i = 0; i < 3; ++i) player->AnswerRight(false);
+    s = player->Look();
+    EXPECT_EQ(s.Text("Game Over/Total Cards"), "3");
+    EXPECT_EQ(s.Text("Game Over/Cards Retried"), "0");
+    EXPECT_EQ(player->Count("[info] Game Over. Number of retries: 0"), 2u);
+}
+
+TEST_F(WholeGame, MainMenuAndQuitReturnToAFreshTitleScreen) {
+    Setup({"Number 1", "Add", "Allow Negative"});
+    // Quit in the middle of a game.
+    player->Do("click Quit");
+    player->Do("wait 1.2");
+    Screen s = player->Look();
+    ASSERT_TRUE(s.Has("Title Screen"));
+    EXPECT_EQ(s.Attr("Title Screen/Number 1", "on"), "0");
+    EXPECT_TRUE(GameInfo::numbers.empty());
+
+    Setup({"Number 1", "Add"});
+    for (int i = 0; i < 13; ++i) player->AnswerRight(false);
+    player->Do("click Main Menu");
+    player->Do("wait 1.2");
+    s = player->Look();
+    ASSERT_TRUE(s.Has("Title Screen"));
+    EXPECT_FALSE(s.Has("Game Over"));
+    for (const char* t : {"Title Screen/Number 1", "Title Screen/Add", "Title Screen/Allow Negative"})
+        EXPECT_EQ(s.Attr(t, "on"), "0") << t;
+    EXPECT_EQ(s.Text("Title Screen/Number Of Cards"), "0");
+    EXPECT_EQ(s.Attr("Title Screen/Play", "interactable"), "0");
+    EXPECT_TRUE(GameInfo::numbers.empty());
+    EXPECT_TRUE(GameInfo::operators.empty());
+    EXPECT_EQ(GameInfo::gameResults, nullptr);
+}
+
+TEST_F(WholeGame, QuickPlayDealsExactlyTwentyCards) {
+    player->Do("click Quick Play");
+    EXPECT_EQ(player->Look().Attr("Title Screen/Play", "interactable"), "0") << "disabled while it fades out";
+    player->Do("wait 1.2");
+    EXPECT_EQ(LastDeckSize(), 20u);
+    for (int i = 0; i < 20; ++i) player->AnswerRight(false);
+    const Screen s = player->Look();
+    EXPECT_EQ(s.Text("Game Over/Total Cards"), "20");
+    EXPECT_EQ(s.Text("Game Over/Cards Retried"), "0");
+    EXPECT_EQ(player->Count("[info] Correct Answer: "), 20u);
+
+    // Play again after quick play is quick play again.
+    player->Do("click Play Again");
+    player->Do("wait 1.2");
+    EXPECT_EQ(LastDeckSize(), 20u);
+}
+
+TEST_F(WholeGame, TitleScreenCountsAndPlayButtonFollowTheToggles) {
+    struct Step {
+        const char* click;
+        const char* count;
+        const char* play;
+    };
+    const Step steps[] = {
+        {"Number 5", "13", "0"},        // a number without an operator counts addition
+        {"Subtract", "6", "1"},         // 5 - 0 ... 5 - 5
+        {"Allow Negative", "13", "1"},  // and the seven negative ones
+        {"Number 12", "26", "1"},
+        {"Subtract", "26", "0"},        // no operator: addition rows again
+        {"Number 5", "13", "0"},
+        {"Number 12", "0", "0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.click);
+        player->Do(std::string("click ") + step.click);
+        const Screen s = player->Look();
+        EXPECT_EQ(s.Text("Title Screen/Number Of Cards"), step.count);
+        EXPECT_EQ(s.Attr("Title Screen/Play", "interactable"), step.play);
+    }
+}
+
+TEST_F(WholeGame, TheFadeShieldsButtonsWhileItRuns) {
+    player->Do("click Number 4");
+    player->Do("click Multiply");
+    player->Do("click Play");
+    player->Do("click Number 6");  // the screen is being covered
+    Screen s = player->Look();
+    EXPECT_EQ(s.Attr("Title Screen/Number 6", "on"), "0");
+    EXPECT_EQ(s.Text("Title Screen/Number Of Cards"), "13");
+    EXPECT_EQ(GameInfo::numbers, std::vector<int32_t>{4});
+    EXPECT_GT(FadeAlpha(s), 0.0f);
+
+    player->Do("wait 0.55");  // "Main" is loaded and being uncovered
+    s = player->Look();
+    ASSERT_TRUE(s.Has("Number Pad"));
+    ASSERT_GT(FadeAlpha(s), 0.0f);
+    player->Do("click Key 7");
+    EXPECT_EQ(player->Look().Text("Number Pad/Pad Value"), "0");
+
+    player->Do("wait 0.5");
+    EXPECT_FLOAT_EQ(FadeAlpha(player->Look()), 0.0f);
+    player->Do("click Key 7");
+    EXPECT_EQ(player->Look().Text("Number Pad/Pad Value"), "7");
+}
+
+}  // namespace
