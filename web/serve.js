@@ -1,6 +1,6 @@
 // A small static server for the built page: GET and HEAD of files under one folder, with the types
 // a browser needs (application/wasm for streaming compilation), gzip for clients that accept it,
-// and no way out of the folder.
+// ETag revalidation, and no way out of the folder.
 //
 //   node web/serve.js [--root build-web] [--port 8080] [--host 127.0.0.1]
 'use strict';
@@ -71,7 +71,10 @@ function createServer(rootDir, { log = () => {} } = {}) {
     if (found === 404) return fail(404, 'Not found\n');
     const { file, stat } = found;
     const ext = path.extname(file).toLowerCase();
+    // Revalidation is cheap: an unchanged file answers 304 with no body.
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
     const headers = {
+      ETag: etag,
       'Content-Type': TYPES[ext] || 'application/octet-stream',
       // Always revalidated: the service worker, not the HTTP cache, keeps the page for offline use.
       'Cache-Control': 'no-cache',
@@ -80,6 +83,13 @@ function createServer(rootDir, { log = () => {} } = {}) {
       Vary: 'Accept-Encoding',
     };
     if (path.basename(file) === 'sw.js') headers['Service-Worker-Allowed'] = '/';
+    const asked = req.headers['if-none-match'];
+    if (asked && asked.split(',').map((t) => t.trim().replace(/^W\//, '')).includes(etag)) {
+      res.writeHead(304, { ETag: etag, 'Cache-Control': headers['Cache-Control'], Vary: headers.Vary });
+      res.end();
+      log(`304 ${req.method} ${req.url}`);
+      return;
+    }
     let body;
     try {
       body = fs.readFileSync(file);

@@ -9,8 +9,9 @@ const FILES = @FILES@;
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      // Straight from the server: a file from the browser's HTTP cache could be an older build's.
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      // Checked with the server: a file from the browser's HTTP cache could be an older build's, and
+      // a file the page has just loaded comes back as a bodiless 304.
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()),
   );
 });

@@ -74,6 +74,17 @@ test('compresses for clients that accept gzip, and HEAD sends headers only', asy
   assert.equal(head.body.length, 0);
 });
 
+test('answers a revalidation of an unchanged file with 304 and no body', async () => {
+  const first = await request('GET', '/game.wasm');
+  assert.ok(first.headers.etag);
+  const again = await request('GET', '/game.wasm', { 'If-None-Match': first.headers.etag });
+  assert.equal(again.status, 304);
+  assert.equal(again.body.length, 0);
+  const other = await request('GET', '/game.wasm', { 'If-None-Match': '"stale"' });
+  assert.equal(other.status, 200);
+  assert.equal(other.body.length, 8);
+});
+
 test('refuses paths outside the folder, bad paths and other methods', async () => {
   const cases = [
     ['GET', '/../secret.txt', 404],

@@ -47,11 +47,12 @@ function build({ game, out }) {
   }
   for (const icon of ICONS) files.set(icon.file, encodePng(icon.size, icon.size, drawIcon(icon.size, icon.maskable)));
 
-  const hash = crypto.createHash('sha256');
+  const template = fs.readFileSync(path.join(WEB, 'sw.js'), 'utf8');
+  const hash = crypto.createHash('sha256').update(template);
   for (const [name, bytes] of [...files].sort(([a], [b]) => (a < b ? -1 : 1))) hash.update(name).update('\0').update(bytes);
   const version = hash.digest('hex').slice(0, 16);
   const cached = ['./', ...files.keys()];
-  const worker = fs.readFileSync(path.join(WEB, 'sw.js'), 'utf8')
+  const worker = template
     .replace('@VERSION@', version)
     .replace('@FILES@', JSON.stringify(cached));
   files.set('sw.js', Buffer.from(worker));
