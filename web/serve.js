@@ -72,7 +72,9 @@ function createServer(rootDir, { log = () => {} } = {}) {
     const { file, stat } = found;
     const ext = path.extname(file).toLowerCase();
     // Revalidation is cheap: an unchanged file answers 304 with no body.
-    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const gzip = COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '');
+    // Each encoding is its own representation, with its own tag.
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${gzip ? '-gz' : ''}"`;
     const headers = {
       ETag: etag,
       'Content-Type': TYPES[ext] || 'application/octet-stream',
@@ -96,7 +98,7 @@ function createServer(rootDir, { log = () => {} } = {}) {
     } catch (e) {
       return fail(404, 'Not found\n');
     }
-    if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+    if (gzip) {
       let entry = gzipped.get(file);
       if (!entry || entry.mtimeMs !== stat.mtimeMs || entry.size !== stat.size) {
         entry = { mtimeMs: stat.mtimeMs, size: stat.size, bytes: zlib.gzipSync(body, { level: 9 }) };
