@@ -162,6 +162,9 @@ void DrawListRenderer::Render(const host::DrawList& list) {
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
     mapping_ = CanvasMapping::For(w, h);
 
+    // The whole output, whatever viewport an earlier size left behind (a resize can reach the
+    // renderer after the window has already taken its new size).
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Color bars = ToSdl(letterboxColor);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

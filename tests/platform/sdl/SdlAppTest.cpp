@@ -1,0 +1,354 @@
+// The desktop frame loop on SDL's offscreen video driver with the game's scenes: the window, what it
+// shows, letterboxing and mouse and touch through it, display requests, quitting, idle frames that
+// draw nothing, and the failures that stop the game or only silence it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "game_screen/FlashCardDeckBehavior.hpp"
+#include "host/Log.hpp"
+#include "host/Widgets.hpp"
+#include "platform/sdl/CanvasMapping.hpp"
+#include "platform/sdl/Screenshot.hpp"
+#include "platform/sdl/SdlApp.hpp"
+#include "scenes/GameScenes.hpp"
+
+namespace {
+
+using host::Vec2;
+using platform::Rgba;
+using platform::RgbaImage;
+using platform::SdlAppFrame;
+
+/// What the window shows now, read back from the renderer.
+RgbaImage ReadWindow(SDL_Renderer* renderer) {
+    RgbaImage img;
+    SDL_GetRendererOutputSize(renderer, &img.width, &img.height);
+    img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4) != 0)
+        return {};
+    return img;
+}
+
+Rgba Pixel(host::Color c) {
+    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
+host::Widget* FindWidget(host::Engine& engine, const std::string& name) {
+    host::SceneObject* o = engine.Find(name);
+    return o ? o->GetComponent<host::Widget>() : nullptr;
+}
+
+bool FadeIdle(host::Engine& engine) {
+    auto* fade = dynamic_cast<host::Image*>(FindWidget(engine, "Fade Image"));
+    return fade && fade->color.a == 0.0f;
+}
+
+bool IsOn(host::Engine& engine, const std::string& name) {
+    host::SceneObject* o = engine.Find(name);
+    auto* t = o ? o->GetComponent<host::Toggle>() : nullptr;
+    return t && t->isOn;
+}
+
+void PushMouse(Uint32 type, Vec2 windowPoint) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = static_cast<int>(windowPoint.x);
+        e.motion.y = static_cast<int>(windowPoint.y);
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(windowPoint.x);
+        e.button.y = static_cast<int>(windowPoint.y);
+    }
+    SDL_PushEvent(&e);
+}
+
+/// A whole tap of one finger at a canvas point of a window of this size.
+void PushFingerTap(SDL_Window* window, Vec2 canvasPoint, SDL_FingerID finger) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const Vec2 p = platform::CanvasMapping::For(w, h).ToPixels(canvasPoint);
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = p.x / static_cast<float>(w);
+        e.tfinger.y = p.y / static_cast<float>(h);
+        e.tfinger.pressure = 1.0f;
+        SDL_PushEvent(&e);
+    }
+}
+
+void PushKey(Uint32 type, SDL_Keycode key, SDL_Scancode scancode) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scancode;
+    SDL_PushEvent(&e);
+}
+
+class SdlApp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterGameScenes(); }
+    void SetUp() override {
+        host::Log::SetConsoleEnabled(false);
+        config.audio = false;
+    }
+    void TearDown() override { host::Log::SetConsoleEnabled(true); }
+
+    /// Runs the game from the title screen with `step` after each frame, at most `maxFrames`.
+    int Run(const std::function<bool(SdlAppFrame&)>& step, uint64_t maxFrames = 2000) {
+        config.afterFrame = [&, step, maxFrames](SdlAppFrame& f) {
+            ++frames;
+            return f.index < maxFrames && step(f);
+        };
+        return platform::RunSdlApp(config, [](host::Engine& engine) {
+            ASSERT_TRUE(engine.LoadSceneNow(scenes::kTitleScreenScene));
+        });
+    }
+
+    platform::SdlAppConfig config;
+    host::LogCapture log;
+    uint64_t frames = 0;
+};
+
+TEST_F(SdlApp, OpensTheResizablePortraitWindowOnTheTitleScreen) {
+    RgbaImage shown;
+    const int code = Run([&](SdlAppFrame& f) {
+        if (f.index == 0) {
+            EXPECT_STREQ(SDL_GetWindowTitle(f.window), "Flash Cards");
+            int w = 0, h = 0;
+            SDL_GetWindowSize(f.window, &w, &h);
+            EXPECT_EQ(w, 480);
+            EXPECT_EQ(h, 854);
+            const Uint32 flags = SDL_GetWindowFlags(f.window);
+            EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+            EXPECT_TRUE(flags & SDL_WINDOW_ALLOW_HIGHDPI);
+            EXPECT_TRUE(f.presented);
+            EXPECT_EQ(f.engine.ActiveScene()->Name(), scenes::kTitleScreenScene);
+        }
+        if (!FadeIdle(f.engine) || !f.presented) return true;
+        shown = ReadWindow(f.renderer);
+        return false;
+    });
+    EXPECT_EQ(code, platform::kSdlExitOk);
+    ASSERT_FALSE(shown.Empty());
+    EXPECT_TRUE(platform::SavePng(shown, std::string(std::getenv("FC_BINARY_DIR") ? std::getenv("FC_BINARY_DIR") : ".") +
+                                             "/screenshots/game/window_title_screen.png"));
+    // The backdrop fills the window, and the title is inked in its place.
+    EXPECT_EQ(shown.AtCanvas({6, 6}), Pixel({0.90f, 0.95f, 0.99f, 1.0f}));
+    int ink = 0;
+    for (int x = 60; x < 420; ++x)
+        for (int y = 30; y < 80; ++y)
+            if (shown.At(x, y).r < 100) ++ink;
+    EXPECT_GT(ink, 1000);
+}
+
+TEST_F(SdlApp, AWideWindowIsLetterboxedAndTheMouseHitsThroughTheBars) {
+    const platform::CanvasMapping wide = platform::CanvasMapping::For(1000, 854);
+    RgbaImage shown;
+    int phase = 0;
+    uint64_t clickedAt = 0;
+    // Opened wide rather than resized: the offscreen driver's GL surface keeps its first size.
+    config.width = 1000;
+    Run([&](SdlAppFrame& f) {
+        if (!FadeIdle(f.engine)) return true;
+        if (phase == 0) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(f.window, &w, &h);
+            EXPECT_EQ(w, 1000);
+            shown = ReadWindow(f.renderer);
+            const Vec2 at = wide.ToPixels(FindWidget(f.engine, "Number 3")->ScreenCenter());
+            PushMouse(SDL_MOUSEMOTION, at);
+            PushMouse(SDL_MOUSEBUTTONDOWN, at);
+            PushMouse(SDL_MOUSEBUTTONUP, at);
+            phase = 1;
+            clickedAt = f.index;
+            return true;
+        }
+        return !IsOn(f.engine, "Number 3") && f.index < clickedAt + 10;
+    });
+    ASSERT_EQ(shown.width, 1000);
+    const Rgba bar = shown.At(5, 427);
+    EXPECT_EQ(shown.At(995, 427), bar);
+    EXPECT_NE(bar, Pixel({0.90f, 0.95f, 0.99f, 1.0f}));
+    EXPECT_EQ(shown.At(static_cast<int>(wide.offsetX) + 6, 6), Pixel({0.90f, 0.95f, 0.99f, 1.0f}));
+    EXPECT_EQ(phase, 1);
+    EXPECT_LE(frames, clickedAt + 10) << "the click on \"Number 3\" did not turn it on";
+}
+
+TEST_F(SdlApp, TouchStartsAGameAndAnswersACard) {
+    int phase = 0;
+    bool answered = false;
+    Run([&](SdlAppFrame& f) {
+        if (!FadeIdle(f.engine)) return true;
+        host::Engine& e = f.engine;
+        switch (phase) {
+            case 0:
+                PushFingerTap(f.window, FindWidget(e, "Number 2")->ScreenCenter(), 7);
+                PushFingerTap(f.window, FindWidget(e, "Add")->ScreenCenter(), 7);
+                ++phase;
+                return true;
+            case 1:
+                if (!IsOn(e, "Add")) return true;
+                EXPECT_TRUE(IsOn(e, "Number 2"));
+                PushFingerTap(f.window, FindWidget(e, "Play")->ScreenCenter(), 8);
+                ++phase;
+                return true;
+            case 2: {
+                host::SceneObject* deckObject = e.Find("Deck");
+                auto* deck = deckObject ? deckObject->GetComponent<FlashCardDeckBehavior>() : nullptr;
+                if (!deck || !deck->WaitingForAnswer()) return true;
+                const int answer = deck->CurrentFlashCard()->Answer();  // 2 + 0 .. 2 + 12
+                for (char c : std::to_string(answer))
+                    PushFingerTap(f.window, FindWidget(e, std::string("Key ") + c)->ScreenCenter(), 9);
+                PushFingerTap(f.window, FindWidget(e, "Key Submit")->ScreenCenter(), 9);
+                ++phase;
+                return true;
+            }
+            default: {
+                host::SceneObject* deckObject = e.Find("Deck");
+                auto* deck = deckObject ? deckObject->GetComponent<FlashCardDeckBehavior>() : nullptr;
+                answered = deck && deck->saveStats->Count() == 1;
+                return !answered;
+            }
+        }
+    });
+    EXPECT_EQ(phase, 3);
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(SdlApp, DisplayRequestsResizeTheWindow) {
+    Run([&](SdlAppFrame& f) {
+        if (f.index == 0) f.engine.RequestDisplay({240, 426, false});
+        if (f.index == 2) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(f.window, &w, &h);
+            EXPECT_EQ(w, 240);
+            EXPECT_EQ(h, 426);
+            int ow = 0, oh = 0;
+            SDL_GetRendererOutputSize(f.renderer, &ow, &oh);
+            EXPECT_EQ(ow, 240);
+            EXPECT_EQ(oh, 426);
+        }
+        return f.index < 2;
+    });
+
+    // Straight to a window: bad sizes are refused with a warning, huge ones clamped.
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 480, 854, SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        host::DisplayRequest request;
+        int width, height, warnings;
+    };
+    const Case cases[] = {
+        {{0, 426, false}, 480, 854, 1},
+        {{-240, -426, false}, 480, 854, 1},
+        {{240, 426, false}, 240, 426, 0},
+        {{100000, 100000, false}, 16384, 16384, 0},
+    };
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(window, 480, 854);
+        log.Clear();
+        platform::ApplyDisplayRequest(window, c.request);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, c.width) << c.request.width;
+        EXPECT_EQ(h, c.height) << c.request.height;
+        EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), static_cast<std::size_t>(c.warnings));
+    }
+    platform::ApplyDisplayRequest(window, {0, 0, true});
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    platform::ApplyDisplayRequest(window, {480, 854, false});
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    SDL_DestroyWindow(window);
+}
+
+TEST_F(SdlApp, EscapeOnTheTitleScreenAndClosingTheWindowQuit) {
+    struct Case {
+        const char* what;
+        std::function<void()> push;
+    };
+    const Case cases[] = {
+        {"Escape released", [] {
+             PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+             PushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+         }},
+        {"window closed", [] {
+             SDL_Event e{};
+             e.type = SDL_QUIT;
+             SDL_PushEvent(&e);
+         }},
+    };
+    for (const Case& c : cases) {
+        frames = 0;
+        bool pushed = false;
+        const int code = Run([&](SdlAppFrame& f) {
+            if (!pushed && FadeIdle(f.engine)) {
+                c.push();
+                pushed = true;
+            }
+            return true;
+        }, 600);
+        EXPECT_EQ(code, platform::kSdlExitOk) << c.what;
+        EXPECT_TRUE(pushed) << c.what;
+        EXPECT_LT(frames, 600u) << c.what << " did not end the loop";
+    }
+}
+
+TEST_F(SdlApp, AnIdleScreenIsNotRedrawnUntilSomethingChanges) {
+    int idleFrames = 0;
+    bool redrawnOnHover = false;
+    uint64_t movedAt = 0;
+    Run([&](SdlAppFrame& f) {
+        if (!FadeIdle(f.engine)) return true;
+        if (movedAt == 0) {
+            if (f.presented) {
+                idleFrames = 0;
+                return true;
+            }
+            if (++idleFrames < 20) return true;
+            // The pointer over a button changes its look: that frame is drawn.
+            PushMouse(SDL_MOUSEMOTION, platform::CanvasMapping::For(480, 854).ToPixels(
+                                           FindWidget(f.engine, "Quick Play")->ScreenCenter()));
+            movedAt = f.index;
+            return true;
+        }
+        redrawnOnHover = redrawnOnHover || f.presented;
+        return f.index < movedAt + 5;
+    });
+    EXPECT_EQ(idleFrames, 20);
+    EXPECT_TRUE(redrawnOnHover);
+}
+
+TEST_F(SdlApp, AMissingFontStopsWithOneErrorAndAMissingSoundDeviceOnlyWarns) {
+    config.fonts.regular = "/nonexistent/NoSuchFont.ttf";
+    EXPECT_EQ(Run([](SdlAppFrame&) { return false; }), platform::kSdlExitNoFont);
+    EXPECT_EQ(frames, 0u);
+    const auto errors = log.Texts(host::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("/nonexistent/NoSuchFont.ttf"), std::string::npos) << errors[0];
+
+    log.Clear();
+    config = {};
+    config.audio = true;
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string previous = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+    const int code = Run([](SdlAppFrame& f) { return f.index < 3; });
+    if (saved) setenv("SDL_AUDIODRIVER", previous.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(code, platform::kSdlExitOk);
+    EXPECT_EQ(frames, 4u);
+    EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);
+    EXPECT_TRUE(log.Texts(host::LogLevel::Error).empty());
+}
+
+}  // namespace
