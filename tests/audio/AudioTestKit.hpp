@@ -129,8 +129,9 @@ class AudioFixture : public ::testing::Test {
     }
 
     /// A scene with one manager: music "Song" (long, looping) and "Blip" (a few ms); audio "Test"
-    /// (long, volume 0.6, not looping), "Tick" (a few ms), "Loud" (its clip's own volume 0.25) and
-    /// "Empty" (no clips). `tune` may change the manager before its first frame.
+    /// (long, volume 0.6, not looping), "Tick" (a few ms), "Loud" (its clip's own volume 0.25),
+    /// "Empty" (no clips) and a second "Test" that the first hides. `tune` may change the manager before its
+    /// first frame.
     void StartStandard(std::function<void(Zintra::AudioManager&)> tune = {}) {
         Start("Audio Test", [tune](host::Scene& scene) {
             auto& m = scene.CreateObject("Audio Manager").AddComponent<Zintra::AudioManager>();
@@ -141,6 +142,8 @@ class AudioFixture : public ::testing::Test {
             m.audioItems.emplace_back("Tick", 1.0f, false, ClipsOf({Tone("tick", 0.004)}));
             m.audioItems.emplace_back("Loud", 1.0f, false, ClipsOf({Tone("loud", 10.0)}, true, 0.25f));
             m.audioItems.emplace_back("Empty", 1.0f, false, Zintra::AudioItemRecord::ClipList{});
+            // A later definition of a name already defined is never used: the first match wins.
+            m.audioItems.emplace_back("Test", 0.1f, true, ClipsOf({Tone("shadowed", 10.0)}));
             if (tune) tune(m);
         });
         driver->Frame();  // the manager's Start builds the pools
