@@ -1,0 +1,83 @@
+// Cost of one frame of the game screen ("Main") on the headless driver: input, clock, fixed physics
+// steps, Start/Update, tasks and building the draw list (no rasterising). Goal: under 50 us a frame.
+//   BM_MainFrameCardWaiting  a card rests on the floor waiting for its answer (the common frame)
+//   BM_MainFrameCardFlung    a right answer, then the whole pause while the view flies off spinning
+//                            (a new card dealt at its end); reported per frame in "per_frame"
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "card_model/FlashCardDeck.hpp"
+#include "card_model/GameInfo.hpp"
+#include "event_bus/Messenger.hpp"
+#include "game_screen/FlashCardDeckBehavior.hpp"
+#include "host/Log.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "scenes/GameScenes.hpp"
+
+namespace {
+
+/// "Main" with every row and operator (402 cards), settled so the first card rests on the floor.
+struct Game {
+    platform::HeadlessDriver driver;
+    host::DrawList list;
+    Game() {
+        host::Log::SetConsoleEnabled(false);
+        RegisterGameScenes();
+        FlashCardDeck::SeedRandom(7);
+        GameInfo::Reset();
+        GameInfo::numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        GameInfo::operators = {FlashCard::OperatorType::add, FlashCard::OperatorType::subtract,
+                               FlashCard::OperatorType::multiply};
+        driver.Engine().LoadSceneNow("Main");
+        driver.RunSeconds(1.0f);
+    }
+    ~Game() { GameInfo::Reset(); }
+    FlashCardDeckBehavior* Deck() {
+        host::SceneObject* o = driver.Engine().Find("Deck");
+        return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
+    }
+    void Frame() {
+        driver.Frame();
+        driver.Engine().BuildDrawList(list);
+        benchmark::DoNotOptimize(list.commands.data());
+    }
+};
+
+void BM_MainFrameCardWaiting(benchmark::State& state) {
+    Game game;
+    if (!game.Deck() || !game.Deck()->WaitingForAnswer()) {
+        state.SkipWithError("no card waiting");
+        return;
+    }
+    for (auto _ : state) game.Frame();
+    state.counters["draw_commands"] = static_cast<double>(game.list.commands.size());
+}
+BENCHMARK(BM_MainFrameCardWaiting)->Unit(benchmark::kMicrosecond);
+
+void BM_MainFrameCardFlung(benchmark::State& state) {
+    auto game = std::make_unique<Game>();
+    const int framesPerCard = static_cast<int>(game->Deck()->nextCardDelay * 60.0f) + 2;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        FlashCardDeckBehavior* deck = game->Deck();
+        if (!deck || deck->deck.Count() == 0) {
+            state.PauseTiming();
+            game = std::make_unique<Game>();
+            deck = game->Deck();
+            state.ResumeTiming();
+        }
+        Messenger<int32_t>::Broadcast("SubmitValue", deck->CurrentFlashCard()->Answer(),
+                                      MessengerMode::DONT_REQUIRE_LISTENER);
+        for (int i = 0; i < framesPerCard; ++i) game->Frame();
+        frames += framesPerCard;
+    }
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_MainFrameCardFlung)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
