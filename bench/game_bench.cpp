@@ -63,6 +63,7 @@ void BM_MainFrameCardFlung(benchmark::State& state) {
         FlashCardDeckBehavior* deck = game->Deck();
         if (!deck || deck->deck.Count() == 0) {
             state.PauseTiming();
+            game.reset();  // one engine at a time: the host keeps a current one
             game = std::make_unique<Game>();
             deck = game->Deck();
             state.ResumeTiming();
