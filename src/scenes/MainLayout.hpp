@@ -45,8 +45,8 @@ inline constexpr float kKeyFont = 36;
 
 // The game-over panel (drawn above the game, below the fade).
 inline constexpr int kPanelSortOrder = 50;
-inline constexpr host::Vec2 kPanelCenter{240, 470};
-inline constexpr host::Vec2 kPanelSize{400, 480};
+inline constexpr host::Vec2 kPanelCenter{240, 462};
+inline constexpr host::Vec2 kPanelSize{400, 524};  // 200 ... 724: the buttons sit well inside
 inline constexpr float kPanelTitleY = 650;
 inline constexpr float kPanelRowY[3] = {570, 500, 430};
 inline constexpr float kPanelCaptionX = 150;
