@@ -1,0 +1,183 @@
+// The game's scene data: every object the tools and reviewers find by name is there with the right
+// widget, every label is readable on the small 240 x 426 window and lies on the canvas, the pad is laid
+// out like a phone's, and the physics setting holds the card mid-screen, flings right cards off the
+// side spinning and lets dropped ones fall off the bottom.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "card_model/GameInfo.hpp"
+#include "event_bus/Messenger.hpp"
+#include "game_screen/FlashCardDeckBehavior.hpp"
+#include "host/Log.hpp"
+#include "host/Physics2D.hpp"
+#include "host/Widgets.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "scenes/GameScenes.hpp"
+
+namespace {
+
+using host::SceneObject;
+
+class GameScenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::Log::SetConsoleEnabled(false);
+        GameInfo::Reset();
+        RegisterGameScenes();
+    }
+    void TearDown() override {
+        GameInfo::Reset();
+        host::Log::SetConsoleEnabled(true);
+    }
+    void Open(const std::string& scene) {
+        ASSERT_TRUE(driver.Engine().LoadSceneNow(scene));
+        driver.RunSeconds(1.0f);  // the card settles on the floor
+    }
+    SceneObject* Find(const std::string& path) { return driver.Engine().Find(path); }
+    FlashCardDeckBehavior& Deck() { return *Find("Deck")->GetComponent<FlashCardDeckBehavior>(); }
+    void ForEachWidget(const std::function<void(const SceneObject&, const host::Widget&)>& f) {
+        std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+            if (!o.ActiveSelf()) return;
+            for (const auto& c : o.Components())
+                if (auto* w = dynamic_cast<const host::Widget*>(c.get())) f(o, *w);
+            for (std::size_t i = 0; i < o.ChildCount(); ++i) walk(*o.Child(i));
+        };
+        for (host::Scene* s : driver.Engine().LiveScenes())
+            for (std::size_t i = 0; i < s->RootCount(); ++i) walk(*s->Root(i));
+    }
+    /// Every label readable at half size (at least ~20 canvas units) and every widget on the canvas.
+    void CheckReadableAndOnCanvas() {
+        int labels = 0;
+        ForEachWidget([&](const SceneObject& o, const host::Widget& w) {
+            const host::Rect r = w.ScreenRect();
+            if (auto* l = dynamic_cast<const host::Label*>(&w)) {
+                ++labels;
+                const float canvasFont = l->fontSize * r.size.x / l->size.x;
+                EXPECT_GE(canvasFont, 20.0f) << o.Path();
+            }
+            if (o.GetComponent<host::Rigidbody2D>() || (o.Parent() && o.Parent()->GetComponent<host::Rigidbody2D>()))
+                return;  // card views move with physics
+            EXPECT_GE(r.center.x - r.size.x / 2, -0.5f) << o.Path();
+            EXPECT_LE(r.center.x + r.size.x / 2, host::kCanvasWidth + 0.5f) << o.Path();
+            EXPECT_GE(r.center.y - r.size.y / 2, -0.5f) << o.Path();
+            EXPECT_LE(r.center.y + r.size.y / 2, host::kCanvasHeight + 0.5f) << o.Path();
+        });
+        EXPECT_GT(labels, 5);
+    }
+
+    platform::HeadlessDriver driver;
+};
+
+template <class W>
+bool Has(SceneObject* o) {
+    return o && o->GetComponent<W>() != nullptr;
+}
+
+TEST_F(GameScenes, ObjectsCarryTheirNamesAndWidgets) {
+    Open("Title Screen");
+    for (int n = 1; n <= 12; ++n) EXPECT_TRUE(Has<host::Toggle>(Find("Number " + std::to_string(n)))) << n;
+    for (const char* t : {"Add", "Subtract", "Multiply", "Allow Negative"}) EXPECT_TRUE(Has<host::Toggle>(Find(t))) << t;
+    for (const char* b : {"Play", "Quick Play"}) EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
+    EXPECT_TRUE(Has<host::Label>(Find("Number Of Cards")));
+    EXPECT_TRUE(Has<host::Image>(Find("Fade/Fade Image")));
+    CheckReadableAndOnCanvas();
+
+    Open("Main");
+    for (int d = 0; d <= 9; ++d) EXPECT_TRUE(Has<host::Button>(Find("Key " + std::to_string(d)))) << d;
+    for (const char* b : {"Key Delete", "Key Minus", "Key Submit", "Key Clear", "Quit"})
+        EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
+    EXPECT_TRUE(Has<host::Toggle>(Find("Resize Toggle")));
+    EXPECT_TRUE(Has<host::Label>(Find("Pad Value")));
+    EXPECT_TRUE(Has<host::Image>(Find("Progress Fill")));
+    for (const char* l : {"Flash Card/First Number", "Flash Card/Second Number", "Flash Card/Operator", "Flash Card/Answer"})
+        EXPECT_TRUE(Has<host::Label>(Find(l))) << l;
+    EXPECT_TRUE(Has<host::Image>(Find("Flash Card/Background")));
+    EXPECT_TRUE(Has<host::Image>(Find("Fade/Fade Image"))) << "the loader survived the load";
+
+    driver.Engine().Instantiate(scenes::GameOverPanelTemplate());
+    driver.Frame();
+    for (const char* l : {"Game Over/Game Time", "Game Over/Total Cards", "Game Over/Cards Retried"})
+        EXPECT_TRUE(Has<host::Label>(Find(l))) << l;
+    for (const char* b : {"Game Over/Play Again", "Game Over/Main Menu"}) EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
+    CheckReadableAndOnCanvas();
+}
+
+TEST_F(GameScenes, PadIsLaidOutLikeAPhone) {
+    Open("Main");
+    auto at = [&](const std::string& name) { return Find(name)->GetComponent<host::Button>()->ScreenRect(); };
+    const char* rows[4][3] = {{"Key 7", "Key 8", "Key 9"},
+                              {"Key 4", "Key 5", "Key 6"},
+                              {"Key 1", "Key 2", "Key 3"},
+                              {"Key Minus", "Key 0", "Key Delete"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(rows[r][c]);
+            const host::Rect k = at(rows[r][c]);
+            if (c > 0) {
+                const host::Rect left = at(rows[r][c - 1]);
+                EXPECT_NEAR(k.center.y, left.center.y, 0.5f);
+                EXPECT_GT(k.center.x - k.size.x / 2, left.center.x + left.size.x / 2) << "no overlap";
+            }
+            if (r > 0) {
+                const host::Rect above = at(rows[r - 1][c]);
+                EXPECT_NEAR(k.center.x, above.center.x, 0.5f);
+                EXPECT_LT(k.center.y + k.size.y / 2, above.center.y - above.size.y / 2) << "no overlap";
+            }
+        }
+    const host::Rect submit = at("Key Submit");
+    EXPECT_LT(submit.center.y + submit.size.y / 2, at("Key 0").center.y - at("Key 0").size.y / 2);
+    EXPECT_GT(submit.size.x, 2.5f * at("Key 0").size.x) << "a wide submit key";
+    const host::Rect progress = Find("Progress Fill")->GetComponent<host::Image>()->ScreenRect();
+    EXPECT_GT(progress.center.y, 0.9f * host::kCanvasHeight) << "across the top";
+    EXPECT_GT(progress.size.x, 0.8f * host::kCanvasWidth);
+}
+
+TEST_F(GameScenes, CardRestsMidScreenFlungCardsSpinOffTheSideDroppedOnesFallOffTheBottom) {
+    GameInfo::numbers = {6};
+    GameInfo::operators = {FlashCard::OperatorType::add};
+    Open("Main");
+    SceneObject* card = Find("Flash Card");
+    ASSERT_NE(card, nullptr);
+    const host::Rect face = Find("Flash Card/Background")->GetComponent<host::Image>()->ScreenRect();
+    EXPECT_GT(face.center.y, 0.4f * host::kCanvasHeight);
+    EXPECT_LT(face.center.y, 0.8f * host::kCanvasHeight);
+    EXPECT_NEAR(face.center.x, host::kCanvasWidth / 2, 1.0f);
+    const float restY = card->Position().y;
+    driver.RunSeconds(1.0f);
+    EXPECT_NEAR(card->Position().y, restY, 0.01f) << "it stays put while it waits";
+
+    // A wrong answer: the old view drops through the floor and off the bottom.
+    host::Ref<SceneObject> dropped = *card;
+    Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer() + 1, MessengerMode::DONT_REQUIRE_LISTENER);
+    driver.RunSeconds(2.5f);
+    ASSERT_TRUE(dropped);
+    const float bottom = host::Camera::ScreenToWorldPoint({0, 0, 0}).y;
+    EXPECT_LT(dropped->Position().y + 2.5f, bottom) << "wholly below the screen's bottom edge";
+
+    // Right answers: off the sides, alternately, each spinning the other way.
+    float side = 0, spin = 0;
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* view = &Deck().CurrentFlashCardGraphic()->Object();
+        const float startRotation = view->Rotation();
+        Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer(), MessengerMode::DONT_REQUIRE_LISTENER);
+        driver.RunSeconds(0.3f);
+        const float turned = std::remainder(view->Rotation() - startRotation, 360.0f);
+        EXPECT_GT(std::abs(turned), 10.0f) << "card " << i << " spins";
+        driver.RunSeconds(1.0f);
+        const float halfWidth = host::Camera::ScreenToWorldPoint({host::kCanvasWidth, 0, 0}).x;
+        EXPECT_GT(std::abs(view->Position().x), halfWidth + 3.0f) << "card " << i << " is off the side";
+        if (i == 1) {
+            EXPECT_LT(view->Position().x * side, 0) << "the other side";
+            EXPECT_LT(turned * spin, 0) << "the other way round";
+        }
+        side = view->Position().x;
+        spin = turned;
+        driver.RunSeconds(1.0f);
+    }
+}
+
+}  // namespace
