@@ -142,7 +142,12 @@ std::unique_ptr<DrawListRenderer> DrawListRenderer::Create(SDL_Renderer* rendere
         TTF_Quit();
         return nullptr;
     }
-    return std::unique_ptr<DrawListRenderer>(new DrawListRenderer(renderer, regular, bold));
+    std::unique_ptr<DrawListRenderer> drawer(new DrawListRenderer(renderer, regular, bold));
+    // SDL's software rasteriser snaps vertices to whole pixels and mishandles the colour ramp of a
+    // soft edge on small triangles (rounded corners come out cut off), so it gets hard edges.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) drawer->softEdges_ = false;
+    return drawer;
 }
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, TTF_Font* regular, TTF_Font* bold)
@@ -274,15 +279,20 @@ void DrawListRenderer::AddConvex(const std::vector<Vec2>& p, SDL_Color color, bo
     if (p.size() < 3 || color.a == 0) return;
     const float orientation = SignedArea(p);
     if (std::fabs(orientation) < 1e-6f) return;
-    if (!soft) {
+    if (!soft || !softEdges_) {
         for (std::size_t i = 1; i + 1 < p.size(); ++i) AddTriangle(p[0], color, p[i], color, p[i + 1], color);
         return;
     }
     const std::vector<Vec2> inner = Offset(p, -kEdgeInside, orientation);
     const std::vector<Vec2> outer = Offset(p, kEdgeOutside, orientation);
     const SDL_Color edge = Transparent(color);
-    for (std::size_t i = 1; i + 1 < inner.size(); ++i)
-        AddTriangle(inner[0], color, inner[i], color, inner[i + 1], color);
+    // A fan from the centre: fanning from a vertex makes slivers that the software rasteriser, which
+    // snaps vertices to whole pixels, drops along rounded corners.
+    Vec2 centre{0, 0};
+    for (Vec2 v : inner) centre = centre + v;
+    centre = centre / static_cast<float>(inner.size());
+    for (std::size_t i = 0; i < inner.size(); ++i)
+        AddTriangle(centre, color, inner[i], color, inner[(i + 1) % inner.size()], color);
     for (std::size_t i = 0; i < p.size(); ++i) {
         const std::size_t j = (i + 1) % p.size();
         AddTriangle(inner[i], color, inner[j], color, outer[j], edge);
@@ -294,11 +304,19 @@ void DrawListRenderer::AddRing(const std::vector<Vec2>& outer, const std::vector
     if (outer.size() < 3 || outer.size() != inner.size() || color.a == 0) return;
     const float oo = SignedArea(outer);
     if (std::fabs(oo) < 1e-6f) return;
+    const std::size_t n = outer.size();
+    if (!softEdges_) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            AddTriangle(outer[i], color, outer[j], color, inner[j], color);
+            AddTriangle(outer[i], color, inner[j], color, inner[i], color);
+        }
+        return;
+    }
     const float io = std::fabs(SignedArea(inner)) < 1e-6f ? oo : SignedArea(inner);
     const std::vector<Vec2> rings[4] = {Offset(outer, kEdgeOutside, oo), Offset(outer, -kEdgeInside, oo),
                                         Offset(inner, kEdgeInside, io), Offset(inner, -kEdgeOutside, io)};
     const SDL_Color colors[4] = {Transparent(color), color, color, Transparent(color)};
-    const std::size_t n = outer.size();
     for (int band = 0; band < 3; ++band) {
         const auto& a = rings[band];
         const auto& b = rings[band + 1];

@@ -61,7 +61,8 @@ private:
     void DrawText(const host::DrawText& t);
     void DrawPolyline(const host::DrawPolyline& p);
     void FlushGeometry();
-    /// A convex polygon in pixels, filled with a soft one-pixel edge unless `soft` is false.
+    /// A convex polygon in pixels, filled with a soft one-pixel edge unless `soft` is false or the
+    /// renderer is SDL's software one.
     void AddConvex(const std::vector<host::Vec2>& pixels, SDL_Color color, bool soft = true);
     /// The band between two polygons with matching vertices (an outline), soft on both edges.
     void AddRing(const std::vector<host::Vec2>& outer, const std::vector<host::Vec2>& inner, SDL_Color color);
@@ -76,7 +77,8 @@ private:
     int regularSize_ = 0;
     int boldSize_ = 0;
     CanvasMapping mapping_;
-    SDL_FRect safe_{0, 0, 0, 0};  // pixels around the canvas that geometry is cut to
+    SDL_FRect safe_{0, 0, 0, 0};
+    bool softEdges_ = true;  // false on the software renderer  // pixels around the canvas that geometry is cut to
     std::vector<SDL_Vertex> vertices_;
     std::unordered_map<std::string, TextTexture> texts_;
     uint64_t frame_ = 0;

@@ -95,6 +95,8 @@ TEST_F(Screenshot, RoundedCornersLeaveTheCornerUnpainted) {
     EXPECT_EQ(img.AtCanvas({338, 329}), kBackgroundPixel);  // bottom-right
     EXPECT_EQ(img.AtCanvas({142, 427}), kBluePixel);        // the straight edge's middle
     EXPECT_EQ(img.AtCanvas({240, 525}), kBluePixel);
+    // The corner is an arc, not a chamfer: just inside the arc, outside its chord, is painted.
+    EXPECT_EQ(img.AtCanvas({154, 513}), kBluePixel);
 }
 
 TEST_F(Screenshot, FillShowsOnlyTheFractionFromItsOrigin) {
