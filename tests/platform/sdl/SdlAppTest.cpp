@@ -97,7 +97,13 @@ void PushKey(Uint32 type, SDL_Keycode key, SDL_Scancode scancode) {
 
 class SdlApp : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterGameScenes(); }
+    static void SetUpTestSuite() {
+        RegisterGameScenes();
+        // SDL's own renderer on every machine: the same pixels whether or not a GL driver is there
+        // (and none of a GL driver's allocations that it never frees).
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         config.audio = false;
