@@ -279,7 +279,7 @@ void DrawListRenderer::AddConvex(const std::vector<Vec2>& p, SDL_Color color, bo
     if (p.size() < 3 || color.a == 0) return;
     const float orientation = SignedArea(p);
     if (std::fabs(orientation) < 1e-6f) return;
-    if (!soft || !softEdges_) {
+    if (!soft) {
         for (std::size_t i = 1; i + 1 < p.size(); ++i) AddTriangle(p[0], color, p[i], color, p[i + 1], color);
         return;
     }
@@ -358,7 +358,8 @@ void DrawListRenderer::DrawRect(const host::DrawRect& r) {
         // along the right and bottom edges (a full-screen fade would never cover them).
         const float turns = r.rotation / 90.0f;
         const bool upright = std::fabs(turns - std::round(turns)) < 1e-4f;
-        AddConvex(toPixels(std::move(visible)), ToSdl(r.color), !(upright && radius * mapping_.scale < 0.5f));
+        AddConvex(toPixels(std::move(visible)), ToSdl(r.color),
+                  softEdges_ && !(upright && radius * mapping_.scale < 0.5f));
     }
 
     if (r.outline.a > 0 && Finite(r.outlineWidth) && r.outlineWidth > 0) {

@@ -61,8 +61,7 @@ private:
     void DrawText(const host::DrawText& t);
     void DrawPolyline(const host::DrawPolyline& p);
     void FlushGeometry();
-    /// A convex polygon in pixels, filled with a soft one-pixel edge unless `soft` is false or the
-    /// renderer is SDL's software one.
+    /// A convex polygon in pixels, filled with a soft one-pixel edge unless `soft` is false.
     void AddConvex(const std::vector<host::Vec2>& pixels, SDL_Color color, bool soft = true);
     /// The band between two polygons with matching vertices (an outline), soft on both edges.
     void AddRing(const std::vector<host::Vec2>& outer, const std::vector<host::Vec2>& inner, SDL_Color color);
@@ -78,7 +77,7 @@ private:
     int boldSize_ = 0;
     CanvasMapping mapping_;
     SDL_FRect safe_{0, 0, 0, 0};
-    bool softEdges_ = true;  // false on the software renderer  // pixels around the canvas that geometry is cut to
+    bool softEdges_ = true;  // for rectangles; false on the software renderer  // pixels around the canvas that geometry is cut to
     std::vector<SDL_Vertex> vertices_;
     std::unordered_map<std::string, TextTexture> texts_;
     uint64_t frame_ = 0;
