@@ -8,6 +8,8 @@ WEB_OBJ  := $(WEB_OUT)/obj
 WEB_PORT ?= 8080
 # Emscripten's optimizer needs Debian's acorn, which a node from elsewhere does not look for.
 WEB_ENV  := NODE_PATH=/usr/share/nodejs
+# One browser test file at a time where node offers the switch (20.10 and later).
+WEB_TEST_FLAGS := $(shell node -e 'const [a, b] = process.versions.node.split(".").map(Number); if (a > 20 || (a === 20 && b >= 10)) process.stdout.write("--test-concurrency=1")' 2>/dev/null)
 
 .PHONY: web-deps web-node-deps web-build web test-web bench-web
 
@@ -28,7 +30,7 @@ web: web-build
 	@node web/serve.js --root $(WEB_OUT) --port $(WEB_PORT)
 
 test-web: web-build web-node-deps
-	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) node --test --test-concurrency=1 tests/
+	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) node --test $(WEB_TEST_FLAGS) tests/*.test.js
 
 bench-web: web-build web-node-deps
 	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) node bench/page-bench.js

@@ -39,7 +39,7 @@ async function startServer() {
 }
 
 function launch() {
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: ['--no-sandbox'] });
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: ['--no-sandbox', '--disable-dev-shm-usage'] });
 }
 
 /** Polls `probe` until it returns a truthy value, which it then returns; fails naming `what`. */
