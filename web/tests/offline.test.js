@@ -55,6 +55,15 @@ test('after one visit the game reloads and plays with no network', { timeout: 12
     // Play again restarts the same choices without the network.
     await h.tap(page, 'button', 'Play Again');
     await h.until(async () => (await h.announced(page)).trim() !== '', 'a card of the new game');
+
+    // The game's display request sizes the canvas (here the pad's small-window switch), and taps
+    // still land on the widgets at their new places.
+    const canvasWidth = () => page.evaluate(() => document.getElementById('game').getBoundingClientRect().width);
+    await h.tap(page, 'checkbox', 'Small');
+    // 240 x 426 is a hair wider than the canvas's shape, so the height decides: 239 points.
+    await h.until(async () => Math.abs((await canvasWidth()) - 240) <= 1, 'the small canvas');
+    await h.tap(page, 'checkbox', 'Small');
+    await h.until(async () => (await canvasWidth()) === 390, 'the full-width canvas again');
   } finally {
     await browser.close();
     if (serverUp) await server.close();
