@@ -373,7 +373,19 @@ void Engine::RunTasks(bool fixedStep) {
         if (!c || c->destroyed_ || c->tasks_.empty()) continue;
         std::size_t count = c->tasks_.size();  // tasks started during this pass wait for the next
         for (auto it = c->tasks_.begin(); count > 0 && it != c->tasks_.end(); --count) {
-            const bool due = fixedStep ? it->Waiting() == WaitKind::FixedStep : it->ReadyAt(time_);
+            bool due = false;
+            try {
+                due = fixedStep ? it->Waiting() == WaitKind::FixedStep : it->ReadyAt(time_);
+            } catch (const std::exception& e) {
+                // A WaitUntil/WaitWhile condition failed: the task cannot go on.
+                Log::Error(c->Object().Name() + " task: " + e.what());
+                it = c->tasks_.erase(it);
+                continue;
+            } catch (...) {
+                Log::Error(c->Object().Name() + " task: unknown exception");
+                it = c->tasks_.erase(it);
+                continue;
+            }
             if (due) {
                 c->runningTask_ = true;
                 try {

@@ -82,6 +82,7 @@ public:
     Scene* ActiveScene() const { return active_.get(); }
     /// The scene of objects kept across loads.
     Scene& PersistentScene() { return *persistent_; }
+    /// Moves the object's root, with everything under it, to the kept objects; already kept: nothing.
     void KeepAcrossLoads(SceneObject& object);
     Event<Scene&, LoadSceneMode>& SceneLoaded() { return sceneLoaded_; }
     /// Live scenes: the active one, then the kept objects.

@@ -1,5 +1,7 @@
 #include "host/Task.hpp"
 
+#include <cmath>
+
 #include "host/Clock.hpp"
 
 namespace host {
@@ -30,7 +32,8 @@ bool Task::ReadyAt(float now) const {
 
 void WaitForSeconds::await_suspend(Task::Handle h) const {
     h.promise().wait = WaitKind::Seconds;
-    h.promise().resumeAt = Clock::Time() + seconds;
+    // NaN counts as no wait (the next frame); an infinite wait never ends.
+    h.promise().resumeAt = Clock::Time() + (std::isnan(seconds) ? 0.0f : seconds);
 }
 
 }  // namespace host

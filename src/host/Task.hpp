@@ -9,7 +9,10 @@
 // A task belongs to the component that started it (Component::StartTask) and is destroyed with it.
 // Waits: WaitForSeconds ends in the first frame whose time has reached its end; WaitUntil/WaitWhile
 // test their condition once when the wait begins (no suspension when it already holds) and then once
-// per frame; WaitForFixedStep resumes right after the next fixed physics step.
+// per frame; WaitForFixedStep resumes right after the next fixed physics step. A WaitForSeconds of
+// NaN seconds ends in the next frame. A condition that throws ends its task with an error line
+// "<object> task: <what>".
+// An empty WaitUntil condition suspends until the next frame; an empty WaitWhile does not suspend.
 //
 // Beware lambda coroutines: `[&]() -> Task {...}()` keeps its captures in the temporary closure, which
 // is gone after the first wait. Write tasks as member functions, or pass state as parameters.

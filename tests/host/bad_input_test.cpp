@@ -104,6 +104,20 @@ class BadInputTest : public ::testing::Test {
     SceneObject* card = nullptr;
 };
 
+host::Task WaitNaN(bool& done) {
+    co_await host::WaitForSeconds(kNaN);
+    done = true;
+}
+
+host::Task WaitOnFailingCondition(bool& done) {
+    int checks = 0;
+    co_await host::WaitUntil([&checks]() -> bool {
+        if (++checks > 1) throw std::runtime_error("condition failed");
+        return false;
+    });
+    done = true;
+}
+
 struct Case {
     const char* name;
     std::function<void(host::Engine&, SceneObject&)> act;  // makes the bad call, checks its result
@@ -204,6 +218,28 @@ TEST_F(BadInputTest, EachBadCallHasItsDocumentedResultAndChangesNothing) {
              EXPECT_EQ(owner->RunningTasks(), 0u);
          },
          {}},
+        {"NaN wait",
+         [](host::Engine& e, SceneObject& o) {
+             auto* owner = o.GetComponent<host::Rigidbody2D>();
+             bool done = false;
+             owner->StartTask(WaitNaN(done));
+             EXPECT_FALSE(done);
+             e.Frame({}, 0);
+             EXPECT_TRUE(done) << "ends in the next frame";
+         },
+         {}},
+        {"wait condition that throws",
+         [](host::Engine& e, SceneObject& o) {
+             auto* owner = o.GetComponent<host::Rigidbody2D>();
+             bool done = false;
+             owner->StartTask(WaitOnFailingCondition(done));
+             EXPECT_EQ(owner->RunningTasks(), 1u);
+             e.Frame({}, 0);
+             e.Frame({}, 0);
+             EXPECT_FALSE(done);
+             EXPECT_EQ(owner->RunningTasks(), 0u) << "the task ended";
+         },
+         {Error("Card task: condition failed")}},
         // Physics.
         {"NaN 2D gravity", [](host::Engine&, SceneObject&) { host::Physics2D::SetGravity({0, kNaN}); },
          {Warning("Physics2D.SetGravity: gravity must be finite; the old gravity stays")}},
