@@ -53,7 +53,7 @@ test('a phone player taps through a whole game to the summary', { timeout: 12000
     assert.equal(await h.widget(page, 'button', 'Play').isDisabled(), false);
     await h.tap(page, 'button', 'Play');
 
-    const cards = await h.answerAllCards(page, (text) => tapAnswer(page, text), { wrongFirst: true });
+    const cards = await h.answerAllCards(page, (text) => tapAnswer(page, text), { wrong: (answer, i) => (i === 0 ? String(answer + 1) : null) });
     assert.deepEqual([...cards].sort(), ['1 minus 0', '1 minus 1']);
 
     const result = await h.summary(page);
@@ -88,11 +88,15 @@ test('a keyboard player sets up, plays and leaves a game without touching the sc
     await h.until(async () => (await h.announced(page)).trim() !== '', 'the first card');
     await page.evaluate(() => document.activeElement && document.activeElement.blur());
 
-    const cards = await h.answerAllCards(page, (text) => typeAnswer(page, text));
+    // The wrong answer 11 to "1 minus 0" is one key typed twice in quick succession: were a press
+    // lost, it would read as the right answer 1 and the retry would not count.
+    const cards = await h.answerAllCards(page, (text) => typeAnswer(page, text), {
+      wrong: (answer) => (answer !== 0 ? `${answer}${answer}` : null),
+    });
     assert.equal(cards.length, 2);
     const result = await h.summary(page);
     assert.equal(result.cards, '2');
-    assert.equal(result.retries, '0');
+    assert.equal(result.retries, '1');
     assert.match(result.time, /^\d\d\.\d$/);
 
     // Back to the title screen, where the choices start again from nothing.

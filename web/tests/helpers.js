@@ -104,9 +104,10 @@ function solve(card) {
 
 /**
  * Answers every card until the summary shows, entering each answer with `enter(text)` (digits,
- * then submit). With `wrongFirst`, the first card first gets a wrong answer. Returns the cards.
+ * then submit). `wrong(answer, index)` may give a wrong answer to enter first (null: none).
+ * Returns the cards.
  */
-async function answerAllCards(page, enter, { wrongFirst = false } = {}) {
+async function answerAllCards(page, enter, { wrong = () => null } = {}) {
   const cards = [];
   for (;;) {
     const state = await until(async () => {
@@ -118,7 +119,8 @@ async function answerAllCards(page, enter, { wrongFirst = false } = {}) {
     if (state.done) return cards;
     if (cards.length > 20) throw new Error('more cards than any game deals');
     const answer = solve(state.card);
-    if (wrongFirst && cards.length === 0) await enter(String(answer + 1));
+    const mistake = wrong(answer, cards.length);
+    if (mistake !== null) await enter(mistake);
     await enter(String(answer));
     cards.push(state.card);
     // Accepted: the region empties until the next card is dealt.

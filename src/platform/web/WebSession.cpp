@@ -16,18 +16,18 @@ void WebSession::Pointer(PointerPhase phase, float x, float y) {
     const host::Vec2 p{x, y};
     switch (phase) {
         case PointerPhase::Move:
-            events_.push_back(host::InputEvent::PointerMove(p));
+            Queue().push_back(host::InputEvent::PointerMove(p));
             break;
         case PointerPhase::Down:
-            events_.push_back(host::InputEvent::PointerMove(p));
-            events_.push_back(host::InputEvent::PointerDown(p));
+            Queue().push_back(host::InputEvent::PointerMove(p));
+            Queue().push_back(host::InputEvent::PointerDown(p));
             break;
         case PointerPhase::Up:
-            events_.push_back(host::InputEvent::PointerUp(p));
+            Queue().push_back(host::InputEvent::PointerUp(p));
             break;
         case PointerPhase::Cancel:
             // Released where no widget lies, so the press that began is abandoned.
-            events_.push_back(host::InputEvent::PointerUp({-host::kCanvasWidth, -host::kCanvasHeight}));
+            Queue().push_back(host::InputEvent::PointerUp({-host::kCanvasWidth, -host::kCanvasHeight}));
             break;
     }
 }
@@ -39,17 +39,22 @@ bool WebSession::KeyEvent(bool down, std::string_view code, std::string_view key
     if (down) {
         if (it != held_.end()) return true;
         held_.push_back(*k);
-        events_.push_back(host::InputEvent::KeyDown(*k));
+        const host::InputEvents& q = Queue();
+        const bool pressedAlready = std::any_of(q.begin(), q.end(), [&](const host::InputEvent& e) {
+            return e.type == host::InputEvent::Type::KeyDown && e.key == *k;
+        });
+        if (pressedAlready) batches_.emplace_back();
+        Queue().push_back(host::InputEvent::KeyDown(*k));
     } else {
         if (it == held_.end()) return true;
         held_.erase(it);
-        events_.push_back(host::InputEvent::KeyUp(*k));
+        Queue().push_back(host::InputEvent::KeyUp(*k));
     }
     return true;
 }
 
 void WebSession::ReleaseAllKeys() {
-    for (host::Key k : held_) events_.push_back(host::InputEvent::KeyUp(k));
+    for (host::Key k : held_) Queue().push_back(host::InputEvent::KeyUp(k));
     held_.clear();
 }
 
@@ -67,12 +72,14 @@ bool WebSession::Activate(std::uint32_t id) {
 FrameResult WebSession::Frame(float dt) {
     FrameResult r;
     if (quit_) {
-        events_.clear();
+        batches_.assign(1, {});
         return r;
     }
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     host::InputEvents events;
-    events.swap(events_);
+    events.swap(batches_.front());
+    batches_.erase(batches_.begin());
+    if (batches_.empty()) batches_.emplace_back();
     engine_.Frame(events, dt);
     r.display = engine_.TakeDisplayRequest();
     if (engine_.QuitRequested()) {

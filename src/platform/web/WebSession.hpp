@@ -41,6 +41,8 @@ public:
     /// A keyboard event by DOM `code` and `key` (see WebKeys.hpp). Returns whether the key is one the
     /// host knows (the page then keeps the browser from acting on it). Repeats of a held key and
     /// releases of a key that is not held are ignored, so a lost keyup cannot leave a key stuck twice.
+    /// The host sees keys once per frame, so a key pressed again before the next frame has run is
+    /// held back, with every event after it, for the frame after: quick double presses count twice.
     bool KeyEvent(bool down, std::string_view code, std::string_view key);
     /// Releases every held key, for a page that lost focus and will not see their keyup.
     void ReleaseAllKeys();
@@ -62,7 +64,9 @@ public:
 private:
     host::Engine& engine_;
     Announcer announcer_;
-    host::InputEvents events_;
+    /// Events for the coming frames: the first batch goes to the next frame.
+    std::vector<host::InputEvents> batches_{1};
+    host::InputEvents& Queue() { return batches_.back(); }
     std::vector<host::Key> held_;
     AccessibilityTree accessibility_;
     host::DrawList list_;

@@ -259,6 +259,23 @@ TEST_F(WebSessionTest, KeysGoDownOnceAndUpOnlyWhenHeld) {
     session.Frame(kDt);
     EXPECT_FALSE(engine.KeyUp(Key::Return));
 
+    // Two presses of one key before a frame runs: the second reaches the frame after, with the
+    // events that followed it.
+    session.KeyEvent(true, "Digit1", "1");
+    session.KeyEvent(false, "Digit1", "1");
+    session.KeyEvent(true, "Digit1", "1");
+    session.KeyEvent(false, "Digit1", "1");
+    session.KeyEvent(true, "Digit2", "2");
+    session.Frame(kDt);
+    EXPECT_TRUE(engine.KeyDown(Key::Alpha1));
+    EXPECT_FALSE(engine.KeyDown(Key::Alpha2));
+    session.Frame(kDt);
+    EXPECT_TRUE(engine.KeyDown(Key::Alpha1));
+    EXPECT_TRUE(engine.KeyDown(Key::Alpha2));
+    session.Frame(kDt);
+    EXPECT_FALSE(engine.KeyDown(Key::Alpha1));
+    session.KeyEvent(false, "Digit2", "2");
+
     // The page lost focus: held keys are let go.
     session.ReleaseAllKeys();
     session.Frame(kDt);
