@@ -1,9 +1,14 @@
 #pragma once
 // A host notification with handlers matched by receiver and operation, so a handler built afresh
-// for the same object and member function unsubscribes the registered one.
+// for the same object and member function unsubscribes the registered one. A receiver that is a host
+// object (a component) and is destroyed without unsubscribing is skipped and dropped, never called.
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "host/Ref.hpp"
 
 namespace host {
 
@@ -35,6 +40,10 @@ public:
         const auto snapshot = handlers_;
         for (const auto& h : snapshot) {
             if (!Registered(h.id)) continue;
+            if (h.tracked && h.life.expired()) {
+                std::erase_if(handlers_, [&](const Entry& e) { return e.id == h.id; });
+                continue;
+            }
             h.call(args...);
         }
     }
@@ -48,6 +57,8 @@ private:
         unsigned char op[2 * sizeof(void*)] = {};
         std::size_t opSize = 0;
         std::function<void(Args...)> call;
+        bool tracked = false;
+        std::weak_ptr<void> life;
     };
     template <class C>
     static Entry Make(C* receiver, void (C::*op)(Args...)) {
@@ -57,6 +68,10 @@ private:
         std::memcpy(e.op, &op, sizeof(op));
         e.opSize = sizeof(op);
         e.call = [receiver, op](Args... a) { (receiver->*op)(a...); };
+        if constexpr (std::is_base_of_v<Trackable, C>) {
+            e.tracked = true;
+            e.life = static_cast<const Trackable*>(receiver)->LifeToken();
+        }
         return e;
     }
     bool Registered(std::size_t id) const {

@@ -405,3 +405,27 @@ TEST(HostEvent, NullReceiversAreRefusedAndRemovedHandlersAreNotCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// Listens to scene loads and forgets to unsubscribe when it goes.
+class Forgetful : public host::Component {
+  public:
+    static inline int heard = 0;
+    void Awake() override { host::SceneManager::SceneLoaded().Add(this, &Forgetful::OnLoaded); }
+    void OnLoaded(host::Scene&, host::LoadSceneMode) { ++heard; }
+};
+
+TEST_F(BadInputTest, AComponentDestroyedWithoutUnsubscribingIsNeverCalledAgain) {
+    Forgetful::heard = 0;
+    host::Engine::RegisterScene("Listening", [](host::Scene& s) { s.CreateObject("Ear").AddComponent<Forgetful>(); });
+    ASSERT_TRUE(engine.LoadSceneNow("Listening"));
+    EXPECT_EQ(Forgetful::heard, 1);  // it subscribed in Awake, before the notification
+    EXPECT_EQ(engine.SceneLoaded().Count(), 1u);
+    ASSERT_TRUE(engine.LoadSceneNow("Stay"));  // the load that destroys it
+    ASSERT_TRUE(engine.LoadSceneNow("Stay"));
+    EXPECT_EQ(Forgetful::heard, 1);
+    EXPECT_EQ(engine.SceneLoaded().Count(), 0u) << "the stale handler is dropped";
+}
+
+}  // namespace
