@@ -4,6 +4,7 @@
 // SDL platform's software renderer.
 #include <string>
 
+#include "host/Clock.hpp"
 #include "host/Engine.hpp"
 
 namespace platform {
@@ -11,8 +12,12 @@ namespace platform {
 class HeadlessDriver {
 public:
     /// `frameSeconds`: the duration of every frame (60 frames per second of game time by default).
-    /// The tick count is fixed (`ticks`) so seeded-from-ticks generators replay identically.
+    /// The tick count is fixed (`ticks`) so seeded-from-ticks generators replay identically, and the
+    /// local date and time is kStartDate at game time 0 and moves with the game clock, whatever the
+    /// machine's clock and time zone. The destructor gives both back to the system.
     explicit HeadlessDriver(float frameSeconds = 1.0f / 60.0f, uint32_t ticks = 1000);
+    /// 2024-01-01 12:00:00.000.
+    static constexpr host::LocalDateTime kStartDate{2024, 1, 1, 12, 0, 0, 0};
     ~HeadlessDriver();
 
     host::Engine& Engine() { return engine_; }

@@ -97,4 +97,36 @@ TEST(HeadlessDriver, RunsForGameTimeOrUntilAConditionAndClicksOnlyActiveWidgets)
     host::Log::SetConsoleEnabled(true);
 }
 
+TEST(HeadlessDriver, TheDateStartsFixedAndMovesWithGameTime) {
+    struct Expect {
+        float time;
+        int day, hour, minute, second, millisecond;
+    };
+    platform::HeadlessDriver driver;
+    for (const Expect e : {Expect{0, 1, 12, 0, 0, 0}, Expect{1.0625f, 1, 12, 0, 1, 62},
+                           Expect{3601.0625f, 1, 13, 0, 1, 62}, Expect{43201.0625f, 2, 0, 0, 1, 62}}) {
+        SCOPED_TRACE(e.time);
+        host::Clock::SetTime(e.time);
+        const host::LocalDateTime d = host::Clock::Now();
+        EXPECT_EQ(d.year, 2024);
+        EXPECT_EQ(d.month, 1);
+        EXPECT_EQ(d.day, e.day);
+        EXPECT_EQ(d.hour, e.hour);
+        EXPECT_EQ(d.minute, e.minute);
+        EXPECT_EQ(d.second, e.second);
+        EXPECT_EQ(d.millisecond, e.millisecond);
+    }
+}
+
+TEST(HeadlessDriver, GivesTheClockBackToTheSystemWhenItGoes) {
+    { platform::HeadlessDriver driver(1.0f / 60, 5); }
+    host::Clock::SetTime(0);
+    const host::LocalDateTime d = host::Clock::Now();
+    const host::LocalDateTime fixed = platform::HeadlessDriver::kStartDate;
+    EXPECT_FALSE(d.year == fixed.year && d.month == fixed.month && d.day == fixed.day && d.hour == fixed.hour &&
+                 d.minute == fixed.minute && d.second == fixed.second && d.millisecond == fixed.millisecond)
+        << "the machine's date again";
+    EXPECT_NE(host::Clock::TickCount(), 5u);
+}
+
 }  // namespace
