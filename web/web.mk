@@ -13,8 +13,10 @@ WEB_TEST_FLAGS := $(shell node -e 'const [a, b] = process.versions.node.split(".
 
 .PHONY: web-deps web-node-deps web-build web test-web bench-web
 
+# Set-up, not build: the Debian packages, then Box2D's Debian source package unpacked beside the build.
 web-deps:
 	@bash scripts/install-deps.sh web
+	@bash scripts/fetch-box2d-source.sh $(WEB_OBJ)/_box2d >/dev/null
 
 web-node-deps: web-deps
 	@if [ ! -d web/node_modules/playwright-core ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then \
@@ -22,7 +24,7 @@ web-node-deps: web-deps
 	fi
 
 web-build: web-deps
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release -DFC_BOX2D_SOURCE_DIR=$$(bash scripts/fetch-box2d-source.sh $(WEB_OBJ)/_box2d) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_OBJ) --target flashcards-web -j $(JOBS)
 	@node web/tools/build-site.js --game $(WEB_OBJ)/apps/flashcards-web --out $(WEB_OUT)
 

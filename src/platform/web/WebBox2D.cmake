@@ -4,14 +4,10 @@ if(TARGET box2d)
   return()
 endif()
 set(FC_BOX2D_SOURCE_DIR "" CACHE PATH "Unpacked Box2D source (scripts/fetch-box2d-source.sh prints it)")
+# Fetching is set-up (make web-deps), never part of configuring or building.
 if(NOT FC_BOX2D_SOURCE_DIR)
-  execute_process(
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fetch-box2d-source.sh ${CMAKE_BINARY_DIR}/_box2d
-    OUTPUT_VARIABLE fetched OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "Box2D source: scripts/fetch-box2d-source.sh failed")
-  endif()
-  set(FC_BOX2D_SOURCE_DIR "${fetched}" CACHE PATH "" FORCE)
+  message(FATAL_ERROR "Box2D source: not given; run `make web-build`, or pass "
+    "-DFC_BOX2D_SOURCE_DIR=$(bash scripts/fetch-box2d-source.sh)")
 endif()
 if(NOT EXISTS ${FC_BOX2D_SOURCE_DIR}/include/box2d/box2d.h)
   message(FATAL_ERROR "Box2D source: no include/box2d/box2d.h under ${FC_BOX2D_SOURCE_DIR}")
