@@ -12,15 +12,15 @@ namespace scenes {
 namespace {
 // Card geometry in metres, around the card's centre.
 constexpr host::Vec2 kCardSize{main_layout::kCardWidth, main_layout::kCardHeight};
-constexpr float kCardCorner = 0.45f;
-constexpr float kNumberFont = 1.25f;
-constexpr float kNumberX = 0.55f;
-constexpr host::Vec2 kNumberBox{4.0f, 1.3f};
-constexpr float kFirstY = 1.45f;
-constexpr float kSecondY = 0.2f;
-constexpr float kLineY = -0.62f;
-constexpr float kAnswerY = -1.55f;
-constexpr float kOperatorX = -2.05f;
+constexpr float kCardCorner = 0.5f;
+constexpr float kNumberFont = 1.6f;
+constexpr float kNumberX = 0.7f;
+constexpr host::Vec2 kNumberBox{4.6f, 1.7f};
+constexpr float kFirstY = 1.85f;
+constexpr float kSecondY = 0.3f;
+constexpr float kLineY = -0.78f;
+constexpr float kAnswerY = -1.95f;
+constexpr float kOperatorX = -2.45f;
 
 host::Label& CardLabel(host::SceneObject& card, const std::string& name, host::Vec2 at, host::Vec2 box,
                        host::TextAlign align) {
@@ -50,10 +50,10 @@ host::Template FlashCardViewTemplate() {
         host::Label& first =
             CardLabel(card, "First Number", {kNumberX, kFirstY}, kNumberBox, host::TextAlign::Right);
         host::Label& op =
-            CardLabel(card, "Operator", {kOperatorX, kSecondY}, {1.2f, 1.3f}, host::TextAlign::Center);
+            CardLabel(card, "Operator", {kOperatorX, kSecondY}, {1.5f, 1.7f}, host::TextAlign::Center);
         host::Label& second =
             CardLabel(card, "Second Number", {kNumberX, kSecondY}, kNumberBox, host::TextAlign::Right);
-        host::Image& line = AddImage(card, "Line", {0.1f, kLineY}, {4.9f, 0.12f}, palette::kWhite, 0.06f);
+        host::Image& line = AddImage(card, "Line", {0.1f, kLineY}, {5.8f, 0.15f}, palette::kWhite, 0.075f);
         line.worldSpace = true;
         host::Label& answer =
             CardLabel(card, "Answer", {kNumberX, kAnswerY}, kNumberBox, host::TextAlign::Right);

@@ -29,7 +29,7 @@ host::Template GameOverPanelTemplate() {
     return [](host::Scene& scene) -> host::SceneObject& {
         host::SceneObject& root = scene.CreateObject("Game Over");
         host::Image& dim = AddImage(root, "Dim", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
-                                    {host::kCanvasWidth, host::kCanvasHeight}, {0.10f, 0.14f, 0.26f, 0.55f});
+                                    {host::kCanvasWidth, host::kCanvasHeight}, kPanelDim);
         dim.raycastTarget = true;
         host::Image& card = AddImage(root, "Panel", kPanelCenter, kPanelSize, palette::kWhite, 36);
         card.raycastTarget = true;

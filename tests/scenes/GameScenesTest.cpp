@@ -17,10 +17,14 @@
 #include "host/Widgets.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/MainLayout.hpp"
 
 namespace {
 
 using host::SceneObject;
+
+// The farthest a card's corner reaches from its centre, however it is turned (metres).
+const float kCardReach = std::hypot(scenes::main_layout::kCardWidth, scenes::main_layout::kCardHeight) / 2;
 
 class GameScenes : public ::testing::Test {
 protected:
@@ -156,7 +160,7 @@ TEST_F(GameScenes, CardRestsMidScreenFlungCardsSpinOffTheSideDroppedOnesFallOffT
     driver.RunSeconds(2.5f);
     ASSERT_TRUE(dropped);
     const float bottom = host::Camera::ScreenToWorldPoint({0, 0, 0}).y;
-    EXPECT_LT(dropped->Position().y + 2.5f, bottom) << "wholly below the screen's bottom edge";
+    EXPECT_LT(dropped->Position().y + kCardReach, bottom) << "wholly below the screen's bottom edge";
 
     // Right answers: off the sides, alternately, each spinning the other way.
     float side = 0, spin = 0;
@@ -169,7 +173,7 @@ TEST_F(GameScenes, CardRestsMidScreenFlungCardsSpinOffTheSideDroppedOnesFallOffT
         EXPECT_GT(std::abs(turned), 10.0f) << "card " << i << " spins";
         driver.RunSeconds(1.0f);
         const float halfWidth = host::Camera::ScreenToWorldPoint({host::kCanvasWidth, 0, 0}).x;
-        EXPECT_GT(std::abs(view->Position().x), halfWidth + 3.0f) << "card " << i << " is off the side";
+        EXPECT_GT(std::abs(view->Position().x), halfWidth + kCardReach) << "card " << i << " is off the side";
         if (i == 1) {
             EXPECT_LT(view->Position().x * side, 0) << "the other side";
             EXPECT_LT(turned * spin, 0) << "the other way round";

@@ -403,6 +403,25 @@ TTF_Font* DrawListRenderer::Font(int pixelSize, bool bold) {
     return font;
 }
 
+namespace {
+/// The glyphs to rasterise for a line: a hyphen that stands for subtraction or a sign ("-", "+/-",
+/// "-12") is drawn as the typographic minus, which has the width and stroke of "+"; a hyphen between
+/// two letters ("half-way") stays a hyphen. Only the picture changes, never the text itself.
+std::string Glyphs(const std::string& line) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::string out;
+    out.reserve(line.size() + 4);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const bool joinsWords = i > 0 && i + 1 < line.size() && letter(line[i - 1]) && letter(line[i + 1]);
+        if (line[i] == '-' && !joinsWords)
+            out += "\xE2\x88\x92";  // U+2212 MINUS SIGN
+        else
+            out += line[i];
+    }
+    return out;
+}
+}  // namespace
+
 DrawListRenderer::TextTexture* DrawListRenderer::Text(const std::string& line, int pixelSize, bool bold) {
     std::string key = line;
     key += '\0';
@@ -411,7 +430,7 @@ DrawListRenderer::TextTexture* DrawListRenderer::Text(const std::string& line, i
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         TextTexture t;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(Font(pixelSize, bold), line.c_str(), {255, 255, 255, 255});
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(Font(pixelSize, bold), Glyphs(line).c_str(), {255, 255, 255, 255});
         if (surface) {
             t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             t.width = surface->w;

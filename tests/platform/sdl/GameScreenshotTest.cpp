@@ -270,6 +270,17 @@ TEST_F(GameScreenshot, SummaryShowsTheThreeFiguresAndTwoButtons) {
     const host::Rect panel = FindWidget("Panel")->ScreenRect();
     EXPECT_GT(Count(img, {panel.center + Vec2{0, panel.size.y / 2 - 30}, {panel.size.x - 80, 20}}, {255, 255, 255, 255}),
               Area(img, {{0, 0}, {panel.size.x - 80, 20}}) / 2);
+    // No pad key peeks out beside the panel: the outer ends of the keys under it are plain panel white.
+    const struct {
+        const char* key;
+        float side;
+    } outer[] = {{"Key Clear", 1}, {"Key 9", 1}, {"Key 6", 1}, {"Key 7", -1}, {"Key 4", -1}};
+    for (const auto& o : outer) {
+        const host::Rect k = FindWidget(o.key)->ScreenRect();
+        const host::Rect end{{k.center.x + o.side * (k.size.x / 2 - 5), k.center.y}, {8, k.size.y * 0.6f}};
+        EXPECT_EQ(Colours(img, end), 1) << o.key << " shows beside the panel";
+        EXPECT_EQ(img.AtCanvas(end.center), (Rgba{255, 255, 255, 255})) << o.key << " shows beside the panel";
+    }
 }
 
 }  // namespace

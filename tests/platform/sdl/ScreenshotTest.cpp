@@ -188,6 +188,66 @@ TEST_F(Screenshot, TextIsDrawnInsideItsBoxAndAligned) {
     EXPECT_EQ(Painted(img, {240, 550}, {480, 100}), 0);  // nothing between the two
 }
 
+/// The pixel box (left, top, right, bottom, inclusive) of whatever differs from the background inside
+/// a canvas rectangle; right < left when nothing is painted.
+struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+Ink InkIn(const RgbaImage& img, Vec2 center, Vec2 size) {
+    const auto m = img.Mapping();
+    const Vec2 a = m.ToPixels({center.x - size.x / 2, center.y + size.y / 2});
+    const Vec2 b = m.ToPixels({center.x + size.x / 2, center.y - size.y / 2});
+    Ink ink;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+            if (!(img.At(x, y) == kBackgroundPixel)) {
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+TEST_F(Screenshot, MinusReadsAsWideAndBoldAsPlus) {
+    // A lone "-" (a card's operator, a sign) is as wide as "+" and its stroke as thick as "+"'s bar;
+    // a hyphen inside a word keeps its own short shape.
+    auto glyph = [](const char* text, Vec2 at, bool bold) {
+        DrawText t;
+        t.center = at;
+        t.box = {200, 120};
+        t.text = text;
+        t.size = 90;
+        t.bold = bold;
+        t.color = kBlue;
+        return t;
+    };
+    const Vec2 box{200, 120};
+    for (bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "regular");
+        const auto img = Render(List({glyph("+", {120, 600}, bold), glyph("-", {360, 600}, bold),
+                                      glyph("a-a", {120, 300}, bold), glyph("a", {360, 300}, bold)}),
+                                bold ? "minus_bold" : "minus_regular");
+        const Ink plus = InkIn(img, {120, 600}, box);
+        const Ink minus = InkIn(img, {360, 600}, box);
+        ASSERT_GT(plus.Width(), 20);
+        ASSERT_GT(minus.Width(), 0);
+        EXPECT_GE(minus.Width(), 0.85f * plus.Width()) << "minus " << minus.Width() << " plus " << plus.Width();
+        EXPECT_LE(minus.Width(), 1.15f * plus.Width());
+        // The plus's bar, in a thin strip a fifth of the way in from its left end.
+        const int stripX = plus.left + plus.Width() / 5;
+        int bar = 0;
+        for (int y = plus.top; y <= plus.bottom; ++y)
+            if (!(img.At(stripX, y) == kBackgroundPixel)) ++bar;
+        EXPECT_GE(minus.Height(), bar - 1) << "as thick as the plus's bar";
+        EXPECT_LE(minus.Height(), bar + 2);
+        // "a-a" is two letters and a short hyphen: narrower than two letters and a minus sign.
+        const int word = InkIn(img, {120, 300}, box).Width();
+        const int letter = InkIn(img, {360, 300}, box).Width();
+        EXPECT_LT(word, 2 * letter + 0.85f * plus.Width()) << "the hyphen in a word stays a hyphen";
+    }
+}
+
 TEST_F(Screenshot, TextRotatesWithItsBox) {
     DrawText t;
     t.center = {240, 427};
