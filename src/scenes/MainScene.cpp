@@ -99,7 +99,7 @@ void BuildMain(host::Scene& scene) {
         if (p) p->QuitKeyPress();
     };
     host::Toggle& resize =
-        AddToggle(bar, "Resize Toggle", kResizeCenter, kResizeSize, "Small", palette::kSoftInk, 24);
+        AddToggle(bar, "Resize Toggle", kResizeCenter, kResizeSize, "Small", palette::kChosen, 24);
     host::Ref<host::Toggle> resizeRef = resize;
     resize.onValueChanged = [p, resizeRef](bool) {
         if (p) p->DebugResizeToggle(resizeRef.Get());

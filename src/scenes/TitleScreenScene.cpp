@@ -23,11 +23,11 @@ constexpr float kOperatorY = 408;
 constexpr host::Vec2 kOperatorSize{128, 72};
 constexpr host::Vec2 kNegativeCenter{240, 330};
 constexpr host::Vec2 kNegativeSize{320, 56};
-constexpr float kCountCaptionY = 284;
-constexpr float kCountY = 248;
-constexpr host::Vec2 kPlayCenter{240, 160};
+constexpr float kCountCaptionY = 274;
+constexpr float kCountY = 236;
+constexpr host::Vec2 kPlayCenter{240, 154};
 constexpr host::Vec2 kPlaySize{360, 76};
-constexpr host::Vec2 kQuickPlayCenter{240, 70};
+constexpr host::Vec2 kQuickPlayCenter{240, 66};
 constexpr host::Vec2 kQuickPlaySize{360, 64};
 
 // The operator toggles take the colours of the cards they make.
@@ -82,7 +82,7 @@ void BuildTitleScreen(host::Scene& scene) {
     }
 
     host::Toggle& negative = AddToggle(menu, "Allow Negative", kNegativeCenter, kNegativeSize,
-                                       "Negative answers", palette::kSoftInk, 28);
+                                       "Negative answers", palette::kChosen, 28);
     host::Ref<host::Toggle> negativeRef = negative;
     negative.onValueChanged = [t, negativeRef](bool) {
         if (t) t->NumpadAllowNegativeKeyPress(negativeRef.Get());

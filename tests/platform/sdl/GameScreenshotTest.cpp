@@ -151,10 +151,16 @@ TEST_F(GameScreenshot, TitleScreenShowsItsLabelsAndTheChosenToggles) {
     const host::Rect play = FindWidget("Play")->ScreenRect();
     const Rgba faceOff = before.AtCanvas({seven.center.x - seven.size.x / 2 + 12, seven.center.y});
 
+    const host::Rect negative = FindWidget("Allow Negative")->ScreenRect();
+    const Vec2 negativeFace{negative.center.x - negative.size.x / 2 + 12, negative.center.y};
     Click("Number 7");
     Click("Multiply");
+    Click("Allow Negative");
     driver.Frames(10);
     const RgbaImage img = Shot("title_screen");
+    // The switched-on negative toggle shows a filled face too, and its caption stays readable on it.
+    EXPECT_NE(img.AtCanvas(negativeFace), before.AtCanvas(negativeFace));
+    EXPECT_GE(Colours(img, {negative.center, {negative.size.x * 0.6f, negative.size.y * 0.5f}}), 8);
     // A chosen toggle changes its face; the one beside it keeps the plain face.
     EXPECT_NE(img.AtCanvas({seven.center.x - seven.size.x / 2 + 12, seven.center.y}), faceOff);
     const host::Rect eight = FindWidget("Number 8")->ScreenRect();
@@ -215,6 +221,30 @@ TEST_F(GameScreenshot, CardsShowTheirOperatorColourAndNumbers) {
         // Keep the picture from the debug toggle's smaller window too.
         if (c.op == FlashCard::OperatorType::multiply) Shot("game_screen");
     }
+}
+
+TEST_F(GameScreenshot, APressedKeyIsDrawnDarkerUntilReleased) {
+    StartGame(4, "Add");
+    const host::Rect five = FindWidget("Key 5")->ScreenRect();
+    const host::Rect four = FindWidget("Key 4")->ScreenRect();
+    const Vec2 inset{five.size.x / 2 - 10, 0};
+    const RgbaImage idle = Shot("key_idle");
+    ASSERT_EQ(idle.AtCanvas(five.center - inset), idle.AtCanvas(four.center - inset)) << "same face at rest";
+
+    driver.Queue(host::InputEvent::PointerMove(five.center));
+    driver.Queue(host::InputEvent::PointerDown(five.center));
+    driver.Frame();
+    const RgbaImage held = Shot("key_pressed");
+    const Rgba pressed = held.AtCanvas(five.center - inset), rest = held.AtCanvas(four.center - inset);
+    EXPECT_NE(pressed, rest);
+    EXPECT_LT(pressed.r + pressed.g + pressed.b + 60, rest.r + rest.g + rest.b) << "clearly darker";
+
+    driver.Queue(host::InputEvent::PointerUp(five.center));
+    driver.Queue(host::InputEvent::PointerMove({240, 840}));
+    driver.Frames(2);
+    const RgbaImage after = Shot("key_released");
+    EXPECT_EQ(after.AtCanvas(five.center - inset), after.AtCanvas(four.center - inset));
+    EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Pad Value"))->text, "5");
 }
 
 TEST_F(GameScreenshot, FadeCoversEverythingAtItsMidpoint) {
