@@ -375,7 +375,7 @@ void Engine::RunTasks(bool fixedStep) {
         for (auto it = c->tasks_.begin(); count > 0 && it != c->tasks_.end(); --count) {
             bool due = false;
             try {
-                due = fixedStep ? it->Waiting() == WaitKind::FixedStep : it->ReadyAt(time_);
+                due = fixedStep ? it->Waiting() == WaitKind::FixedStep : it->ReadyAt(static_cast<float>(time_));
             } catch (const std::exception& e) {
                 // A WaitUntil/WaitWhile condition failed: the task cannot go on.
                 Log::Error(c->Object().Name() + " task: " + e.what());
@@ -454,7 +454,7 @@ void Engine::Frame(const InputEvents& events, float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;  // NaN and negative durations count as no time
     const float step = std::min(dt, kMaxDeltaTime);
     time_ += step;
-    Clock::SetTime(time_);
+    Clock::SetTime(static_cast<float>(time_));
     Clock::SetDeltaTime(step);
     // 3. fixed steps
     fixedAccumulator_ += step;

@@ -173,7 +173,7 @@ private:
     std::vector<Component*> pendingWake_;
     struct PendingDestroy {
         Ref<SceneObject> object;
-        float at;
+        double at;
     };
     std::vector<PendingDestroy> destroys_;
     std::optional<std::string> pendingLoad_;
@@ -183,7 +183,8 @@ private:
     Vec2 pointer_;
     bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
 
-    float time_ = 0.0f;
+    // Summed in double: a float sum of 1/60 s frames drifts badly once a run has lasted some hours.
+    double time_ = 0.0;
     float fixedAccumulator_ = 0.0f;
     uint64_t frameCount_ = 0;
     bool inFrame_ = false;

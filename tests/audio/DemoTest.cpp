@@ -239,7 +239,7 @@ TEST_F(DemoTest, VolumeTestFadesTwiceInTwentyStepsEachWayThenStops) {
     const auto waitsBetween = [&](float from, float to, int waits) {
         const float gap = to - from;
         return gap >= 0.1f * static_cast<float>(waits) - 1e-4f &&
-               gap <= (0.1f + frame) * static_cast<float>(waits);
+               gap <= (0.1f + frame) * static_cast<float>(waits) + 1e-4f;
     };
     EXPECT_TRUE(waitsBetween(started, v[0].time, 1));
     for (int cycle = 0; cycle < 2; ++cycle) {

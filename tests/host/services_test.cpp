@@ -43,6 +43,15 @@ TEST_F(ClockTest, FrameLoopAdvancesTimeWithClampedFrameDurations) {
     }
 }
 
+TEST_F(ClockTest, GameTimeKeepsStepWithTheFramesOverALongRun) {
+    // Two hours at 60 frames per second: a single-precision running sum would be off by seconds.
+    host::Engine engine;
+    const float dt = 1.0f / 60.0f;
+    const int frames = 2 * 60 * 60 * 60;
+    for (int i = 0; i < frames; ++i) engine.Frame({}, dt);
+    EXPECT_NEAR(Clock::Time(), static_cast<double>(dt) * frames, 1e-3);
+}
+
 TEST_F(ClockTest, TickCountAndDateComeFromTheirSourceOrTheSystem) {
     Clock::SetTickCount(1234);
     EXPECT_EQ(Clock::TickCount(), 1234u);
