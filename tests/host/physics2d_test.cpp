@@ -27,7 +27,7 @@ constexpr float kStep = 0.02f;  // one fixed step per frame
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-struct Spec {
+struct BodySetup {
     std::string name = "Body";
     Vec2 position{0, 0};
     std::optional<Vec2> box = Vec2{1, 1};  // no value: no collider
@@ -44,7 +44,7 @@ protected:
     void TearDown() override { host::Log::SetConsoleEnabled(true); }
 
     // Built through a template so the fields are set before the components awake.
-    SceneObject& Make(const Spec& s) {
+    SceneObject& Make(const BodySetup& s) {
         return engine.Instantiate([s](host::Scene& scene) -> SceneObject& {
             auto& o = scene.CreateObject(s.name);
             o.SetPosition(Vec3(s.position));
