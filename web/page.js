@@ -114,6 +114,13 @@
     ctx.restore();
   }
 
+  // A hyphen that stands for subtraction or a sign ("-", "+/-", "-12") is drawn as the typographic
+  // minus, as wide as "+"; one between two letters stays a hyphen. Only the picture changes.
+  function glyphs(line) {
+    return line.replace(/-/g, (m, at) =>
+      /[A-Za-z]/.test(line[at - 1] || '') && /[A-Za-z]/.test(line[at + 1] || '') ? m : '\u2212');
+  }
+
   function drawText(f, i, k, texts) {
     const text = texts[f[i + 13]];
     const cx = f[i + 1], cy = f[i + 2], boxW = Math.abs(f[i + 3]), size = f[i + 5] * k, rot = f[i + 11];
@@ -134,7 +141,7 @@
     const lines = text.split('\n');
     const skip = px * 1.17;
     for (let j = 0; j < lines.length; j++) {
-      if (lines[j]) ctx.fillText(lines[j], x, (j - (lines.length - 1) / 2) * skip);
+      if (lines[j]) ctx.fillText(glyphs(lines[j]), x, (j - (lines.length - 1) / 2) * skip);
     }
     ctx.restore();
   }
