@@ -21,8 +21,9 @@ async function tapAnswer(page, text) {
   await h.tap(page, 'button', 'Submit');
 }
 
+// Each digit is held a moment, as a person's finger does, so frames run between its down and up.
 async function typeAnswer(page, text) {
-  for (const digit of text) await page.keyboard.press(digit);
+  for (const digit of text) await page.keyboard.press(digit, { delay: 50 });
   await page.keyboard.press('Enter');
 }
 

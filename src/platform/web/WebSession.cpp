@@ -39,11 +39,15 @@ bool WebSession::KeyEvent(bool down, std::string_view code, std::string_view key
     if (down) {
         if (it != held_.end()) return true;
         held_.push_back(*k);
+        // The host sees a frame's presses as a set, and a game reads them in its own order (a number
+        // pad takes digits before Enter), so two presses sharing a frame could swap. Each press gets a
+        // frame of its own: a press queued behind another waits, with everything after it, for the
+        // next frame.
         const host::InputEvents& q = Queue();
-        const bool pressedAlready = std::any_of(q.begin(), q.end(), [&](const host::InputEvent& e) {
-            return e.type == host::InputEvent::Type::KeyDown && e.key == *k;
+        const bool pressQueued = std::any_of(q.begin(), q.end(), [](const host::InputEvent& e) {
+            return e.type == host::InputEvent::Type::KeyDown;
         });
-        if (pressedAlready) batches_.emplace_back();
+        if (pressQueued) batches_.emplace_back();
         Queue().push_back(host::InputEvent::KeyDown(*k));
     } else {
         if (it == held_.end()) return true;

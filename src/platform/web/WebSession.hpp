@@ -41,8 +41,10 @@ public:
     /// A keyboard event by DOM `code` and `key` (see WebKeys.hpp). Returns whether the key is one the
     /// host knows (the page then keeps the browser from acting on it). Repeats of a held key and
     /// releases of a key that is not held are ignored, so a lost keyup cannot leave a key stuck twice.
-    /// The host sees keys once per frame, so a key pressed again before the next frame has run is
-    /// held back, with every event after it, for the frame after: quick double presses count twice.
+    /// The host sees keys once per frame, so each press goes to a frame of its own, in the order
+    /// typed: a press that comes while another still waits for its frame is held back, with every
+    /// event after it, for the frame after. Quick double presses count twice and "11", Enter, "1"
+    /// reaches the game as typed, however the frames fall between the keys' downs and ups.
     bool KeyEvent(bool down, std::string_view code, std::string_view key);
     /// Releases every held key, for a page that lost focus and will not see their keyup.
     void ReleaseAllKeys();

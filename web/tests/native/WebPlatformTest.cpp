@@ -259,28 +259,59 @@ TEST_F(WebSessionTest, KeysGoDownOnceAndUpOnlyWhenHeld) {
     session.Frame(kDt);
     EXPECT_FALSE(engine.KeyUp(Key::Return));
 
-    // Two presses of one key before a frame runs: the second reaches the frame after, with the
-    // events that followed it.
-    session.KeyEvent(true, "Digit1", "1");
-    session.KeyEvent(false, "Digit1", "1");
-    session.KeyEvent(true, "Digit1", "1");
-    session.KeyEvent(false, "Digit1", "1");
-    session.KeyEvent(true, "Digit2", "2");
-    session.Frame(kDt);
-    EXPECT_TRUE(engine.KeyDown(Key::Alpha1));
-    EXPECT_FALSE(engine.KeyDown(Key::Alpha2));
-    session.Frame(kDt);
-    EXPECT_TRUE(engine.KeyDown(Key::Alpha1));
-    EXPECT_TRUE(engine.KeyDown(Key::Alpha2));
-    session.Frame(kDt);
-    EXPECT_FALSE(engine.KeyDown(Key::Alpha1));
-    session.KeyEvent(false, "Digit2", "2");
-
     // The page lost focus: held keys are let go.
     session.ReleaseAllKeys();
     session.Frame(kDt);
     EXPECT_TRUE(engine.KeyUp(Key::Alpha7));
     EXPECT_FALSE(engine.KeyHeld(Key::Alpha7));
+}
+
+// "11", Enter, "1", Enter as a page delivers it, with frames ('|') falling anywhere between the
+// keys' downs ('1', 'E') and ups ('u', 'e'). A game reads a frame's presses in its own order (the
+// number pad takes digits before Enter), so every press must reach a frame of its own, in order.
+TEST_F(WebSessionTest, PressesReachTheGameOneFrameEachInTheOrderTyped) {
+    const char* const cases[] = {
+        "1u1u Ee 1u Ee",              // all typed before a frame runs
+        "1u1||u Ee 1u Ee",            // frames run between the second 1's down and up
+        "1|u|1|u|E|e|1|u|E|e",        // a frame between every event
+        "1u|1uEe|1uEe",               // a frame after each answer's first press
+        "1u1uE|e1uE|e",               // ups left for the next frame
+    };
+    for (const char* typed : cases) {
+        SCOPED_TRACE(typed);
+        std::string seen;
+        auto frame = [&] {
+            session.Frame(kDt);
+            std::string presses;
+            if (engine.KeyDown(Key::Alpha1)) presses += '1';
+            if (engine.KeyDown(Key::Return)) presses += 'E';
+            if (!presses.empty()) seen += (seen.empty() ? "" : " ") + presses;
+        };
+        for (const char* c = typed; *c; ++c) {
+            switch (*c) {
+                case '1': session.KeyEvent(true, "Digit1", "1"); break;
+                case 'u': session.KeyEvent(false, "Digit1", "1"); break;
+                case 'E': session.KeyEvent(true, "Enter", "Enter"); break;
+                case 'e': session.KeyEvent(false, "Enter", "Enter"); break;
+                case '|': frame(); break;
+                default: break;
+            }
+        }
+        for (int i = 0; i < 8; ++i) frame();
+        EXPECT_EQ(seen, "1 1 E 1 E");
+        EXPECT_FALSE(engine.KeyHeld(Key::Alpha1));
+        EXPECT_FALSE(engine.KeyHeld(Key::Return));
+    }
+
+    // A key held while another is pressed (Shift, then Tab) is still down when the second arrives.
+    session.KeyEvent(true, "ShiftLeft", "Shift");
+    session.KeyEvent(true, "Tab", "Tab");
+    session.Frame(kDt);
+    EXPECT_TRUE(engine.KeyDown(Key::LeftShift));
+    EXPECT_FALSE(engine.KeyDown(Key::Tab));
+    session.Frame(kDt);
+    EXPECT_TRUE(engine.KeyDown(Key::Tab));
+    EXPECT_TRUE(engine.KeyHeld(Key::LeftShift));
 }
 
 TEST_F(WebSessionTest, FramesReportOnlyWhatChanged) {
