@@ -126,4 +126,17 @@ void EventTranslator::Translate(const SDL_Event& e, host::InputEvents& out) {
     }
 }
 
+host::InputEvents TakeFrameEvents(host::InputEvents& pending) {
+    std::size_t cut = 0;
+    bool pressed = false;
+    for (; cut < pending.size(); ++cut) {
+        if (pending[cut].type != host::InputEvent::Type::KeyDown) continue;
+        if (pressed) break;
+        pressed = true;
+    }
+    host::InputEvents frame(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(cut));
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(cut));
+    return frame;
+}
+
 }  // namespace platform

@@ -14,6 +14,11 @@ namespace platform {
 /// The host key of an SDL key; Key::None when the host has no such key.
 host::Key KeyFromSdl(SDL_Keycode keycode, SDL_Scancode scancode);
 
+/// Moves the next frame's events out of `pending`, oldest first: everything up to the second key
+/// press, which waits for the following frame. A frame's presses are read as a set (the number pad
+/// takes digits before Enter), so two presses typed in one slow frame must not share it.
+host::InputEvents TakeFrameEvents(host::InputEvents& pending);
+
 class EventTranslator {
 public:
     /// The letterbox of the window in SDL's window coordinates, the units of mouse events (on a

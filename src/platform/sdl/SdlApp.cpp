@@ -172,7 +172,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
         }
 
         EventTranslator translator;
-        host::InputEvents events;
+        host::InputEvents events, pending;  // pending: presses that wait for a frame of their own
         host::DrawList shown, next;
         bool dirty = true;  // the window needs drawing whatever the list says
         int lastOutputW = -1, lastOutputH = -1;
@@ -187,7 +187,6 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
             int ww = 0, wh = 0;
             SDL_GetWindowSize(s.window, &ww, &wh);
             translator.SetWindowMapping(CanvasMapping::For(ww, wh));
-            events.clear();
             SDL_Event e;
             bool closed = false;
             while (SDL_PollEvent(&e)) {
@@ -199,8 +198,9 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
                     }
                 }
                 if (e.type == SDL_QUIT) closed = true;
-                translator.Translate(e, events);
+                translator.Translate(e, pending);
             }
+            events = TakeFrameEvents(pending);
 
             engine.Frame(events, static_cast<float>(frameStart - last));
             last = frameStart;

@@ -1,6 +1,8 @@
 // SDL events to host input: the key table, repeats, the mouse and one finger as the pointer, quit.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/sdl/EventTranslator.hpp"
 
 namespace {
@@ -166,6 +168,25 @@ TEST(SdlEvents, FirstFingerDrivesThePointerUntilItLifts) {
     ExpectEvent(out[3], InputEvent::Type::PointerUp, {480, 0});
     ExpectEvent(out[4], InputEvent::Type::PointerMove, {0, 427});
     ExpectEvent(out[5], InputEvent::Type::PointerDown, {0, 427});
+}
+
+TEST(SdlEvents, EachKeyPressGetsAFrameOfItsOwnInTheOrderTyped) {
+    // "1", "1", Enter typed within one slow frame, with a pointer move among them.
+    host::InputEvents pending = {InputEvent::KeyDown(Key::Alpha1), InputEvent::KeyUp(Key::Alpha1),
+                                 InputEvent::PointerMove({10, 20}),  InputEvent::KeyDown(Key::Alpha1),
+                                 InputEvent::KeyUp(Key::Alpha1),     InputEvent::KeyDown(Key::Return),
+                                 InputEvent::KeyUp(Key::Return)};
+    std::vector<std::size_t> sizes;
+    std::vector<Key> presses;
+    while (!pending.empty()) {
+        const host::InputEvents frame = platform::TakeFrameEvents(pending);
+        sizes.push_back(frame.size());
+        for (const InputEvent& e : frame)
+            if (e.type == InputEvent::Type::KeyDown) presses.push_back(e.key);
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 2, 2}));
+    EXPECT_EQ(presses, (std::vector<Key>{Key::Alpha1, Key::Alpha1, Key::Return}));
+    EXPECT_TRUE(platform::TakeFrameEvents(pending).empty());
 }
 
 }  // namespace
