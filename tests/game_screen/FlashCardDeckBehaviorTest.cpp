@@ -268,6 +268,29 @@ TEST_F(DeckGame, GameOverCountsRetriedCardsAndHandsOverTheResults) {
     EXPECT_EQ(last->TimesAnsweredIncorrect(), 0);
 }
 
+// -9999 stands for "no answer yet", so a card whose answer is -9999 is done the moment it is dealt.
+TEST_F(DeckGame, CardWhoseAnswerIsTheNoAnswerMarkIsDoneWithoutASubmission) {
+    Start({-9999}, {Op::add}, true);
+    deck->nextCardDelay = 0.1f;
+    std::shared_ptr<FlashCard> marked;
+    for (int i = 0; i < 13; ++i) {
+        const auto card = deck->CurrentFlashCard();
+        if (card->Answer() == FlashCardDeckBehavior::kNoAnswer) {
+            marked = card;
+            Frame();
+            Seconds(deck->nextCardDelay);
+        } else {
+            EXPECT_EQ(deck->submittedAnswer, FlashCardDeckBehavior::kNoAnswer) << "a fresh card has no answer";
+            AnswerRight();
+        }
+    }
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->TimesPresented(), 1);
+    EXPECT_EQ(marked->TimesAnsweredCorrect(), 0) << "completed without being judged";
+    EXPECT_EQ(deck->saveStats->Count(), 13);
+    EXPECT_NE(engine->Find("Game Over"), nullptr);
+}
+
 TEST_F(DeckGame, ValueUpdatesReachTheCurrentView) {
     Start({2}, {Op::add});
     Messenger<int32_t>::Broadcast("UpdateValue", -7);
