@@ -9,6 +9,7 @@
 
 #include "host/Audio.hpp"
 #include "host/Ref.hpp"
+#include "utilities/ReadOnlyAttribute.hpp"
 
 namespace Zintra {
 
@@ -60,6 +61,8 @@ class AudioItemRecord {
 
   private:
     friend struct AudioItemRecordTestAccess;
+    template <auto>
+    friend struct ::FieldAttributes;
     void ChooseClip();
 
     // The last id handed out, shared by every record of the process; it only grows.
@@ -75,3 +78,17 @@ class AudioItemRecord {
 };
 
 }  // namespace Zintra
+
+// The inspector's descriptions of what a scene sets.
+template <>
+struct FieldAttributes<&Zintra::AudioItemRecord::audioName> {
+    static constexpr std::string_view tooltip = "The name used to reference the audio item";
+};
+template <>
+struct FieldAttributes<&Zintra::AudioItemRecord::looping> {
+    static constexpr std::string_view tooltip = "Is this a looping audio item?";
+};
+template <>
+struct FieldAttributes<&Zintra::AudioItemRecord::volume> {
+    static constexpr std::string_view tooltip = "The default volume of the audio item ( 0.0 - 1.0 )";
+};

@@ -137,10 +137,43 @@ class AudioManager : public host::Component {
 
 }  // namespace Zintra
 
-// The inspector shows the mute flags without letting them be edited.
+// The inspector: descriptions of what a scene sets, the pool sizes under one header, and the mute
+// flags under another, shown without letting them be edited.
 template <>
-struct FieldAttributes<&Zintra::AudioManager::muteEverything> : ReadOnlyAttribute {};
+struct FieldAttributes<&Zintra::AudioManager::dontDestroyOnLoad> {
+    static constexpr std::string_view tooltip =
+        "Enable to prevent the AudioManager from getting destroyed when a new scene is loaded";
+};
 template <>
-struct FieldAttributes<&Zintra::AudioManager::muteAllMusic> : ReadOnlyAttribute {};
+struct FieldAttributes<&Zintra::AudioManager::musicItems> {
+    static constexpr std::string_view tooltip = "Define all potential 'music' items in this list";
+};
 template <>
-struct FieldAttributes<&Zintra::AudioManager::muteAllAudio> : ReadOnlyAttribute {};
+struct FieldAttributes<&Zintra::AudioManager::audioItems> {
+    static constexpr std::string_view tooltip = "Define all potential 'audio' (sfx, etc.) items in this list";
+};
+template <>
+struct FieldAttributes<&Zintra::AudioManager::musicPoolSize> {
+    static constexpr std::string_view header = "Pool Information:";
+    static constexpr std::string_view tooltip = "Maximum number of 'music' items that can be played simultaneously";
+};
+template <>
+struct FieldAttributes<&Zintra::AudioManager::audioPoolSize> {
+    static constexpr std::string_view tooltip = "Maximum number of 'audio' items that can be played simultaneously";
+};
+template <>
+struct FieldAttributes<&Zintra::AudioManager::muteEverything> : ReadOnlyAttribute {
+    static constexpr std::string_view header = "Internal Information:";
+    static constexpr std::string_view tooltip =
+        "True if all sound items controlled by the AudioManager should be muted";
+};
+template <>
+struct FieldAttributes<&Zintra::AudioManager::muteAllMusic> : ReadOnlyAttribute {
+    static constexpr std::string_view tooltip =
+        "True if all 'music' items controlled by the AudioManager should be muted";
+};
+template <>
+struct FieldAttributes<&Zintra::AudioManager::muteAllAudio> : ReadOnlyAttribute {
+    static constexpr std::string_view tooltip =
+        "True if all 'audio' items controlled by the AudioManager should be muted";
+};

@@ -58,9 +58,11 @@ class Demo : public host::Component {
     bool musicPaused = false;
 };
 
-// The inspector shows the panel's flags without letting them be edited.
+// The inspector shows the panel's flags, under one header, without letting them be edited.
 template <>
-struct FieldAttributes<&Demo::allAudioMuted> : ReadOnlyAttribute {};
+struct FieldAttributes<&Demo::allAudioMuted> : ReadOnlyAttribute {
+    static constexpr std::string_view header = "Debug Information:";
+};
 template <>
 struct FieldAttributes<&Demo::allMusicMuted> : ReadOnlyAttribute {};
 template <>

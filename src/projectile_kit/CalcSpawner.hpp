@@ -5,6 +5,7 @@
 #include "host/Ref.hpp"
 #include "host/Scene.hpp"
 #include "projectile_kit/ProjectileTracer.hpp"
+#include "utilities/ReadOnlyAttribute.hpp"
 
 class CalcSpawner : public host::Component {
   public:
@@ -12,14 +13,12 @@ class CalcSpawner : public host::Component {
     host::Ref<ProjectileTracer> pt;
     /// What is fired (a template carrying a Rigidbody2D); empty fires nothing.
     host::Template projectilePrefab;
-    // Projectile Parameters
     /// Launch speed.
     float muzzleVelocity = 10.0f;
     /// Seconds of trajectory the tracer shows.
     float traceDuration = 5.0f;
     /// Take the high arc instead of the low one.
     bool lobbed = false;
-    // Final Solution
     /// Last computed firing angle in degrees (0 when the pointer was out of reach).
     float calculatedSolution = 0.0f;
 
@@ -30,4 +29,14 @@ class CalcSpawner : public host::Component {
 
   private:
     host::Vec3 mouseWorldLocation{0, 0, 0};
+};
+
+// The inspector groups the launch settings and the computed angle under headers of their own.
+template <>
+struct FieldAttributes<&CalcSpawner::muzzleVelocity> {
+    static constexpr std::string_view header = "Projectile Parameters";
+};
+template <>
+struct FieldAttributes<&CalcSpawner::calculatedSolution> {
+    static constexpr std::string_view header = "Final Solution";
 };

@@ -9,6 +9,14 @@ using Zintra::AudioManager;
 using Access = Zintra::AudioManagerTestAccess;
 using audio_test::AudioFixture;
 
+// The inspector's grouping of what a scene sets: both pool sizes under "Pool Information:" (the
+// header stands above the first), editable like the other settings.
+static_assert(FieldHeader<&AudioManager::musicPoolSize>() == "Pool Information:");
+static_assert(FieldHeader<&AudioManager::audioPoolSize>().empty());
+static_assert(!HasFieldAttribute<ReadOnlyAttribute, &AudioManager::musicPoolSize> &&
+              !HasFieldAttribute<ReadOnlyAttribute, &AudioManager::dontDestroyOnLoad>);
+static_assert(FieldTooltip<&AudioManager::musicPoolSize>() != FieldTooltip<&AudioManager::audioPoolSize>());
+
 class AudioManagerTest : public AudioFixture {
   protected:
     AudioManager& Manager() { return *Access::Manager(); }

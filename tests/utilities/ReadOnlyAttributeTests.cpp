@@ -11,7 +11,10 @@ struct Panel {
 }  // namespace
 
 template <>
-struct FieldAttributes<&Panel::audioPaused> : ReadOnlyAttribute {};
+struct FieldAttributes<&Panel::audioPaused> : ReadOnlyAttribute {
+    static constexpr std::string_view header = "Debug Information:";
+    static constexpr std::string_view tooltip = "Paused by the panel";
+};
 
 static_assert(std::is_base_of_v<PropertyAttribute, ReadOnlyAttribute>);
 static_assert(std::is_empty_v<ReadOnlyAttribute>);
@@ -19,3 +22,6 @@ static_assert(std::is_default_constructible_v<ReadOnlyAttribute>);
 static_assert(HasFieldAttribute<ReadOnlyAttribute, &Panel::audioPaused>);
 static_assert(HasFieldAttribute<PropertyAttribute, &Panel::audioPaused>);
 static_assert(!HasFieldAttribute<ReadOnlyAttribute, &Panel::editable>);
+static_assert(FieldHeader<&Panel::audioPaused>() == "Debug Information:");
+static_assert(FieldTooltip<&Panel::audioPaused>() == "Paused by the panel");
+static_assert(FieldHeader<&Panel::editable>().empty() && FieldTooltip<&Panel::editable>().empty());
