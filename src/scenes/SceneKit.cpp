@@ -42,13 +42,7 @@ host::Button& AddButton(host::SceneObject& parent, const std::string& name, host
     auto& button = o.AddComponent<host::Button>();
     button.size = size;
     button.targetGraphic = face;
-    host::SceneObject& caption = o.CreateChild("Text");
-    auto& label = caption.AddComponent<host::Label>();
-    label.size = size;
-    label.text = text;
-    label.fontSize = style.fontSize;
-    label.color = style.color;
-    label.bold = style.bold;
+    AddLabel(o, "Text", {0, 0}, size, text, style);
     return button;
 }
 
@@ -74,13 +68,7 @@ host::Toggle& AddToggle(host::SceneObject& parent, const std::string& name, host
     on.cornerRadius = radius;
     toggle.graphic = on;
 
-    host::SceneObject& caption = o.CreateChild("Text");
-    auto& label = caption.AddComponent<host::Label>();
-    label.size = size;
-    label.text = text;
-    label.fontSize = fontSize;
-    label.bold = true;
-    label.color = palette::kInk;
+    host::Label& label = AddLabel(o, "Text", {0, 0}, size, text, TextStyle{fontSize, palette::kInk, true});
 
     auto& look = o.AddComponent<ToggleCaptionColor>();
     look.toggle = toggle;
