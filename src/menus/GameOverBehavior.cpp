@@ -35,7 +35,17 @@ std::string GameOverBehavior::FormatGameTime(const PrettyTime& time) {
     return buffer;
 }
 
+void GameOverBehavior::Awake() {
+    // The panel is made inside the frame that ends the game, after that frame's Start calls: filling
+    // it now lets the very first picture of the panel show its figures.
+    ShowResults();
+}
+
 void GameOverBehavior::Start() {
+    ShowResults();
+}
+
+void GameOverBehavior::ShowResults() {
     _prettyTime = PrettyTime::FromSeconds(GameInfo::gameDuration);
     if (!GameInfo::gameResults) GameInfo::gameResults = std::make_shared<FlashCardSaveStats>();
     const FlashCardSaveStats& results = *GameInfo::gameResults;

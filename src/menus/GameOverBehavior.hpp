@@ -42,9 +42,13 @@ class GameOverBehavior : public host::Component {
         _cardsRetried = cardsRetried;
     }
 
+    /// Fills the three labels from GameInfo, once the panel exists (Awake, for a panel built with its
+    /// labels) and again before its first frame (for labels wired after it was added).
+    void Awake() override;
     void Start() override;
 
   private:
+    void ShowResults();
     host::Ref<host::Label> _gameTime;
     host::Ref<host::Label> _totalCards;
     host::Ref<host::Label> _cardsRetried;

@@ -232,3 +232,21 @@ TEST_F(WholeGame, TheFadeShieldsButtonsWhileItRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WholeGame, TheSummaryShowsItsFiguresInTheFrameItAppears) {
+    Setup({"Number 2", "Subtract"});  // 2 - 0, 2 - 1, 2 - 2
+    player->AnswerRight(true);
+    player->AnswerRight(true);
+    player->Answer(player->Look().CurrentAnswer(), true);
+    // Step a frame at a time through the last pause until the panel is there.
+    for (int frame = 0; frame < 400 && !player->Look().Has("Game Over"); ++frame) player->Do("frames 1");
+    const Screen s = player->Look();
+    ASSERT_TRUE(s.Has("Game Over"));
+    EXPECT_EQ(s.Text("Game Over/Total Cards"), "3");
+    EXPECT_EQ(s.Text("Game Over/Cards Retried"), "0");
+    EXPECT_FALSE(s.Text("Game Over/Game Time").empty());
+}
+
+}  // namespace
