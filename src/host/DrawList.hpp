@@ -12,6 +12,8 @@ namespace host {
 
 constexpr float kCanvasWidth = 480.0f;
 constexpr float kCanvasHeight = 854.0f;
+/// The tallest canvas a screen can ask for (a shape of 1 : 2.5).
+constexpr float kMaxCanvasHeight = 1200.0f;
 
 enum class TextAlign { Left, Center, Right };
 /// Which edge an image's fill grows from.

@@ -320,6 +320,11 @@ void Engine::DoLoad(const std::string& name) {
     Guarded("sceneLoaded", [&] { sceneLoaded_.Invoke(*active_, LoadSceneMode::Single); });
 }
 
+void Engine::SetCanvasHeight(float height) {
+    if (!(height >= kCanvasHeight)) height = kCanvasHeight;  // NaN too
+    canvasHeight_ = height > kMaxCanvasHeight ? kMaxCanvasHeight : height;
+}
+
 void Engine::KeepAcrossLoads(SceneObject& object) {
     SceneObject* root = &object;
     while (root->parent_) root = root->parent_;
@@ -503,15 +508,17 @@ std::string SceneManager::ActiveSceneName() {
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) {
     const Engine& e = Engine::Current();
-    return {(world.x - e.cameraCenter.x) * e.unitsPerMetre + kCanvasWidth / 2,
-            (world.y - e.cameraCenter.y) * e.unitsPerMetre + kCanvasHeight / 2, world.z};
+    const Vec2 canvas = e.CanvasSize();
+    return {(world.x - e.cameraCenter.x) * e.unitsPerMetre + canvas.x / 2,
+            (world.y - e.cameraCenter.y) * e.unitsPerMetre + canvas.y / 2, world.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) {
     const Engine& e = Engine::Current();
+    const Vec2 canvas = e.CanvasSize();
     const float upm = e.unitsPerMetre != 0 ? e.unitsPerMetre : 1.0f;
-    return {(screen.x - kCanvasWidth / 2) / upm + e.cameraCenter.x,
-            (screen.y - kCanvasHeight / 2) / upm + e.cameraCenter.y, screen.z};
+    return {(screen.x - canvas.x / 2) / upm + e.cameraCenter.x,
+            (screen.y - canvas.y / 2) / upm + e.cameraCenter.y, screen.z};
 }
 
 }  // namespace host

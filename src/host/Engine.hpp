@@ -117,7 +117,16 @@ public:
     void RequestDisplay(DisplayRequest r) { displayRequest_ = r; }
     std::optional<DisplayRequest> TakeDisplayRequest() { return std::exchange(displayRequest_, std::nullopt); }
 
-    // Camera: orthographic, `unitsPerMetre` canvas units per world metre, centred on `cameraCenter`.
+    // Canvas: always kCanvasWidth units wide; kCanvasHeight (the portrait reference) or taller, so a
+    // screen taller than the reference shape is filled instead of getting bands. Platforms set it.
+    /// Sets the canvas height in canvas units; values below kCanvasHeight (or not finite) give
+    /// kCanvasHeight, values above kMaxCanvasHeight give that.
+    void SetCanvasHeight(float height);
+    /// The canvas size in canvas units: (kCanvasWidth, height).
+    Vec2 CanvasSize() const { return {kCanvasWidth, canvasHeight_}; }
+
+    // Camera: orthographic, `unitsPerMetre` canvas units per world metre, centred on `cameraCenter`,
+    // which is seen at the centre of the canvas.
     Vec2 cameraCenter{0, 0};
     float unitsPerMetre = 48.0f;
 
@@ -183,6 +192,7 @@ private:
     Vec2 pointer_;
     bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
 
+    float canvasHeight_ = kCanvasHeight;
     // Summed in double: a float sum of 1/60 s frames drifts badly once a run has lasted some hours.
     double time_ = 0.0;
     float fixedAccumulator_ = 0.0f;

@@ -26,7 +26,7 @@ void UiElement::OnDestroy() {
 UiElement::CameraView UiElement::View() const {
     const Engine* e = ui_ && ui_->Owner() ? ui_->Owner() : Engine::TryCurrent();
     if (!e) return {};
-    return {e->cameraCenter, e->unitsPerMetre};
+    return {e->cameraCenter, e->unitsPerMetre, e->CanvasSize()};
 }
 
 // ---- UiService ----

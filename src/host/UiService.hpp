@@ -47,9 +47,10 @@ class UiElement : public Component {
     struct CameraView {
         Vec2 center{0, 0};
         float unitsPerMetre = 48.0f;
+        Vec2 canvas{kCanvasWidth, kCanvasHeight};
         Vec2 ToCanvas(Vec3 world) const {
-            return {(world.x - center.x) * unitsPerMetre + kCanvasWidth / 2,
-                    (world.y - center.y) * unitsPerMetre + kCanvasHeight / 2};
+            return {(world.x - center.x) * unitsPerMetre + canvas.x / 2,
+                    (world.y - center.y) * unitsPerMetre + canvas.y / 2};
         }
     };
     CameraView View() const;

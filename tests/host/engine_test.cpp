@@ -1,6 +1,8 @@
 // The host's frame loop: life-cycle order, task waits, destroys, scene loads and kept objects.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -311,6 +313,23 @@ TEST_F(EngineTest, InputStateFollowsEvents) {
     const host::Vec3 back = host::Camera::ScreenToWorldPoint(host::Camera::WorldToScreenPoint(w));
     EXPECT_NEAR(back.x, w.x, 1e-5);
     EXPECT_NEAR(back.y, w.y, 1e-5);
+}
+
+TEST_F(EngineTest, CanvasHeightFollowsTheScreenWithinItsBoundsAndCentresTheCamera) {
+    struct Case {
+        float asked, height;
+    };
+    const Case cases[] = {{854, 854}, {1039, 1039}, {600, 854}, {-5, 854}, {5000, 1200},
+                          {std::numeric_limits<float>::quiet_NaN(), 854},
+                          {std::numeric_limits<float>::infinity(), 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        engine.SetCanvasHeight(c.asked);
+        EXPECT_EQ(engine.CanvasSize().x, host::kCanvasWidth);
+        EXPECT_EQ(engine.CanvasSize().y, c.height);
+        const host::Vec3 centre = host::Camera::WorldToScreenPoint(host::Vec3(engine.cameraCenter));
+        EXPECT_FLOAT_EQ(centre.y, c.height / 2);
+    }
 }
 
 }  // namespace
