@@ -59,4 +59,10 @@ struct DrawList {
     void Clear() { commands.clear(); }
 };
 
+/// False only when the command lies wholly outside a canvas of this size (origin bottom-left), so
+/// leaving it out changes no pixel. Bounds are generous: a text counts as wide as it could be drawn,
+/// an outline and a line's width are included, and a command with a value that is not finite counts
+/// as seen (the renderers decide what it shows).
+bool MayBeSeen(const DrawCommand& command, Vec2 canvas);
+
 }  // namespace host

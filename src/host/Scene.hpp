@@ -27,6 +27,12 @@ class SceneObject;
 /// Layer whose objects raycasts skip.
 constexpr int kIgnoreRaycastLayer = 2;
 
+/// A number that changes whenever something may alter which objects and components are shown, or in
+/// what order: an active flag, a component's enabled flag, a parent, an object or component added or
+/// removed, a scene made or dropped. Caches of the hierarchy (the widget draw order, active state)
+/// compare it instead of walking the tree each frame.
+std::uint64_t HierarchyVersion();
+
 class Component : public Trackable {
 public:
     Component() = default;
@@ -182,6 +188,24 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
+
+    // World transform, computed from the root down only when a local transform on the way changed:
+    // a static frame reads it instead of walking the parent chain for every widget. Invariant: a
+    // clean object has clean ancestors, so a dirty object's subtree is dirty too.
+    struct World {
+        float linear[9];  ///< row-major 3 x 3: rotation times scale of every object from the root
+        Vec3 origin;
+        Quat orientation;
+        Vec3 lossyScale;
+    };
+    const World& WorldTransform() const;
+    /// Marks this object's world transform and its subtree's as stale; `always` walks the subtree even
+    /// when this object is already stale (after a change of parent the invariant may not hold).
+    void InvalidateWorld(bool always = false);
+    mutable World world_{};
+    mutable bool worldStale_ = true;
+    mutable std::uint64_t activeVersion_ = 0;  ///< HierarchyVersion() when activeInHierarchy_ was found
+    mutable bool activeInHierarchy_ = true;
 };
 
 class Scene {

@@ -1,0 +1,70 @@
+#include "host/DrawList.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+namespace {
+
+struct Bounds {
+    float minX, minY, maxX, maxY;
+};
+
+/// Bounds of a box of these half extents turned about its centre.
+Bounds Turned(Vec2 center, Vec2 half, float degrees) {
+    float hx = std::fabs(half.x), hy = std::fabs(half.y);
+    if (degrees != 0.0f) {
+        const float a = degrees * kDegToRad;
+        const float c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+        const float x = c * hx + s * hy, y = s * hx + c * hy;
+        hx = x;
+        hy = y;
+    }
+    return {center.x - hx, center.y - hy, center.x + hx, center.y + hy};
+}
+
+Bounds Of(const DrawRect& r) {
+    const float grow = std::fabs(r.outlineWidth);
+    return Turned(r.center, {std::fabs(r.size.x) / 2 + grow, std::fabs(r.size.y) / 2 + grow}, r.rotation);
+}
+
+Bounds Of(const DrawText& t) {
+    // The renderers lay a text out around its centre within its box, but a long line runs past the
+    // box: count every glyph as a full em wide and every line as 1.5 em high.
+    std::size_t lines = 1, longest = 0, run = 0;
+    for (char ch : t.text) {
+        if (ch == '\n') {
+            ++lines;
+            run = 0;
+        } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {  // one per UTF-8 character
+            longest = std::max(longest, ++run);
+        }
+    }
+    const float em = std::fabs(t.size);
+    const float halfW = std::max(std::fabs(t.box.x) / 2, static_cast<float>(longest) * em);
+    const float halfH = std::max(std::fabs(t.box.y) / 2, static_cast<float>(lines) * em * 1.5f);
+    return Turned(t.center, {halfW, halfH}, t.rotation);
+}
+
+Bounds Of(const DrawPolyline& l) {
+    if (l.points.empty()) return {0, 0, -1, -1};
+    Bounds b{l.points[0].x, l.points[0].y, l.points[0].x, l.points[0].y};
+    for (const Vec2& p : l.points) {
+        b.minX = std::min(b.minX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxX = std::max(b.maxX, p.x);
+        b.maxY = std::max(b.maxY, p.y);
+    }
+    const float half = std::fabs(l.width) / 2;
+    return {b.minX - half, b.minY - half, b.maxX + half, b.maxY + half};
+}
+
+}  // namespace
+
+bool MayBeSeen(const DrawCommand& command, Vec2 canvas) {
+    const Bounds b = std::visit([](const auto& c) { return Of(c); }, command);
+    // Written so that a NaN anywhere keeps the command.
+    return !(b.maxX < 0.0f || b.maxY < 0.0f || b.minX > canvas.x || b.minY > canvas.y);
+}
+
+}  // namespace host
