@@ -404,8 +404,15 @@
     message.hidden = false;
   }
 
-  // The game's log arrives one line at a time on stderr; a line's level prefix holds for the lines
-  // that continue its message.
+  // The game's log arrives through page.log, one call for each entry however many lines it has.
+  // Anything else on stderr (the runtime's own complaints) comes a line at a time; a line's level
+  // prefix holds for the lines that continue its message.
+  function logEntry(level, text) {
+    const line = `[${level}] ${text}`;
+    if (level === 'info') console.info(line);
+    else if (level === 'warning') console.warn(line);
+    else console.error(line);
+  }
   let logLevel = 'error';
   function logLine(text) {
     const m = /^\[(info|warning|error)\]/.exec(text);
@@ -416,6 +423,7 @@
   }
 
   const page = {
+    log: logEntry,
     draw,
     accessibility,
     announce(text) { live.textContent = text; },

@@ -2,6 +2,9 @@
 // script (web/page.js), which the page hands over as Module.page before this code runs; these
 // functions only copy data out of wasm memory and pass it on.
 mergeInto(LibraryManager.library, {
+  fc_js_log: function (level, text) {
+    Module.page.log(UTF8ToString(level), UTF8ToString(text));
+  },
   fc_js_draw: function (numbers, count, texts, textBytes) {
     var floats = HEAPF32.subarray(numbers >> 2, (numbers >> 2) + count);
     var bytes = HEAPU8.subarray(texts, texts + textBytes);
