@@ -3,6 +3,9 @@
 //   BM_MainFrameCardWaiting  a card rests on the floor waiting for its answer (the common frame)
 //   BM_MainFrameCardFlung    a right answer, then the whole pause while the view flies off spinning
 //                            (a new card dealt at its end); reported per frame in "per_frame"
+//   BM_TitleIdle/...         the title screen at rest, the part of each frame that an idle desktop
+//                            window pays: the engine frame, building the draw list, and comparing it
+//                            with the one on screen
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +16,9 @@
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Log.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
+#if defined(FC_HAVE_SDL_PLATFORM)
+#include "platform/sdl/SdlApp.hpp"
+#endif
 #include "scenes/GameScenes.hpp"
 
 namespace {
@@ -78,6 +84,48 @@ void BM_MainFrameCardFlung(benchmark::State& state) {
     state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_MainFrameCardFlung)->Unit(benchmark::kMillisecond);
+
+/// The title screen after its fade-in, as the desktop shows it at rest.
+struct Title {
+    platform::HeadlessDriver driver;
+    host::DrawList list, shown;
+    Title() {
+        host::Log::SetConsoleEnabled(false);
+        RegisterGameScenes();
+        GameInfo::Reset();
+        driver.Engine().LoadSceneNow(scenes::kTitleScreenScene);
+        driver.RunSeconds(2.0f);
+        driver.Engine().BuildDrawList(shown);
+    }
+    ~Title() { GameInfo::Reset(); }
+};
+
+void BM_TitleIdle_Frame(benchmark::State& state) {
+    Title t;
+    for (auto _ : state) t.driver.Frame();
+}
+BENCHMARK(BM_TitleIdle_Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_TitleIdle_BuildDrawList(benchmark::State& state) {
+    Title t;
+    for (auto _ : state) {
+        t.driver.Engine().BuildDrawList(t.list);
+        benchmark::DoNotOptimize(t.list.commands.data());
+    }
+    state.counters["draw_commands"] = static_cast<double>(t.list.commands.size());
+}
+BENCHMARK(BM_TitleIdle_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+#if defined(FC_HAVE_SDL_PLATFORM)
+void BM_TitleIdle_Compare(benchmark::State& state) {
+    Title t;
+    t.driver.Engine().BuildDrawList(t.list);
+    bool same = true;
+    for (auto _ : state) benchmark::DoNotOptimize(same = platform::SameDrawList(t.list, t.shown));
+    if (!same) state.SkipWithError("the resting title screen changed");
+}
+BENCHMARK(BM_TitleIdle_Compare)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace
 
