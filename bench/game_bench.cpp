@@ -8,7 +8,9 @@
 //                            with the one on screen
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "card_model/FlashCardDeck.hpp"
 #include "card_model/GameInfo.hpp"
@@ -125,6 +127,37 @@ void BM_TitleIdle_Compare(benchmark::State& state) {
     if (!same) state.SkipWithError("the resting title screen changed");
 }
 BENCHMARK(BM_TitleIdle_Compare)->Unit(benchmark::kMicrosecond);
+
+// The whole idle frame as the desktop runs it after sleeping to the next frame, when other programs
+// have had the caches: the caches are swept before each frame (not timed).
+void BM_TitleIdle_ColdFrame(benchmark::State& state) {
+    Title t;
+    std::vector<unsigned char> sweep(32u << 20);
+    unsigned char salt = 0;
+    bool same = true;
+    double f1 = 0, f2 = 0, f3 = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] = ++salt;
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        auto a = std::chrono::steady_clock::now();
+        t.driver.Frame();
+        auto b = std::chrono::steady_clock::now();
+        t.driver.Engine().BuildDrawList(t.list);
+        auto c = std::chrono::steady_clock::now();
+        same = platform::SameDrawList(t.list, t.shown) && same;
+        auto d = std::chrono::steady_clock::now();
+        f1 += std::chrono::duration<double, std::micro>(b - a).count();
+        f2 += std::chrono::duration<double, std::micro>(c - b).count();
+        f3 += std::chrono::duration<double, std::micro>(d - c).count();
+    }
+    state.counters["frame"] = f1 / state.iterations();
+    state.counters["draw"] = f2 / state.iterations();
+    state.counters["cmp"] = f3 / state.iterations();
+    if (!same) state.SkipWithError("the resting title screen changed");
+}
+BENCHMARK(BM_TitleIdle_ColdFrame)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -23,6 +23,8 @@ Component::~Component() {
     if (engine_) engine_->Unregister(this);
 }
 
+void Component::Update() { noUpdate_ = true; }
+
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
@@ -41,6 +43,7 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::StartTask(Task task) {
     if (!task.Valid() || destroyed_) return;
+    if (engine_ && !taskOwner_) engine_->TrackTasks(this);
     tasks_.push_back(std::move(task));
     auto it = std::prev(tasks_.end());
     const bool wasRunning = runningTask_;
@@ -202,11 +205,13 @@ const SceneObject::World& SceneObject::WorldTransform() const {
                     p.linear[6] * l.x + p.linear[7] * l.y + p.linear[8] * l.z + p.origin.z};
         w.orientation = p.orientation * localRotation_;
         w.lossyScale = Vec3::Scale(p.lossyScale, localScale_);
+        w.zDegrees = w.orientation.ZDegrees();
     } else {
         std::copy(std::begin(local), std::end(local), w.linear);
         w.origin = localPosition_;
         w.orientation = localRotation_;
         w.lossyScale = localScale_;
+        w.zDegrees = localRotation_.ZDegrees();
     }
     world_ = w;
     worldStale_ = false;
@@ -277,6 +282,7 @@ void SceneObject::SetPosition(Vec3 world) {
     InvalidateWorld();
 }
 Quat SceneObject::Orientation() const { return WorldTransform().orientation; }
+float SceneObject::Rotation() const { return WorldTransform().zDegrees; }
 void SceneObject::SetOrientation(Quat world) {
     if (!AcceptTransform(Finite(world), "orientation")) return;
     localRotation_ = parent_ ? parent_->Orientation().Inverse() * world : world;

@@ -41,7 +41,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    /// Called every frame. A component that does not override it is called once and then no more
+    /// (so a screen of widgets pays nothing for it); an override must not call this base version.
+    virtual void Update();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -70,6 +72,11 @@ private:
     bool queued_ = false;       // waiting for Awake at the end of a build
     bool runningTask_ = false;  // inside a task resume: StopAllTasks is deferred
     bool stopTasks_ = false;
+    bool noUpdate_ = false;  // its Update is the empty base one: the engine stops calling it
+    // In the engine's lists of components to start, to update, with tasks.
+    bool inStarting_ = false;
+    bool inUpdating_ = false;
+    bool taskOwner_ = false;
     uint64_t order_ = 0;
     Engine* engine_ = nullptr;  // the engine it is registered with; cleared when that engine goes
     std::list<Task> tasks_;
@@ -122,7 +129,7 @@ public:
     Quat Orientation() const;
     void SetOrientation(Quat world);
     /// World rotation about the view axis, degrees.
-    float Rotation() const { return Orientation().ZDegrees(); }
+    float Rotation() const;
     void SetRotation(float zDegrees);
     /// Product of the local scales from the root down (orientation ignored).
     Vec3 LossyScale() const;
@@ -197,6 +204,7 @@ private:
         Vec3 origin;
         Quat orientation;
         Vec3 lossyScale;
+        float zDegrees;  ///< orientation about the view axis
     };
     const World& WorldTransform() const;
     /// Marks this object's world transform and its subtree's as stale; `always` walks the subtree even

@@ -53,6 +53,7 @@ void UiService::Unregister(UiElement* e) {
     e->ui_ = nullptr;
     // Entries of `order_` may point at it: rebuild before the next use.
     order_.clear();
+    prepare_.clear();
     orderValid_ = false;
 }
 
@@ -90,6 +91,9 @@ void UiService::CollectVisible() {
     std::sort(order_.begin(), order_.end(), [](const Entry& a, const Entry& b) {
         return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.sequence < b.sequence;
     });
+    prepare_.clear();
+    for (const Entry& e : order_)
+        if (!e.element->noBeforeDraw_) prepare_.push_back(e.element);
 }
 
 std::vector<Widget*> UiService::WidgetsInDrawOrder() {
@@ -175,7 +179,9 @@ void UiService::OnInput(const InputEvents& events) {
 
 void UiService::OnDraw(DrawList& out) {
     CollectVisible();
-    for (const Entry& e : order_) e.element->BeforeDraw();
+    for (UiElement* e : prepare_) e->BeforeDraw();
+    prepare_.erase(std::remove_if(prepare_.begin(), prepare_.end(), [](UiElement* e) { return e->noBeforeDraw_; }),
+                   prepare_.end());
     const std::size_t first = out.commands.size();
     for (const Entry& e : order_) e.element->Emit(out);
     const Vec2 canvas = engine_ ? engine_->CanvasSize() : Vec2{kCanvasWidth, kCanvasHeight};

@@ -40,8 +40,9 @@ class UiElement : public Component {
     friend class UiService;
     /// Appends this element's draw commands.
     virtual void Emit(DrawList& out) const = 0;
-    /// Called on every visible element before any is drawn (buttons tint their graphic here).
-    virtual void BeforeDraw() {}
+    /// Called on every visible element before any is drawn (buttons tint their graphic here). An
+    /// element that does not override it is called once and then no more.
+    virtual void BeforeDraw() { noBeforeDraw_ = true; }
     /// Whether a pointer press at this canvas point lands on this element.
     virtual bool CatchesPointerAt(Vec2) const { return false; }
     /// The widget side of this element, if any (avoids dynamic casts in the per-frame paths).
@@ -62,6 +63,7 @@ class UiElement : public Component {
 
   private:
     UiService* ui_ = nullptr;
+    bool noBeforeDraw_ = false;
 };
 
 class UiService : public EngineService {
@@ -118,6 +120,7 @@ class UiService : public EngineService {
     bool orderValid_ = false;             // `order_` was built and no element came or went since
     std::uint64_t orderVersion_ = 0;      // HierarchyVersion() when `order_` was built
     std::vector<Entry> order_;
+    std::vector<UiElement*> prepare_;     // the drawn elements that may have a BeforeDraw of their own
     uint32_t sequence_ = 0;
     Ref<Selectable> pressed_;
     Ref<Selectable> hovered_;

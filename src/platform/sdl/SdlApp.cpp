@@ -75,8 +75,9 @@ bool VideoDriverChosen() {
 
 void OpenAudio(SdlSession& s) {
 #if defined(FC_HAVE_MIXER)
-    // Open() gives the one warning itself when there is no device; the game then stays silent.
-    if (auto backend = MixerAudioBackend::Open()) {
+    // The warning for a missing driver or device comes from the backend; the game then stays silent.
+    // The device itself opens with the first sound, so a silent screen keeps no audio thread busy.
+    if (auto backend = MixerAudioBackend::OpenOnFirstPlay()) {
         host::Audio::SetBackend(std::move(backend));
         s.audio = true;
     }

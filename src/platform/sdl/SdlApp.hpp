@@ -37,7 +37,8 @@ struct SdlAppConfig {
     int height = 854;
     FontFiles fonts;
     bool vsync = true;
-    /// Open the sound device (a missing one gives a warning and a silent game).
+    /// Use the sound device, opened with the first sound (a missing one gives a warning and a silent
+    /// game).
     bool audio = true;
     /// Called after every frame; returning false ends the loop as a quit would. The game leaves it
     /// empty; tests and benchmarks use it to look at the window or stop after some frames.
