@@ -5,7 +5,9 @@
 //                            (a new card dealt at its end); reported per frame in "per_frame"
 //   BM_TitleIdle/...         the title screen at rest, the part of each frame that an idle desktop
 //                            window pays: the engine frame, building the draw list, and comparing it
-//                            with the one on screen
+//                            with the one on screen; ColdFrame sweeps the caches before each frame,
+//                            as other programs do while the window sleeps to its next frame
+//   BM_MainAfterAnswer_ColdFrame  the same, 3 to 5 s after a right answer
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -152,12 +154,58 @@ void BM_TitleIdle_ColdFrame(benchmark::State& state) {
         f2 += std::chrono::duration<double, std::micro>(c - b).count();
         f3 += std::chrono::duration<double, std::micro>(d - c).count();
     }
-    state.counters["frame"] = f1 / state.iterations();
-    state.counters["draw"] = f2 / state.iterations();
-    state.counters["cmp"] = f3 / state.iterations();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = f1 / n;
+    state.counters["draw_us"] = f2 / n;
+    state.counters["compare_us"] = f3 / n;
     if (!same) state.SkipWithError("the resting title screen changed");
 }
 BENCHMARK(BM_TitleIdle_ColdFrame)->Unit(benchmark::kMicrosecond);
+
+// The same for "Main" 3 seconds after a right answer: the next card rests, the flung one is off the
+// canvas and still falling (its body simulated until it is removed at 5 seconds).
+void BM_MainAfterAnswer_ColdFrame(benchmark::State& state) {
+    auto game = std::make_unique<Game>();
+    std::vector<unsigned char> sweep(32u << 20);
+    unsigned char salt = 0;
+    bool same = true;
+    double engine = 0, draw = 0, compare = 0;
+    host::DrawList shown;
+    auto answer = [&] {
+        Messenger<int32_t>::Broadcast("SubmitValue", game->Deck()->CurrentFlashCard()->Answer(),
+                                      MessengerMode::DONT_REQUIRE_LISTENER);
+        game->driver.RunSeconds(3.0f);
+        game->driver.Engine().BuildDrawList(shown);
+    };
+    answer();
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (++frames == 110) {  // before the flung card goes at 5 s: answer the next card
+            frames = 0;
+            answer();
+        }
+        for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] = ++salt;
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        const auto a = std::chrono::steady_clock::now();
+        game->driver.Frame();
+        const auto b = std::chrono::steady_clock::now();
+        game->driver.Engine().BuildDrawList(game->list);
+        const auto c = std::chrono::steady_clock::now();
+        same = platform::SameDrawList(game->list, shown) && same;
+        const auto d = std::chrono::steady_clock::now();
+        engine += std::chrono::duration<double, std::micro>(b - a).count();
+        draw += std::chrono::duration<double, std::micro>(c - b).count();
+        compare += std::chrono::duration<double, std::micro>(d - c).count();
+    }
+    if (!same) state.SkipWithError("the picture changed after the flung card left");
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = engine / n;
+    state.counters["draw_us"] = draw / n;
+    state.counters["compare_us"] = compare / n;
+}
+BENCHMARK(BM_MainAfterAnswer_ColdFrame)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace
