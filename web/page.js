@@ -263,7 +263,20 @@
     return el;
   }
 
-  function accessibility(nodes) {
+  // The mirror follows the frame in a task of its own: building its elements and laying them out
+  // would otherwise lengthen the frame's task, and input waits for a task to end. Only the newest
+  // list is applied.
+  let pendingMirror = null;
+  function accessibility(json) {
+    if (pendingMirror === null) setTimeout(() => {
+      const nodes = JSON.parse(pendingMirror);
+      pendingMirror = null;
+      if (running) updateMirror(nodes);
+    }, 0);
+    pendingMirror = json;
+  }
+
+  function updateMirror(nodes) {
     const seen = new Set();
     let previous = null;
     for (const node of nodes) {
@@ -296,16 +309,25 @@
     buffers: new Map(),
     voices: new Map(),
     open() {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return false;
-      try { this.context = new Context(); } catch (e) { return false; }
-      return true;
+      return !!(window.AudioContext || window.webkitAudioContext);
+    },
+    /**
+     * The context, made for the first sound: making one holds the page up for a long moment while it
+     * loads, and a screen that makes no sound never needs it. Null when the browser refuses one.
+     */
+    ready() {
+      if (!this.context) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        try { this.context = new Context(); } catch (e) { return null; }
+      }
+      return this.context;
     },
     /** Browsers start audio only after a gesture on the page. */
     unlock() {
       if (this.context && this.context.state === 'suspended') this.context.resume().catch(() => {});
     },
     buffer(id, pcm, frames, channels, rate) {
+      if (!this.ready()) return false;
       try {
         const b = this.context.createBuffer(channels, frames, rate);
         for (let c = 0; c < channels; c++) {
@@ -342,7 +364,7 @@
     },
     play(id, bufferId, volume, loop) {
       const buffer = this.buffers.get(bufferId);
-      if (!buffer) return false;
+      if (!buffer || !this.ready()) return false;
       const v = { buffer, gain: this.context.createGain(), loop, offset: 0, startedAt: 0, source: null, paused: false };
       v.gain.gain.value = volume;
       v.gain.connect(this.context.destination);

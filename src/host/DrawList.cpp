@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace host {
 namespace {
@@ -62,6 +63,17 @@ Bounds Of(const DrawPolyline& l) {
 }  // namespace
 
 bool MayBeSeen(const DrawCommand& command, Vec2 canvas) {
+    // Most commands sit on the canvas: a centre (or first point) inside needs no bounds at all.
+    const Vec2 anchor = std::visit(
+        [](const auto& c) -> Vec2 {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, DrawPolyline>)
+                return c.points.empty() ? Vec2{-1, -1} : c.points.front();
+            else
+                return c.center;
+        },
+        command);
+    if (anchor.x >= 0.0f && anchor.y >= 0.0f && anchor.x <= canvas.x && anchor.y <= canvas.y) return true;
     const Bounds b = std::visit([](const auto& c) { return Of(c); }, command);
     // Written so that a NaN anywhere keeps the command.
     return !(b.maxX < 0.0f || b.maxY < 0.0f || b.minX > canvas.x || b.minY > canvas.y);

@@ -11,8 +11,12 @@
 //                       against a 13-card one (goal: within 1.1x), unthrottled and at 4x CPU
 //   paints              canvas repaints from 3 to 5 s after a right answer, against the same window
 //                       on the title screen at rest
-//   longest task        the longest main-thread task from navigation to the first card of the
-//                       402-card deck at 4x CPU, from Chromium's trace (goal: none over 50 ms)
+//   longest task        the longest main-thread tasks while the page loads and while Play of the
+//                       402-card deck runs, at 4x CPU, from Chromium's trace (goal: none over 50 ms)
+//
+// Chromium composites on a GPU as a phone does (SwiftShader standing in for it): without one it copies
+// the whole canvas on the main thread for every frame, a cost no phone pays. FC_BENCH_NO_GPU=1 runs
+// without.
 //
 //   FC_WEB_ROOT=build-web FC_WEB_BASELINE=build-web/bench-baseline node web/bench/page-bench.js [--runs N]
 'use strict';
@@ -21,6 +25,7 @@ const path = require('path');
 const zlib = require('zlib');
 const h = require('../tests/helpers.js');
 const { createServer } = require('../serve.js');
+const { chromium } = require('playwright-core');
 
 const ROOT = process.env.FC_WEB_ROOT || path.resolve(__dirname, '../../build-web');
 const BASELINE = process.env.FC_WEB_BASELINE || path.join(ROOT, 'bench-baseline');
@@ -176,21 +181,71 @@ async function paintsOnIdleTitle(browser, url) {
   }
 }
 
-/** The main thread's tasks from navigation to the 402-card deck's first card, from a trace. */
+/**
+ * Taps the mirror element of a widget found by role and text, and waits, with plain evaluations, for
+ * a condition: the harness's own selector engine would add tasks of its own to the traced page.
+ */
+async function quietTap(page, role, name) {
+  const box = await h.until(() => page.evaluate(([role, name]) => {
+    const el = [...document.querySelectorAll(`#mirror [data-role="${role}"]`)].find((e) => e.textContent === name);
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    return r.width > 0 ? { x: r.x + r.width / 2, y: r.y + r.height / 2 } : null;
+  }, [role, name]), `${role} "${name}"`, 60000);
+  await page.touchscreen.tap(box.x, box.y);
+}
+const quietChecked = (page, name) => page.evaluate((name) => {
+  const el = [...document.querySelectorAll('#mirror [data-role="checkbox"]')].find((e) => e.textContent === name);
+  return el && el.getAttribute('aria-checked') === 'true';
+}, name);
+
+/** Top-level main-thread tasks of a trace between two moments (trace clock, microseconds). */
+function mainTasks(events, from, to) {
+  const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args && e.args.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  const tasks = events.filter((e) => e.ph === 'X' && (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask') &&
+    main.has(`${e.pid}:${e.tid}`) && e.ts >= from && e.ts <= to);
+  // A task nested in another (the scheduler's inside the message loop's) is counted once, as the outer.
+  tasks.sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const top = [];
+  for (const t of tasks) {
+    const last = top[top.length - 1];
+    if (last && t.ts < last.ts + last.dur) continue;
+    top.push(t);
+  }
+  return top.map((t) => (t.dur || 0) / 1000).sort((a, b) => b - a);
+}
+
+/**
+ * The main thread's tasks while the page loads (navigation to its first frame and a second after)
+ * and while Play of the 402-card deck runs (the press to the first card), from a trace.
+ */
 async function longestTasks(browser, url, profile) {
   const { context, page } = await openContext(browser, profile);
   try {
-    await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline'] });
-    await h.openGame(page, url);
-    await chooseDeck(page, DECKS[402]);
-    await h.tap(page, 'button', 'Play');
-    await h.until(async () => (await h.announced(page)).trim(), 'the first card', 60000);
+    await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing'] });
+    await page.evaluate(() => performance.mark('fc-bench-start')).catch(() => {});
+    await page.goto(url, { timeout: 60000 });
+    await h.until(() => page.evaluate(() => document.body.dataset.firstFrame === '1'), 'the first frame', 60000);
+    await page.waitForTimeout(1000);
+    await page.evaluate(() => performance.mark('fc-bench-loaded'));
+    for (const name of [...DECKS[402].numbers, ...DECKS[402].operators]) {
+      await quietTap(page, 'checkbox', name);
+      await h.until(() => quietChecked(page, name), `${name} chosen`, 60000);
+    }
+    await page.evaluate(() => performance.mark('fc-bench-play'));
+    await quietTap(page, 'button', 'Play');
+    await h.until(() => page.evaluate(() => document.getElementById('announce').textContent.trim()), 'the first card', 60000);
+    await page.evaluate(() => performance.mark('fc-bench-card'));
     const trace = JSON.parse((await browser.stopTracing()).toString());
     const events = trace.traceEvents || trace;
-    const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args && e.args.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
-    const tasks = events.filter((e) => e.ph === 'X' && (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask') && main.has(`${e.pid}:${e.tid}`));
-    const durations = tasks.map((e) => (e.dur || 0) / 1000).sort((a, b) => b - a);
-    return { longest: durations[0] || 0, over50: durations.filter((d) => d > 50).length, top: durations.slice(0, 5) };
+    const mark = (name) => {
+      const e = events.find((x) => x.name === name && (x.ph === 'R' || x.ph === 'I' || x.ph === 'n' || x.ph === 'b'));
+      return e ? e.ts : null;
+    };
+    const first = Math.min(...events.filter((e) => e.ts > 0).map((e) => e.ts));
+    const loaded = mark('fc-bench-loaded'), play = mark('fc-bench-play'), card = mark('fc-bench-card');
+    if (loaded === null || play === null || card === null) throw new Error('the trace lacks the bench marks');
+    return { load: mainTasks(events, first, loaded), play: mainTasks(events, play, card) };
   } finally {
     await context.close();
   }
@@ -241,7 +296,9 @@ async function main() {
   if (!fs.existsSync(path.join(BASELINE, 'baseline.js'))) throw new Error(`no baseline page in ${BASELINE}: run make bench-web`);
   const game = await serve(ROOT);
   const baseline = await serve(BASELINE);
-  const browser = await h.launch();
+  const gpu = process.env.FC_BENCH_NO_GPU ? [] : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--enable-gpu-rasterization'];
+  const browser = await chromium.launch({ executablePath: h.chromiumPath(), headless: true, args: ['--no-sandbox', '--disable-dev-shm-usage', ...gpu] });
+  console.log(`Chromium ${browser.version()}, ${gpu.length ? 'GPU compositing (SwiftShader)' : 'software compositing'}`);
   try {
     await payload(browser, game.url);
 
@@ -273,10 +330,14 @@ async function main() {
 
     const tasks = [];
     for (let i = 0; i < Math.min(runs, 3); i++) tasks.push(await longestTasks(browser, game.url, PROFILES['CPU / 4']));
-    const longest = Math.max(...tasks.map((t) => t.longest));
-    console.log(`Longest main-thread task, load and Play of 402 cards, CPU / 4, ${tasks.length} runs (ms):`);
-    for (const t of tasks) console.log(`  longest ${t.longest.toFixed(1)}, over 50 ms: ${t.over50}, top [${t.top.map((d) => d.toFixed(1)).join(' ')}]`);
-    console.log(`  worst ${longest.toFixed(1)} ms, goal none over 50 ms: ${longest <= 50 ? 'met' : 'MISSED'}`);
+    const top = (v) => v.slice(0, 4).map((d) => d.toFixed(1)).join(' ');
+    console.log(`Main-thread tasks at CPU / 4, ${tasks.length} runs (ms; the longest few of each phase):`);
+    for (const t of tasks) {
+      console.log(`  load: longest ${t.load[0].toFixed(1)} [${top(t.load)}], over 50 ms: ${t.load.filter((d) => d > 50).length}` +
+        `   Play (402 cards): longest ${t.play[0].toFixed(1)} [${top(t.play)}], over 50 ms: ${t.play.filter((d) => d > 50).length}`);
+    }
+    const worst = Math.max(...tasks.map((t) => Math.max(t.load[0], t.play[0])));
+    console.log(`  worst ${worst.toFixed(1)} ms, goal none over 50 ms: ${worst <= 50 ? 'met' : 'MISSED'}`);
   } finally {
     await browser.close();
     await game.close();

@@ -165,6 +165,6 @@ async function chooseTwoCardGame(page, press) {
 }
 
 module.exports = {
-  PHONE, startServer, launch, until, openGame, widget, tap, pressWithKeyboard, checked, announced, solve,
+  PHONE, chromiumPath, startServer, launch, until, openGame, widget, tap, pressWithKeyboard, checked, announced, solve,
   answerAllCards, summary, summaryValue, chooseTwoCardGame,
 };

@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
     Module.page.draw(floats, bytes);
   },
   fc_js_accessibility: function (json) {
-    Module.page.accessibility(JSON.parse(UTF8ToString(json)));
+    Module.page.accessibility(UTF8ToString(json));
   },
   fc_js_announce: function (text) {
     Module.page.announce(UTF8ToString(text));
