@@ -79,4 +79,46 @@ bool MayBeSeen(const DrawCommand& command, Vec2 canvas) {
     return !(b.maxX < 0.0f || b.maxY < 0.0f || b.minX > canvas.x || b.minY > canvas.y);
 }
 
+namespace {
+constexpr float kHair = 1.0f / 32;        // canvas units
+constexpr float kTurnHair = 0.01f;        // degrees
+constexpr float kFillHair = 1.0f / 1000;  // of the whole
+
+// Written so that NaN on either side never matches a number (as == would not).
+bool Near(float a, float b, float hair) { return a == b || std::fabs(a - b) <= hair; }
+bool Near(Vec2 a, Vec2 b, float hair) { return Near(a.x, b.x, hair) && Near(a.y, b.y, hair); }
+
+bool Alike(const DrawRect& a, const DrawRect& b) {
+    return Near(a.center, b.center, kHair) && Near(a.size, b.size, kHair) && Near(a.rotation, b.rotation, kTurnHair) &&
+           a.color == b.color && Near(a.cornerRadius, b.cornerRadius, kHair) && Near(a.fill, b.fill, kFillHair) &&
+           a.fillOrigin == b.fillOrigin && a.outline == b.outline && Near(a.outlineWidth, b.outlineWidth, kHair);
+}
+bool Alike(const DrawText& a, const DrawText& b) {
+    return Near(a.center, b.center, kHair) && Near(a.box, b.box, kHair) && a.text == b.text &&
+           Near(a.size, b.size, kHair) && a.color == b.color && a.align == b.align &&
+           Near(a.rotation, b.rotation, kTurnHair) && a.bold == b.bold;
+}
+bool Alike(const DrawPolyline& a, const DrawPolyline& b) {
+    if (a.points.size() != b.points.size() || !Near(a.width, b.width, kHair) || !(a.color == b.color)) return false;
+    for (std::size_t i = 0; i < a.points.size(); ++i)
+        if (!Near(a.points[i], b.points[i], kHair)) return false;
+    return true;
+}
+}  // namespace
+
+bool LooksTheSame(const DrawList& a, const DrawList& b) {
+    if (!(a.clearColor == b.clearColor) || a.commands.size() != b.commands.size()) return false;
+    for (std::size_t i = 0; i < a.commands.size(); ++i) {
+        const bool alike = std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                const T* y = std::get_if<T>(&b.commands[i]);
+                return y && Alike(x, *y);
+            },
+            a.commands[i]);
+        if (!alike) return false;
+    }
+    return true;
+}
+
 }  // namespace host

@@ -65,4 +65,11 @@ struct DrawList {
 /// as seen (the renderers decide what it shows).
 bool MayBeSeen(const DrawCommand& command, Vec2 canvas);
 
+/// Whether two lists draw pictures no one can tell apart: the same commands with the same texts,
+/// colours and kinds, and places, sizes and turns within a hair (1/32 canvas unit, 1/100 degree,
+/// 1/1000 of a fill) of each other. A platform compares the next list with the one on screen this
+/// way, so a body still settling by fractions of a pixel presents no frame; a drift that adds up
+/// past the hair is drawn.
+bool LooksTheSame(const DrawList& a, const DrawList& b);
+
 }  // namespace host

@@ -289,6 +289,52 @@ TEST(DrawCache, OnlyCommandsWhollyOffTheCanvasAreLeftOut) {
     EXPECT_TRUE(host::MayBeSeen(rect({240, 1000}, {10, 10}), {480, 1200})) << "a taller canvas sees more";
 }
 
+// What the platforms compare the next picture with the shown one by: the same picture within a hair.
+TEST(DrawCache, ListsLookTheSameWithinAHairAndNoFurther) {
+    DrawList base;
+    DrawRect r;
+    r.center = {100, 200};
+    r.size = {50, 20};
+    r.rotation = 10;
+    r.fill = 0.5f;
+    DrawText t;
+    t.center = {240, 400};
+    t.box = {100, 30};
+    t.text = "7";
+    host::DrawPolyline l;
+    l.points = {{0, 0}, {10, 10}};
+    base.commands = {r, t, l};
+    struct Case {
+        const char* name;
+        std::function<void(DrawList&)> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"unchanged", [](DrawList&) {}, true},
+        {"moved a hundredth", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).center.x += 0.01f; }, true},
+        {"moved a tenth", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).center.x += 0.1f; }, false},
+        {"turned a thousandth of a degree", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).rotation += 0.001f; }, true},
+        {"turned a tenth of a degree", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).rotation += 0.1f; }, false},
+        {"filled a little more", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).fill += 0.01f; }, false},
+        {"colour a shade off", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).color.a -= 0.001f; }, false},
+        {"text changed", [](DrawList& d) { std::get<DrawText>(d.commands[1]).text = "8"; }, false},
+        {"text grew a hair", [](DrawList& d) { std::get<DrawText>(d.commands[1]).size += 0.01f; }, true},
+        {"bold", [](DrawList& d) { std::get<DrawText>(d.commands[1]).bold = true; }, false},
+        {"line point moved", [](DrawList& d) { std::get<host::DrawPolyline>(d.commands[2]).points[1].y += 1; }, false},
+        {"line point added", [](DrawList& d) { std::get<host::DrawPolyline>(d.commands[2]).points.push_back({}); }, false},
+        {"a command fewer", [](DrawList& d) { d.commands.pop_back(); }, false},
+        {"kinds swapped", [](DrawList& d) { std::swap(d.commands[0], d.commands[1]); }, false},
+        {"background", [](DrawList& d) { d.clearColor.r = 0; }, false},
+        {"not a number", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).center.x = NAN; }, false},
+    };
+    for (const Case& c : cases) {
+        DrawList changed = base;
+        c.change(changed);
+        EXPECT_EQ(host::LooksTheSame(changed, base), c.same) << c.name;
+        EXPECT_EQ(host::LooksTheSame(base, changed), c.same) << c.name << ", the other way";
+    }
+}
+
 // A world-space card flying off: drawn while any of it is on the canvas, left out once it is off,
 // while the object itself lives and moves on. A taller canvas keeps it longer.
 TEST(DrawCache, ObjectsOffTheCanvasAreNotDrawnButLiveOn) {

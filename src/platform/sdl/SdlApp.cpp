@@ -218,7 +218,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
                 int ow = 0, oh = 0;
                 SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
                 if (ow != lastOutputW || oh != lastOutputH) dirty = true;
-                if (dirty || !SameDrawList(next, shown)) {
+                if (dirty || !host::LooksTheSame(next, shown)) {
                     s.drawer->Render(next);
                     SDL_RenderPresent(s.renderer);
                     std::swap(shown, next);

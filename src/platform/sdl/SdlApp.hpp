@@ -48,8 +48,8 @@ struct SdlAppConfig {
 /// Opens the window and runs frames until the engine asks to quit or the window is closed. `setup`
 /// runs once the engine exists (register scenes, load the first one). Each frame: the window's events
 /// become the engine's input, Engine::Frame runs, a display request resizes the window or switches
-/// full screen, and the draw list is rendered (skipped when it is the same as the one on screen, so an
-/// idle screen costs next to no CPU). Frames are paced by vsync, or by sleeping to 60 per second when
+/// full screen, and the draw list is rendered (skipped when it looks the same as the one on screen,
+/// host::LooksTheSame, so an idle screen costs next to no CPU). Frames are paced by vsync, or by sleeping to 60 per second when
 /// vsync is off or ineffective. Failures give one error line and a non-zero SdlExit code.
 int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&)>& setup);
 

@@ -63,6 +63,8 @@ void WebSession::ReleaseAllKeys() {
 }
 
 bool WebSession::Activate(std::uint32_t id) {
+    // The list may be a few frames old when nothing visible changed: judge by the widgets as they are.
+    if (accessibility_.Update(engine_.Service<host::UiService>())) mirrorBehind_ = true;
     for (const AccessibleNode& n : accessibility_.Nodes()) {
         if (n.id != id) continue;
         if (n.role == AccessibleRole::Text || n.disabled) return false;
@@ -93,13 +95,17 @@ FrameResult WebSession::Frame(float dt) {
 
     list_.Clear();
     engine_.BuildDrawList(list_);
-    EncodeDrawList(list_, next_);
-    if (forceDraw_ || !(next_ == shown_)) {
-        std::swap(shown_, next_);
+    // Encoded only when it will be painted: a still screen costs one comparison a frame.
+    if (forceDraw_ || !host::LooksTheSame(list_, shownList_)) {
+        EncodeDrawList(list_, shown_);
+        std::swap(list_, shownList_);
         r.drawChanged = true;
         forceDraw_ = false;
     }
-    r.accessibilityChanged = accessibility_.Update(engine_.Service<host::UiService>());
+    if (!r.drawChanged && !mirrorBehind_ && ++framesSinceRefresh_ < kRefreshFrames) return r;
+    framesSinceRefresh_ = 0;
+    r.accessibilityChanged = accessibility_.Update(engine_.Service<host::UiService>()) || mirrorBehind_;
+    mirrorBehind_ = false;
     if (announcer_) {
         std::string text = announcer_(engine_);
         if (text != announcement_) {

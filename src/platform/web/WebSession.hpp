@@ -28,9 +28,13 @@ struct FrameResult {
 
 class WebSession {
 public:
-    /// The text the live region should hold after a frame ("7 times 3"), or "" for none. Asked once
-    /// per frame; the page only speaks it when it changes.
+    /// The text the live region should hold after a frame ("7 times 3"), or "" for none. Asked, as the
+    /// accessibility list is rebuilt, after every frame whose picture changed and at least every
+    /// kRefreshFrames frames (what a screen reader gets follows what is seen; a still screen costs no
+    /// walk of the widgets each frame); the page only speaks it when it changes.
     using Announcer = std::function<std::string(host::Engine&)>;
+
+    static constexpr int kRefreshFrames = 30;
 
     WebSession(host::Engine& engine, Announcer announcer = {});
 
@@ -71,10 +75,12 @@ private:
     host::InputEvents& Queue() { return batches_.back(); }
     std::vector<host::Key> held_;
     AccessibilityTree accessibility_;
-    host::DrawList list_;
-    EncodedDrawList shown_, next_;
+    host::DrawList list_, shownList_;  // the frame's list, the one the page shows
+    EncodedDrawList shown_;
     std::string announcement_;
     bool forceDraw_ = true;
+    int framesSinceRefresh_ = 0;
+    bool mirrorBehind_ = false;  // Activate refreshed the list: the page has yet to get it
     bool quit_ = false;
 };
 

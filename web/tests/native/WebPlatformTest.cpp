@@ -221,6 +221,7 @@ TEST_F(WebSessionTest, ActivatingAMirroredWidgetPressesIt) {
     play->interactable = false;
     session.Frame(kDt);
     EXPECT_FALSE(session.Activate(IdOf("Play")));
+    EXPECT_TRUE(session.Frame(kDt).accessibilityChanged) << "the page gets the list Activate looked at";
     EXPECT_FALSE(session.Activate(IdOf("Flash Cards")));
     EXPECT_FALSE(session.Activate(999999));
     session.Frame(kDt);
@@ -338,6 +339,26 @@ TEST_F(WebSessionTest, FramesReportOnlyWhatChanged) {
     session.Invalidate();  // the canvas was resized: draw again although nothing changed
     EXPECT_TRUE(session.Frame(kDt).drawChanged);
     EXPECT_FALSE(session.Frame(kDt).drawChanged);
+
+    // A move by a fraction of a pixel is not painted; once the moves add up past a hair, it is.
+    int moves = 0;
+    do {
+        title->Object().SetPosition(title->Object().Position() + host::Vec3{0.01f, 0, 0});
+        ++moves;
+    } while (!session.Frame(kDt).drawChanged && moves < 10);
+    EXPECT_GE(moves, 3) << "the first hundredths of a unit are not painted";
+    EXPECT_LE(moves, 4) << "about 1/32 of a unit is";
+
+    // A change nobody sees (the announcer's text alone) reaches the page within the refresh period.
+    announcement = "7 times 3";
+    int frames = 0;
+    do {
+        r = session.Frame(kDt);
+        ++frames;
+    } while (!r.announcementChanged && frames <= platform::web::WebSession::kRefreshFrames);
+    EXPECT_TRUE(r.announcementChanged);
+    EXPECT_FALSE(r.drawChanged);
+    EXPECT_LE(frames, platform::web::WebSession::kRefreshFrames);
 }
 
 TEST_F(WebSessionTest, DisplayRequestsAndQuitReachThePage) {
