@@ -227,8 +227,8 @@ TEST(FlashCard, CompareToAnotherTypeThrowsAndChangesNothing) {
             EXPECT_STREQ(e.what(), "Object is not a FlashCard") << what;
         }
     };
-    const std::any others[] = {std::any(42), std::any(std::string("3 + 4")), std::any(std::make_shared<int>(3)),
-                               std::any(std::weak_ptr<FlashCard>(card))};
+    const std::any others[] = {std::any(42), std::any(std::string("3 + 4")),
+                               std::any(std::make_shared<int>(3)), std::any(std::weak_ptr<FlashCard>(card))};
     for (const std::any& other : others) expectThrow([&] { card->CompareTo(other); }, other.type().name());
     // The same objects passed without a std::any around them, and one that no std::any can hold.
     expectThrow([&] { card->CompareTo(42); }, "int");
