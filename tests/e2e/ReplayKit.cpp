@@ -107,12 +107,24 @@ Reply ChildTool::Send(const std::string& command) {
     return r;
 }
 
+void ChildTool::CloseOutput() {
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+}
+
+bool ChildTool::Feed(const std::string& line) {
+    return std::fputs((line + "\n").c_str(), in_) >= 0 && std::fflush(in_) == 0;
+}
+
 int ChildTool::Finish(std::vector<std::string>* rest) {
     if (pid_ <= 0) return -1;
     std::fclose(in_);
-    while (auto line = ReadLine())
-        if (rest) rest->push_back(*line);
-    std::fclose(out_);
+    if (out_) {
+        while (auto line = ReadLine())
+            if (rest) rest->push_back(*line);
+        std::fclose(out_);
+        out_ = nullptr;
+    }
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;

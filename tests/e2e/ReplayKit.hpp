@@ -48,10 +48,15 @@ public:
     ~ChildTool() override;
     Reply Send(const std::string& command) override;
     /// Closes the tool's input and waits for it; returns its exit status and the lines it printed
-    /// after the last answer.
+    /// after the last answer (none once CloseOutput was called).
     int Finish(std::vector<std::string>* rest = nullptr);
+    /// Stops reading the tool's output, as a reader that goes away does.
+    void CloseOutput();
+    /// Writes one line to the tool without waiting for an answer; false once the tool has stopped
+    /// reading.
+    bool Feed(const std::string& line);
 
-private:
+  private:
     std::optional<std::string> ReadLine();
     int pid_ = -1;
     FILE* in_ = nullptr;   // the tool's standard input
