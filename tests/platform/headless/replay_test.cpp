@@ -106,9 +106,10 @@ TEST_F(ReplayTest, AnswersEveryCommandAndReportsErrors) {
     EXPECT_EQ(host::Clock::TickCount(), 42u);
 }
 
+const std::string kBom = "\xEF\xBB\xBF";
+
 // Every line gets exactly one answer (comments none), and a refused line runs no frame and sets nothing.
 TEST_F(ReplayTest, MalformedLinesAreRefusedWithTheirReasonAndChangeNothing) {
-    using namespace std::string_literals;
     const struct {
         std::string line;
         std::string answer;  // "" for no answer at all
@@ -121,9 +122,7 @@ TEST_F(ReplayTest, MalformedLinesAreRefusedWithTheirReasonAndChangeNothing) {
         {"\t# a comment after a tab", "", 0},
         {" \t ", "", 0},
         // Numbers are plain decimal digits.
-        {"frames 5\0"s
-         "999",
-         "fail: control character 0x00 in the line", 0},
+        {std::string("frames 5\0" "999", 12), "fail: control character 0x00 in the line", 0},
         {"frames +5", "fail: frames takes a whole number of frames", 0},
         {"frames -0", "fail: frames takes a whole number of frames", 0},
         {"frames 0x10", "fail: frames takes a whole number of frames", 0},
@@ -157,11 +156,8 @@ TEST_F(ReplayTest, MalformedLinesAreRefusedWithTheirReasonAndChangeNothing) {
         {"dump\x1b[2J", "fail: control character 0x1B in the line", 0},
         {"dump\x7f", "fail: control character 0x7F in the line", 0},
         {"frames 2\r\r", "fail: control character 0x0D in the line", 0},
-        {"\xEF\xBB\xBF"
-         "dump",
-         "fail: unknown command '\xEF\xBB\xBF"
-         "dump'",
-         0},  // not the first line
+        // A byte-order mark is skipped on the first line only.
+        {kBom + "dump", "fail: unknown command '" + kBom + "dump'", 0},
         {"key", "fail: unknown key ''", 0},
         {"key enter", "fail: unknown key 'enter'", 0},
         {"key 4 4", "fail: unknown key '4 4'", 0},
@@ -185,10 +181,7 @@ TEST_F(ReplayTest, MalformedLinesAreRefusedWithTheirReasonAndChangeNothing) {
 }
 
 TEST_F(ReplayTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
-    EXPECT_EQ(Run("\xEF\xBB\xBF"
-                  "frames 2\ndump\n")
-                  .substr(0, 3),
-              "ok\n");
+    EXPECT_EQ(Run(kBom + "frames 2\ndump\n").substr(0, 3), "ok\n");
     EXPECT_EQ(session.Driver().Engine().FrameCount(), 2u);
 }
 
