@@ -122,7 +122,7 @@ TEST_F(ReplayTest, MalformedLinesAreRefusedWithTheirReasonAndChangeNothing) {
         {"\t# a comment after a tab", "", 0},
         {" \t ", "", 0},
         // Numbers are plain decimal digits.
-        {std::string("frames 5\0" "999", 12), "fail: control character 0x00 in the line", 0},
+        {std::string("frames 5\0999", 12), "fail: control character 0x00 in the line", 0},
         {"frames +5", "fail: frames takes a whole number of frames", 0},
         {"frames -0", "fail: frames takes a whole number of frames", 0},
         {"frames 0x10", "fail: frames takes a whole number of frames", 0},
