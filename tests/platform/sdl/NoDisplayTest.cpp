@@ -24,8 +24,12 @@ struct Outcome {
 /// Runs `program` with exactly this environment (plus the sanitizers' settings, which the sanitizer
 /// build needs), collecting what it prints; gives up after 30 s.
 Outcome RunWith(const std::string& program, std::vector<std::string> env) {
-    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PATH"})
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "PATH"})
         if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+    // The leak checker of the sanitizer build: libdbus keeps some memory to the end (see the file).
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    env.push_back(std::string("LSAN_OPTIONS=") + (lsan && *lsan ? std::string(lsan) + ":" : "") +
+                  "suppressions=" FC_LSAN_SUPPRESSIONS ":print_suppressions=0");
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
