@@ -28,9 +28,9 @@ InProcessTool::InProcessTool() {
 
 Reply InProcessTool::Send(const std::string& command) {
     session_->Execute(command);
-    const std::string all = out_.str();
-    std::istringstream fresh(all.substr(read_));
-    read_ = all.size();
+    // Taken and emptied, so a long session does not copy all it has printed on every command.
+    std::istringstream fresh(out_.str());
+    out_.str(std::string());
     Reply r;
     std::string line;
     while (std::getline(fresh, line)) {

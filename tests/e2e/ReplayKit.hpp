@@ -37,7 +37,6 @@ public:
 
 private:
     std::ostringstream out_;
-    std::size_t read_ = 0;
     std::unique_ptr<platform::ReplaySession> session_;
 };
 

@@ -130,6 +130,9 @@ struct Game {
     long long retriedCards = 0;              // cards among them with an Incorrect count
     std::optional<long long> loggedRetries;  // "Game Over. Number of retries: "
     bool summaryChecked = false;
+    // The script asked to leave the game screen (Quit, a scene load, a damaged line): the keyboard
+    // still answers cards during the fade out, so the last card may be done with no summary to come.
+    bool leaving = false;
 };
 
 enum class Kind { Plain, Click, Damaged };
@@ -215,7 +218,10 @@ class Player {
     }
     void Click(const std::string& name) {
         if (name == names::kPadSubmit) submits_.push_back(frame_);
-        Send("click " + name, Kind::Click, 2);
+        if (Send("click " + name, Kind::Click, 2).Ok() && name == names::kQuit) Leaving();
+    }
+    void Leaving() {
+        if (game_) game_->leaving = true;
     }
     void Key(const std::string& name) {
         if (IsSubmit(name)) submits_.push_back(frame_);
@@ -248,6 +254,7 @@ class Player {
         }
         submits_.push_back(frame_);  // it may have become a submit
         Send(line, Kind::Damaged);
+        Leaving();
     }
 
     /// Reads one printed line (log, display request, quit, or part of the deck's JSON).
@@ -362,6 +369,10 @@ class Player {
                  " submissions in their lifetime");
         if (s.Count(names::kSummary) > 1) Fail("more than one summary panel");
         if (s.Has(names::kSummary) && game_ && !game_->summaryChecked) CheckSummary(s);
+        if (awaitingSummaryFrom_ && !s.Has(names::kSummary) && !s.Has(names::kPad)) {
+            if (!game_ || !game_->leaving) return Fail("the game screen went away before its summary");
+            awaitingSummaryFrom_.reset();  // left, as asked
+        }
         if (awaitingSummaryFrom_ && !s.Has(names::kSummary) &&
             frame_ > *awaitingSummaryFrom_ + kSummaryPatienceFrames)
             Fail("no summary " + std::to_string(frame_ - *awaitingSummaryFrom_) +
@@ -414,6 +425,7 @@ class Player {
         if (Chance(0.01)) return Damaged();
         if (Chance(0.002)) {
             Send(Chance(0.5) ? "scene Main" : "scene Title Screen");
+            Leaving();
             return;
         }
         if (s.Has(names::kSummary)) return OnSummary(s);
