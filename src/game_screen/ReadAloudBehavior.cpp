@@ -34,6 +34,7 @@ void ReadAloudBehavior::Update() {
             if (c && c->TimesAnsweredIncorrect() > 0) wrong += c->TimesAnsweredIncorrect();
         const int64_t cards = results->Count();
         language::SayAloud(language::SummarySentence(l, language::ResultLevelFor(cards, wrong), cards,
-                                                     GameInfo::gameDuration, wrong, language::NumberForm::Words));
+                                                     GameInfo::gameDuration, wrong,
+                                                     language::NumberForm::Words));
     }
 }

@@ -13,7 +13,7 @@
 #include "host/Scene.hpp"
 
 class ReadAloudBehavior : public host::Component {
-public:
+  public:
     /// Wrong answers on one card from which "try again" comes with the answer.
     int32_t hintAfterWrongAnswers = 2;
 
@@ -22,7 +22,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     host::Ref<FlashCardDeckBehavior> deck_;
     std::shared_ptr<FlashCard> card_;  // the card last read out
     int32_t wrongAnswers_ = 0;         // its wrong answers already answered with "try again"

@@ -20,8 +20,12 @@ bool IsPosixLocale(std::string_view name) {
 
 }  // namespace
 
-void Locale::SetPreferred(std::vector<std::string> tags) { State().preferred = std::move(tags); }
-const std::vector<std::string>& Locale::Preferred() { return State().preferred; }
+void Locale::SetPreferred(std::vector<std::string> tags) {
+    State().preferred = std::move(tags);
+}
+const std::vector<std::string>& Locale::Preferred() {
+    return State().preferred;
+}
 
 void Locale::SetCurrent(std::string tag) {
     LocaleState& s = State();
@@ -29,8 +33,12 @@ void Locale::SetCurrent(std::string tag) {
     s.current = std::move(tag);
     ++s.generation;
 }
-const std::string& Locale::Current() { return State().current; }
-std::uint64_t Locale::Generation() { return State().generation; }
+const std::string& Locale::Current() {
+    return State().current;
+}
+std::uint64_t Locale::Generation() {
+    return State().generation;
+}
 
 std::string TagFromLocaleName(std::string_view name) {
     std::string tag(name.substr(0, name.find_first_of(".@")));
@@ -39,7 +47,8 @@ std::string TagFromLocaleName(std::string_view name) {
     return tag;
 }
 
-std::vector<std::string> PreferredLanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+std::vector<std::string> PreferredLanguagesFromEnvironment(
+    const std::function<const char*(const char*)>& getenv) {
     auto read = [&](const char* name) -> std::string_view {
         const char* v = getenv ? getenv(name) : nullptr;
         return v ? std::string_view(v) : std::string_view();

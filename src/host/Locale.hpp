@@ -12,7 +12,7 @@
 namespace host {
 
 class Locale {
-public:
+  public:
     /// The system's languages, most preferred first; empty when the platform does not know (the
     /// headless driver never sets them, so tests do not depend on the machine's locale).
     static void SetPreferred(std::vector<std::string> tags);
@@ -35,6 +35,7 @@ std::string TagFromLocaleName(std::string_view name);
 /// With no locale set at all, LANGUAGE still counts (gettext would ignore it; a game is better off
 /// honouring it).
 /// `getenv` is std::getenv or a stand-in; it may return nullptr.
-std::vector<std::string> PreferredLanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv);
+std::vector<std::string> PreferredLanguagesFromEnvironment(
+    const std::function<const char*(const char*)>& getenv);
 
 }  // namespace host

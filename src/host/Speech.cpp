@@ -24,7 +24,9 @@ void Speech::SetBackend(std::unique_ptr<SpeechBackend> backend) {
     s.warned.clear();
 }
 
-SpeechBackend& Speech::Backend() { return *State().backend; }
+SpeechBackend& Speech::Backend() {
+    return *State().backend;
+}
 
 SpeechResult Speech::Say(const std::string& text, const std::string& language) {
     SpeechState& s = State();
@@ -34,7 +36,8 @@ SpeechResult Speech::Say(const std::string& text, const std::string& language) {
     }
     const SpeechResult r = s.backend->Speak(text, language);
     if (r == SpeechResult::NoVoice && s.warned.insert(language).second)
-        Log::Warning("No voice reads \"" + language + "\" aloud on this device; the game goes on without reading aloud.");
+        Log::Warning("No voice reads \"" + language +
+                     "\" aloud on this device; the game goes on without reading aloud.");
     return r;
 }
 

@@ -18,7 +18,7 @@ enum class SpeechResult {
 /// A device's voices. Languages are BCP 47 style tags ("fr", "fr-CA"); a backend matches them by
 /// their primary language at least.
 class SpeechBackend {
-public:
+  public:
     virtual ~SpeechBackend() = default;
     /// Whether a voice for `language` exists. In a browser the answer can turn true a moment after
     /// start, once the browser has listed its voices.
@@ -32,7 +32,7 @@ public:
 
 /// The default backend: no voices, never speaks.
 class SilentSpeechBackend : public SpeechBackend {
-public:
+  public:
     bool HasVoice(const std::string&) override { return false; }
     SpeechResult Speak(const std::string&, const std::string&) override { return SpeechResult::Unavailable; }
     void Stop() override {}
@@ -41,7 +41,7 @@ public:
 
 /// The process-wide speech backend.
 class Speech {
-public:
+  public:
     /// Replaces the backend (stopping the old one); nullptr returns to the silent one.
     static void SetBackend(std::unique_ptr<SpeechBackend> backend);
     static SpeechBackend& Backend();

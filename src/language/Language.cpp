@@ -27,8 +27,12 @@ const Info& InfoOf(Language language) {
 
 }  // namespace
 
-std::string_view Code(Language language) { return InfoOf(language).code; }
-std::string_view NativeName(Language language) { return InfoOf(language).nativeName; }
+std::string_view Code(Language language) {
+    return InfoOf(language).code;
+}
+std::string_view NativeName(Language language) {
+    return InfoOf(language).nativeName;
+}
 
 std::optional<Language> FromTag(std::string_view tag) {
     const std::string_view primary = tag.substr(0, tag.find_first_of("-_.@"));
@@ -52,9 +56,13 @@ Language NextLanguage(Language language) {
     return *(it + 1);
 }
 
-Language CurrentLanguage() { return FromTag(host::Locale::Current()).value_or(Language::English); }
+Language CurrentLanguage() {
+    return FromTag(host::Locale::Current()).value_or(Language::English);
+}
 
-void SetCurrentLanguage(Language language) { host::Locale::SetCurrent(std::string(Code(language))); }
+void SetCurrentLanguage(Language language) {
+    host::Locale::SetCurrent(std::string(Code(language)));
+}
 
 Language UseSystemLanguage() {
     const Language l = PickLanguage(host::Locale::Preferred());
@@ -62,6 +70,8 @@ Language UseSystemLanguage() {
     return l;
 }
 
-std::uint64_t LanguageGeneration() { return host::Locale::Generation(); }
+std::uint64_t LanguageGeneration() {
+    return host::Locale::Generation();
+}
 
 }  // namespace language

@@ -12,7 +12,7 @@
 namespace language {
 
 class LocalizedLabel : public host::Component {
-public:
+  public:
     /// Shows `key` (with `args`) on `label`; with `count`, its plural form (PluralText).
     void Set(host::Ref<host::Label> label, std::string key, TextArgs args = {},
              std::optional<std::int64_t> count = std::nullopt);
@@ -21,7 +21,7 @@ public:
     void OnEnable() override { Refresh(); }
     void Update() override;
 
-private:
+  private:
     void Refresh();
 
     host::Ref<host::Label> label_;

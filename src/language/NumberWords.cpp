@@ -26,7 +26,8 @@ constexpr std::string_view kSmall[20] = {"zero",    "one",     "two",       "thr
                                          "five",    "six",     "seven",     "eight",    "nine",
                                          "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
                                          "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-constexpr std::string_view kTens[10] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+constexpr std::string_view kTens[10] = {"",      "",      "twenty",  "thirty", "forty",
+                                        "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 string Below100(uint64_t n) {
     if (n < 20) return string(kSmall[n]);
@@ -52,8 +53,8 @@ string Words(uint64_t n) {
 // ---- French: "soixante et onze", "quatre-vingts", "deux cent quatre-vingt mille" ----
 
 namespace fr {
-constexpr std::string_view kSmall[17] = {"zéro", "un",   "deux",     "trois",  "quatre", "cinq",
-                                         "six",  "sept", "huit",     "neuf",   "dix",    "onze",
+constexpr std::string_view kSmall[17] = {"zéro",  "un",     "deux",     "trois",  "quatre", "cinq",
+                                         "six",   "sept",   "huit",     "neuf",   "dix",    "onze",
                                          "douze", "treize", "quatorze", "quinze", "seize"};
 constexpr std::string_view kTens[7] = {"", "", "vingt", "trente", "quarante", "cinquante", "soixante"};
 
@@ -63,8 +64,10 @@ string Below100(uint64_t n) {
     if (n < 70) {
         string s(kTens[n / 10]);
         const uint64_t u = n % 10;
-        if (u == 1) s += " et un";
-        else if (u) s += "-" + string(kSmall[u]);
+        if (u == 1)
+            s += " et un";
+        else if (u)
+            s += "-" + string(kSmall[u]);
         return s;
     }
     if (n < 80) return n == 71 ? "soixante et onze" : "soixante-" + Below100(n - 60);
@@ -77,8 +80,10 @@ string Below1000(uint64_t n, bool beforeMille) {
     const uint64_t hundreds = n / 100, rest = n % 100;
     if (hundreds) {
         s = hundreds == 1 ? "cent" : string(kSmall[hundreds]) + " cent";
-        if (rest) s += " " + Below100(rest);
-        else if (hundreds > 1 && !beforeMille) s += "s";
+        if (rest)
+            s += " " + Below100(rest);
+        else if (hundreds > 1 && !beforeMille)
+            s += "s";
     } else {
         s = Below100(rest);
     }
@@ -103,7 +108,8 @@ constexpr std::string_view kSmall[20] = {"null",     "eins",     "zwei",     "dr
                                          "fünf",     "sechs",    "sieben",   "acht",     "neun",
                                          "zehn",     "elf",      "zwölf",    "dreizehn", "vierzehn",
                                          "fünfzehn", "sechzehn", "siebzehn", "achtzehn", "neunzehn"};
-constexpr std::string_view kTens[10] = {"", "", "zwanzig", "dreißig", "vierzig", "fünfzig", "sechzig", "siebzig", "achtzig", "neunzig"};
+constexpr std::string_view kTens[10] = {"",        "",        "zwanzig", "dreißig", "vierzig",
+                                        "fünfzig", "sechzig", "siebzig", "achtzig", "neunzig"};
 
 string Below100(uint64_t n) {
     if (n < 20) return string(kSmall[n]);
@@ -120,8 +126,10 @@ string Below1000(uint64_t n) {
 string Words(uint64_t n) {
     if (n < 1000) return Below1000(n);
     string thousands = Below1000(n / 1000);
-    if (thousands == "eins") thousands.clear();  // "tausend", as it is said
-    else if (EndsWith(thousands, "eins")) thousands.pop_back();  // "hunderteintausend"
+    if (thousands == "eins")
+        thousands.clear();  // "tausend", as it is said
+    else if (EndsWith(thousands, "eins"))
+        thousands.pop_back();  // "hunderteintausend"
     string s = thousands + "tausend";
     if (n % 1000) s += Below1000(n % 1000);
     return s;
@@ -137,14 +145,16 @@ void Agree(string& s, Agreement a) {
 
 namespace es {
 constexpr std::string_view kSmall[30] = {
-    "cero",       "uno",        "dos",        "tres",        "cuatro",      "cinco",      "seis",
-    "siete",      "ocho",       "nueve",      "diez",        "once",        "doce",       "trece",
-    "catorce",    "quince",     "dieciséis",  "diecisiete",  "dieciocho",   "diecinueve", "veinte",
-    "veintiuno",  "veintidós",  "veintitrés", "veinticuatro", "veinticinco", "veintiséis", "veintisiete",
-    "veintiocho", "veintinueve"};
-constexpr std::string_view kTens[10] = {"", "", "", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
-constexpr std::string_view kHundreds[10] = {"",           "ciento",     "doscientos",   "trescientos", "cuatrocientos",
-                                            "quinientos", "seiscientos", "setecientos", "ochocientos", "novecientos"};
+    "cero",         "uno",         "dos",        "tres",        "cuatro",     "cinco",
+    "seis",         "siete",       "ocho",       "nueve",       "diez",       "once",
+    "doce",         "trece",       "catorce",    "quince",      "dieciséis",  "diecisiete",
+    "dieciocho",    "diecinueve",  "veinte",     "veintiuno",   "veintidós",  "veintitrés",
+    "veinticuatro", "veinticinco", "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
+constexpr std::string_view kTens[10] = {"",          "",        "",        "treinta", "cuarenta",
+                                        "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
+constexpr std::string_view kHundreds[10] = {
+    "",           "ciento",      "doscientos",  "trescientos", "cuatrocientos",
+    "quinientos", "seiscientos", "setecientos", "ochocientos", "novecientos"};
 
 string Below100(uint64_t n) {
     if (n < 30) return string(kSmall[n]);
@@ -161,8 +171,10 @@ string Below1000(uint64_t n) {
 }
 /// "uno" shortened before a noun (or "mil"): "un", "veintiún", "treinta y un".
 void Shorten(string& s) {
-    if (EndsWith(s, "veintiuno")) s.replace(s.size() - 3, 3, "ún");
-    else if (EndsWithWord(s, "uno")) s.pop_back();
+    if (EndsWith(s, "veintiuno"))
+        s.replace(s.size() - 3, 3, "ún");
+    else if (EndsWithWord(s, "uno"))
+        s.pop_back();
 }
 string Words(uint64_t n) {
     if (n < 1000) return Below1000(n);

@@ -16,17 +16,19 @@ std::string OperatorWord(Language language, FlashCard::OperatorType op) {
     return "?";  // not one of the three: say something rather than nothing
 }
 
-std::string CardSentence(Language language, std::int64_t first, FlashCard::OperatorType op, std::int64_t second,
-                         NumberForm form) {
-    return Text(language, "say.card", {{"first", first}, {"operator", OperatorWord(language, op)}, {"second", second}},
-                form);
+std::string CardSentence(Language language, std::int64_t first, FlashCard::OperatorType op,
+                         std::int64_t second, NumberForm form) {
+    return Text(language, "say.card",
+                {{"first", first}, {"operator", OperatorWord(language, op)}, {"second", second}}, form);
 }
 
 std::string CardSentence(Language language, const FlashCard& card, NumberForm form) {
     return CardSentence(language, card.FirstNumber(), card.Operator(), card.SecondNumber(), form);
 }
 
-std::string TryAgainSentence(Language language) { return Text(language, "say.try_again"); }
+std::string TryAgainSentence(Language language) {
+    return Text(language, "say.try_again");
+}
 
 std::string HintSentence(Language language, std::int64_t answer, NumberForm form) {
     return Text(language, "say.hint", {{"answer", answer}}, form);

@@ -15,8 +15,8 @@ namespace language {
 std::string OperatorWord(Language language, FlashCard::OperatorType op);
 
 /// The question on a card: "7 times 3", "sept fois trois".
-std::string CardSentence(Language language, std::int64_t first, FlashCard::OperatorType op, std::int64_t second,
-                         NumberForm form);
+std::string CardSentence(Language language, std::int64_t first, FlashCard::OperatorType op,
+                         std::int64_t second, NumberForm form);
 std::string CardSentence(Language language, const FlashCard& card, NumberForm form);
 
 /// After a wrong answer: "Try again!", "Réessaie !", "Versuch es noch einmal!", "¡Inténtalo de nuevo!".

@@ -56,22 +56,35 @@ const TextCatalog& TextCatalog::Embedded() {
     return *embedded;
 }
 
+namespace {
+std::size_t IndexOf(Language language) {
+    const auto it = std::find(kAllLanguages.begin(), kAllLanguages.end(), language);
+    return it == kAllLanguages.end() ? 0 : static_cast<std::size_t>(it - kAllLanguages.begin());
+}
+bool KeyBefore(const std::pair<std::string, std::string>& entry, std::string_view key) {
+    return entry.first < key;
+}
+}  // namespace
+
 void TextCatalog::Add(Language language, std::string key, std::string text) {
-    texts_[language][std::move(key)] = std::move(text);
+    auto& texts = texts_[IndexOf(language)];
+    const auto at = std::lower_bound(texts.begin(), texts.end(), std::string_view(key), KeyBefore);
+    if (at != texts.end() && at->first == key)
+        at->second = std::move(text);
+    else
+        texts.emplace(at, std::move(key), std::move(text));
 }
 
 const std::string* TextCatalog::Find(Language language, std::string_view key) const {
-    const auto catalog = texts_.find(language);
-    if (catalog == texts_.end()) return nullptr;
-    const auto it = catalog->second.find(key);
-    return it == catalog->second.end() ? nullptr : &it->second;
+    const auto& texts = texts_[IndexOf(language)];
+    const auto at = std::lower_bound(texts.begin(), texts.end(), key, KeyBefore);
+    return at != texts.end() && at->first == key ? &at->second : nullptr;
 }
 
 std::vector<std::string> TextCatalog::Keys(Language language) const {
     std::vector<std::string> keys;
-    if (const auto it = texts_.find(language); it != texts_.end())
-        for (const auto& entry : it->second) keys.push_back(entry.first);
-    return keys;  // a std::map's keys come sorted
+    for (const auto& entry : texts_[IndexOf(language)]) keys.push_back(entry.first);
+    return keys;
 }
 
 const std::string* TextCatalog::Resolve(Language language, const std::vector<std::string>& keys) const {
@@ -83,7 +96,8 @@ const std::string* TextCatalog::Resolve(Language language, const std::vector<std
     return nullptr;
 }
 
-std::string TextCatalog::Text(Language language, std::string_view key, const TextArgs& args, NumberForm form) const {
+std::string TextCatalog::Text(Language language, std::string_view key, const TextArgs& args,
+                              NumberForm form) const {
     const std::string* t = Resolve(language, {std::string(key)});
     return t ? FormatText(language, *t, args, form) : std::string(key);
 }
@@ -122,10 +136,10 @@ std::string FormatText(Language language, std::string_view pattern, const TextAr
             at = open + 1;
             continue;
         }
-        if (const auto* s = std::get_if<std::string>(&arg->value)) {
-            out += *s;
+        if (!arg->isNumber) {
+            out += arg->text;
         } else {
-            const std::int64_t n = std::get<std::int64_t>(arg->value);
+            const std::int64_t n = arg->number;
             if (form == NumberForm::Digits) {
                 out += std::to_string(n);
             } else {

@@ -8,12 +8,12 @@
 // and a number in digits or, for speech, in words. A number's placeholder can say how it agrees with
 // the noun after it: "{count:m}" masculine, "{count:f}" feminine ("{count:f} carte" -> "une carte").
 // A placeholder with no argument stays as it is, so the fault shows.
+#include <array>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
 #include "language/Language.hpp"
@@ -24,16 +24,24 @@ namespace language {
 /// the voice that reads aloud ("sept fois trois").
 enum class NumberForm { Digits, Words };
 
+/// A placeholder's value: a text, or a number that the text writes in digits or words.
 struct TextArg {
+    TextArg(std::string n, std::string t) : name(std::move(n)), text(std::move(t)) {}
+    TextArg(std::string n, const char* t) : name(std::move(n)), text(t) {}
+    TextArg(std::string n, std::int64_t v) : name(std::move(n)), number(v), isNumber(true) {}
+    TextArg(std::string n, int v) : TextArg(std::move(n), std::int64_t{v}) {}
+
     std::string name;
-    std::variant<std::string, std::int64_t> value;
+    std::string text;
+    std::int64_t number = 0;
+    bool isNumber = false;
 };
 using TextArgs = std::vector<TextArg>;
 
 /// The texts of every language, by key, with the fallback described above. The game reads the
 /// embedded catalog through the free functions below; a catalog of its own serves tests and tools.
 class TextCatalog {
-public:
+  public:
     /// The catalog built from data/lang/*.json.
     static const TextCatalog& Embedded();
 
@@ -46,13 +54,15 @@ public:
 
     std::string Text(Language language, std::string_view key, const TextArgs& args = {},
                      NumberForm form = NumberForm::Digits) const;
-    std::string PluralText(Language language, std::string_view key, std::int64_t count, const TextArgs& args = {},
-                           NumberForm form = NumberForm::Digits) const;
+    std::string PluralText(Language language, std::string_view key, std::int64_t count,
+                           const TextArgs& args = {}, NumberForm form = NumberForm::Digits) const;
 
-private:
+  private:
     const std::string* Resolve(Language language, const std::vector<std::string>& keys) const;
 
-    std::map<Language, std::map<std::string, std::string, std::less<>>> texts_;
+    // Per language (by its place in kAllLanguages), sorted by key: a few hundred short texts, read
+    // by binary search.
+    std::array<std::vector<std::pair<std::string, std::string>>, kAllLanguages.size()> texts_;
     mutable std::set<std::string, std::less<>> warned_;  // keys already reported as missing everywhere
 };
 

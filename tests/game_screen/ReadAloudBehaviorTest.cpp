@@ -25,7 +25,7 @@ using Op = FlashCard::OperatorType;
 constexpr float kDt = 1.0f / 60.0f;
 
 class ReadAloudGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         GameInfo::Reset();
@@ -50,7 +50,9 @@ protected:
         auto& deckObject = engine->PersistentScene().CreateObject("Deck");
         deck = &deckObject.AddComponent<FlashCardDeckBehavior>();
         deck->fcGraphicPrefab = game_screen_test::CardViewTemplate();
-        deck->gameOverPrefab = [](host::Scene& s) -> host::SceneObject& { return s.CreateObject("Game Over"); };
+        deck->gameOverPrefab = [](host::Scene& s) -> host::SceneObject& {
+            return s.CreateObject("Game Over");
+        };
         deck->nextCardDelay = 0.5f;
         deckObject.AddComponent<ReadAloudBehavior>().SetDeck(*deck);
         Frames(2);
@@ -100,7 +102,8 @@ TEST_F(ReadAloudGame, ReadsTheCardsTheMissesTheHintAndTheSummaryInFrench) {
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(said[i], expected[i]) << i;
     // Three misses on two cards: more than a few; a game of about a second.
     ASSERT_LT(GameInfo::gameDuration, 1.5f);
-    EXPECT_EQ(said.back(), (Said{"Courage\u00a0! deux cartes en une seconde, trois mauvaises réponses.", "fr"}));
+    EXPECT_EQ(said.back(),
+              (Said{"Courage\u00a0! deux cartes en une seconde, trois mauvaises réponses.", "fr"}));
     Frames(30);
     EXPECT_EQ(said.size(), expected.size() + 1) << "everything is said once";
 }
@@ -115,7 +118,9 @@ TEST_F(ReadAloudGame, SaysNothingWhileOffAndReadsWhatComesNextOnceOn) {
     EXPECT_TRUE(said.empty()) << "the card and the miss had been dealt with before the switch";
     Submit(Answer() + 1);
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0].text, "Try again! The answer is " + std::string(deck->CurrentFlashCard()->SecondNumber() == 0 ? "one" : "zero") + ".");
+    EXPECT_EQ(said[0].text, "Try again! The answer is " +
+                                std::string(deck->CurrentFlashCard()->SecondNumber() == 0 ? "one" : "zero") +
+                                ".");
     AnswerRight();
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[1].language, "en");

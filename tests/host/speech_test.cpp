@@ -10,7 +10,7 @@
 namespace {
 
 class FakeVoices : public host::SpeechBackend {
-public:
+  public:
     explicit FakeVoices(int& stops) : stops_(stops) {}
     bool HasVoice(const std::string& language) override { return language == "fr"; }
     host::SpeechResult Speak(const std::string& text, const std::string& language) override {
@@ -21,12 +21,12 @@ public:
     bool IsSpeaking() override { return !last.empty(); }
     std::string last;
 
-private:
+  private:
     int& stops_;
 };
 
 class SpeechTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { host::Log::SetConsoleEnabled(false); }
     void TearDown() override {
         host::Speech::SetBackend(nullptr);
@@ -50,7 +50,8 @@ TEST_F(SpeechTest, NoVoiceWarnsOncePerLanguage) {
     EXPECT_EQ(host::Speech::Say("sept fois trois", "fr"), host::SpeechResult::Speaking);
     EXPECT_EQ(fake->last, "sept fois trois");
     EXPECT_TRUE(host::Speech::IsSpeaking());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(host::Speech::Say("sieben mal drei", "de"), host::SpeechResult::NoVoice);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(host::Speech::Say("sieben mal drei", "de"), host::SpeechResult::NoVoice);
     EXPECT_EQ(host::Speech::Say("siete por tres", "es"), host::SpeechResult::NoVoice);
     EXPECT_EQ(log.Texts(host::LogLevel::Warning),
               (std::vector<std::string>{

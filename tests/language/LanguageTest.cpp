@@ -10,7 +10,7 @@ namespace {
 using language::Language;
 
 class CurrentLanguage : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         language::SetCurrentLanguage(Language::English);
         host::Locale::SetPreferred({});
@@ -19,11 +19,21 @@ protected:
 
 TEST(LanguageTags, NameALanguageByTheirPrimarySubtag) {
     const std::pair<const char*, std::optional<Language>> cases[] = {
-        {"en", Language::English},      {"en-GB", Language::English}, {"fr", Language::French},
-        {"fr-CA", Language::French},    {"FR", Language::French},     {"fr_BE.UTF-8", Language::French},
-        {"de-AT", Language::German},    {"de_DE@euro", Language::German}, {"es-419", Language::Spanish},
-        {"es_MX", Language::Spanish},   {"pt-BR", std::nullopt},      {"C", std::nullopt},
-        {"", std::nullopt},             {"-fr", std::nullopt},        {"fra", std::nullopt},
+        {"en", Language::English},
+        {"en-GB", Language::English},
+        {"fr", Language::French},
+        {"fr-CA", Language::French},
+        {"FR", Language::French},
+        {"fr_BE.UTF-8", Language::French},
+        {"de-AT", Language::German},
+        {"de_DE@euro", Language::German},
+        {"es-419", Language::Spanish},
+        {"es_MX", Language::Spanish},
+        {"pt-BR", std::nullopt},
+        {"C", std::nullopt},
+        {"", std::nullopt},
+        {"-fr", std::nullopt},
+        {"fra", std::nullopt},
     };
     for (const auto& [tag, expected] : cases) EXPECT_EQ(language::FromTag(tag), expected) << tag;
 }
@@ -42,7 +52,8 @@ TEST(LanguageTags, CodesNamesAndTheButtonOrder) {
     Language l = Language::English;
     std::vector<Language> seen;
     for (int i = 0; i < 4; ++i) seen.push_back(l = language::NextLanguage(l));
-    EXPECT_EQ(seen, (std::vector<Language>{Language::French, Language::German, Language::Spanish, Language::English}));
+    EXPECT_EQ(seen, (std::vector<Language>{Language::French, Language::German, Language::Spanish,
+                                           Language::English}));
     for (Language each : language::kAllLanguages) EXPECT_EQ(language::FromTag(language::Code(each)), each);
 }
 

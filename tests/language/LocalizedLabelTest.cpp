@@ -11,7 +11,7 @@ namespace {
 using language::Language;
 
 class LocalizedLabelTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { language::SetCurrentLanguage(Language::English); }
     platform::HeadlessDriver driver;
     host::Label& NewLabel(const std::string& name) {

@@ -188,7 +188,8 @@ const Case kCases[] = {
 
 TEST(NumberWords, EachLanguageFollowsItsRule) {
     for (const Case& c : kCases)
-        EXPECT_EQ(NumberWords(c.language, c.n), c.words) << "language " << static_cast<int>(c.language) << ", " << c.n;
+        EXPECT_EQ(NumberWords(c.language, c.n), c.words)
+            << "language " << static_cast<int>(c.language) << ", " << c.n;
 }
 
 struct AgreementCase {
@@ -238,7 +239,8 @@ TEST(NumberWords, BeyondWordsStayInDigits) {
         EXPECT_EQ(NumberWords(l, -1'000'000), "-1000000");
         EXPECT_EQ(NumberWords(l, kMin), std::to_string(kMin));
         EXPECT_EQ(NumberWords(l, kMax), std::to_string(kMax));
-        EXPECT_EQ(NumberWords(l, language::kLargestNumberInWords).find_first_of("0123456789"), std::string::npos);
+        EXPECT_EQ(NumberWords(l, language::kLargestNumberInWords).find_first_of("0123456789"),
+                  std::string::npos);
     }
 }
 
@@ -251,8 +253,8 @@ TEST(NumberWords, EveryAnswerHasWordsOfItsOwn) {
             const std::string w = NumberWords(l, n);
             EXPECT_FALSE(w.empty()) << n;
             EXPECT_EQ(w.find_first_of("0123456789"), std::string::npos) << n << ": " << w;
-            EXPECT_TRUE(seen.insert(w).second) << "language " << static_cast<int>(l) << ": " << n << " reads as " << w
-                                               << ", like another number";
+            EXPECT_TRUE(seen.insert(w).second) << "language " << static_cast<int>(l) << ": " << n
+                                               << " reads as " << w << ", like another number";
         }
     }
 }

@@ -2,6 +2,7 @@
 // current language; turning it off stops the voice.
 #include <gtest/gtest.h>
 
+#include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "language/ReadAloud.hpp"
 #include "language/TestSpeech.hpp"
@@ -12,14 +13,16 @@ using language::Language;
 using language_test::Said;
 
 class ReadAloudTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
-        auto backend = std::make_unique<language_test::RecordingSpeech>(said, std::set<std::string>{"en", "fr"});
+        auto backend =
+            std::make_unique<language_test::RecordingSpeech>(said, std::set<std::string>{"en", "fr"});
         speech = backend.get();
         host::Speech::SetBackend(std::move(backend));
     }
     void TearDown() override {
+        host::Locale::SetPreferred({});
         language::SetReadAloud(false);
         language::SetCurrentLanguage(Language::English);
         host::Speech::SetBackend(nullptr);
@@ -43,6 +46,20 @@ TEST_F(ReadAloudTest, SpeaksOnlyWhenOnAndInTheCurrentLanguage) {
 
     language::SetReadAloud(false);
     EXPECT_FALSE(speech->IsSpeaking()) << "turning it off stops the voice";
+}
+
+TEST_F(ReadAloudTest, AsksForTheSystemsOwnVarietyOfTheLanguage) {
+    host::Locale::SetPreferred({"de-CH", "fr-CA", "fr-FR"});
+    EXPECT_EQ(language::SpeechTag(Language::French), "fr-CA");
+    EXPECT_EQ(language::SpeechTag(Language::German), "de-CH");
+    EXPECT_EQ(language::SpeechTag(Language::Spanish), "es");
+    auto backend = std::make_unique<language_test::RecordingSpeech>(said, std::set<std::string>{"fr-CA"});
+    host::Speech::SetBackend(std::move(backend));
+    language::SetReadAloud(true);
+    language::SetCurrentLanguage(Language::French);
+    EXPECT_TRUE(language::HasVoice(Language::French));
+    EXPECT_TRUE(language::SayAloud("Réessaie !"));
+    EXPECT_EQ(said, (std::vector<Said>{{"Réessaie !", "fr-CA"}}));
 }
 
 TEST_F(ReadAloudTest, ALanguageWithoutAVoiceSaysSoAndStaysSilent) {

@@ -55,8 +55,10 @@ TEST(Sentences, TryAgainAndTheHint) {
 
     EXPECT_EQ(language::HintSentence(Language::English, 56, NumberForm::Words), "The answer is fifty-six.");
     EXPECT_EQ(language::HintSentence(Language::English, -9, NumberForm::Digits), "The answer is -9.");
-    EXPECT_EQ(language::HintSentence(Language::French, 81, NumberForm::Words), "La réponse est quatre-vingt-un.");
-    EXPECT_EQ(language::HintSentence(Language::German, 21, NumberForm::Words), "Die Antwort ist einundzwanzig.");
+    EXPECT_EQ(language::HintSentence(Language::French, 81, NumberForm::Words),
+              "La réponse est quatre-vingt-un.");
+    EXPECT_EQ(language::HintSentence(Language::German, 21, NumberForm::Words),
+              "Die Antwort ist einundzwanzig.");
     EXPECT_EQ(language::HintSentence(Language::Spanish, 21, NumberForm::Words), "La respuesta es veintiuno.");
     EXPECT_EQ(language::HintSentence(Language::Spanish, -1, NumberForm::Words), "La respuesta es menos uno.");
 }
@@ -103,12 +105,15 @@ TEST(Sentences, TheSummaryAgreesInNumberAndGender) {
          "¡Perfecto! veintiuna tarjetas en un segundo, ninguna respuesta incorrecta."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(language::SummarySentence(c.language, c.level, c.cards, c.seconds, c.wrong, c.form), c.said);
+        EXPECT_EQ(language::SummarySentence(c.language, c.level, c.cards, c.seconds, c.wrong, c.form),
+                  c.said);
     for (double odd : {std::nan(""), -5.0, std::numeric_limits<double>::infinity()})
-        EXPECT_FALSE(
-            language::SummarySentence(Language::English, ResultLevel::NoMistakes, 1, odd, 0, NumberForm::Digits).empty());
-    EXPECT_EQ(language::SummarySentence(Language::English, ResultLevel::NoMistakes, 1, -5.0, 0, NumberForm::Digits),
-              "Perfect! 1 card in 0 seconds, no wrong answers.");
+        EXPECT_FALSE(language::SummarySentence(Language::English, ResultLevel::NoMistakes, 1, odd, 0,
+                                               NumberForm::Digits)
+                         .empty());
+    EXPECT_EQ(
+        language::SummarySentence(Language::English, ResultLevel::NoMistakes, 1, -5.0, 0, NumberForm::Digits),
+        "Perfect! 1 card in 0 seconds, no wrong answers.");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ struct Said {
 };
 
 class RecordingSpeech : public host::SpeechBackend {
-public:
+  public:
     explicit RecordingSpeech(std::vector<Said>& said, std::set<std::string> voices = {"en", "fr", "de", "es"})
         : said_(said), voices_(std::move(voices)) {}
     bool HasVoice(const std::string& language) override { return voices_.count(language) > 0; }
@@ -28,7 +28,7 @@ public:
     void Stop() override { speaking_ = false; }
     bool IsSpeaking() override { return speaking_; }
 
-private:
+  private:
     std::vector<Said>& said_;
     std::set<std::string> voices_;
     bool speaking_ = false;

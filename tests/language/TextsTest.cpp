@@ -28,7 +28,9 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string Name(Language l) { return std::string(language::Code(l)); }
+std::string Name(Language l) {
+    return std::string(language::Code(l));
+}
 
 TEST(LanguageFiles, EveryLanguageHasExactlyEnglishKeys) {
     const TextCatalog& c = TextCatalog::Embedded();
@@ -37,8 +39,10 @@ TEST(LanguageFiles, EveryLanguageHasExactlyEnglishKeys) {
     for (Language l : language::kAllLanguages) {
         const std::vector<std::string> keys = c.Keys(l);
         std::vector<std::string> missing, extra;
-        std::set_difference(english.begin(), english.end(), keys.begin(), keys.end(), std::back_inserter(missing));
-        std::set_difference(keys.begin(), keys.end(), english.begin(), english.end(), std::back_inserter(extra));
+        std::set_difference(english.begin(), english.end(), keys.begin(), keys.end(),
+                            std::back_inserter(missing));
+        std::set_difference(keys.begin(), keys.end(), english.begin(), english.end(),
+                            std::back_inserter(extra));
         EXPECT_TRUE(missing.empty()) << Name(l) << ".json lacks: " << Join(missing);
         EXPECT_TRUE(extra.empty()) << Name(l) << ".json has keys English does not: " << Join(extra);
     }
@@ -69,7 +73,8 @@ TEST(LanguageFiles, EveryPluralHasItsOtherForm) {
         for (const char* form : {".zero", ".one"}) {
             const std::string suffix(form);
             if (EndsWith(key, suffix)) {
-                EXPECT_NE(c.Find(Language::English, key.substr(0, key.size() - suffix.size()) + ".other"), nullptr)
+                EXPECT_NE(c.Find(Language::English, key.substr(0, key.size() - suffix.size()) + ".other"),
+                          nullptr)
                     << key;
             }
         }
@@ -79,14 +84,22 @@ TEST(LanguageFiles, EveryPluralHasItsOtherForm) {
 // The captions the game shows today read as they always have in English.
 TEST(LanguageFiles, EnglishKeepsTheGameCaptions) {
     const std::pair<const char*, const char*> captions[] = {
-        {"title.name", "Flash Cards"},       {"title.numbers", "Numbers"},
-        {"title.operators", "Operators"},    {"title.negative_answers", "Negative answers"},
-        {"title.card_count", "Cards in this game"}, {"title.play", "Play"},
-        {"title.quick_play", "Quick Play"},  {"game.quit", "Quit"},
-        {"game.small", "Small"},             {"game.delete", "Del"},
-        {"game.submit", "OK"},               {"summary.level.few_mistakes", "Well done!"},
-        {"summary.time", "Time"},            {"summary.cards", "Cards"},
-        {"summary.retries", "Retries"},      {"summary.play_again", "Play Again"},
+        {"title.name", "Flash Cards"},
+        {"title.numbers", "Numbers"},
+        {"title.operators", "Operators"},
+        {"title.negative_answers", "Negative answers"},
+        {"title.card_count", "Cards in this game"},
+        {"title.play", "Play"},
+        {"title.quick_play", "Quick Play"},
+        {"game.quit", "Quit"},
+        {"game.small", "Small"},
+        {"game.delete", "Del"},
+        {"game.submit", "OK"},
+        {"summary.level.few_mistakes", "Well done!"},
+        {"summary.time", "Time"},
+        {"summary.cards", "Cards"},
+        {"summary.retries", "Retries"},
+        {"summary.play_again", "Play Again"},
         {"summary.main_menu", "Main Menu"},
     };
     for (const auto& [key, text] : captions) EXPECT_EQ(language::Text(Language::English, key), text) << key;
@@ -96,7 +109,7 @@ TEST(LanguageFiles, EnglishKeepsTheGameCaptions) {
 }
 
 class Catalog : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         c.Add(Language::English, "greeting", "Hello {name}");
@@ -121,8 +134,9 @@ TEST_F(Catalog, MissingKeysFallBackToEnglishThenToTheKeyWithOneWarning) {
     EXPECT_EQ(c.Text(Language::English, "nowhere"), "nowhere");
     EXPECT_EQ(c.PluralText(Language::French, "nothing", 2), "nothing");
     EXPECT_EQ(log.Texts(host::LogLevel::Warning),
-              (std::vector<std::string>{"No text for \"nowhere\" in any language; the key is shown instead.",
-                                        "No text for \"nothing.other\" in any language; the key is shown instead."}));
+              (std::vector<std::string>{
+                  "No text for \"nowhere\" in any language; the key is shown instead.",
+                  "No text for \"nothing.other\" in any language; the key is shown instead."}));
 }
 
 TEST_F(Catalog, PluralFormsFollowTheLanguageThenEnglish) {
@@ -142,7 +156,8 @@ TEST_F(Catalog, PluralFormsFollowTheLanguageThenEnglish) {
 
 TEST(FormatText, FillsPlaceholdersAndLeavesWhatIsNotOne) {
     using language::FormatText;
-    const language::TextArgs args{{"a", std::string("A")}, {"n", std::int64_t{21}}, {"neg", std::int64_t{-3}}};
+    const language::TextArgs args{
+        {"a", std::string("A")}, {"n", std::int64_t{21}}, {"neg", std::int64_t{-3}}};
     struct Case {
         const char* pattern;
         NumberForm form;
@@ -159,7 +174,8 @@ TEST(FormatText, FillsPlaceholdersAndLeavesWhatIsNotOne) {
         {"", NumberForm::Digits, ""},
         {"no placeholders", NumberForm::Words, "no placeholders"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatText(Language::Spanish, c.pattern, args, c.form), c.out) << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatText(Language::Spanish, c.pattern, args, c.form), c.out) << c.pattern;
     EXPECT_EQ(language::PlaceholderNames("{b} {a:f} {a} {x:q} {"), (std::vector<std::string>{"a", "b"}));
 }
 

@@ -42,11 +42,14 @@ int Collect(short* samples, int count, espeak_EVENT* events) {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
-std::string Primary(const std::string& tag) { return Lower(tag.substr(0, tag.find_first_of("-_"))); }
+std::string Primary(const std::string& tag) {
+    return Lower(tag.substr(0, tag.find_first_of("-_")));
+}
 
 bool Start(const std::string& dataPath) {
     Engine& e = TheEngine();
@@ -79,9 +82,13 @@ bool Start(const std::string& dataPath) {
 
 EspeakSpeechBackend::EspeakSpeechBackend(std::string dataPath) : dataPath_(std::move(dataPath)) {}
 
-EspeakSpeechBackend::~EspeakSpeechBackend() { Stop(); }
+EspeakSpeechBackend::~EspeakSpeechBackend() {
+    Stop();
+}
 
-bool EspeakSpeechBackend::Available() { return Start(dataPath_); }
+bool EspeakSpeechBackend::Available() {
+    return Start(dataPath_);
+}
 
 bool EspeakSpeechBackend::HasVoice(const std::string& language) {
     const std::string wanted = Primary(language);

@@ -11,7 +11,7 @@
 namespace platform {
 
 class EspeakSpeechBackend : public host::SpeechBackend {
-public:
+  public:
     /// eSpeak NG's speed, in words per minute: slower than its brisk default of 175, for children.
     static constexpr int kWordsPerMinute = 150;
 
@@ -39,7 +39,7 @@ public:
     /// Whether eSpeak NG is running (starting it if this is the first use).
     bool Available();
 
-private:
+  private:
     std::string dataPath_;
     host::AudioVoice voice_ = host::kNoVoice;
     std::uint64_t generation_ = 0;  // host::Audio's backend generation when voice_ started

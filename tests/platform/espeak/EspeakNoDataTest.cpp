@@ -15,11 +15,13 @@ TEST(EspeakWithoutData, WarnsOnceAndStaysSilent) {
     host::LogCapture log;
     host::Speech::SetBackend(std::make_unique<platform::EspeakSpeechBackend>(empty.string()));
     EXPECT_FALSE(host::Speech::Backend().HasVoice("en"));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(host::Speech::Say("seven times three", "en"), host::SpeechResult::Unavailable);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(host::Speech::Say("seven times three", "en"), host::SpeechResult::Unavailable);
     EXPECT_FALSE(host::Speech::IsSpeaking());
     const auto warnings = log.Texts(host::LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].rfind("Reading aloud is not available: eSpeak NG did not start (", 0), 0u) << warnings[0];
+    EXPECT_EQ(warnings[0].rfind("Reading aloud is not available: eSpeak NG did not start (", 0), 0u)
+        << warnings[0];
     host::Speech::SetBackend(nullptr);
     host::Log::SetConsoleEnabled(true);
 }

@@ -39,7 +39,7 @@ Loudness Measure(const host::AudioClip& clip) {
 
 /// Keeps every clip it is asked to play, so a test can listen to what would have been heard.
 class ListeningAudio : public host::AudioBackend {
-public:
+  public:
     host::AudioVoice Play(const std::shared_ptr<host::AudioClip>& clip, float, bool loop) override {
         played.push_back(clip);
         looped = looped || loop;
@@ -63,7 +63,7 @@ public:
 };
 
 class Espeak : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         ASSERT_TRUE(espeak.Available()) << "eSpeak NG's data is installed with libespeak-ng1";
@@ -80,7 +80,8 @@ TEST_F(Espeak, ACardInEveryLanguageIsSpeechOfAPlausibleLength) {
     for (Language l : language::kAllLanguages) {
         const std::string code(language::Code(l));
         ASSERT_TRUE(espeak.HasVoice(code)) << code;
-        const std::string card = language::CardSentence(l, 7, FlashCard::OperatorType::multiply, 3, NumberForm::Words);
+        const std::string card =
+            language::CardSentence(l, 7, FlashCard::OperatorType::multiply, 3, NumberForm::Words);
         const auto clip = espeak.Synthesize(card, code);
         ASSERT_TRUE(clip) << card;
         EXPECT_EQ(clip->Channels(), 1);
@@ -92,8 +93,8 @@ TEST_F(Espeak, ACardInEveryLanguageIsSpeechOfAPlausibleLength) {
         EXPECT_GT(loud.rms, 1000) << card;
         EXPECT_GT(loud.voicedShare, 0.4) << card;
 
-        const std::string summary = language::SummarySentence(l, language::ResultLevel::FewMistakes, 20, 35, 2,
-                                                               NumberForm::Words);
+        const std::string summary =
+            language::SummarySentence(l, language::ResultLevel::FewMistakes, 20, 35, 2, NumberForm::Words);
         const auto longer = espeak.Synthesize(summary, code);
         ASSERT_TRUE(longer);
         EXPECT_GT(longer->Length(), 2.5f * clip->Length()) << summary;
