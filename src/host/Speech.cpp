@@ -1,5 +1,7 @@
 #include "host/Speech.hpp"
 
+#include <set>
+
 #include "host/Log.hpp"
 
 namespace host {

@@ -3,7 +3,6 @@
 // host's audio on the desktop, the browser's own voices on the web); Speech is the process-wide one.
 // The default backend has no voices, so a game without speech behaves the same, only quietly.
 #include <memory>
-#include <set>
 #include <string>
 
 namespace host {
@@ -47,7 +46,7 @@ class Speech {
     static SpeechBackend& Backend();
 
     /// Says `text` in `language` on the backend, replacing anything being said; an empty text only
-    /// stops. When the backend has no voice for the language, the first such request logs one
+    /// stops what is being said (and gives Speaking: nothing is left unsaid). When the backend has no voice for the language, the first such request logs one
     /// warning for that language and every one stays silent. An unavailable backend stays silent
     /// without a word: the platform that could not open it has already said why.
     static SpeechResult Say(const std::string& text, const std::string& language);
