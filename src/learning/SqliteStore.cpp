@@ -685,7 +685,17 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
 
         ProbeResult probe = ProbeFile(db.db);
         std::string migrateError;
-        if (probe.probe == Probe::Ok) {
+        if (probe.probe == Probe::Ok && !options.forPlay) {
+            // The exporter reads the file as it is: no migration, no write of any kind. What it reads
+            // is in the first version's tables.
+            std::int64_t count = 0;
+            if (sqlite3_exec(db.db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK ||
+                !Scalar(db.db, "SELECT count(*) FROM profiles", count, rc)) {
+                rc = sqlite3_extended_errcode(db.db);
+                probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
+                probe.error = ErrorOf(db.db, rc);
+            }
+        } else if (probe.probe == Probe::Ok) {
             std::int64_t mode = 0;
             // WAL: a card is one small append, and a crash never loses a committed card. NORMAL
             // sync: a commit survives the program's death; only a power cut may lose the last ones.
