@@ -92,12 +92,19 @@ bool LearningRecord::RenameProfile(ProfileId id, std::string_view typedName, Nam
     const NameCheck check = CheckProfileName(typedName, store_->Profiles(), id);
     if (problem) *problem = check.problem;
     if (!check.Ok()) return false;
+    bool known = false;
+    for (const Profile& p : store_->Profiles()) known = known || p.id == id;
+    if (!known) return false;
     const bool ok = store_->RenameProfile(id, check.name);
+    Written(ok, "rename a profile");
     if (ok && id == current_.id) current_.name = check.name;
     return ok;
 }
 
 bool LearningRecord::DeleteProfile(ProfileId id) {
+    bool known = false;
+    for (const Profile& p : store_->Profiles()) known = known || p.id == id;
+    if (!known) return false;
     const bool ok = store_->DeleteProfile(id);
     Written(ok, "delete a profile");
     if (ok && id == current_.id) {
