@@ -5,6 +5,7 @@
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Engine.hpp"
 #include "platform/web/WebApp.hpp"
+#include "platform/web/WebRecord.hpp"
 #include "scenes/GameScenes.hpp"
 
 namespace {
@@ -30,6 +31,7 @@ std::string CurrentCardText(host::Engine& engine) {
 int main() {
     RegisterGameScenes();
     platform::web::RunWebApp({CurrentCardText}, [](host::Engine& engine) {
+        platform::web::InstallWebRecord(engine);
         engine.LoadSceneNow(scenes::kTitleScreenScene);
     });
     return 0;

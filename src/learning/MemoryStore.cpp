@@ -169,6 +169,12 @@ bool MemoryStore::LoadCard(CardId id, const CardRecord& card) {
     return true;
 }
 
+std::optional<GameRecord> MemoryStore::Game(GameId id) const {
+    auto it = games_.find(id);
+    if (it == games_.end()) return std::nullopt;
+    return it->second;
+}
+
 void MemoryStore::LoadCurrentProfile(ProfileId id) {
     if (profiles_.count(id)) current_ = id;
 }

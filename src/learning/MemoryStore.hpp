@@ -38,6 +38,8 @@ protected:
     bool LoadGame(const GameRecord& game);
     bool LoadCard(CardId id, const CardRecord& card);
     void LoadCurrentProfile(ProfileId id);
+    /// The game's row; none for an unknown game.
+    std::optional<GameRecord> Game(GameId id) const;
 
 private:
     struct StoredCard {

@@ -1,7 +1,6 @@
 #include "learning/RecordCsv.hpp"
 
 #include <cstdio>
-#include <sstream>
 
 namespace learning {
 
@@ -47,24 +46,41 @@ std::string CsvRow(const SubmissionRow& row, std::string_view profileName) {
     return line;
 }
 
-std::size_t WriteProfileCsv(RecordStore& store, ProfileId profile, std::ostream& out) {
+namespace {
+// Appends the profile's rows to `out`, handing it to `flush` every so often so a large record is
+// never held whole; returns the number of rows.
+template <class Flush>
+std::size_t AppendProfileRows(RecordStore& store, ProfileId profile, std::string& out, Flush flush) {
     std::string name;
     for (const Profile& p : store.Profiles())
         if (p.id == profile) name = p.name;
-    out << CsvHeader();
+    out += CsvHeader();
     std::size_t rows = 0;
     if (name.empty()) return 0;
     store.ForEachSubmission(profile, [&](const SubmissionRow& row) {
-        out << CsvRow(row, name);
+        out += CsvRow(row, name);
         ++rows;
+        if (out.size() > 64 * 1024) flush(out);
     });
+    return rows;
+}
+}  // namespace
+
+std::size_t WriteProfileCsv(RecordStore& store, ProfileId profile, std::ostream& out) {
+    std::string chunk;
+    auto flush = [&](std::string& text) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    };
+    const std::size_t rows = AppendProfileRows(store, profile, chunk, flush);
+    flush(chunk);
     return rows;
 }
 
 std::string ProfileCsv(RecordStore& store, ProfileId profile) {
-    std::ostringstream out;
-    WriteProfileCsv(store, profile, out);
-    return out.str();
+    std::string all;
+    AppendProfileRows(store, profile, all, [](std::string&) {});
+    return all;
 }
 
 }  // namespace learning

@@ -1,6 +1,7 @@
 #include "learning/RecordTypes.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -127,5 +128,37 @@ CardRecord NormalisedCard(const CardRecord& card) {
     for (Submission& s : c.submissions) s.seconds = static_cast<double>(SecondsToMillis(s.seconds)) / 1000.0;
     c.completedSeconds = static_cast<double>(SecondsToMillis(c.completedSeconds)) / 1000.0;
     return c;
+}
+}  // namespace learning
+
+namespace learning {
+std::string JoinInts(const std::vector<std::int32_t>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(values[i]);
+    }
+    return out;
+}
+
+std::vector<std::int32_t> SplitInts(std::string_view text) {
+    std::vector<std::int32_t> out;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        std::size_t i = item.size() > 0 && item[0] == '-' ? 1 : 0;
+        if (i == item.size() || item.size() > 11) break;
+        std::int64_t v = 0;
+        for (; i < item.size(); ++i) {
+            if (item[i] < '0' || item[i] > '9') return out;
+            v = v * 10 + (item[i] - '0');
+        }
+        if (item[0] == '-') v = -v;
+        if (v < INT32_MIN || v > INT32_MAX) break;
+        out.push_back(static_cast<std::int32_t>(v));
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return out;
 }
 }  // namespace learning

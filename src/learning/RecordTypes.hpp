@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "card_model/FlashCard.hpp"
@@ -170,4 +171,11 @@ double MedianSeconds(std::vector<std::int64_t>& millis);
 namespace learning {
 /// The card as every store keeps it: seconds rounded to whole milliseconds (not negative).
 CardRecord NormalisedCard(const CardRecord& card);
+}  // namespace learning
+
+namespace learning {
+/// "3,7,12" for {3, 7, 12}: how the stores keep a list of numbers.
+std::string JoinInts(const std::vector<std::int32_t>& values);
+/// The numbers of a JoinInts text; stops at the first item that is not a 32-bit integer.
+std::vector<std::int32_t> SplitInts(std::string_view text);
 }  // namespace learning

@@ -81,27 +81,6 @@ constexpr std::int64_t kLastBucket = 600;
 
 std::int64_t Bucket(std::int64_t ms) { return std::min(ms / kBucketMillis, kLastBucket); }
 
-std::string Join(const std::vector<std::int32_t>& v) {
-    std::string out;
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
-    return out;
-}
-
-// Comma-separated integers; stops at the first text that is not one.
-std::vector<std::int32_t> Split(const std::string& text) {
-    std::vector<std::int32_t> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(item.c_str(), &end, 10);
-        if (item.empty() || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) break;
-        out.push_back(static_cast<std::int32_t>(v));
-    }
-    return out;
-}
-
 // One prepared statement, reset after every use so it never holds a read transaction open.
 class Statement {
 public:
@@ -253,9 +232,9 @@ public:
             if (key == "sound") s.soundOn = value != "0";
             else if (key == "read_aloud") s.readAloud = value == "1";
             else if (key == "language") s.language = value;
-            else if (key == "last_numbers") last.numbers = Split(value), hasLast = true;
+            else if (key == "last_numbers") last.numbers = SplitInts(value), hasLast = true;
             else if (key == "last_operators") {
-                for (std::int32_t op : Split(value))
+                for (std::int32_t op : SplitInts(value))
                     if (IsOperator(op)) last.operators.push_back(static_cast<FlashCard::OperatorType>(op));
                 hasLast = true;
             } else if (key == "last_allow_negative") last.allowNegative = value == "1";
@@ -278,7 +257,7 @@ public:
         if (ok && s.last) {
             std::vector<std::int32_t> ops;
             for (auto op : s.last->operators) ops.push_back(static_cast<std::int32_t>(op));
-            ok = put("last_numbers", Join(s.last->numbers)) && put("last_operators", Join(ops)) &&
+            ok = put("last_numbers", JoinInts(s.last->numbers)) && put("last_operators", JoinInts(ops)) &&
                  put("last_allow_negative", s.last->allowNegative ? "1" : "0");
         } else if (ok) {
             Use q(S("DELETE FROM settings WHERE profile_id = ? AND key LIKE 'last\\_%' ESCAPE '\\'"));
