@@ -12,7 +12,7 @@
 // the whole grid reads, on the same record.
 //
 // The 1,000,000-submission file is made once through the store's own RecordCard and kept in the build
-// folder (record-bench-1m.db) for later runs.
+// folder (bench/record-bench/record-bench-1m.db) for later runs.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -35,7 +35,9 @@ using learning::Fact;
 using learning::Submission;
 using Op = FlashCard::OperatorType;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -44,8 +46,9 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
+// Beside the benchmark program (in the build folder), wherever it is run from.
 std::filesystem::path Scratch(const char* name) {
-    const auto dir = std::filesystem::current_path() / "record-bench";
+    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "record-bench";
     std::filesystem::create_directories(dir);
     return dir / name;
 }
@@ -56,12 +59,13 @@ void Remove(const std::filesystem::path& p) {
 
 // A child's card: mostly right at once, sometimes after a miss or two; times of a few seconds.
 class CardMaker {
-public:
+  public:
     explicit CardMaker(unsigned seed) : rng_(seed) {}
     CardRecord Next(learning::GameId game, learning::LocalMillis at) {
         CardRecord c;
         c.game = game;
-        c.fact = Fact{1 + static_cast<int>(rng_() % 12), static_cast<Op>(rng_() % 3), static_cast<int>(rng_() % 13)};
+        c.fact = Fact{1 + static_cast<int>(rng_() % 12), static_cast<Op>(rng_() % 3),
+                      static_cast<int>(rng_() % 13)};
         c.shownAt = at;
         std::lognormal_distribution<double> seconds(0.8, 0.6);
         const unsigned roll = rng_() % 10;
@@ -73,17 +77,18 @@ public:
         return c;
     }
 
-private:
+  private:
     std::mt19937 rng_;
 };
 
 // The cheapest write the file can make, for the anchor: one row in its own transaction.
 class CommitFloor {
-public:
+  public:
     explicit CommitFloor(const std::string& path) {
         sqlite3_open(path.c_str(), &db_);
-        sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; CREATE TABLE IF NOT EXISTS t(x)",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; CREATE TABLE IF NOT EXISTS t(x)",
+            nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db_, "INSERT INTO t VALUES(?)", -1, &insert_, nullptr);
     }
     ~CommitFloor() {
@@ -98,7 +103,7 @@ public:
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
 };
@@ -187,7 +192,8 @@ BigRecord& Big() {
         const auto start = Clock::now();
         if (fresh) {
             const learning::ProfileId child = *s.AddProfile("Child"), sibling = *s.AddProfile("Sibling");
-            for (auto [profile, target, seed] : {std::tuple{child, 1'000'000, 1u}, std::tuple{sibling, 100'000, 2u}}) {
+            for (auto [profile, target, seed] :
+                 {std::tuple{child, 1'000'000, 1u}, std::tuple{sibling, 100'000, 2u}}) {
                 CardMaker maker(seed);
                 std::int64_t made = 0;
                 learning::LocalMillis at = 0;
@@ -202,7 +208,8 @@ BigRecord& Big() {
                     at += 3'600'000;
                 }
             }
-            std::fprintf(stderr, "record_bench: made %s in %.0f s\n", path.c_str(), Ms(Clock::now() - start) / 1000);
+            std::fprintf(stderr, "record_bench: made %s in %.0f s\n", path.c_str(),
+                         Ms(Clock::now() - start) / 1000);
         }
         b->child = s.Profiles().front().id;
         // The anchor's in-memory copy of the child's record, card for card.

@@ -38,8 +38,11 @@ int main(int argc, char** argv) {
             recordFile = argv[++i];
             continue;
         }
-        std::cerr << "flashcards-headless: " << (arg == "--record" ? "--record needs a file name" : "unknown option '" + std::string(arg) + "'")
-                  << "\n" << kUsage;
+        std::cerr << "flashcards-headless: "
+                  << (arg == "--record" ? "--record needs a file name"
+                                        : "unknown option '" + std::string(arg) + "'")
+                  << "\n"
+                  << kUsage;
         return 2;
     }
     RegisterGameScenes();

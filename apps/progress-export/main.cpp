@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
         for (const learning::Profile& p : profiles)
             if (p.name == *profileName) id = p.id;
         if (!id) {
-            std::cerr << "progress-export: no profile is named \"" << *profileName << "\" (--list shows them)\n";
+            std::cerr << "progress-export: no profile is named \"" << *profileName
+                      << "\" (--list shows them)\n";
             return 1;
         }
     } else {

@@ -75,7 +75,8 @@ void FlashCardDeckBehavior::Start() {
     host::Log::Info("Shuffeled Deck: " + deck.ToJsonString(true));
     if (FillMeterBehavior* meter = fillMeter.Get()) meter->SetMaxValue(deck.Count());
     const auto kind = GameInfo::randomGame ? GameEvents::GameKind::QuickPlay : GameEvents::GameKind::Normal;
-    Messenger<int32_t>::Broadcast(GameEvents::GameStarted, static_cast<int32_t>(kind), MessengerMode::DONT_REQUIRE_LISTENER);
+    Messenger<int32_t>::Broadcast(GameEvents::GameStarted, static_cast<int32_t>(kind),
+                                  MessengerMode::DONT_REQUIRE_LISTENER);
     StartTask(DrawCards());
 }
 
@@ -84,8 +85,9 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         currentFlashCard = deck.DrawCard();
         UpdateGraphics(currentFlashCard);
         Messenger<int32_t, int32_t, int32_t>::Broadcast(
-            GameEvents::CardShown, currentFlashCard->FirstNumber(), static_cast<int32_t>(currentFlashCard->Operator()),
-            currentFlashCard->SecondNumber(), MessengerMode::DONT_REQUIRE_LISTENER);
+            GameEvents::CardShown, currentFlashCard->FirstNumber(),
+            static_cast<int32_t>(currentFlashCard->Operator()), currentFlashCard->SecondNumber(),
+            MessengerMode::DONT_REQUIRE_LISTENER);
         waitingForAnswer_ = true;
         co_await host::WaitUntil(
             [this] { return currentFlashCard && submittedAnswer == currentFlashCard->Answer(); });
@@ -128,7 +130,8 @@ void FlashCardDeckBehavior::OnSumbitValue(int32_t argValue) {
     if (!currentFlashCard || !waitingForAnswer_) return;
     submittedAnswer = argValue;
     const bool right = currentFlashCard->GuessAnswer(argValue);
-    Messenger<int32_t, bool>::Broadcast(GameEvents::CardAnswered, argValue, right, MessengerMode::DONT_REQUIRE_LISTENER);
+    Messenger<int32_t, bool>::Broadcast(GameEvents::CardAnswered, argValue, right,
+                                        MessengerMode::DONT_REQUIRE_LISTENER);
     if (right) {
         waitingForAnswer_ = false;
         return;

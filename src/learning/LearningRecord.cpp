@@ -29,7 +29,8 @@ LearningRecord::LearningRecord() : store_(std::make_unique<MemoryStore>()) {
 LearningRecord::~LearningRecord() {
     Kind::RemoveListener(GameEvents::GameStarted, Kind::Handler(this, &LearningRecord::OnGameStarted));
     Shown::RemoveListener(GameEvents::CardShown, Shown::Handler(this, &LearningRecord::OnCardShown));
-    Answered::RemoveListener(GameEvents::CardAnswered, Answered::Handler(this, &LearningRecord::OnCardAnswered));
+    Answered::RemoveListener(GameEvents::CardAnswered,
+                             Answered::Handler(this, &LearningRecord::OnCardAnswered));
     Plain::RemoveListener(GameEvents::CardCompleted, Plain::Handler(this, &LearningRecord::OnCardCompleted));
     Plain::RemoveListener(GameEvents::GameEnded, Plain::Handler(this, &LearningRecord::OnGameEnded));
 }
@@ -77,7 +78,9 @@ bool LearningRecord::Select(ProfileId id) {
     return false;
 }
 
-std::vector<Profile> LearningRecord::Profiles() { return store_->Profiles(); }
+std::vector<Profile> LearningRecord::Profiles() {
+    return store_->Profiles();
+}
 
 std::optional<ProfileId> LearningRecord::AddProfile(std::string_view typedName, NameProblem* problem) {
     const NameCheck check = CheckProfileName(typedName, store_->Profiles());

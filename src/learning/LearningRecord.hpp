@@ -29,7 +29,7 @@
 namespace learning {
 
 class LearningRecord : public host::EngineService {
-public:
+  public:
     /// Subscribes to the deck controller's events; records nothing until Open.
     LearningRecord();
     ~LearningRecord() override;
@@ -78,7 +78,7 @@ public:
     /// False once a write has failed (and until one succeeds again).
     bool Recording() const { return recording_; }
 
-private:
+  private:
     void OnGameStarted(std::int32_t kind);
     void OnCardShown(std::int32_t first, std::int32_t op, std::int32_t second);
     void OnCardAnswered(std::int32_t value, bool right);

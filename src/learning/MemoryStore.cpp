@@ -36,7 +36,9 @@ bool MemoryStore::DeleteProfile(ProfileId id) {
     return true;
 }
 
-std::optional<ProfileId> MemoryStore::CurrentProfile() { return current_; }
+std::optional<ProfileId> MemoryStore::CurrentProfile() {
+    return current_;
+}
 
 bool MemoryStore::SetCurrentProfile(ProfileId id) {
     if (!profiles_.count(id)) return false;
@@ -121,7 +123,8 @@ std::vector<Meeting> MemoryStore::LastMeetings(ProfileId profile, const Fact& fa
     return out;
 }
 
-std::vector<std::pair<Fact, std::vector<Meeting>>> MemoryStore::RecentMeetings(ProfileId profile, int perFact) {
+std::vector<std::pair<Fact, std::vector<Meeting>>> MemoryStore::RecentMeetings(ProfileId profile,
+                                                                               int perFact) {
     std::map<Fact, std::vector<Meeting>> facts;
     for (auto it = cards_.rbegin(); it != cards_.rend(); ++it) {
         auto g = games_.find(it->card.game);
@@ -137,7 +140,8 @@ void MemoryStore::ForEachSubmission(ProfileId profile, const std::function<void(
         auto g = games_.find(c.card.game);
         if (g == games_.end() || g->second.profile != profile) continue;
         for (const Submission& s : c.card.submissions)
-            row(SubmissionRow{c.card.shownAt + SecondsToMillis(s.seconds), c.card.fact, s, c.card.game, g->second.kind});
+            row(SubmissionRow{c.card.shownAt + SecondsToMillis(s.seconds), c.card.fact, s, c.card.game,
+                              g->second.kind});
     }
 }
 

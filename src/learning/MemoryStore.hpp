@@ -10,7 +10,7 @@
 namespace learning {
 
 class MemoryStore : public RecordStore {
-public:
+  public:
     std::vector<Profile> Profiles() override;
     std::optional<ProfileId> AddProfile(std::string_view name) override;
     bool RenameProfile(ProfileId id, std::string_view name) override;
@@ -26,10 +26,11 @@ public:
     std::vector<CardRecord> Cards(GameId game) override;
     std::vector<FactSummary> FactSummaries(ProfileId profile) override;
     std::vector<Meeting> LastMeetings(ProfileId profile, const Fact& fact, int count) override;
-    std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile, int perFact) override;
+    std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile,
+                                                                      int perFact) override;
     void ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) override;
 
-protected:
+  protected:
     // Loading a kept record (the browser's store): rows with their ids as they were stored. Each
     // returns false, changing nothing, for a row that contradicts the record (unknown owner, id
     // taken, bad value).
@@ -41,7 +42,7 @@ protected:
     /// The game's row; none for an unknown game.
     std::optional<GameRecord> Game(GameId id) const;
 
-private:
+  private:
     struct StoredCard {
         CardId id;
         CardRecord card;

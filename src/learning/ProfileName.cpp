@@ -103,11 +103,16 @@ NameCheck CheckProfileName(std::string_view typed, const std::vector<Profile>& e
 
 const char* NameProblemText(NameProblem problem) {
     switch (problem) {
-        case NameProblem::None: return "";
-        case NameProblem::Empty: return "Type a name first.";
-        case NameProblem::TooLong: return "A name has at most 40 letters.";
-        case NameProblem::NotText: return "That name has characters that cannot be kept.";
-        case NameProblem::Taken: return "Another player already has that name.";
+        case NameProblem::None:
+            return "";
+        case NameProblem::Empty:
+            return "Type a name first.";
+        case NameProblem::TooLong:
+            return "A name has at most 40 letters.";
+        case NameProblem::NotText:
+            return "That name has characters that cannot be kept.";
+        case NameProblem::Taken:
+            return "Another player already has that name.";
     }
     return "";
 }

@@ -38,7 +38,8 @@ struct NameCheck {
 
 /// Cleans `typed` and checks it against the other profiles (`renaming` is the profile being renamed,
 /// whose own name does not count as taken; 0 for a new profile).
-NameCheck CheckProfileName(std::string_view typed, const std::vector<Profile>& existing, ProfileId renaming = 0);
+NameCheck CheckProfileName(std::string_view typed, const std::vector<Profile>& existing,
+                           ProfileId renaming = 0);
 /// A sentence for the player: "Type a name first.", "A name has at most 40 letters."...
 const char* NameProblemText(NameProblem problem);
 /// Number of code points of valid UTF-8 text.

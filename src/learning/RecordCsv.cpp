@@ -22,13 +22,15 @@ std::string CsvTextField(std::string_view text) {
 }
 
 std::string CsvHeader() {
-    return "date and time,profile,first number,operator,second number,typed value,result,seconds,game id,game "
+    return "date and time,profile,first number,operator,second number,typed value,result,seconds,game "
+           "id,game "
            "kind\r\n";
 }
 
 std::string CsvRow(const SubmissionRow& row, std::string_view profileName) {
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(SecondsToMillis(row.submission.seconds)) / 1000.0);
+    std::snprintf(seconds, sizeof seconds, "%.3f",
+                  static_cast<double>(SecondsToMillis(row.submission.seconds)) / 1000.0);
     std::string line = FormatLocalMillis(row.at);
     line += ',';
     line += CsvTextField(profileName);

@@ -20,7 +20,7 @@
 namespace learning {
 
 class RecordStore {
-public:
+  public:
     virtual ~RecordStore() = default;
 
     /// Why the last call that failed did so, for a warning ("disk full", "read-only file"...); ""
@@ -68,9 +68,11 @@ public:
     virtual std::vector<Meeting> LastMeetings(ProfileId profile, const Fact& fact, int count) = 0;
     /// For every fact of FactSummaries, in the same order, its last `perFact` meetings (most recent
     /// first): what a view of every fact at once needs, in one call.
-    virtual std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile, int perFact) = 0;
+    virtual std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile,
+                                                                              int perFact) = 0;
     /// Calls `row` for every submission of the profile, in the order they were recorded.
-    virtual void ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) = 0;
+    virtual void ForEachSubmission(ProfileId profile,
+                                   const std::function<void(const SubmissionRow&)>& row) = 0;
 };
 
 }  // namespace learning

@@ -34,7 +34,9 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 }  // namespace
 
 LocalMillis ToLocalMillis(const host::LocalDateTime& t) {
@@ -57,39 +59,53 @@ host::LocalDateTime FromLocalMillis(LocalMillis ms) {
     return t;
 }
 
-LocalMillis LocalNow() { return ToLocalMillis(host::Clock::Now()); }
+LocalMillis LocalNow() {
+    return ToLocalMillis(host::Clock::Now());
+}
 
 std::string FormatLocalMillis(LocalMillis ms) {
     const host::LocalDateTime t = FromLocalMillis(ms);
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second, t.millisecond);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, t.millisecond);
     return buf;
 }
 
-std::int64_t LocalDay(LocalMillis ms) { return FloorDiv(ms, kMillisPerDay); }
+std::int64_t LocalDay(LocalMillis ms) {
+    return FloorDiv(ms, kMillisPerDay);
+}
 
 const char* GameKindName(GameKind kind) {
     switch (kind) {
-        case GameKind::Normal: return "normal";
-        case GameKind::QuickPlay: return "quick play";
-        case GameKind::Practice: return "practice";
+        case GameKind::Normal:
+            return "normal";
+        case GameKind::QuickPlay:
+            return "quick play";
+        case GameKind::Practice:
+            return "practice";
     }
     return "unknown";
 }
 
-bool IsGameKind(std::int32_t value) { return value >= 0 && value <= 2; }
+bool IsGameKind(std::int32_t value) {
+    return value >= 0 && value <= 2;
+}
 
 const char* OperatorText(FlashCard::OperatorType op) {
     switch (op) {
-        case FlashCard::OperatorType::add: return "+";
-        case FlashCard::OperatorType::subtract: return "-";
-        case FlashCard::OperatorType::multiply: return "x";
+        case FlashCard::OperatorType::add:
+            return "+";
+        case FlashCard::OperatorType::subtract:
+            return "-";
+        case FlashCard::OperatorType::multiply:
+            return "x";
     }
     return "?";
 }
 
-bool IsOperator(std::int32_t value) { return value >= 0 && value <= 2; }
+bool IsOperator(std::int32_t value) {
+    return value >= 0 && value <= 2;
+}
 
 std::int64_t SecondsToMillis(double seconds) {
     if (!(seconds > 0)) return 0;  // negative and NaN

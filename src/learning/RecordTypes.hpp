@@ -140,7 +140,9 @@ struct FactSummary {
     /// Median of the seconds to the right answer, at millisecond resolution (the mean of the two
     /// middle values for an even count).
     double medianSeconds = 0.0;
-    double RightFirstTimeShare() const { return cards > 0 ? static_cast<double>(rightFirstTime) / cards : 0.0; }
+    double RightFirstTimeShare() const {
+        return cards > 0 ? static_cast<double>(rightFirstTime) / cards : 0.0;
+    }
     bool operator==(const FactSummary&) const = default;
 };
 

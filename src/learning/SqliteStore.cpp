@@ -79,26 +79,30 @@ constexpr int kSchemaVersion = 2;
 constexpr std::int64_t kBucketMillis = 100;
 constexpr std::int64_t kLastBucket = 600;
 
-std::int64_t Bucket(std::int64_t ms) { return std::min(ms / kBucketMillis, kLastBucket); }
+std::int64_t Bucket(std::int64_t ms) {
+    return std::min(ms / kBucketMillis, kLastBucket);
+}
 
 // One prepared statement, reset after every use so it never holds a read transaction open.
 class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr); }
+  public:
+    Statement(sqlite3* db, const char* sql) {
+        rc_ = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool Ok() const { return rc_ == SQLITE_OK && stmt_; }
     sqlite3_stmt* get() const { return stmt_; }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_;
 };
 
 // A use of a cached statement: binds in order, steps, and resets on leaving.
 class Use {
-public:
+  public:
     explicit Use(Statement& s) : stmt_(s.Ok() ? s.get() : nullptr) {}
     ~Use() {
         if (stmt_) {
@@ -115,8 +119,8 @@ public:
     }
     Use& Bind(std::string_view text) {
         if (stmt_ && ok_)
-            ok_ = sqlite3_bind_text(stmt_, ++index_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
-                  SQLITE_OK;
+            ok_ = sqlite3_bind_text(stmt_, ++index_, text.data(), static_cast<int>(text.size()),
+                                    SQLITE_TRANSIENT) == SQLITE_OK;
         return *this;
     }
     Use& BindNull() {
@@ -145,14 +149,14 @@ public:
         return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
     }
 
-private:
+  private:
     sqlite3_stmt* stmt_;
     int index_ = 0;
     bool ok_ = true;
 };
 
 class SqliteStore final : public RecordStore {
-public:
+  public:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
     ~SqliteStore() override {
         statements_.clear();
@@ -209,7 +213,8 @@ public:
     }
 
     std::optional<ProfileId> CurrentProfile() override {
-        Use q(S("SELECT m.value FROM meta m JOIN profiles p ON p.id = m.value WHERE m.key = 'current_profile'"));
+        Use q(S(
+            "SELECT m.value FROM meta m JOIN profiles p ON p.id = m.value WHERE m.key = 'current_profile'"));
         if (q.Row()) return q.Int(0);
         Check(q);
         return std::nullopt;
@@ -217,7 +222,9 @@ public:
 
     bool SetCurrentProfile(ProfileId id) override {
         if (!ProfileExists(id)) return false;
-        Use q(S("INSERT INTO meta(key, value) VALUES('current_profile', ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
+        Use q(
+            S("INSERT INTO meta(key, value) VALUES('current_profile', ?) ON CONFLICT(key) DO UPDATE SET "
+              "value = excluded.value"));
         return q.Bind(id).Run() || Fail(q);
     }
 
@@ -229,15 +236,20 @@ public:
         q.Bind(id);
         while (q.Row()) {
             const std::string key = q.Text(0), value = q.Text(1);
-            if (key == "sound") s.soundOn = value != "0";
-            else if (key == "read_aloud") s.readAloud = value == "1";
-            else if (key == "language") s.language = value;
-            else if (key == "last_numbers") last.numbers = SplitInts(value), hasLast = true;
+            if (key == "sound")
+                s.soundOn = value != "0";
+            else if (key == "read_aloud")
+                s.readAloud = value == "1";
+            else if (key == "language")
+                s.language = value;
+            else if (key == "last_numbers")
+                last.numbers = SplitInts(value), hasLast = true;
             else if (key == "last_operators") {
                 for (std::int32_t op : SplitInts(value))
                     if (IsOperator(op)) last.operators.push_back(static_cast<FlashCard::OperatorType>(op));
                 hasLast = true;
-            } else if (key == "last_allow_negative") last.allowNegative = value == "1";
+            } else if (key == "last_allow_negative")
+                last.allowNegative = value == "1";
         }
         Check(q);
         if (hasLast) s.last = std::move(last);
@@ -248,8 +260,9 @@ public:
         if (!ProfileExists(id)) return false;
         Transaction t(*this);
         auto put = [&](std::string_view key, const std::string& value) {
-            Use q(S("INSERT INTO settings(profile_id, key, value) VALUES(?, ?, ?) "
-                    "ON CONFLICT(profile_id, key) DO UPDATE SET value = excluded.value"));
+            Use q(
+                S("INSERT INTO settings(profile_id, key, value) VALUES(?, ?, ?) "
+                  "ON CONFLICT(profile_id, key) DO UPDATE SET value = excluded.value"));
             return q.Bind(id).Bind(key).Bind(value).Run() || Fail(q);
         };
         bool ok = put("sound", s.soundOn ? "1" : "0") && put("read_aloud", s.readAloud ? "1" : "0") &&
@@ -269,7 +282,8 @@ public:
     std::optional<GameId> BeginGame(ProfileId profile, GameKind kind, LocalMillis startedAt) override {
         if (!ProfileExists(profile)) return std::nullopt;
         Use q(S("INSERT INTO games(profile_id, kind, started_at) VALUES(?, ?, ?)"));
-        if (!q.Bind(profile).Bind(static_cast<std::int64_t>(kind)).Bind(startedAt).Run()) return Fail(q), std::nullopt;
+        if (!q.Bind(profile).Bind(static_cast<std::int64_t>(kind)).Bind(startedAt).Run())
+            return Fail(q), std::nullopt;
         return sqlite3_last_insert_rowid(db_);
     }
 
@@ -294,28 +308,55 @@ public:
         const auto op = static_cast<std::int64_t>(card.fact.op);
         CardId id;
         {
-            Use q(S("INSERT INTO cards(game_id, profile_id, operator, first_number, second_number, shown_at, "
-                    "completed_ms, right_first, wrong, answer_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            q.Bind(card.game).Bind(profile).Bind(op).Bind(card.fact.first).Bind(card.fact.second).Bind(card.shownAt);
-            q.Bind(SecondsToMillis(card.completedSeconds)).Bind(m.rightFirstTime ? 1 : 0).Bind(m.wrongAnswers).Bind(answerMs);
+            Use q(
+                S("INSERT INTO cards(game_id, profile_id, operator, first_number, second_number, shown_at, "
+                  "completed_ms, right_first, wrong, answer_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            q.Bind(card.game)
+                .Bind(profile)
+                .Bind(op)
+                .Bind(card.fact.first)
+                .Bind(card.fact.second)
+                .Bind(card.shownAt);
+            q.Bind(SecondsToMillis(card.completedSeconds))
+                .Bind(m.rightFirstTime ? 1 : 0)
+                .Bind(m.wrongAnswers)
+                .Bind(answerMs);
             if (!q.Run()) return Fail(q), std::nullopt;
             id = sqlite3_last_insert_rowid(db_);
         }
         std::int64_t seq = 0;
         for (const Submission& s : card.submissions) {
             Use q(S("INSERT INTO submissions(card_id, seq, value, right, ms) VALUES(?, ?, ?, ?, ?)"));
-            if (!q.Bind(id).Bind(seq++).Bind(s.value).Bind(s.right ? 1 : 0).Bind(SecondsToMillis(s.seconds)).Run())
+            if (!q.Bind(id)
+                     .Bind(seq++)
+                     .Bind(s.value)
+                     .Bind(s.right ? 1 : 0)
+                     .Bind(SecondsToMillis(s.seconds))
+                     .Run())
                 return Fail(q), std::nullopt;
         }
         {
-            Use q(S("INSERT INTO fact_summary VALUES(?, ?, ?, ?, 1, ?) ON CONFLICT DO UPDATE SET "
-                    "cards = cards + 1, right_first = right_first + excluded.right_first"));
-            if (!q.Bind(profile).Bind(op).Bind(card.fact.first).Bind(card.fact.second).Bind(m.rightFirstTime ? 1 : 0).Run())
+            Use q(
+                S("INSERT INTO fact_summary VALUES(?, ?, ?, ?, 1, ?) ON CONFLICT DO UPDATE SET "
+                  "cards = cards + 1, right_first = right_first + excluded.right_first"));
+            if (!q.Bind(profile)
+                     .Bind(op)
+                     .Bind(card.fact.first)
+                     .Bind(card.fact.second)
+                     .Bind(m.rightFirstTime ? 1 : 0)
+                     .Run())
                 return Fail(q), std::nullopt;
         }
         {
-            Use q(S("INSERT INTO fact_times VALUES(?, ?, ?, ?, ?, 1) ON CONFLICT DO UPDATE SET cards = cards + 1"));
-            if (!q.Bind(profile).Bind(op).Bind(card.fact.first).Bind(card.fact.second).Bind(Bucket(answerMs)).Run())
+            Use q(
+                S("INSERT INTO fact_times VALUES(?, ?, ?, ?, ?, 1) ON CONFLICT DO UPDATE SET cards = cards + "
+                  "1"));
+            if (!q.Bind(profile)
+                     .Bind(op)
+                     .Bind(card.fact.first)
+                     .Bind(card.fact.second)
+                     .Bind(Bucket(answerMs))
+                     .Run())
                 return Fail(q), std::nullopt;
         }
         if (!t.Commit()) return std::nullopt;
@@ -337,8 +378,10 @@ public:
 
     std::vector<CardRecord> Cards(GameId game) override {
         std::vector<CardRecord> out;
-        Use q(S("SELECT c.id, c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, s.right, s.ms "
-                "FROM cards c JOIN submissions s ON s.card_id = c.id WHERE c.game_id = ? ORDER BY c.id, s.seq"));
+        Use q(S(
+            "SELECT c.id, c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, "
+            "s.right, s.ms "
+            "FROM cards c JOIN submissions s ON s.card_id = c.id WHERE c.game_id = ? ORDER BY c.id, s.seq"));
         q.Bind(game);
         CardId last = 0;
         while (q.Row()) {
@@ -351,8 +394,8 @@ public:
                 c.completedSeconds = static_cast<double>(q.Int(5)) / 1000.0;
                 out.push_back(std::move(c));
             }
-            out.back().submissions.push_back(
-                Submission{static_cast<std::int32_t>(q.Int(6)), q.Int(7) != 0, static_cast<double>(q.Int(8)) / 1000.0});
+            out.back().submissions.push_back(Submission{static_cast<std::int32_t>(q.Int(6)), q.Int(7) != 0,
+                                                        static_cast<double>(q.Int(8)) / 1000.0});
         }
         Check(q);
         return out;
@@ -361,16 +404,20 @@ public:
     std::vector<FactSummary> FactSummaries(ProfileId profile) override {
         std::vector<FactSummary> out;
         {
-            Use q(S("SELECT operator, first_number, second_number, cards, right_first FROM fact_summary "
-                    "WHERE profile_id = ? ORDER BY operator, first_number, second_number"));
+            Use q(
+                S("SELECT operator, first_number, second_number, cards, right_first FROM fact_summary "
+                  "WHERE profile_id = ? ORDER BY operator, first_number, second_number"));
             q.Bind(profile);
-            while (q.Row()) out.push_back(FactSummary{FactOf(q.Int(0), q.Int(1), q.Int(2)), q.Int(3), q.Int(4), 0.0});
+            while (q.Row())
+                out.push_back(FactSummary{FactOf(q.Int(0), q.Int(1), q.Int(2)), q.Int(3), q.Int(4), 0.0});
             if (!Check(q)) return {};
         }
         // Walk each fact's histogram to the bucket of its lower middle card, then read the one or two
         // middle times from the index, starting in that bucket.
-        Use h(S("SELECT operator, first_number, second_number, bucket, cards FROM fact_times WHERE profile_id = ? "
-                "ORDER BY operator, first_number, second_number, bucket"));
+        Use h(
+            S("SELECT operator, first_number, second_number, bucket, cards FROM fact_times WHERE profile_id "
+              "= ? "
+              "ORDER BY operator, first_number, second_number, bucket"));
         h.Bind(profile);
         std::size_t i = 0;
         std::int64_t before = 0;  // cards of this fact in earlier buckets
@@ -403,9 +450,15 @@ public:
     std::vector<Meeting> LastMeetings(ProfileId profile, const Fact& fact, int count) override {
         std::vector<Meeting> out;
         if (count <= 0) return out;
-        Use q(S("SELECT game_id, shown_at, right_first, wrong, answer_ms FROM cards WHERE profile_id = ? AND operator = ? "
-                "AND first_number = ? AND second_number = ? ORDER BY id DESC LIMIT ?"));
-        q.Bind(profile).Bind(static_cast<std::int64_t>(fact.op)).Bind(fact.first).Bind(fact.second).Bind(count);
+        Use q(
+            S("SELECT game_id, shown_at, right_first, wrong, answer_ms FROM cards WHERE profile_id = ? AND "
+              "operator = ? "
+              "AND first_number = ? AND second_number = ? ORDER BY id DESC LIMIT ?"));
+        q.Bind(profile)
+            .Bind(static_cast<std::int64_t>(fact.op))
+            .Bind(fact.first)
+            .Bind(fact.second)
+            .Bind(count);
         while (q.Row())
             out.push_back(Meeting{q.Int(0), q.Int(1), q.Int(2) != 0, static_cast<std::int32_t>(q.Int(3)),
                                   static_cast<double>(q.Int(4)) / 1000.0});
@@ -413,12 +466,14 @@ public:
         return out;
     }
 
-    std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile, int perFact) override {
+    std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile,
+                                                                      int perFact) override {
         std::vector<std::pair<Fact, std::vector<Meeting>>> out;
         std::vector<Fact> facts;
         {
-            Use q(S("SELECT operator, first_number, second_number FROM fact_summary WHERE profile_id = ? "
-                    "ORDER BY operator, first_number, second_number"));
+            Use q(
+                S("SELECT operator, first_number, second_number FROM fact_summary WHERE profile_id = ? "
+                  "ORDER BY operator, first_number, second_number"));
             q.Bind(profile);
             while (q.Row()) facts.push_back(FactOf(q.Int(0), q.Int(1), q.Int(2)));
             if (!Check(q)) return out;
@@ -429,22 +484,25 @@ public:
     }
 
     void ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) override {
-        Use q(S("SELECT c.shown_at + s.ms, c.operator, c.first_number, c.second_number, s.value, s.right, s.ms, c.game_id, g.kind "
-                "FROM cards c JOIN submissions s ON s.card_id = c.id JOIN games g ON g.id = c.game_id "
-                "WHERE c.profile_id = ? ORDER BY c.id, s.seq"));
+        Use q(
+            S("SELECT c.shown_at + s.ms, c.operator, c.first_number, c.second_number, s.value, s.right, "
+              "s.ms, c.game_id, g.kind "
+              "FROM cards c JOIN submissions s ON s.card_id = c.id JOIN games g ON g.id = c.game_id "
+              "WHERE c.profile_id = ? ORDER BY c.id, s.seq"));
         q.Bind(profile);
         while (q.Row()) {
             row(SubmissionRow{q.Int(0), FactOf(q.Int(1), q.Int(2), q.Int(3)),
-                              Submission{static_cast<std::int32_t>(q.Int(4)), q.Int(5) != 0, static_cast<double>(q.Int(6)) / 1000.0},
+                              Submission{static_cast<std::int32_t>(q.Int(4)), q.Int(5) != 0,
+                                         static_cast<double>(q.Int(6)) / 1000.0},
                               q.Int(7), KindOf(q.Int(8))});
         }
         Check(q);
     }
 
-private:
+  private:
     // BEGIN IMMEDIATE ... COMMIT, rolled back unless committed.
     class Transaction {
-    public:
+      public:
         explicit Transaction(SqliteStore& s) : s_(s) { open_ = s_.Exec("BEGIN IMMEDIATE"); }
         ~Transaction() {
             if (open_) s_.Exec("ROLLBACK", /*keepError=*/true);
@@ -457,14 +515,15 @@ private:
             return false;
         }
 
-    private:
+      private:
         SqliteStore& s_;
         bool open_;
     };
 
     Statement& S(const char* sql) {
         auto it = statements_.find(sql);
-        if (it == statements_.end()) it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
+        if (it == statements_.end())
+            it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
         if (!it->second->Ok()) lastError_ = sqlite3_errmsg(db_);
         return *it->second;
     }
@@ -491,8 +550,9 @@ private:
     }
 
     double Median(ProfileId profile, const FactSummary& s, std::int64_t fromMs, std::int64_t offset) {
-        Use q(S("SELECT answer_ms FROM cards WHERE profile_id = ? AND operator = ? AND first_number = ? "
-                "AND second_number = ? AND answer_ms >= ? ORDER BY answer_ms LIMIT 2 OFFSET ?"));
+        Use q(
+            S("SELECT answer_ms FROM cards WHERE profile_id = ? AND operator = ? AND first_number = ? "
+              "AND second_number = ? AND answer_ms >= ? ORDER BY answer_ms LIMIT 2 OFFSET ?"));
         q.Bind(profile).Bind(static_cast<std::int64_t>(s.fact.op)).Bind(s.fact.first).Bind(s.fact.second);
         q.Bind(fromMs).Bind(offset);
         if (!q.Row()) return Check(q), 0.0;
@@ -502,7 +562,8 @@ private:
     }
 
     static Fact FactOf(std::int64_t op, std::int64_t first, std::int64_t second) {
-        return Fact{static_cast<std::int32_t>(first), static_cast<FlashCard::OperatorType>(op), static_cast<std::int32_t>(second)};
+        return Fact{static_cast<std::int32_t>(first), static_cast<FlashCard::OperatorType>(op),
+                    static_cast<std::int32_t>(second)};
     }
     static GameKind KindOf(std::int64_t v) {
         return IsGameKind(static_cast<std::int32_t>(v)) ? static_cast<GameKind>(v) : GameKind::Normal;
@@ -531,7 +592,9 @@ struct ProbeResult {
     std::string error;
 };
 
-std::string ErrorOf(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
+std::string ErrorOf(sqlite3* db, int rc) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
 
 bool IsDamage(int rc) {
     const int primary = rc & 0xFF;
@@ -568,8 +631,10 @@ ProbeResult ProbeFile(sqlite3* db) {
         return r;
     }
     r.version = static_cast<int>(version);
-    if ((app != 0 && app != kApplicationId) || (app == 0 && tables > 0)) r.probe = Probe::Foreign;
-    else if (version > kSchemaVersion) r.probe = Probe::Newer;
+    if ((app != 0 && app != kApplicationId) || (app == 0 && tables > 0))
+        r.probe = Probe::Foreign;
+    else if (version > kSchemaVersion)
+        r.probe = Probe::Newer;
     return r;
 }
 
@@ -607,7 +672,8 @@ std::string Stamp() {
 std::string MoveAside(const std::string& path, const char* why, std::string& error) {
     namespace fs = std::filesystem;
     std::string target = path + "." + why + "-" + Stamp();
-    for (int n = 2; fs::exists(target) && n < 1000; ++n) target = path + "." + why + "-" + Stamp() + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(target) && n < 1000; ++n)
+        target = path + "." + why + "-" + Stamp() + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path, target, ec);
     if (ec) {
@@ -629,7 +695,9 @@ int OpenFile(const std::string& path, bool create, Db& db) {
 
 }  // namespace
 
-int SqliteSchemaVersion() { return kSchemaVersion; }
+int SqliteSchemaVersion() {
+    return kSchemaVersion;
+}
 
 SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOptions& options) {
     namespace fs = std::filesystem;
@@ -678,8 +746,10 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
             std::int64_t mode = 0;
             // WAL: a card is one small append, and a crash never loses a committed card. NORMAL
             // sync: a commit survives the program's death; only a power cut may lose the last ones.
-            if (sqlite3_exec(db.db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF;",
-                             nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (sqlite3_exec(
+                    db.db,
+                    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF;",
+                    nullptr, nullptr, nullptr) != SQLITE_OK) {
                 rc = sqlite3_extended_errcode(db.db);
                 probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
                 probe.error = ErrorOf(db.db, rc);
@@ -700,7 +770,9 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
                 if (options.maxBytes > 0) {
                     std::int64_t pageSize = 4096;
                     Scalar(db.db, "PRAGMA page_size", pageSize, rc);
-                    const std::string sql = "PRAGMA max_page_count = " + std::to_string(std::max<std::int64_t>(1, options.maxBytes / pageSize));
+                    const std::string sql =
+                        "PRAGMA max_page_count = " +
+                        std::to_string(std::max<std::int64_t>(1, options.maxBytes / pageSize));
                     sqlite3_exec(db.db, sql.c_str(), nullptr, nullptr, nullptr);
                 }
                 result.store = std::make_unique<SqliteStore>(db.release());
@@ -719,7 +791,8 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
                 break;
             case Probe::Newer:
                 why = "newer";
-                reason = "was made by a newer version of Flash Cards (record version " + std::to_string(probe.version) + ")";
+                reason = "was made by a newer version of Flash Cards (record version " +
+                         std::to_string(probe.version) + ")";
                 break;
         }
         if (!options.forPlay || attempt > 0) {
@@ -730,7 +803,8 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
         std::string error;
         const std::string moved = MoveAside(path, why, error);
         if (moved.empty()) {
-            result.message = "the learning record " + path + " " + reason + " and could not be moved aside (" + error + ")";
+            result.message = "the learning record " + path + " " + reason +
+                             " and could not be moved aside (" + error + ")";
             return result;
         }
         result.movedAsideTo = moved;
@@ -743,7 +817,8 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
 std::string DefaultRecordPath() {
     namespace fs = std::filesystem;
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "flashcards" / "record.db").string();
+    if (xdg && *xdg && fs::path(xdg).is_absolute())
+        return (fs::path(xdg) / "flashcards" / "record.db").string();
     const char* home = std::getenv("HOME");
     if (home && *home && fs::path(home).is_absolute())
         return (fs::path(home) / ".local" / "share" / "flashcards" / "record.db").string();

@@ -19,7 +19,7 @@
 namespace {
 
 class Scratch {
-public:
+  public:
     Scratch() {
         std::string pattern = (std::filesystem::temp_directory_path() / "fc-e2e-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -31,7 +31,7 @@ public:
     }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -46,7 +46,8 @@ struct ProgramRun {
 };
 
 // Runs a program to its end with its output and errors in files (nothing to deadlock on).
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const Scratch& scratch) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const Scratch& scratch) {
     const std::string out = scratch.File("stdout"), err = scratch.File("stderr");
     const pid_t pid = fork();
     if (pid == 0) {
@@ -99,7 +100,8 @@ TEST(RecordFile, AKilledGameLosesOnlyTheCardInProgressAndTheNextRunGoesOn) {
         thirdCardWrong = player.Look().CurrentAnswer() + 2;
         player.Answer(thirdCardWrong, true);  // the third card is in progress...
         tool.Kill();                          // ...when the game dies
-        for (const std::string& line : player.Log()) EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;
+        for (const std::string& line : player.Log())
+            EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;
     }
     {
         learning::SqliteOpenResult opened = learning::OpenSqliteStore(record);
@@ -131,20 +133,24 @@ TEST(RecordFile, AKilledGameLosesOnlyTheCardInProgressAndTheNextRunGoesOn) {
         player.Do("wait 1.2");
         player.AnswerRight(true);
         EXPECT_EQ(tool.Finish(), 0);
-        for (const std::string& line : player.Log()) EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;
+        for (const std::string& line : player.Log())
+            EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;
     }
     const ProgramRun exported = RunProgram(FC_EXPORT_TOOL, {"--record", record}, scratch);
     ASSERT_EQ(exported.status, 0) << exported.err;
     const std::vector<std::string> rows = Lines(exported.out);
     ASSERT_EQ(rows.size(), 1u + 2 + 1 + 1);
-    EXPECT_EQ(rows[0], "date and time,profile,first number,operator,second number,typed value,result,seconds,game id,game kind");
+    EXPECT_EQ(rows[0],
+              "date and time,profile,first number,operator,second number,typed value,result,seconds,game "
+              "id,game kind");
     EXPECT_EQ(rows[1].substr(0, 11), "2024-01-01 ") << "the replay tool's fixed date";
     EXPECT_NE(rows[1].find(",Player 1,6,x,"), std::string::npos) << rows[1];
     EXPECT_NE(rows[1].find("," + std::to_string(firstAnswer + 1) + ",wrong,"), std::string::npos) << rows[1];
     EXPECT_NE(rows[2].find("," + std::to_string(firstAnswer) + ",right,"), std::string::npos) << rows[2];
     EXPECT_EQ(rows[1].substr(rows[1].size() - 9), ",1,normal");
     EXPECT_EQ(rows[4].substr(rows[4].size() - 13), ",2,quick play");
-    EXPECT_EQ(exported.out.find(std::to_string(thirdCardWrong) + ",wrong"), std::string::npos) << "the lost card";
+    EXPECT_EQ(exported.out.find(std::to_string(thirdCardWrong) + ",wrong"), std::string::npos)
+        << "the lost card";
 }
 
 TEST(ProgressExport, CommandLine) {
@@ -157,9 +163,13 @@ TEST(ProgressExport, CommandLine) {
         const auto ann = *s.AddProfile("Ann, \"the first\"");
         const auto bo = *s.AddProfile("=Bo");
         s.SetCurrentProfile(ann);
-        const auto g = *s.BeginGame(bo, learning::GameKind::Practice, learning::ToLocalMillis({2024, 5, 6, 7, 8, 9, 0}));
-        s.RecordCard({g, {3, FlashCard::OperatorType::subtract, 4}, learning::ToLocalMillis({2024, 5, 6, 7, 8, 9, 0}),
-                      {{-1, true, 1.25}}, 1.3});
+        const auto g =
+            *s.BeginGame(bo, learning::GameKind::Practice, learning::ToLocalMillis({2024, 5, 6, 7, 8, 9, 0}));
+        s.RecordCard({g,
+                      {3, FlashCard::OperatorType::subtract, 4},
+                      learning::ToLocalMillis({2024, 5, 6, 7, 8, 9, 0}),
+                      {{-1, true, 1.25}},
+                      1.3});
     }
     struct Row {
         std::vector<std::string> args;
@@ -168,12 +178,19 @@ TEST(ProgressExport, CommandLine) {
         std::string errStart;  // the first words of standard error, or "" for nothing at all
     };
     const std::string header =
-        "date and time,profile,first number,operator,second number,typed value,result,seconds,game id,game kind\r\n";
+        "date and time,profile,first number,operator,second number,typed value,result,seconds,game id,game "
+        "kind\r\n";
     const std::vector<Row> table = {
         {{"--record", record}, 0, header, ""},  // the current profile, Ann, has played nothing
-        {{"--record", record, "--profile", "=Bo"}, 0, header + "2024-05-06 07:08:10.250,'=Bo,3,-,4,-1,right,1.250,1,practice\r\n", ""},
+        {{"--record", record, "--profile", "=Bo"},
+         0,
+         header + "2024-05-06 07:08:10.250,'=Bo,3,-,4,-1,right,1.250,1,practice\r\n",
+         ""},
         {{"--list", "--record", record}, 0, "Ann, \"the first\"\n=Bo\n", ""},
-        {{"--record", record, "--profile", "Nobody"}, 1, "", "progress-export: no profile is named \"Nobody\""},
+        {{"--record", record, "--profile", "Nobody"},
+         1,
+         "",
+         "progress-export: no profile is named \"Nobody\""},
         {{"--record", scratch.File("missing.db")}, 1, "", "progress-export: there is no learning record at "},
         {{"--record"}, 2, "", "progress-export: --record needs a file name"},
         {{"--frobnicate"}, 2, "", "progress-export: unknown option '--frobnicate'"},
@@ -199,10 +216,12 @@ TEST(ProgressExport, CommandLine) {
     EXPECT_NE(help.out.find("--profile NAME"), std::string::npos);
 
     const std::string file = scratch.File("out.csv");
-    const ProgramRun toFile = RunProgram(FC_EXPORT_TOOL, {"--record", record, "--profile", "=Bo", "--output", file}, scratch);
+    const ProgramRun toFile =
+        RunProgram(FC_EXPORT_TOOL, {"--record", record, "--profile", "=Bo", "--output", file}, scratch);
     EXPECT_EQ(toFile.status, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
-    EXPECT_EQ(ReadAll(file), RunProgram(FC_EXPORT_TOOL, {"--record", record, "--profile", "=Bo"}, scratch).out);
+    EXPECT_EQ(ReadAll(file),
+              RunProgram(FC_EXPORT_TOOL, {"--record", record, "--profile", "=Bo"}, scratch).out);
 }
 
 }  // namespace

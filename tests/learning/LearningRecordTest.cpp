@@ -28,11 +28,12 @@ using Op = FlashCard::OperatorType;
 
 // A store whose writes fail as on a full disk, while `failing` is set.
 class FullStore : public MemoryStore {
-public:
+  public:
     bool failing = true;
     int writes = 0;
     std::string LastError() const override { return failing ? "database or disk is full" : ""; }
-    std::optional<learning::GameId> BeginGame(learning::ProfileId p, GameKind k, learning::LocalMillis at) override {
+    std::optional<learning::GameId> BeginGame(learning::ProfileId p, GameKind k,
+                                              learning::LocalMillis at) override {
         ++writes;
         return failing ? std::nullopt : MemoryStore::BeginGame(p, k, at);
     }
@@ -51,7 +52,7 @@ public:
 };
 
 class RecordedGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterGameScenes();
         GameInfo::Reset();
@@ -74,7 +75,8 @@ protected:
     }
 
     /// Plays from the title: picks the numbers and operators, presses Play, waits for the first card.
-    void Setup(std::initializer_list<int> numbers, std::initializer_list<const char*> operators, const char* play = "Play") {
+    void Setup(std::initializer_list<int> numbers, std::initializer_list<const char*> operators,
+               const char* play = "Play") {
         for (int n : numbers) Click("Number " + std::to_string(n));
         for (const char* op : operators) Click(op);
         Click(play);
@@ -89,7 +91,8 @@ protected:
         if (value < 0) Click("Key Minus");
         driver.Queue(host::InputEvent::PointerDown(Center("Key Submit")));
         driver.Frame();
-        const double judged = host::Clock::Time();  // the press lands in this frame's input, before its clock step
+        const double judged =
+            host::Clock::Time();  // the press lands in this frame's input, before its clock step
         driver.Queue(host::InputEvent::PointerUp(Center("Key Submit")));
         driver.Frame();
         return judged;
@@ -111,7 +114,8 @@ protected:
         Answered a{{card->FirstNumber(), card->Operator(), card->SecondNumber()}, shownAt, {}};
         for (int i = 0; i < wrong; ++i) a.judged.push_back(Type(card->Answer() + 1 + i));
         a.judged.push_back(Type(card->Answer()));
-        driver.RunUntil([&] { return !Deck() || Deck()->WaitingForAnswer() || driver.Engine().Find("Game Over"); }, 600);
+        driver.RunUntil(
+            [&] { return !Deck() || Deck()->WaitingForAnswer() || driver.Engine().Find("Game Over"); }, 600);
         shownAt = host::Clock::Time();
         return a;
     }
@@ -193,7 +197,8 @@ TEST_F(RecordedGame, QuittingMidGameKeepsTheCompletedCardsAndNotTheOneInProgress
     ASSERT_EQ(games.size(), 1u);
     EXPECT_FALSE(games[0].endedAt) << "a game left before its end";
     EXPECT_EQ(record.Store().Cards(games[0].id).size(), 2u);
-    EXPECT_EQ(record.CurrentGame(), std::optional<learning::GameId>{games[0].id}) << "until the next game starts";
+    EXPECT_EQ(record.CurrentGame(), std::optional<learning::GameId>{games[0].id})
+        << "until the next game starts";
 
     // Playing again starts a new game; nothing of the abandoned card leaks into it.
     driver.Frames(60);
@@ -220,8 +225,9 @@ TEST_F(RecordedGame, AStoreThatCannotWriteGivesOneWarningAndTheGamePlaysOn) {
     ASSERT_TRUE(driver.Engine().Find("Game Over"));
     EXPECT_EQ(store->writes, 2) << "the settings and the game; a game not begun takes no cards";
     EXPECT_EQ(log.Texts(host::LogLevel::Warning),
-              (std::vector<std::string>{"The learning record could not keep the settings (database or disk is full); "
-                                        "the game goes on without recording."}));
+              (std::vector<std::string>{
+                  "The learning record could not keep the settings (database or disk is full); "
+                  "the game goes on without recording."}));
     EXPECT_FALSE(record.Recording());
     EXPECT_EQ(log.CountStartingWith("Game Over. Number of retries: 1"), 1u);
 
@@ -241,11 +247,12 @@ TEST(LearningRecordService, StopsListeningWhenItsEngineGoes) {
         EXPECT_NE(LearningRecord::Find(), nullptr);
     }
     EXPECT_THROW(Messenger<>::Broadcast(GameEvents::CardCompleted), MessengerInternal::BroadcastException);
-    EXPECT_THROW(Messenger<std::int32_t>::Broadcast(GameEvents::GameStarted, 0), MessengerInternal::BroadcastException);
+    EXPECT_THROW(Messenger<std::int32_t>::Broadcast(GameEvents::GameStarted, 0),
+                 MessengerInternal::BroadcastException);
 }
 
 class Profiles : public ::testing::Test {
-protected:
+  protected:
     LearningRecord record;
 };
 

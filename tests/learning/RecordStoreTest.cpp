@@ -16,7 +16,7 @@ using learning_test::TempDir;
 
 // Makes fresh stores and opens the last one again.
 class StoreKind {
-public:
+  public:
     virtual ~StoreKind() = default;
     virtual std::unique_ptr<learning::RecordStore> Fresh() = 0;
     /// The same record opened again (the store passed in is closed first).
@@ -24,13 +24,17 @@ public:
 };
 
 class Memory : public StoreKind {
-public:
-    std::unique_ptr<learning::RecordStore> Fresh() override { return std::make_unique<learning::MemoryStore>(); }
-    std::unique_ptr<learning::RecordStore> Reopen(std::unique_ptr<learning::RecordStore> store) override { return store; }
+  public:
+    std::unique_ptr<learning::RecordStore> Fresh() override {
+        return std::make_unique<learning::MemoryStore>();
+    }
+    std::unique_ptr<learning::RecordStore> Reopen(std::unique_ptr<learning::RecordStore> store) override {
+        return store;
+    }
 };
 
 class Sqlite : public StoreKind {
-public:
+  public:
     std::unique_ptr<learning::RecordStore> Fresh() override {
         path_ = dir_.File("record-" + std::to_string(++n_) + ".db");
         return Open();
@@ -40,7 +44,7 @@ public:
         return Open();
     }
 
-private:
+  private:
     std::unique_ptr<learning::RecordStore> Open() {
         learning::SqliteOpenResult r = learning::OpenSqliteStore(path_);
         EXPECT_TRUE(r.store) << r.message;
@@ -98,9 +102,10 @@ TEST(StoreContractAcrossStores, MemoryAndSqliteDumpAlike) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreContract,
-                         ::testing::Values(Param{"Memory", [] { return std::unique_ptr<StoreKind>(new Memory); }},
-                                           Param{"Sqlite", [] { return std::unique_ptr<StoreKind>(new Sqlite); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoreContract,
+    ::testing::Values(Param{"Memory", [] { return std::unique_ptr<StoreKind>(new Memory); }},
+                      Param{"Sqlite", [] { return std::unique_ptr<StoreKind>(new Sqlite); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

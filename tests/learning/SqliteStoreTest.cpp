@@ -104,10 +104,12 @@ TEST(SqliteStore, MigratesAFileOfTheFirstSchemaKeepingEveryCard) {
         EXPECT_FALSE(settings.soundOn);
         ASSERT_TRUE(settings.last);
         EXPECT_EQ(settings.last->numbers, (std::vector<std::int32_t>{7, 8}));
-        EXPECT_EQ(s.FactSummaries(1), (std::vector<learning::FactSummary>{{{2, Op::add, 2}, 1, 1, 1.25},
-                                                                            {{7, Op::multiply, 8}, 2, 1, 3.05}}));
+        EXPECT_EQ(s.FactSummaries(1),
+                  (std::vector<learning::FactSummary>{{{2, Op::add, 2}, 1, 1, 1.25},
+                                                      {{7, Op::multiply, 8}, 2, 1, 3.05}}));
         EXPECT_EQ(s.LastMeetings(1, {7, Op::multiply, 8}, 3),
-                  (std::vector<learning::Meeting>{{1, 1704099620000, true, 0, 2.0}, {1, 1704099601000, false, 1, 4.1}}));
+                  (std::vector<learning::Meeting>{{1, 1704099620000, true, 0, 2.0},
+                                                  {1, 1704099601000, false, 1, 4.1}}));
         // New cards go on from the migrated figures.
         learning::CardRecord card{1, {7, Op::multiply, 8}, 1704099630000, {{56, true, 1.5}}, 1.6};
         ASSERT_TRUE(s.RecordCard(card));
@@ -164,11 +166,13 @@ TEST(SqliteStore, AnUnreadableFileIsMovedAsideAndAFreshRecordStarts) {
         };
     };
     const std::vector<Row> table = {
-        {"not SQLite at all", [](const std::string& p) { WriteFile(p, std::string(8192, 'z')); }, ".unreadable-",
-         "could not be read"},
-        {"another program's database", sql("CREATE TABLE photos(id INTEGER PRIMARY KEY); INSERT INTO photos VALUES(1);"),
-         ".unreadable-", "is not a Flash Cards record"},
-        {"made by a newer version", sql("PRAGMA application_id = 1178825316; PRAGMA user_version = 99; CREATE TABLE future(x);"),
+        {"not SQLite at all", [](const std::string& p) { WriteFile(p, std::string(8192, 'z')); },
+         ".unreadable-", "could not be read"},
+        {"another program's database",
+         sql("CREATE TABLE photos(id INTEGER PRIMARY KEY); INSERT INTO photos VALUES(1);"), ".unreadable-",
+         "is not a Flash Cards record"},
+        {"made by a newer version",
+         sql("PRAGMA application_id = 1178825316; PRAGMA user_version = 99; CREATE TABLE future(x);"),
          ".newer-", "was made by a newer version of Flash Cards (record version 99)"},
         {"a record with its schema page damaged",
          [](const std::string& p) {
@@ -201,7 +205,8 @@ TEST(SqliteStore, AnUnreadableFileIsMovedAsideAndAFreshRecordStarts) {
         EXPECT_EQ(ReadFile(r.movedAsideTo), bytes);
         EXPECT_EQ(r.message.rfind("The learning record " + path + " " + row.reason, 0), 0u) << r.message;
         const std::string tail = "; it was moved to " + r.movedAsideTo + " and a fresh record starts.";
-        EXPECT_TRUE(r.message.size() > tail.size() && r.message.compare(r.message.size() - tail.size(), tail.size(), tail) == 0)
+        EXPECT_TRUE(r.message.size() > tail.size() &&
+                    r.message.compare(r.message.size() - tail.size(), tail.size(), tail) == 0)
             << r.message;
         EXPECT_TRUE(r.store->Profiles().empty());
         EXPECT_TRUE(r.store->AddProfile("Player 1"));
@@ -216,9 +221,10 @@ TEST(SqliteStore, AnUnreadableFileIsMovedAsideAndAFreshRecordStarts) {
 
 // Marks a folder unwritable, for root too (the immutable flag), and gives it back when done.
 class ReadOnlyFolder {
-public:
+  public:
     explicit ReadOnlyFolder(const std::filesystem::path& p) : path_(p) {
-        std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(p,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         fd_ = ::open(p.c_str(), O_RDONLY | O_DIRECTORY);
         int flags = 0;
         if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
@@ -245,7 +251,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::filesystem::path path_;
     int fd_ = -1;
     bool immutable_ = false;
@@ -332,8 +338,10 @@ TEST(SqliteStore, TheFirstRunMakesThePrivateFolderAndFile) {
     SqliteOpenResult r = learning::OpenSqliteStore(path);
     ASSERT_TRUE(r.store) << r.message;
     using std::filesystem::perms;
-    EXPECT_EQ(std::filesystem::status(dir.Path() / "share" / "flashcards").permissions() & perms::all, perms::owner_all);
-    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(dir.Path() / "share" / "flashcards").permissions() & perms::all,
+              perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
     r.store.reset();
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);

@@ -11,45 +11,64 @@ namespace {
 using namespace learning;
 using Op = FlashCard::OperatorType;
 
-std::string Str(std::int64_t v) { return std::to_string(v); }
-std::string Str(int v) { return std::to_string(v); }
-std::string Str(std::size_t v) { return std::to_string(v); }
-std::string Str(bool v) { return v ? "true" : "false"; }
+std::string Str(std::int64_t v) {
+    return std::to_string(v);
+}
+std::string Str(int v) {
+    return std::to_string(v);
+}
+std::string Str(std::size_t v) {
+    return std::to_string(v);
+}
+std::string Str(bool v) {
+    return v ? "true" : "false";
+}
 std::string Str(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.6g", v);
     return buf;
 }
-std::string Str(const std::string& v) { return "\"" + v + "\""; }
-std::string Str(const Fact& f) { return std::to_string(f.first) + OperatorText(f.op) + std::to_string(f.second); }
+std::string Str(const std::string& v) {
+    return "\"" + v + "\"";
+}
+std::string Str(const Fact& f) {
+    return std::to_string(f.first) + OperatorText(f.op) + std::to_string(f.second);
+}
 template <class T>
 std::string Str(const std::optional<T>& v) {
     return v ? Str(*v) : "none";
 }
 std::string Str(const Meeting& m) {
-    return "{game " + Str(m.game) + " at " + Str(m.shownAt) + (m.rightFirstTime ? " right-first" : " missed") +
-           " wrong " + Str(m.wrongAnswers) + " " + Str(m.seconds) + "s}";
+    return "{game " + Str(m.game) + " at " + Str(m.shownAt) +
+           (m.rightFirstTime ? " right-first" : " missed") + " wrong " + Str(m.wrongAnswers) + " " +
+           Str(m.seconds) + "s}";
 }
 std::string Str(const Submission& s) {
     return "{" + Str(s.value) + (s.right ? " right " : " wrong ") + Str(s.seconds) + "s}";
 }
 std::string Str(const CardRecord& c) {
-    std::string out = "{game " + Str(c.game) + " " + Str(c.fact) + " at " + Str(c.shownAt) + " done " + Str(c.completedSeconds) + "s:";
+    std::string out = "{game " + Str(c.game) + " " + Str(c.fact) + " at " + Str(c.shownAt) + " done " +
+                      Str(c.completedSeconds) + "s:";
     for (const Submission& s : c.submissions) out += " " + Str(s);
     return out + "}";
 }
 std::string Str(const GameRecord& g) {
-    return "{game " + Str(g.id) + " of " + Str(g.profile) + " " + GameKindName(g.kind) + " from " + Str(g.startedAt) +
-           " to " + Str(g.endedAt) + "}";
+    return "{game " + Str(g.id) + " of " + Str(g.profile) + " " + GameKindName(g.kind) + " from " +
+           Str(g.startedAt) + " to " + Str(g.endedAt) + "}";
 }
 std::string Str(const FactSummary& s) {
-    return "{" + Str(s.fact) + " cards " + Str(s.cards) + " right-first " + Str(s.rightFirstTime) + " median " +
-           Str(s.medianSeconds) + "}";
+    return "{" + Str(s.fact) + " cards " + Str(s.cards) + " right-first " + Str(s.rightFirstTime) +
+           " median " + Str(s.medianSeconds) + "}";
 }
-std::string Str(GameKind k) { return GameKindName(k); }
-std::string Str(const Profile& p) { return "{" + Str(p.id) + " " + Str(p.name) + "}"; }
+std::string Str(GameKind k) {
+    return GameKindName(k);
+}
+std::string Str(const Profile& p) {
+    return "{" + Str(p.id) + " " + Str(p.name) + "}";
+}
 std::string Str(const ProfileSettings& s) {
-    std::string out = std::string("{sound ") + Str(s.soundOn) + " read " + Str(s.readAloud) + " lang " + Str(s.language);
+    std::string out =
+        std::string("{sound ") + Str(s.soundOn) + " read " + Str(s.readAloud) + " lang " + Str(s.language);
     if (s.last) {
         out += " last [";
         for (auto n : s.last->numbers) out += Str(n) + " ";
@@ -66,8 +85,8 @@ std::string Str(const std::vector<T>& v) {
     return out + "]";
 }
 
-#define CHECK_TRUE(c, cond)                                      \
-    do {                                                         \
+#define CHECK_TRUE(c, cond)                                           \
+    do {                                                              \
         if (!(cond)) (c).Fail("expected " #cond, __FILE__, __LINE__); \
     } while (0)
 #define CHECK_EQ(c, actual, expected)                                                                      \
@@ -193,8 +212,9 @@ void GamesAndCardsCase(RecordStore& s, Checker& c) {
     CHECK_TRUE(c, g1 != g2);
     CHECK_TRUE(c, s.EndGame(g1, kMorning + 30'000));
     CHECK_TRUE(c, !s.EndGame(9999, kMorning));
-    CHECK_EQ(c, s.Games(p), (std::vector<GameRecord>{{g1, p, GameKind::QuickPlay, kMorning, kMorning + 30'000},
-                                                      {g2, p, GameKind::Practice, kMorning + 60'000, std::nullopt}}));
+    CHECK_EQ(c, s.Games(p),
+             (std::vector<GameRecord>{{g1, p, GameKind::QuickPlay, kMorning, kMorning + 30'000},
+                                      {g2, p, GameKind::Practice, kMorning + 60'000, std::nullopt}}));
 
     // Seconds are kept to the millisecond; a card needs a known game and at least one submission.
     CardRecord first = Card(g1, {5, Op::subtract, 9}, kMorning + 1000,
@@ -207,7 +227,8 @@ void GamesAndCardsCase(RecordStore& s, Checker& c) {
     const std::vector<CardRecord> cards = s.Cards(g1);
     CHECK_EQ(c, cards.size(), std::size_t{2});
     if (cards.size() == 2) {
-        CHECK_EQ(c, cards[0].submissions, (std::vector<Submission>{{-3, false, 1.234}, {4, false, 2.0}, {-4, true, 3.001}}));
+        CHECK_EQ(c, cards[0].submissions,
+                 (std::vector<Submission>{{-3, false, 1.234}, {4, false, 2.0}, {-4, true, 3.001}}));
         CHECK_EQ(c, cards[0].completedSeconds, 3.02);
         CHECK_EQ(c, cards[0].fact, (Fact{5, Op::subtract, 9}));
         CHECK_EQ(c, cards[0].shownAt, kMorning + 1000);
@@ -217,16 +238,17 @@ void GamesAndCardsCase(RecordStore& s, Checker& c) {
     // Every submission in recording order, dated by its card's appearance plus its seconds.
     std::vector<std::string> rows;
     s.ForEachSubmission(p, [&](const SubmissionRow& r) {
-        rows.push_back(FormatLocalMillis(r.at) + " " + Str(r.fact) + " " + Str(r.submission) + " " + Str(r.game) + " " +
-                       GameKindName(r.kind));
+        rows.push_back(FormatLocalMillis(r.at) + " " + Str(r.fact) + " " + Str(r.submission) + " " +
+                       Str(r.game) + " " + GameKindName(r.kind));
     });
     const std::string game = std::to_string(g1);
-    CHECK_EQ(c, rows, (std::vector<std::string>{
-                          "2024-01-01 09:00:02.234 5-9 {-3 wrong 1.234s} " + game + " quick play",
-                          "2024-01-01 09:00:03.000 5-9 {4 wrong 2s} " + game + " quick play",
-                          "2024-01-01 09:00:04.001 5-9 {-4 right 3.001s} " + game + " quick play",
-                          "2024-01-01 09:00:05.750 5-9 {-4 right 0.75s} " + game + " quick play",
-                      }));
+    CHECK_EQ(c, rows,
+             (std::vector<std::string>{
+                 "2024-01-01 09:00:02.234 5-9 {-3 wrong 1.234s} " + game + " quick play",
+                 "2024-01-01 09:00:03.000 5-9 {4 wrong 2s} " + game + " quick play",
+                 "2024-01-01 09:00:04.001 5-9 {-4 right 3.001s} " + game + " quick play",
+                 "2024-01-01 09:00:05.750 5-9 {-4 right 0.75s} " + game + " quick play",
+             }));
 }
 
 // Answer times that cross the 0.1 s buckets, sit on their edges, or exceed a minute.
@@ -241,14 +263,15 @@ void FactFiguresCase(RecordStore& s, Checker& c) {
         std::int64_t rightFirst;
     };
     const std::vector<Row> table = {
-        {{7, Op::multiply, 8}, {{0, 2.5}}, 2.5, 1},                                    // met once
-        {{7, Op::multiply, 9}, {{0, 1.0}, {2, 9.0}}, 5.0, 1},                          // even: mean of the two
+        {{7, Op::multiply, 8}, {{0, 2.5}}, 2.5, 1},            // met once
+        {{7, Op::multiply, 9}, {{0, 1.0}, {2, 9.0}}, 5.0, 1},  // even: mean of the two
         {{2, Op::add, 3}, {{0, 3.0}, {0, 3.0}, {1, 0.1}, {0, 0.0994}, {0, 75.0}}, 3.0, 4},  // edges, > 60 s
-        {{1, Op::subtract, 12}, {{3, 61.0}, {1, 62.5}, {0, 60.0}}, 61.0, 1},           // all in the last bucket
-        {{12, Op::add, 0}, {{0, 0.2}, {0, 0.3}, {0, 0.1}, {0, 0.4}}, 0.25, 4},         // middles in two buckets
+        {{1, Op::subtract, 12}, {{3, 61.0}, {1, 62.5}, {0, 60.0}}, 61.0, 1},    // all in the last bucket
+        {{12, Op::add, 0}, {{0, 0.2}, {0, 0.3}, {0, 0.1}, {0, 0.4}}, 0.25, 4},  // middles in two buckets
     };
     for (const Row& r : table)
-        for (const auto& [wrong, seconds] : r.cards) Record(s, c, Answered(g, r.fact, kMorning, wrong, seconds));
+        for (const auto& [wrong, seconds] : r.cards)
+            Record(s, c, Answered(g, r.fact, kMorning, wrong, seconds));
     // The other profile's cards of the same facts change nothing.
     Record(s, c, Answered(og, {7, Op::multiply, 8}, kMorning, 3, 40.0));
 
@@ -260,7 +283,9 @@ void FactFiguresCase(RecordStore& s, Checker& c) {
         x = x * 1103515245u + 12345u;
         times.push_back((x >> 8) % 20000);
         if (x % 3 != 0) ++rightFirst;
-        Record(s, c, Answered(g, {9, Op::multiply, 6}, kMorning + i, static_cast<int>(x % 3 == 0), static_cast<double>(times.back()) / 1000.0));
+        Record(s, c,
+               Answered(g, {9, Op::multiply, 6}, kMorning + i, static_cast<int>(x % 3 == 0),
+                        static_cast<double>(times.back()) / 1000.0));
     }
     std::vector<std::int64_t> sorted = times;
     std::sort(sorted.begin(), sorted.end());
@@ -270,7 +295,8 @@ void FactFiguresCase(RecordStore& s, Checker& c) {
         expected.push_back({r.fact, static_cast<std::int64_t>(r.cards.size()), r.rightFirst, r.median});
     expected.push_back({{9, Op::multiply, 6}, 301, 0, static_cast<double>(sorted[150]) / 1000.0});
     expected.back().rightFirstTime = rightFirst;
-    std::sort(expected.begin(), expected.end(), [](const FactSummary& a, const FactSummary& b) { return a.fact < b.fact; });
+    std::sort(expected.begin(), expected.end(),
+              [](const FactSummary& a, const FactSummary& b) { return a.fact < b.fact; });
     CHECK_EQ(c, s.FactSummaries(p), expected);
     CHECK_EQ(c, s.FactSummaries(other), (std::vector<FactSummary>{{{7, Op::multiply, 8}, 1, 0, 40.0}}));
     CHECK_EQ(c, s.FactSummaries(9999).size(), std::size_t{0});
@@ -312,11 +338,8 @@ void MeetingsCase(RecordStore& s, Checker& c) {
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
-        {"Profiles", ProfilesCase},
-        {"Settings", SettingsCase},
-        {"GamesAndCards", GamesAndCardsCase},
-        {"FactFigures", FactFiguresCase},
-        {"Meetings", MeetingsCase},
+        {"Profiles", ProfilesCase},       {"Settings", SettingsCase}, {"GamesAndCards", GamesAndCardsCase},
+        {"FactFigures", FactFiguresCase}, {"Meetings", MeetingsCase},
     };
     return cases;
 }
@@ -331,10 +354,11 @@ std::string Dump(RecordStore& s) {
             for (const CardRecord& card : s.Cards(g.id)) out << "    " << Str(card) << "\n";
         }
         for (const FactSummary& f : s.FactSummaries(p.id)) out << "  " << Str(f) << "\n";
-        for (const auto& [fact, meetings] : s.RecentMeetings(p.id, 3)) out << "  " << Str(fact) << " " << Str(meetings) << "\n";
+        for (const auto& [fact, meetings] : s.RecentMeetings(p.id, 3))
+            out << "  " << Str(fact) << " " << Str(meetings) << "\n";
         s.ForEachSubmission(p.id, [&](const SubmissionRow& r) {
-            out << "  " << r.at << " " << Str(r.fact) << " " << Str(r.submission) << " " << r.game << " " << GameKindName(r.kind)
-                << "\n";
+            out << "  " << r.at << " " << Str(r.fact) << " " << Str(r.submission) << " " << r.game << " "
+                << GameKindName(r.kind) << "\n";
         });
     }
     return out.str();
@@ -343,7 +367,8 @@ std::string Dump(RecordStore& s) {
 void Fill(RecordStore& s, Checker& c) {
     const ProfileId anna = Add(s, c, "Anna \xF0\x9F\x8C\x9F");
     const ProfileId ben = Add(s, c, "Ben \"B\" O'Brien");
-    CHECK_TRUE(c, s.SaveSettings(anna, ProfileSettings{false, true, "fr", LastChoice{{3, 7}, {Op::multiply}, false}}));
+    CHECK_TRUE(c, s.SaveSettings(
+                      anna, ProfileSettings{false, true, "fr", LastChoice{{3, 7}, {Op::multiply}, false}}));
     CHECK_TRUE(c, s.SetCurrentProfile(ben));
     const GameId g = Begin(s, c, ben, GameKind::Normal, kMorning);
     Record(s, c, Answered(g, {7, Op::multiply, 8}, kMorning + 1200, 2, 9.5));
@@ -361,16 +386,20 @@ void CheckFilled(RecordStore& s, Checker& c) {
     CHECK_EQ(c, profiles[0].name, std::string("Anna \xF0\x9F\x8C\x9F"));
     CHECK_EQ(c, profiles[1].name, std::string("Ben \"B\" O'Brien"));
     CHECK_EQ(c, s.CurrentProfile(), std::optional<ProfileId>{ben});
-    CHECK_EQ(c, s.Settings(anna), (ProfileSettings{false, true, "fr", LastChoice{{3, 7}, {Op::multiply}, false}}));
+    CHECK_EQ(c, s.Settings(anna),
+             (ProfileSettings{false, true, "fr", LastChoice{{3, 7}, {Op::multiply}, false}}));
     CHECK_EQ(c, s.Settings(ben), ProfileSettings{});
     const std::vector<GameRecord> games = s.Games(ben);
     CHECK_EQ(c, games.size(), std::size_t{1});
     if (games.size() != 1) return;
     CHECK_EQ(c, games[0].endedAt, std::optional<LocalMillis>{kMorning + 30000});
     CHECK_EQ(c, s.Cards(games[0].id),
-             (std::vector<CardRecord>{NormalisedCard(Answered(games[0].id, {7, Op::multiply, 8}, kMorning + 1200, 2, 9.5)),
-                                      NormalisedCard(Answered(games[0].id, {6, Op::subtract, 9}, kMorning + 15000, 0, 2.25))}));
-    CHECK_EQ(c, s.FactSummaries(ben), (std::vector<FactSummary>{{{6, Op::subtract, 9}, 1, 1, 2.25}, {{7, Op::multiply, 8}, 1, 0, 9.5}}));
+             (std::vector<CardRecord>{
+                 NormalisedCard(Answered(games[0].id, {7, Op::multiply, 8}, kMorning + 1200, 2, 9.5)),
+                 NormalisedCard(Answered(games[0].id, {6, Op::subtract, 9}, kMorning + 15000, 0, 2.25))}));
+    CHECK_EQ(
+        c, s.FactSummaries(ben),
+        (std::vector<FactSummary>{{{6, Op::subtract, 9}, 1, 1, 2.25}, {{7, Op::multiply, 8}, 1, 0, 9.5}}));
     const std::vector<GameRecord> annas = s.Games(anna);
     CHECK_EQ(c, annas.size(), std::size_t{1});
     if (annas.size() == 1) {

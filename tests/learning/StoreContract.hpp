@@ -13,7 +13,7 @@
 namespace contract {
 
 class Checker {
-public:
+  public:
     virtual ~Checker() = default;
     virtual void Fail(const std::string& what, const char* file, int line) = 0;
 };

@@ -33,7 +33,9 @@ std::string Quote(std::string_view text) {
     return out + "\"";
 }
 
-std::string Num(std::int64_t v) { return std::to_string(v); }
+std::string Num(std::int64_t v) {
+    return std::to_string(v);
+}
 
 // A whole number in the range a row may hold (ids, counts, milliseconds); none for NaN and the rest.
 std::optional<std::int64_t> Whole(double v, double lo, double hi) {
@@ -43,7 +45,9 @@ std::optional<std::int64_t> Whole(double v, double lo, double hi) {
 constexpr double kMaxId = 9007199254740991.0;  // 2^53 - 1: what a page's number keeps exactly
 constexpr double kI32 = 2147483647.0;
 
-std::string IntList(const std::vector<std::int32_t>& v) { return "[" + learning::JoinInts(v) + "]"; }
+std::string IntList(const std::vector<std::int32_t>& v) {
+    return "[" + learning::JoinInts(v) + "]";
+}
 
 }  // namespace
 
@@ -56,13 +60,15 @@ IndexedDbStore::IndexedDbStore(int handle, std::string& warning) : handle_(handl
     warning = warning_;
     if (skipped_ > 0) {
         const std::string note = std::to_string(skipped_) + (skipped_ == 1 ? " row" : " rows") +
-                                 " of the learning record could not be read and " + (skipped_ == 1 ? "was" : "were") +
-                                 " left out.";
+                                 " of the learning record could not be read and " +
+                                 (skipped_ == 1 ? "was" : "were") + " left out.";
         warning = warning.empty() ? note : warning + " " + note;
     }
 }
 
-void IndexedDbStore::Send(const std::string& change) { fc_js_record_write(handle_, change.c_str()); }
+void IndexedDbStore::Send(const std::string& change) {
+    fc_js_record_write(handle_, change.c_str());
+}
 
 std::optional<learning::ProfileId> IndexedDbStore::AddProfile(std::string_view name) {
     auto id = MemoryStore::AddProfile(name);
@@ -114,7 +120,8 @@ void IndexedDbStore::SendGame(learning::GameId id) {
          (g->endedAt ? Num(*g->endedAt) : std::string("null")) + "}}");
 }
 
-std::optional<learning::GameId> IndexedDbStore::BeginGame(learning::ProfileId profile, learning::GameKind kind,
+std::optional<learning::GameId> IndexedDbStore::BeginGame(learning::ProfileId profile,
+                                                          learning::GameKind kind,
                                                           learning::LocalMillis startedAt) {
     auto id = MemoryStore::BeginGame(profile, kind, startedAt);
     if (id) SendGame(*id);
@@ -140,9 +147,10 @@ std::optional<learning::CardId> IndexedDbStore::RecordCard(const learning::CardR
     }
     subs += "]";
     Send(R"({"op":"card","row":{"id":)" + Num(*id) + R"(,"game":)" + Num(card.game) + R"(,"profile":)" +
-         Num(g ? g->profile : 0) + R"(,"op":)" + Num(static_cast<std::int64_t>(card.fact.op)) + R"(,"first":)" +
-         Num(card.fact.first) + R"(,"second":)" + Num(card.fact.second) + R"(,"at":)" + Num(card.shownAt) +
-         R"(,"done":)" + Num(learning::SecondsToMillis(card.completedSeconds)) + R"(,"subs":)" + subs + "}}");
+         Num(g ? g->profile : 0) + R"(,"op":)" + Num(static_cast<std::int64_t>(card.fact.op)) +
+         R"(,"first":)" + Num(card.fact.first) + R"(,"second":)" + Num(card.fact.second) + R"(,"at":)" +
+         Num(card.shownAt) + R"(,"done":)" + Num(learning::SecondsToMillis(card.completedSeconds)) +
+         R"(,"subs":)" + subs + "}}");
     return id;
 }
 
@@ -160,7 +168,8 @@ void IndexedDbStore::LoadProfileRow(double id, const char* name) {
 }
 
 void IndexedDbStore::LoadSettingsRow(double profile, double sound, double readAloud, const char* language,
-                                     double hasLast, const char* numbers, const char* operators, double allowNegative) {
+                                     double hasLast, const char* numbers, const char* operators,
+                                     double allowNegative) {
     const auto p = Whole(profile, 1, kMaxId);
     learning::ProfileSettings s;
     s.soundOn = sound != 0;
@@ -187,11 +196,13 @@ void IndexedDbStore::LoadGameRow(double id, double profile, double kind, double 
         Skipped();
 }
 
-void IndexedDbStore::LoadCardBegin(double id, double game, double op, double first, double second, double at, double done) {
+void IndexedDbStore::LoadCardBegin(double id, double game, double op, double first, double second, double at,
+                                   double done) {
     if (loadingCard_) Skipped();
     loadingCard_.reset();
-    const auto i = Whole(id, 1, kMaxId), g = Whole(game, 1, kMaxId), o = Whole(op, 0, 2), f = Whole(first, -kI32, kI32),
-               s = Whole(second, -kI32, kI32), a = Whole(at, -kMaxId, kMaxId), d = Whole(done, 0, kMaxId);
+    const auto i = Whole(id, 1, kMaxId), g = Whole(game, 1, kMaxId), o = Whole(op, 0, 2),
+               f = Whole(first, -kI32, kI32), s = Whole(second, -kI32, kI32), a = Whole(at, -kMaxId, kMaxId),
+               d = Whole(done, 0, kMaxId);
     if (!i || !g || !o || !f || !s || !a || !d) {
         loadingCard_ = nullptr;
         loadingCardId_ = -1;  // the submissions that follow belong to a refused card
@@ -201,7 +212,8 @@ void IndexedDbStore::LoadCardBegin(double id, double game, double op, double fir
     loadingCardId_ = *i;
     loadingCard_ = std::make_unique<learning::CardRecord>();
     loadingCard_->game = *g;
-    loadingCard_->fact = {static_cast<std::int32_t>(*f), static_cast<FlashCard::OperatorType>(*o), static_cast<std::int32_t>(*s)};
+    loadingCard_->fact = {static_cast<std::int32_t>(*f), static_cast<FlashCard::OperatorType>(*o),
+                          static_cast<std::int32_t>(*s)};
     loadingCard_->shownAt = *a;
     loadingCard_->completedSeconds = static_cast<double>(*d) / 1000.0;
 }
@@ -214,7 +226,8 @@ void IndexedDbStore::LoadSubmissionRow(double value, double right, double ms) {
         Skipped();
         return;
     }
-    loadingCard_->submissions.push_back({static_cast<std::int32_t>(*v), right != 0, static_cast<double>(*m) / 1000.0});
+    loadingCard_->submissions.push_back(
+        {static_cast<std::int32_t>(*v), right != 0, static_cast<double>(*m) / 1000.0});
 }
 
 void IndexedDbStore::LoadCardEnd() {
@@ -231,23 +244,34 @@ void IndexedDbStore::LoadCurrentRow(double id) {
 // Called by web_record.js while a store loads; `store` is the IndexedDbStore being built.
 extern "C" {
 using platform::web::IndexedDbStore;
-EMSCRIPTEN_KEEPALIVE void fc_record_load_warning(IndexedDbStore* s, const char* text) { s->LoadWarning(text); }
-EMSCRIPTEN_KEEPALIVE void fc_record_load_profile(IndexedDbStore* s, double id, const char* name) { s->LoadProfileRow(id, name); }
-EMSCRIPTEN_KEEPALIVE void fc_record_load_settings(IndexedDbStore* s, double profile, double sound, double readAloud,
-                                                  const char* language, double hasLast, const char* numbers,
-                                                  const char* operators, double allowNegative) {
+EMSCRIPTEN_KEEPALIVE void fc_record_load_warning(IndexedDbStore* s, const char* text) {
+    s->LoadWarning(text);
+}
+EMSCRIPTEN_KEEPALIVE void fc_record_load_profile(IndexedDbStore* s, double id, const char* name) {
+    s->LoadProfileRow(id, name);
+}
+EMSCRIPTEN_KEEPALIVE void fc_record_load_settings(IndexedDbStore* s, double profile, double sound,
+                                                  double readAloud, const char* language, double hasLast,
+                                                  const char* numbers, const char* operators,
+                                                  double allowNegative) {
     s->LoadSettingsRow(profile, sound, readAloud, language, hasLast, numbers, operators, allowNegative);
 }
-EMSCRIPTEN_KEEPALIVE void fc_record_load_game(IndexedDbStore* s, double id, double profile, double kind, double start, double end) {
+EMSCRIPTEN_KEEPALIVE void fc_record_load_game(IndexedDbStore* s, double id, double profile, double kind,
+                                              double start, double end) {
     s->LoadGameRow(id, profile, kind, start, end);
 }
-EMSCRIPTEN_KEEPALIVE void fc_record_load_card_begin(IndexedDbStore* s, double id, double game, double op, double first,
-                                                    double second, double at, double done) {
+EMSCRIPTEN_KEEPALIVE void fc_record_load_card_begin(IndexedDbStore* s, double id, double game, double op,
+                                                    double first, double second, double at, double done) {
     s->LoadCardBegin(id, game, op, first, second, at, done);
 }
-EMSCRIPTEN_KEEPALIVE void fc_record_load_submission(IndexedDbStore* s, double value, double right, double ms) {
+EMSCRIPTEN_KEEPALIVE void fc_record_load_submission(IndexedDbStore* s, double value, double right,
+                                                    double ms) {
     s->LoadSubmissionRow(value, right, ms);
 }
-EMSCRIPTEN_KEEPALIVE void fc_record_load_card_end(IndexedDbStore* s) { s->LoadCardEnd(); }
-EMSCRIPTEN_KEEPALIVE void fc_record_load_current(IndexedDbStore* s, double id) { s->LoadCurrentRow(id); }
+EMSCRIPTEN_KEEPALIVE void fc_record_load_card_end(IndexedDbStore* s) {
+    s->LoadCardEnd();
+}
+EMSCRIPTEN_KEEPALIVE void fc_record_load_current(IndexedDbStore* s, double id) {
+    s->LoadCurrentRow(id);
+}
 }

@@ -11,7 +11,7 @@
 namespace platform::web {
 
 class IndexedDbStore : public learning::MemoryStore {
-public:
+  public:
     /// The record of the page's database `handle` (FlashRecord.open's result, already loaded).
     /// `warning` receives what the page or the load has to say (moved aside, rows left out,
     /// nothing kept), or "".
@@ -33,12 +33,13 @@ public:
     void LoadSettingsRow(double profile, double sound, double readAloud, const char* language, double hasLast,
                          const char* numbers, const char* operators, double allowNegative);
     void LoadGameRow(double id, double profile, double kind, double start, double end);
-    void LoadCardBegin(double id, double game, double op, double first, double second, double at, double done);
+    void LoadCardBegin(double id, double game, double op, double first, double second, double at,
+                       double done);
     void LoadSubmissionRow(double value, double right, double ms);
     void LoadCardEnd();
     void LoadCurrentRow(double id);
 
-private:
+  private:
     void Send(const std::string& change);
     void Skipped() { ++skipped_; }
     void SendGame(learning::GameId id);

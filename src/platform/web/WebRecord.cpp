@@ -16,9 +16,10 @@ namespace platform::web {
 void InstallWebRecord(host::Engine& engine) {
     const int handle = fc_js_record_handle();
     if (handle < 0) {
-        learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>(),
-                                          "This browser offers no database for the learning record; the game goes "
-                                          "on without recording.");
+        learning::LearningRecord::Install(
+            engine, std::make_unique<learning::MemoryStore>(),
+            "This browser offers no database for the learning record; the game goes "
+            "on without recording.");
         return;
     }
     std::string warning;

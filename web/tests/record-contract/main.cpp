@@ -11,8 +11,10 @@
 #include "learning/StoreContract.hpp"
 #include "platform/web/IndexedDbStore.hpp"
 
-EM_JS(int, fc_contract_handle, (int i), { return Module.recordHandles[i] === undefined ? -1 : Module.recordHandles[i]; });
-EM_JS(void, fc_contract_report, (const char* json), { Module.contractReport(JSON.parse(UTF8ToString(json))); });
+EM_JS(int, fc_contract_handle, (int i),
+      { return Module.recordHandles[i] == = undefined ? -1 : Module.recordHandles[i]; });
+EM_JS(void, fc_contract_report, (const char* json),
+      { Module.contractReport(JSON.parse(UTF8ToString(json))); });
 
 namespace {
 
@@ -35,7 +37,7 @@ std::string Quote(const std::string& text) {
 }
 
 class Collect : public contract::Checker {
-public:
+  public:
     std::vector<std::string> failures;
     std::string scope;
     void Fail(const std::string& what, const char* file, int line) override {
@@ -71,8 +73,8 @@ int main(int argc, char** argv) {
     }
     std::string failures = "[";
     for (std::size_t i = 0; i < c.failures.size(); ++i) failures += (i ? "," : "") + Quote(c.failures[i]);
-    fc_contract_report((R"({"phase":)" + Quote(phase) + R"(,"cases":)" + std::to_string(cases.size()) + R"(,"failures":)" +
-                        failures + R"(],"dumps":)" + dumps + "]}")
+    fc_contract_report((R"({"phase":)" + Quote(phase) + R"(,"cases":)" + std::to_string(cases.size()) +
+                        R"(,"failures":)" + failures + R"(],"dumps":)" + dumps + "]}")
                            .c_str());
     return 0;
 }
