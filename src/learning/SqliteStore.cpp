@@ -6,13 +6,16 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "learning/MemoryStore.hpp"
@@ -155,10 +158,68 @@ class Use {
     bool ok_ = true;
 };
 
+// Moves finished games from the journal into the file on a thread of its own, with a connection of
+// its own, so the disk sync that this takes never holds up a frame. It shares nothing with the game
+// but the file, whose locking SQLite does; a checkpoint in WAL mode lets the game go on writing.
+class Checkpointer {
+  public:
+    explicit Checkpointer(const std::string& path) : path_(path), thread_([this] { Run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+    /// Asks for a checkpoint soon; returns at once.
+    void Request() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void Run() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        if (db) sqlite3_busy_timeout(db, 1000);
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || wanted_; });
+            if (stop_) break;
+            wanted_ = false;
+            lock.unlock();
+            if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close_v2(db);
+    }
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once the rest is ready
+};
+
 class SqliteStore final : public RecordStore {
   public:
-    explicit SqliteStore(sqlite3* db) : db_(db) {}
+    /// `path` empty: a store that only reads, and needs no checkpoints.
+    SqliteStore(sqlite3* db, const std::string& path)
+        : db_(db), checkpointer_(path.empty() ? nullptr : std::make_unique<Checkpointer>(path)) {}
     ~SqliteStore() override {
+        checkpointer_.reset();
         statements_.clear();
         // Folds the journal back into the file on a clean exit; a crash leaves it for the next open.
         sqlite3_close_v2(db_);
@@ -288,9 +349,15 @@ class SqliteStore final : public RecordStore {
     }
 
     bool EndGame(GameId game, LocalMillis endedAt) override {
-        Use q(S("UPDATE games SET ended_at = ? WHERE id = ?"));
-        if (!q.Bind(endedAt).Bind(game).Run()) return Fail(q);
-        return sqlite3_changes(db_) > 0;
+        {
+            Use q(S("UPDATE games SET ended_at = ? WHERE id = ?"));
+            if (!q.Bind(endedAt).Bind(game).Run()) return Fail(q);
+            if (sqlite3_changes(db_) == 0) return false;
+        }
+        // The game's cards go from the journal into the file now, off the game's thread, rather
+        // than inside a card's commit in a later game.
+        if (checkpointer_) checkpointer_->Request();
+        return true;
     }
 
     std::optional<CardId> RecordCard(const CardRecord& input) override {
@@ -570,6 +637,7 @@ class SqliteStore final : public RecordStore {
     }
 
     sqlite3* db_;
+    std::unique_ptr<Checkpointer> checkpointer_;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
     std::string lastError_;
 };
@@ -746,9 +814,12 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
             std::int64_t mode = 0;
             // WAL: a card is one small append, and a crash never loses a committed card. NORMAL
             // sync: a commit survives the program's death; only a power cut may lose the last ones.
+            // Checkpoints (which sync the disk) come after each game, on their own thread (see
+            // Checkpointer); the automatic one is only a cap on the journal for games that never end.
             if (sqlite3_exec(
                     db.db,
-                    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF;",
+                    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; "
+                    "PRAGMA wal_autocheckpoint = 4000;",
                     nullptr, nullptr, nullptr) != SQLITE_OK) {
                 rc = sqlite3_extended_errcode(db.db);
                 probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
@@ -775,7 +846,8 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
                         std::to_string(std::max<std::int64_t>(1, options.maxBytes / pageSize));
                     sqlite3_exec(db.db, sql.c_str(), nullptr, nullptr, nullptr);
                 }
-                result.store = std::make_unique<SqliteStore>(db.release());
+                result.store =
+                    std::make_unique<SqliteStore>(db.release(), options.forPlay ? path : std::string());
                 return result;
             }
             case Probe::CannotWrite:
