@@ -11,10 +11,10 @@
 #include "learning/StoreContract.hpp"
 #include "platform/web/IndexedDbStore.hpp"
 
-EM_JS(int, fc_contract_handle, (int i),
-      { return Module.recordHandles[i] == = undefined ? -1 : Module.recordHandles[i]; });
-EM_JS(void, fc_contract_report, (const char* json),
-      { Module.contractReport(JSON.parse(UTF8ToString(json))); });
+// clang-format off
+EM_JS(int, fc_contract_handle, (int i), { return typeof Module.recordHandles[i] === 'number' ? Module.recordHandles[i] : -1; });
+EM_JS(void, fc_contract_report, (const char* json), { Module.contractReport(JSON.parse(UTF8ToString(json))); });
+// clang-format on
 
 namespace {
 
