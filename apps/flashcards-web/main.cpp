@@ -11,6 +11,7 @@
 #include "language/ReadAloud.hpp"
 #include "language/Sentences.hpp"
 #include "platform/web/WebApp.hpp"
+#include "platform/web/WebRecord.hpp"
 #include "scenes/GameScenes.hpp"
 
 namespace {
@@ -37,6 +38,7 @@ int main() {
     RegisterGameScenes();
     platform::web::RunWebApp({CurrentCardText}, [](host::Engine& engine) {
         language::UseSystemLanguage();
+        platform::web::InstallWebRecord(engine);
         engine.LoadSceneNow(scenes::kTitleScreenScene);
     });
     return 0;
