@@ -5,6 +5,7 @@
 
 #include "game_screen/FillMeterBehavior.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
+#include "game_screen/ReadAloudBehavior.hpp"
 #include "host/Physics2D.hpp"
 #include "menus/NumberPadBehavior.hpp"
 #include "scenes/GameScenes.hpp"
@@ -111,6 +112,7 @@ void BuildMain(host::Scene& scene) {
     controller.fcGraphicPrefab = FlashCardViewTemplate();
     controller.gameOverPrefab = GameOverPanelTemplate();
     controller.SetFillMeter(meter);
+    deck.AddComponent<ReadAloudBehavior>().SetDeck(controller);
 
     AddFadeLoader(scene);
 }

@@ -133,11 +133,14 @@ std::string Hex(unsigned char c) {
 
 }  // namespace
 
-ReplaySession::ReplaySession(std::ostream& out, const std::string& firstScene) : out_(out) {
+ReplaySession::ReplaySession(std::ostream& out, const std::string& firstScene,
+                             const std::function<void(host::Engine&)>& setup)
+    : out_(out) {
     host::Log::SetConsoleEnabled(false);
     sink_ = host::Log::AddSink([this](host::LogLevel level, const std::string& text) {
         Write("[" + std::string(host::LogLevelName(level)) + "] " + text + "\n");
     });
+    if (setup) setup(driver_.Engine());
     driver_.Engine().LoadSceneNow(firstScene);
 }
 

@@ -30,6 +30,7 @@
 // Log lines are printed as they happen: "[info] ", "[warning] " or "[error] " and the text; a display
 // request as "[display] WxH windowed" (or "fullscreen"); a quit request as "[quit]", after which the
 // session ends. When the output can no longer be written (the reader has gone), the session ends too.
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -39,8 +40,10 @@ namespace platform {
 
 class ReplaySession {
 public:
-    /// Loads `firstScene` (an error line when it is unknown; the session still runs).
-    ReplaySession(std::ostream& out, const std::string& firstScene);
+    /// Runs `setup` on the engine (services the program installs), then loads `firstScene` (an error
+    /// line when it is unknown; the session still runs). Log lines of `setup` are printed too.
+    ReplaySession(std::ostream& out, const std::string& firstScene,
+                  const std::function<void(host::Engine&)>& setup = {});
     ~ReplaySession();
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
@@ -65,7 +68,7 @@ public:
     /// True once a write to the output has failed; nothing more is run or written.
     bool OutputFailed() const { return outputFailed_; }
 
-  private:
+private:
     bool Running() const { return !quit_ && !outputFailed_; }
     void Frame();
     /// Writes and flushes; a failed write stops the session.
