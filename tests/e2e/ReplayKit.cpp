@@ -21,9 +21,9 @@ bool IsComment(const std::string& line) {
 }
 }  // namespace
 
-InProcessTool::InProcessTool() {
+InProcessTool::InProcessTool(const std::function<void(host::Engine&)>& setup) {
     RegisterGameScenes();
-    session_ = std::make_unique<platform::ReplaySession>(out_, "Title Screen");
+    session_ = std::make_unique<platform::ReplaySession>(out_, "Title Screen", setup);
 }
 
 Reply InProcessTool::Send(const std::string& command) {

@@ -3,6 +3,7 @@
 // printed up to the command's answer. The same player works on an in-process session and on the
 // executable behind two pipes, and it reads the screen only through `dump`.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -31,7 +32,8 @@ public:
 /// The interpreter in this process, on the game's scenes.
 class InProcessTool : public Tool {
 public:
-    InProcessTool();
+    /// `setup` runs on the engine before the first scene, as the tool's own services do.
+    explicit InProcessTool(const std::function<void(host::Engine&)>& setup = {});
     Reply Send(const std::string& command) override;
     platform::ReplaySession& Session() { return *session_; }
 

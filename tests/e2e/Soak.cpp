@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <regex>
@@ -11,6 +11,8 @@
 #include "card_model/FlashCardDeck.hpp"
 #include "card_model/GameInfo.hpp"
 #include "host/Json.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/MemoryStore.hpp"
 
 namespace soak {
 namespace {
@@ -680,7 +682,10 @@ SeedResult PlaySeedInProcess(uint32_t seed, const Options& options) {
     // at its first shuffle, which the script's first line sets to the seed.
     GameInfo::Reset();
     FlashCardDeck::SeedRandom(static_cast<int32_t>(seed));
-    e2e::InProcessTool tool;
+    // The tool keeps the learning record in memory: so does this run, so the record is soaked too.
+    e2e::InProcessTool tool([](host::Engine& engine) {
+        learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>());
+    });
     SeedResult r = PlaySeed(seed, tool, options);
     GameInfo::Reset();
     return r;
