@@ -1,13 +1,37 @@
 // flashcards: the game in a desktop window, starting on the title screen.
-#include <stdexcept>
+#include <SDL.h>
 
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
 #include "platform/sdl/SdlApp.hpp"
 #include "scenes/GameScenes.hpp"
 
+namespace {
+
+// The sounds are generated into the build folder; a copy beside the program is taken first.
+std::string SoundsFolder() {
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path beside = std::filesystem::path(base) / "sounds";
+        SDL_free(base);
+        if (std::filesystem::exists(beside / GameSound::kRightAnswerFile)) return beside.string();
+    }
+#if defined(FC_AUDIO_SOUNDS_DIR)
+    return FC_AUDIO_SOUNDS_DIR;
+#else
+    return "sounds";
+#endif
+}
+
+}  // namespace
+
 int main() {
     RegisterGameScenes();
     return platform::RunSdlApp({}, [](host::Engine& engine) {
+        GameSound::SetClips(GameSound::Load(SoundsFolder()));
         if (!engine.LoadSceneNow(scenes::kTitleScreenScene))
             throw std::runtime_error("the scene \"" + scenes::kTitleScreenScene + "\" could not be loaded");
     });

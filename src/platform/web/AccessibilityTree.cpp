@@ -22,9 +22,9 @@ Selectable* OwningSelectable(Widget& w) {
     return nullptr;
 }
 
-bool OnCanvas(const host::Rect& r) {
-    return r.center.x + r.size.x / 2 > 0 && r.center.x - r.size.x / 2 < host::kCanvasWidth &&
-           r.center.y + r.size.y / 2 > 0 && r.center.y - r.size.y / 2 < host::kCanvasHeight;
+bool OnCanvas(const host::Rect& r, host::Vec2 canvas) {
+    return r.center.x + r.size.x / 2 > 0 && r.center.x - r.size.x / 2 < canvas.x &&
+           r.center.y + r.size.y / 2 > 0 && r.center.y - r.size.y / 2 < canvas.y;
 }
 
 host::Rect Rounded(host::Rect r) {
@@ -67,11 +67,13 @@ bool AccessibilityTree::Update(host::UiService& ui) {
                  known_.end());
 
     std::vector<AccessibleNode> nodes;
+    const host::Vec2 canvas =
+        ui.Owner() ? ui.Owner()->CanvasSize() : host::Vec2{host::kCanvasWidth, host::kCanvasHeight};
     const std::vector<Widget*> widgets = ui.WidgetsInDrawOrder();
     for (Widget* w : widgets) {
         AccessibleNode n;
         const host::Rect rect = w->ScreenRect();
-        if (!OnCanvas(rect)) continue;
+        if (!OnCanvas(rect, canvas)) continue;
         Widget* top = ui.HitTest(rect.center);
         if (auto* s = dynamic_cast<Selectable*>(w)) {
             // Covered when a press at its centre would go elsewhere (or nowhere).
@@ -105,6 +107,16 @@ bool AccessibilityTree::Update(host::UiService& ui) {
     if (nodes == nodes_) return false;
     nodes_ = std::move(nodes);
     return true;
+}
+
+std::uint32_t AccessibilityTree::NodeIdOf(const Widget& w) const {
+    std::uint32_t id = 0;
+    for (const Known& k : known_)
+        if (k.widget.Get() == &w) id = k.id;
+    if (id == 0) return 0;
+    for (const AccessibleNode& n : nodes_)
+        if (n.id == id) return id;
+    return 0;
 }
 
 std::string AccessibilityTree::ToJson() const {

@@ -45,6 +45,8 @@ public:
     /// a dimmed panel), since a press there would not reach it. Returns whether the list changed.
     bool Update(host::UiService& ui);
     const std::vector<AccessibleNode>& Nodes() const { return nodes_; }
+    /// The id of the node that mirrors this widget in the current list, 0 when it has none.
+    std::uint32_t NodeIdOf(const host::Widget& w) const;
 
     /// The nodes as a compact JSON array of {"id","role","name","disabled","checked","x","y","w","h"}
     /// (x, y the centre), the form the page reads.

@@ -16,12 +16,14 @@
 
 namespace platform::web {
 
-enum class PointerPhase { Move = 0, Down = 1, Up = 2, Cancel = 3 };
+/// Leave: the pointer went away (a finger lifted, a mouse left the canvas): nothing stays hovered.
+enum class PointerPhase { Move = 0, Down = 1, Up = 2, Cancel = 3, Leave = 4 };
 
 struct FrameResult {
     bool drawChanged = false;          ///< Drawing() differs from the picture last reported
     bool accessibilityChanged = false; ///< AccessibilityJson() differs from the list last reported
     bool announcementChanged = false;  ///< Announcement() differs from the text last reported
+    bool focusChanged = false;         ///< FocusId() differs from the node last reported
     std::optional<host::DisplayRequest> display;
     bool quit = false;  ///< the game asked to quit: no further frames should run
 };
@@ -31,8 +33,11 @@ public:
     /// The text the live region should hold after a frame ("7 times 3"), or "" for none. Asked once
     /// per frame; the page only speaks it when it changes.
     using Announcer = std::function<std::string(host::Engine&)>;
+    /// The widget that keyboard focus should move to after a frame (the answer, once a game shows),
+    /// or nullptr for none. Asked once per frame; the page moves the focus when the widget changes.
+    using FocusTarget = std::function<host::Widget*(host::Engine&)>;
 
-    WebSession(host::Engine& engine, Announcer announcer = {});
+    WebSession(host::Engine& engine, Announcer announcer = {}, FocusTarget focus = {});
 
     /// A pointer (mouse, touch or pen) event at a point in canvas units (origin bottom-left, y up).
     /// A cancelled touch releases the pointer off the canvas, so it presses nothing. Non-finite
@@ -53,6 +58,9 @@ public:
     bool Activate(std::uint32_t id);
     /// The next frame reports the picture as changed even when it is the same (after a resize).
     void Invalidate() { forceDraw_ = true; }
+    /// The page's shape in canvas units: the canvas is kCanvasWidth wide and `height` tall (held by
+    /// the engine within kCanvasHeight ... kMaxCanvasHeight), so a tall phone is filled.
+    void SetCanvasHeight(float height);
 
     /// Runs one frame of `dt` seconds with the queued events. After a quit, frames do nothing.
     FrameResult Frame(float dt);
@@ -61,11 +69,16 @@ public:
     std::string AccessibilityJson() const { return accessibility_.ToJson(); }
     const std::vector<AccessibleNode>& AccessibleNodes() const { return accessibility_.Nodes(); }
     const std::string& Announcement() const { return announcement_; }
+    /// The accessible node that should have keyboard focus, 0 for none.
+    std::uint32_t FocusId() const { return focusId_; }
     bool Quit() const { return quit_; }
 
 private:
     host::Engine& engine_;
     Announcer announcer_;
+    FocusTarget focus_;
+    std::uint32_t focusId_ = 0;
+    host::Ref<host::Widget> focusWidget_;
     /// Events for the coming frames: the first batch goes to the next frame.
     std::vector<host::InputEvents> batches_{1};
     host::InputEvents& Queue() { return batches_.back(); }

@@ -14,6 +14,7 @@
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlApp.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/SceneKit.hpp"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(SdlApp, OpensTheResizablePortraitWindowOnTheTitleScreen) {
     EXPECT_TRUE(platform::SavePng(shown, std::string(std::getenv("FC_BINARY_DIR") ? std::getenv("FC_BINARY_DIR") : ".") +
                                              "/screenshots/game/window_title_screen.png"));
     // The backdrop fills the window, and the title is inked in its place.
-    EXPECT_EQ(shown.AtCanvas({6, 6}), Pixel({0.90f, 0.95f, 0.99f, 1.0f}));
+    EXPECT_EQ(shown.AtCanvas({6, 6}), Pixel(scenes::palette::kBackdrop));
     int ink = 0;
     for (int x = 60; x < 420; ++x)
         for (int y = 30; y < 80; ++y)
@@ -183,10 +184,10 @@ TEST_F(SdlApp, AWideWindowIsLetterboxedAndTheMouseHitsThroughTheBars) {
         return !IsOn(f.engine, "Number 3") && f.index < clickedAt + 10;
     });
     ASSERT_EQ(shown.width, 1000);
-    const Rgba bar = shown.At(5, 427);
-    EXPECT_EQ(shown.At(995, 427), bar);
-    EXPECT_NE(bar, Pixel({0.90f, 0.95f, 0.99f, 1.0f}));
-    EXPECT_EQ(shown.At(static_cast<int>(wide.offsetX) + 6, 6), Pixel({0.90f, 0.95f, 0.99f, 1.0f}));
+    // One background from edge to edge: the bars take the backdrop's colour.
+    EXPECT_EQ(shown.At(5, 427), Pixel(scenes::palette::kBackdrop));
+    EXPECT_EQ(shown.At(995, 427), Pixel(scenes::palette::kBackdrop));
+    EXPECT_EQ(shown.At(static_cast<int>(wide.offsetX) + 6, 6), Pixel(scenes::palette::kBackdrop));
     EXPECT_EQ(phase, 1);
     EXPECT_LE(frames, clickedAt + 10) << "the click on \"Number 3\" did not turn it on";
 }

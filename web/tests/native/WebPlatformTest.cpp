@@ -395,6 +395,8 @@ TEST(DrawEncodingTest, RecordsSitAtTheOffsetsThePageReads) {
     platform::web::EncodeDrawList(list, out);
     const std::vector<float> expected = {
         0.1f, 0.2f, 0.3f, 1,                                                           // clear colour
+        854,                                                                           // canvas height
+        0.1f, 0.2f, 0.3f, 1,  // edge colour: no rectangle covers the canvas
         1, 10, 20, 30, 40, 5, 1, 0, 0, 0.5f, 6, 0.25f, 1, 0, 1, 0, 1, 2,               // rect
         2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 0,                                 // text 0
         3, 3, 1, 1, 1, 1, 2, 1, 2, 3, 4,                                               // polyline
