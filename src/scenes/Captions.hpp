@@ -57,7 +57,7 @@ inline const std::string kSayTryAgain = "Try again.";
 inline const std::string kSayNotYet = "Not yet.";
 inline const std::string kSayAnswerIs = "The answer is {answer}.";
 /// When the summary shows: its title, then this.
-inline const std::string kSaySummary = "{cards} cards in {time}. {wrong} wrong answers.";
+inline const std::string kSaySummary = "Cards: {cards}. Wrong answers: {wrong}. Time: {time}.";
 inline const std::string kSaySeconds = "{seconds} seconds";
 
 }  // namespace scenes::captions

@@ -72,8 +72,8 @@ TEST_F(Announcements, TheCardThenEachMissThenTheSummary) {
     }));
     driver.Frame();
     const std::string summary = Said();
-    EXPECT_EQ(summary.rfind("Well done! 13 cards in ", 0), 0u) << summary;
-    EXPECT_NE(summary.find(" seconds. 3 wrong answers."), std::string::npos) << summary;
+    EXPECT_EQ(summary.rfind("Well done! Cards: 13. Wrong answers: 3. Time: ", 0), 0u) << summary;
+    EXPECT_EQ(summary.substr(summary.size() - 9), " seconds.") << summary;
     EXPECT_EQ(scenes::GameFocusTarget(driver.Engine()), nullptr);
 }
 

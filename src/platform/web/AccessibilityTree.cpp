@@ -27,6 +27,21 @@ bool OnCanvas(const host::Rect& r, host::Vec2 canvas) {
            r.center.y + r.size.y / 2 > 0 && r.center.y - r.size.y / 2 < canvas.y;
 }
 
+/// A text as it is read: an "x" that stands for multiplication (a lone "x", "7 x 8") becomes "×",
+/// which screen readers say as "times", as the canvas draws it; one touching a letter stays a letter.
+std::string AsRead(const std::string& text) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool touches = (i > 0 && letter(text[i - 1])) || (i + 1 < text.size() && letter(text[i + 1]));
+        if (text[i] == 'x' && !touches)
+            out += "\xC3\x97";
+        else
+            out += text[i];
+    }
+    return out;
+}
+
 host::Rect Rounded(host::Rect r) {
     return {{std::round(r.center.x), std::round(r.center.y)}, {std::round(r.size.x), std::round(r.size.y)}};
 }
@@ -50,7 +65,7 @@ std::string AccessibleName(const Selectable& selectable) {
     std::vector<Label*> labels;
     selectable.Object().GetComponentsInChildren<Label>(labels);
     for (const Label* l : labels)
-        if (l->IsActiveAndEnabled() && !l->text.empty()) return l->text;
+        if (l->IsActiveAndEnabled() && !l->text.empty()) return AsRead(l->text);
     return objectName;
 }
 
@@ -96,7 +111,7 @@ bool AccessibilityTree::Update(host::UiService& ui) {
                 if (cover > self) continue;
             }
             n.role = AccessibleRole::Text;
-            n.name = l->text;
+            n.name = AsRead(l->text);
         } else {
             continue;
         }

@@ -33,7 +33,7 @@ struct AccessibleNode {
 
 /// The accessible name of a button or toggle: the rest of its object's name when that name starts
 /// with "Key " (a pad key "Key 7" reads as "7"), else the first non-empty label on its object or
-/// beneath it, else the object's name.
+/// beneath it, else the object's name. Names read the multiplication "x" as "×", as it is drawn.
 std::string AccessibleName(const host::Selectable& selectable);
 
 /// Keeps the node list of one UI service between frames.

@@ -248,6 +248,25 @@ TEST_F(Screenshot, MinusReadsAsWideAndBoldAsPlus) {
     }
 }
 
+// An "x" that stands for multiplication is drawn as the multiplication sign; an "x" in a word is a
+// letter still. The texts themselves stay as they are.
+TEST_F(Screenshot, TheMultiplicationXIsDrawnAsTheSign) {
+    auto drawn = [](const std::string& text) {
+        DrawText t;
+        t.center = {240, 427};
+        t.box = {400, 120};
+        t.text = text;
+        t.size = 80;
+        t.color = kBlue;
+        return platform::RenderToImage(List({t}), 480, 854).pixels;
+    };
+    EXPECT_EQ(drawn("7 x 8"), drawn("7 \xC3\x97 8"));
+    EXPECT_EQ(drawn("x"), drawn("\xC3\x97"));
+    EXPECT_EQ(drawn("3x"), drawn("3\xC3\x97"));
+    EXPECT_NE(drawn("six"), drawn("si\xC3\x97")) << "a letter in a word";
+    EXPECT_NE(drawn("x"), drawn("X"));
+}
+
 TEST_F(Screenshot, TextRotatesWithItsBox) {
     DrawText t;
     t.center = {240, 427};
