@@ -233,7 +233,12 @@
     const y = H - ((ev.clientY - r.top) / r.height) * H;
     Module._fc_web_pointer(phase, x, y);
   }
+  // Whether the player goes by the keyboard or a screen reader (through the mirror) rather than by
+  // touching the canvas: only then does the game move the focus, so a finger sees no focus ring.
+  let byKeys = false;
+
   canvas.addEventListener('pointerdown', (ev) => {
+    byKeys = false;
     audio.unlock();
     if (canvas.setPointerCapture) {
       try { canvas.setPointerCapture(ev.pointerId); } catch (e) { /* pointer already gone */ }
@@ -264,7 +269,10 @@
     const target = ev.target;
     // A focused mirror button takes Enter and Space itself (its click presses the widget).
     if (target && target.classList && target.classList.contains('a11y') && (ev.key === 'Enter' || ev.key === ' ')) return;
-    if (down) audio.unlock();
+    if (down) {
+      audio.unlock();
+      byKeys = true;
+    }
     if (down && ev.repeat) {
       if (ev.key !== 'Tab') ev.preventDefault();
       return;
@@ -295,6 +303,7 @@
       const id = node.id;
       el.addEventListener('click', (ev) => {
         ev.preventDefault();
+        byKeys = true;
         audio.unlock();
         if (running) Module._fc_web_activate(id);
       });
@@ -458,10 +467,13 @@
     else console.error(text);
   }
 
-  /** Moves keyboard focus to the mirror element of node `id` (0: leave it where it is). */
+  /**
+   * Moves keyboard focus to the mirror element of node `id` (0: leave it where it is), for a player
+   * on the keyboard or a screen reader: the element they were on (Play) is gone with its screen.
+   */
   function focus(id) {
     const el = mirrored.get(id);
-    if (!el) return;
+    if (!el || !byKeys) return;
     if (el.tagName !== 'BUTTON') el.tabIndex = -1;  // a text element takes focus only when asked
     el.focus({ preventScroll: true });
   }
