@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/Clock.hpp"
+#include "host/UiService.hpp"
 
 namespace {
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
@@ -34,6 +35,13 @@ void FlashCardFeedback::MarkWrong() {
     markedWrong_ = true;
     if (host::Label* caption = _caption.Get()) caption->text = "";
     if (host::SceneObject* mark = _wrongMark.Get()) mark->SetActive(true);
+    SetSortOrder(Object(), droppedSortOrder);
+}
+
+void FlashCardFeedback::SetSortOrder(host::SceneObject& o, int order) {
+    for (const auto& c : o.Components())
+        if (auto* e = dynamic_cast<host::UiElement*>(c.get())) e->sortOrder = order;
+    for (host::SceneObject* child : o.Children()) SetSortOrder(*child, order);
 }
 
 bool FlashCardFeedback::Animating() const {

@@ -28,6 +28,9 @@ class FlashCardFeedback : public host::Component {
     float shakeFrequency = 9.0f;
     /// How long the red flash takes to fade, seconds.
     float flashSeconds = 0.8f;
+    /// The draw order a dropped card takes: above the card shown again in its place (so it is seen
+    /// sliding away with its cross) and, in the scene, below the pad it falls behind.
+    int droppedSortOrder = 0;
 
     /// Scene wiring: the caption above the card, the red image behind it, and the cross (kept
     /// hidden until the card is marked wrong).
@@ -40,7 +43,8 @@ class FlashCardFeedback : public host::Component {
     /// This card is shown again after a wrong answer: shake, flash and the "try again" caption,
     /// or the hint caption when `hint` holds the answer to give.
     void ShowRetry(std::optional<int32_t> hint);
-    /// This card was answered wrong and drops away: the cross shows, the caption goes.
+    /// This card was answered wrong and drops away: the cross shows, the caption goes, and the card
+    /// is drawn at droppedSortOrder.
     void MarkWrong();
 
     bool Retrying() const { return retrying_; }
@@ -54,6 +58,7 @@ class FlashCardFeedback : public host::Component {
 
   private:
     void Place(float offset);
+    static void SetSortOrder(host::SceneObject& o, int order);
 
     host::Ref<host::Label> _caption;
     host::Ref<host::Image> _flash;

@@ -98,6 +98,7 @@ host::Template FlashCardViewTemplate() {
         feedback.hintText = captions::kAnswerIs;
         feedback.tryAgainColor = palette::kWrong;
         feedback.hintColor = palette::kHint;
+        feedback.droppedSortOrder = main_layout::kDroppedCardSortOrder;
         feedback.SetParts(caption, flash, mark);
         return card;
     };

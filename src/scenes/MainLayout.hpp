@@ -36,6 +36,8 @@ inline constexpr host::Vec2 kShelfSize{360, 6};
 // The pad is drawn above the cards, on a panel of the backdrop's colour from the bottom edge to just
 // under the shelf, so a card falling away passes behind it and never covers a key.
 inline constexpr int kPadSortOrder = 10;
+// A card dropped for a wrong answer slides away over the card shown again, behind the pad.
+inline constexpr int kDroppedCardSortOrder = 5;
 inline constexpr float kPadPanelTop = 416;
 
 // The caption above a card shown again ("Try again!"), metres above the card's centre.

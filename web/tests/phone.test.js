@@ -2,7 +2,8 @@
 // accessibility violation on the title screen, a card, a wrong answer or the summary; the canvas fills
 // the whole screen in one colour from edge to edge (dimmed with the summary); there is no debug size
 // switch; a tapped key keeps no hover shade; two fingers may zoom but quick taps never do; the card's
-// question comes before the pad in reading order; a wrong answer and the end of the game are spoken.
+// question comes before the pad in reading order; a wrong answer and the end of the game are spoken;
+// keys and answers sound, and the sound switch silences them.
 'use strict';
 const assert = require('node:assert/strict');
 const { test, before, after } = require('node:test');
@@ -75,6 +76,13 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
 
     await h.chooseTwoCardGame(page, h.tap);
     await h.until(async () => (await page.getByText('Pick a number and an operator').count()) === 0, 'the hint gone');
+    // Count the Web Audio voices the game starts from here on.
+    await page.evaluate(() => {
+      const a = Module.page.audio;
+      const play = a.play.bind(a);
+      window.voicesStarted = 0;
+      a.play = (...args) => { window.voicesStarted++; return play(...args); };
+    });
     await h.tap(page, 'button', 'Play');
     const first = await h.until(async () => h.question((await h.announced(page)).trim()), 'the first card');
     await h.until(async () => (await h.widget(page, 'checkbox', 'Sound on').count()) === 1, 'the sound switch');
@@ -98,16 +106,24 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
       return a.join() === b.join();
     }, 'the tapped key back to its plain face');
     assert.notEqual(answer, 5);
+    await h.until(() => page.evaluate(() => window.voicesStarted >= 1), 'the key tap heard');
     await h.tap(page, 'button', 'Submit');
     await h.until(async () => (await h.announced(page)).startsWith('Try again. '), '"Try again" spoken');
     await h.until(async () => (await page.getByText('Try again!').count()) === 1, 'the caption in the mirror');
     assert.deepEqual(await violations(page), [], 'a wrong answer');
 
-    // Two quick taps on a key type twice and zoom nothing.
+    await h.until(() => page.evaluate(() => window.voicesStarted >= 2), 'the wrong answer heard');
+
+    // Two quick taps on a key type twice and zoom nothing; with the sound off they are silent.
+    await h.tap(page, 'checkbox', 'Sound on');
+    await h.until(async () => (await h.widget(page, 'checkbox', 'Sound off').count()) === 1, 'the sound off');
+    const heard = await page.evaluate(() => window.voicesStarted);
     await h.tap(page, 'button', '1');
     await h.tap(page, 'button', '1');
     await h.until(async () => (await page.locator('#mirror [data-role="text"]', { hasText: /^11$/ }).count()) > 0, '11 typed');
     assert.equal(await page.evaluate(() => visualViewport.scale), 1);
+    assert.equal(await page.evaluate(() => window.voicesStarted), heard, 'no sound while it is off');
+    await h.tap(page, 'checkbox', 'Sound off');
     await h.tap(page, 'button', 'Clear');
 
     const cards = await h.answerAllCards(page, (text) => tapAnswer(page, text));
