@@ -521,6 +521,16 @@
     print: (text) => console.log(text),
     printErr: logLine,
     onAbort: (what) => page.fatal('Flash Cards stopped: ' + what),
+    // The learning record is read from IndexedDB (record.js) while the game downloads; the game
+    // starts once it is in.
+    preRun: [() => {
+      if (!window.FlashRecord || !window.indexedDB) return;
+      Module.addRunDependency('record');
+      FlashRecord.open('flashcards-record').then((handle) => {
+        Module.recordHandle = handle;
+        Module.removeRunDependency('record');
+      });
+    }],
   };
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {

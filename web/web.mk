@@ -13,7 +13,7 @@ WEB_ENV  := NODE_PATH=/usr/share/nodejs
 # One browser test file at a time where node offers the switch (20.10 and later).
 WEB_TEST_FLAGS := $(shell node -e 'const [a, b] = process.versions.node.split(".").map(Number); if (a > 20 || (a === 20 && b >= 10)) process.stdout.write("--test-concurrency=1")' 2>/dev/null)
 
-.PHONY: web-deps web-node-deps web-build web test-web bench-web
+.PHONY: web-deps web-node-deps web-build web web-contract test-web bench-web
 
 # Set-up, not build: the Debian packages, then Box2D's Debian source package unpacked beside the build.
 web-deps:
@@ -33,8 +33,16 @@ web-build: web-deps
 web: web-build
 	@node web/serve.js --root $(WEB_OUT) --port $(WEB_PORT) --host $(WEB_HOST)
 
-test-web: web-build web-node-deps
-	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) node --test $(WEB_TEST_FLAGS) tests/*.test.js
+# The learning record's store contract, compiled for the browser, served beside its runner page.
+WEB_CONTRACT := $(WEB_OBJ)/record-contract-site
+web-contract: web-build
+	@$(WEB_ENV) cmake --build $(WEB_OBJ) --target record-contract-web -j $(JOBS)
+	@mkdir -p $(WEB_CONTRACT)
+	@cp web/tests/record-contract/runner.html web/record.js $(WEB_OBJ)/web/tests/record-contract/record-contract.js \
+		$(WEB_OBJ)/web/tests/record-contract/record-contract.wasm $(WEB_CONTRACT)/
+
+test-web: web-build web-contract web-node-deps
+	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) FC_WEB_CONTRACT=$(abspath $(WEB_CONTRACT)) node --test $(WEB_TEST_FLAGS) tests/*.test.js
 
 bench-web: web-build web-node-deps
 	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) node bench/page-bench.js

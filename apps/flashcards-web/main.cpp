@@ -4,6 +4,7 @@
 #include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
 #include "platform/web/WebApp.hpp"
+#include "platform/web/WebRecord.hpp"
 #include "scenes/Announcements.hpp"
 #include "scenes/GameScenes.hpp"
 
@@ -11,6 +12,7 @@ int main() {
     RegisterGameScenes();
     platform::web::RunWebApp({scenes::GameAnnouncement, scenes::GameFocusTarget}, [](host::Engine& engine) {
         GameSound::SetClips(GameSound::Synthesised());
+        platform::web::InstallWebRecord(engine);
         engine.LoadSceneNow(scenes::kTitleScreenScene);
     });
     return 0;

@@ -75,6 +75,9 @@ void FlashCardDeckBehavior::Start() {
 
     host::Log::Info("Shuffeled Deck: " + deck.ToJsonString(true));
     if (FillMeterBehavior* meter = fillMeter.Get()) meter->SetMaxValue(deck.Count());
+    const auto kind = GameInfo::randomGame ? GameEvents::GameKind::QuickPlay : GameEvents::GameKind::Normal;
+    Messenger<int32_t>::Broadcast(GameEvents::GameStarted, static_cast<int32_t>(kind),
+                                  MessengerMode::DONT_REQUIRE_LISTENER);
     StartTask(DrawCards());
 }
 
@@ -83,6 +86,10 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         currentFlashCard = deck.DrawCard();
         misses_ = 0;
         UpdateGraphics(currentFlashCard);
+        Messenger<int32_t, int32_t, int32_t>::Broadcast(
+            GameEvents::CardShown, currentFlashCard->FirstNumber(),
+            static_cast<int32_t>(currentFlashCard->Operator()), currentFlashCard->SecondNumber(),
+            MessengerMode::DONT_REQUIRE_LISTENER);
         waitingForAnswer_ = true;
         if (carrying_) {
             // Digits typed during the pause belong on this card; its view blanks its answer when
@@ -100,6 +107,7 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         currentFlashCard->PresentCard();
         saveStats->Add(currentFlashCard);
         host::Log::Info("Correct Answer: " + currentFlashCard->ToString());
+        Messenger<>::Broadcast(GameEvents::CardCompleted, MessengerMode::DONT_REQUIRE_LISTENER);
         submittedAnswer = kNoAnswer;
         if (host::Rigidbody2D* body = currentFlashCardGraphicRigidbody.Get()) {
             body->AddForce(flingCardForce, host::ForceMode2D::Impulse);
@@ -132,6 +140,7 @@ host::Task FlashCardDeckBehavior::DrawCards() {
     GameInfo::gameDuration = host::Clock::Time() - startTime;
     GameInfo::gameResults = saveStats;
     GameSound::GameOver();
+    Messenger<>::Broadcast(GameEvents::GameEnded, MessengerMode::DONT_REQUIRE_LISTENER);
     if (gameOverPrefab)
         host::Instantiate(gameOverPrefab);
     else
@@ -143,7 +152,10 @@ void FlashCardDeckBehavior::OnSumbitValue(int32_t argValue) {
     // after the game is over, a submission would otherwise count against a card already done.
     if (!currentFlashCard || !waitingForAnswer_) return;
     submittedAnswer = argValue;
-    if (currentFlashCard->GuessAnswer(argValue)) {
+    const bool right = currentFlashCard->GuessAnswer(argValue);
+    Messenger<int32_t, bool>::Broadcast(GameEvents::CardAnswered, argValue, right,
+                                        MessengerMode::DONT_REQUIRE_LISTENER);
+    if (right) {
         waitingForAnswer_ = false;
         return;
     }

@@ -44,7 +44,7 @@ Reply InProcessTool::Send(const std::string& command) {
     return r;
 }
 
-ChildTool::ChildTool(const std::string& path) {
+ChildTool::ChildTool(const std::string& path, const std::vector<std::string>& args) {
     std::signal(SIGPIPE, SIG_IGN);  // writing to a tool that has quit must not end the test
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
@@ -57,7 +57,10 @@ ChildTool::ChildTool(const std::string& path) {
         close(toChild[1]);
         close(fromChild[0]);
         close(fromChild[1]);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     close(toChild[0]);
@@ -105,6 +108,16 @@ Reply ChildTool::Send(const std::string& command) {
     }
     r.answer = "<ended>";
     return r;
+}
+
+void ChildTool::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    std::fclose(in_);
+    std::fclose(out_);
 }
 
 int ChildTool::Finish(std::vector<std::string>* rest) {

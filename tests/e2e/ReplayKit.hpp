@@ -44,9 +44,11 @@ private:
 /// The flashcards-headless executable, fed through a pipe.
 class ChildTool : public Tool {
 public:
-    explicit ChildTool(const std::string& path);
+    explicit ChildTool(const std::string& path, const std::vector<std::string>& args = {});
     ~ChildTool() override;
     Reply Send(const std::string& command) override;
+    /// Ends the tool at once with SIGKILL, as a crash or a killed process would, and reaps it.
+    void Kill();
     /// Closes the tool's input and waits for it; returns its exit status and the lines it printed
     /// after the last answer.
     int Finish(std::vector<std::string>* rest = nullptr);

@@ -85,12 +85,15 @@ bool ParseFloat(const std::string& s, float& v) {
 
 }  // namespace
 
-ReplaySession::ReplaySession(std::ostream& out, const std::string& firstScene) : out_(out) {
+ReplaySession::ReplaySession(std::ostream& out, const std::string& firstScene,
+                             const std::function<void(host::Engine&)>& setup)
+    : out_(out) {
     host::Log::SetConsoleEnabled(false);
     sink_ = host::Log::AddSink([this](host::LogLevel level, const std::string& text) {
         out_ << "[" << host::LogLevelName(level) << "] " << text << "\n";
         out_.flush();
     });
+    if (setup) setup(driver_.Engine());
     driver_.Engine().LoadSceneNow(firstScene);
 }
 

@@ -15,6 +15,7 @@
 // Log lines are printed as they happen: "[info] ", "[warning] " or "[error] " and the text; a display
 // request as "[display] WxH windowed" (or "fullscreen"); a quit request as "[quit]", after which the
 // session ends.
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -24,8 +25,10 @@ namespace platform {
 
 class ReplaySession {
 public:
-    /// Loads `firstScene` (an error line when it is unknown; the session still runs).
-    ReplaySession(std::ostream& out, const std::string& firstScene);
+    /// Runs `setup` on the engine (services the program installs), then loads `firstScene` (an error
+    /// line when it is unknown; the session still runs). Log lines of `setup` are printed too.
+    ReplaySession(std::ostream& out, const std::string& firstScene,
+                  const std::function<void(host::Engine&)>& setup = {});
     ~ReplaySession();
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
