@@ -34,7 +34,8 @@ class FlashCardFeedback : public host::Component {
 
     /// Scene wiring: the caption above the card, the red image behind it, and the cross (kept
     /// hidden until the card is marked wrong).
-    void SetParts(host::Ref<host::Label> caption, host::Ref<host::Image> flash, host::Ref<host::SceneObject> wrongMark) {
+    void SetParts(host::Ref<host::Label> caption, host::Ref<host::Image> flash,
+                  host::Ref<host::SceneObject> wrongMark) {
         _caption = caption;
         _flash = flash;
         _wrongMark = wrongMark;

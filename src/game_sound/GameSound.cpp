@@ -17,14 +17,17 @@ std::shared_ptr<host::AudioClip> Made(const char* name, std::vector<int16_t> sam
 }  // namespace
 
 GameSound::Clips GameSound::Synthesised() {
-    return {Made("key-tap", game_sound::KeyTapSamples()), Made("right-answer", game_sound::RightAnswerSamples()),
-            Made("wrong-answer", game_sound::WrongAnswerSamples()), Made("game-over", game_sound::GameOverSamples())};
+    return {Made("key-tap", game_sound::KeyTapSamples()),
+            Made("right-answer", game_sound::RightAnswerSamples()),
+            Made("wrong-answer", game_sound::WrongAnswerSamples()),
+            Made("game-over", game_sound::GameOverSamples())};
 }
 
 GameSound::Clips GameSound::Load(const std::string& folder) {
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     return {host::AudioClip::LoadWav(base + kKeyTapFile), host::AudioClip::LoadWav(base + kRightAnswerFile),
-            host::AudioClip::LoadWav(base + kWrongAnswerFile), host::AudioClip::LoadWav(base + kGameOverFile)};
+            host::AudioClip::LoadWav(base + kWrongAnswerFile),
+            host::AudioClip::LoadWav(base + kGameOverFile)};
 }
 
 void GameSound::SetClips(Clips clips) {
@@ -43,9 +46,10 @@ std::vector<Zintra::AudioItemRecord> GameSound::Definitions() {
         float volume;
     };
     // Taps are many and small: quieter than the moments that matter.
-    const Definition all[] = {
-        {kKeyTap, c.keyTap, 0.6f}, {kRightAnswer, c.rightAnswer, 1.0f}, {kWrongAnswer, c.wrongAnswer, 1.0f},
-        {kGameOver, c.gameOver, 1.0f}};
+    const Definition all[] = {{kKeyTap, c.keyTap, 0.6f},
+                              {kRightAnswer, c.rightAnswer, 1.0f},
+                              {kWrongAnswer, c.wrongAnswer, 1.0f},
+                              {kGameOver, c.gameOver, 1.0f}};
     std::vector<Zintra::AudioItemRecord> out;
     for (const Definition& d : all) {
         if (!d.clip) continue;

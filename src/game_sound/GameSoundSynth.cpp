@@ -28,7 +28,8 @@ double Strike(double t, double length, double decay) {
 }
 
 /// Adds a bell-like note (a fundamental with soft, quickly fading overtones) into `mix`.
-void AddBell(std::vector<double>& mix, double start, double length, double frequency, double gain, double decay) {
+void AddBell(std::vector<double>& mix, double start, double length, double frequency, double gain,
+             double decay) {
     const std::size_t first = Frames(start);
     for (std::size_t i = 0, n = Frames(length); i < n && first + i < mix.size(); ++i) {
         const double t = static_cast<double>(i) / kSynthRate;
@@ -80,7 +81,7 @@ std::vector<int16_t> RightAnswerSamples() {
 
 std::vector<int16_t> WrongAnswerSamples() {
     std::vector<double> mix(Frames(0.5), 0.0);
-    AddHollow(mix, 0.0, 0.2, Pitch(67), 1.0);   // G4
+    AddHollow(mix, 0.0, 0.2, Pitch(67), 1.0);    // G4
     AddHollow(mix, 0.18, 0.32, Pitch(64), 1.0);  // E4
     return ToPcm(mix, 0.6);
 }

@@ -41,11 +41,18 @@ std::string GameAnnouncement(host::Engine& engine) {
     const FlashCard& card = *deck->CurrentFlashCard();
     const std::string* op = &captions::kSayPlus;
     switch (card.Operator()) {
-        case FlashCard::OperatorType::add: op = &captions::kSayPlus; break;
-        case FlashCard::OperatorType::subtract: op = &captions::kSayMinus; break;
-        case FlashCard::OperatorType::multiply: op = &captions::kSayTimes; break;
+        case FlashCard::OperatorType::add:
+            op = &captions::kSayPlus;
+            break;
+        case FlashCard::OperatorType::subtract:
+            op = &captions::kSayMinus;
+            break;
+        case FlashCard::OperatorType::multiply:
+            op = &captions::kSayTimes;
+            break;
     }
-    std::string said = std::to_string(card.FirstNumber()) + " " + *op + " " + std::to_string(card.SecondNumber());
+    std::string said =
+        std::to_string(card.FirstNumber()) + " " + *op + " " + std::to_string(card.SecondNumber());
     const int32_t misses = deck->MissesOnCurrentCard();
     if (misses > 0) {
         std::string before = misses % 2 == 1 ? captions::kSayTryAgain : captions::kSayNotYet;

@@ -36,7 +36,8 @@ TEST(GameSounds, TheBuiltFilesAreTheSynthesisedSounds) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.file, nullptr);
         ASSERT_NE(c.made, nullptr);
-        EXPECT_EQ(c.file->Samples(), c.made->Samples()) << "the browser makes the very sound the desktop reads";
+        EXPECT_EQ(c.file->Samples(), c.made->Samples())
+            << "the browser makes the very sound the desktop reads";
         EXPECT_NEAR(c.file->Length(), c.seconds, 0.001f);
         int peak = 0;
         for (int16_t v : c.file->Samples()) peak = std::max(peak, std::abs(static_cast<int>(v)));
@@ -48,7 +49,7 @@ TEST(GameSounds, TheBuiltFilesAreTheSynthesisedSounds) {
 }
 
 class GameSoundPlay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GameSound::SetClips(GameSound::Synthesised());
         GameSound::SetSoundOn(true);

@@ -18,7 +18,7 @@
 namespace {
 
 class Announcements : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
@@ -30,8 +30,12 @@ protected:
         host::Log::SetConsoleEnabled(true);
     }
     std::string Said() { return scenes::GameAnnouncement(driver.Engine()); }
-    FlashCardDeckBehavior& Deck() { return *driver.Engine().Find("Deck")->GetComponent<FlashCardDeckBehavior>(); }
-    void Submit(int value) { Messenger<int32_t>::Broadcast("SubmitValue", value, MessengerMode::DONT_REQUIRE_LISTENER); }
+    FlashCardDeckBehavior& Deck() {
+        return *driver.Engine().Find("Deck")->GetComponent<FlashCardDeckBehavior>();
+    }
+    void Submit(int value) {
+        Messenger<int32_t>::Broadcast("SubmitValue", value, MessengerMode::DONT_REQUIRE_LISTENER);
+    }
 
     platform::HeadlessDriver driver;
 };

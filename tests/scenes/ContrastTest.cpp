@@ -57,10 +57,14 @@ bool Covers(const DrawRect& r, Vec2 p) {
     if (cx > 0 && cy > 0 && cx * cx + cy * cy > radius * radius) return false;
     const float fill = std::clamp(r.fill, 0.0f, 1.0f);
     switch (r.fillOrigin) {
-        case host::FillOrigin::Left: return local.x <= -hx + 2 * hx * fill;
-        case host::FillOrigin::Right: return local.x >= hx - 2 * hx * fill;
-        case host::FillOrigin::Bottom: return local.y <= -hy + 2 * hy * fill;
-        case host::FillOrigin::Top: return local.y >= hy - 2 * hy * fill;
+        case host::FillOrigin::Left:
+            return local.x <= -hx + 2 * hx * fill;
+        case host::FillOrigin::Right:
+            return local.x >= hx - 2 * hx * fill;
+        case host::FillOrigin::Bottom:
+            return local.y <= -hy + 2 * hy * fill;
+        case host::FillOrigin::Top:
+            return local.y >= hy - 2 * hy * fill;
     }
     return true;
 }
@@ -70,14 +74,16 @@ bool Covers(const DrawRect& r, Vec2 p) {
 Color Behind(const host::DrawList& list, std::size_t upTo, Vec2 p) {
     Color c = list.clearColor;
     for (std::size_t i = 0; i < upTo; ++i)
-        if (const auto* r = std::get_if<DrawRect>(&list.commands[i]); r && Covers(*r, p)) c = Over(r->color, c);
+        if (const auto* r = std::get_if<DrawRect>(&list.commands[i]); r && Covers(*r, p))
+            c = Over(r->color, c);
     return c;
 }
 
 /// Whether something drawn after command `i` hides the point (the summary's dim layer and panel).
 bool Hidden(const host::DrawList& list, std::size_t i, Vec2 p) {
     for (std::size_t j = i + 1; j < list.commands.size(); ++j)
-        if (const auto* r = std::get_if<DrawRect>(&list.commands[j]); r && r->color.a >= 0.5f && Covers(*r, p))
+        if (const auto* r = std::get_if<DrawRect>(&list.commands[j]);
+            r && r->color.a >= 0.5f && Covers(*r, p))
             return true;
     return false;
 }
@@ -99,7 +105,8 @@ std::vector<Vec2> Samples(const DrawText& t) {
     if (t.align == host::TextAlign::Right) left = t.center.x + std::fabs(t.box.x) / 2 - width;
     std::vector<Vec2> out;
     for (int i = 0; i < 5; ++i)
-        for (float dy : {-0.3f, 0.0f, 0.3f}) out.push_back({left + width * (0.1f + 0.2f * i), t.center.y + dy * t.size});
+        for (float dy : {-0.3f, 0.0f, 0.3f})
+            out.push_back({left + width * (0.1f + 0.2f * i), t.center.y + dy * t.size});
     return out;
 }
 
@@ -130,7 +137,7 @@ std::vector<Reading> Readings(const host::DrawList& list) {
 }
 
 class TextContrast : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
@@ -184,7 +191,8 @@ TEST_F(TextContrast, TitleScreenInEveryState) {
         Click("Number 4");
         driver.Frames(2);
         Check("title, a number without an operator");
-        for (const char* t : {"Number 7", "Add", "Subtract", "Multiply", "Allow Negative", "Sound Toggle"}) Click(t);
+        for (const char* t : {"Number 7", "Add", "Subtract", "Multiply", "Allow Negative", "Sound Toggle"})
+            Click(t);
         driver.Frames(2);
         Check("title, everything switched on but the sound");
         Click("Sound Toggle");
@@ -199,8 +207,8 @@ TEST_F(TextContrast, TitleScreenInEveryState) {
 }
 
 TEST_F(TextContrast, CardsOfEveryOperatorAndTheirFeedback) {
-    for (FlashCard::OperatorType op :
-         {FlashCard::OperatorType::add, FlashCard::OperatorType::subtract, FlashCard::OperatorType::multiply}) {
+    for (FlashCard::OperatorType op : {FlashCard::OperatorType::add, FlashCard::OperatorType::subtract,
+                                       FlashCard::OperatorType::multiply}) {
         SCOPED_TRACE(FlashCard::OperatorTypeString.at(op));
         Play({9}, op);
         Messenger<int32_t>::Broadcast("UpdateValue", 4);
@@ -226,19 +234,21 @@ TEST_F(TextContrast, TheSummaryOfEveryKindOfGame) {
         Play({2}, FlashCard::OperatorType::multiply);
         Deck()->nextCardDelay = 0.1f;
         int missed = 0;
-        ASSERT_TRUE(driver.RunUntil([&] {
-            if (driver.Engine().Find("Game Over")) return true;
-            FlashCardDeckBehavior* d = Deck();
-            if (d->WaitingForAnswer()) {
-                if (missed < c.misses) {
-                    ++missed;
-                    Submit(d->CurrentFlashCard()->Answer() + 1);
-                } else {
-                    Submit(d->CurrentFlashCard()->Answer());
+        ASSERT_TRUE(driver.RunUntil(
+            [&] {
+                if (driver.Engine().Find("Game Over")) return true;
+                FlashCardDeckBehavior* d = Deck();
+                if (d->WaitingForAnswer()) {
+                    if (missed < c.misses) {
+                        ++missed;
+                        Submit(d->CurrentFlashCard()->Answer() + 1);
+                    } else {
+                        Submit(d->CurrentFlashCard()->Answer());
+                    }
                 }
-            }
-            return false;
-        }, 20000));
+                return false;
+            },
+            20000));
         driver.RunSeconds(0.5f);
         EXPECT_GT(Check("the summary"), 8);
     }
