@@ -1,17 +1,24 @@
-// flashcards: the game in a desktop window, starting on the title screen. The learning record is the
-// SQLite file under the user's data folder (see learning/SqliteStore.hpp).
+// flashcards: the game in a desktop window, starting on the title screen, in the system's language,
+// with its sounds (made at build time), reading aloud through eSpeak NG when the player turns it on.
+// The learning record is the SQLite file under the user's data folder (see learning/SqliteStore.hpp).
 #include <SDL.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
+#include "host/Speech.hpp"
+#include "language/Language.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/SqliteStore.hpp"
 #include "platform/sdl/SdlApp.hpp"
 #include "scenes/GameScenes.hpp"
+#ifdef FC_HAVE_ESPEAK
+#include "platform/espeak/EspeakSpeechBackend.hpp"
+#endif
 
 namespace {
 
@@ -33,7 +40,11 @@ std::string SoundsFolder() {
 
 int main() {
     RegisterGameScenes();
-    return platform::RunSdlApp({}, [](host::Engine& engine) {
+#ifdef FC_HAVE_ESPEAK
+    host::Speech::SetBackend(std::make_unique<platform::EspeakSpeechBackend>());
+#endif
+    const int exitCode = platform::RunSdlApp({}, [](host::Engine& engine) {
+        language::UseSystemLanguage();
         GameSound::SetClips(GameSound::Load(SoundsFolder()));
         std::string warning;
         auto store = learning::OpenRecordForPlay(learning::DefaultRecordPath(), warning);
@@ -41,4 +52,6 @@ int main() {
         if (!engine.LoadSceneNow(scenes::kTitleScreenScene))
             throw std::runtime_error("the scene \"" + scenes::kTitleScreenScene + "\" could not be loaded");
     });
+    host::Speech::SetBackend(nullptr);
+    return exitCode;
 }

@@ -7,6 +7,7 @@
 
 #include "card_model/FlashCardSaveStats.hpp"
 #include "card_model/GameInfo.hpp"
+#include "language/Sentences.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
 namespace {
@@ -70,10 +71,11 @@ void GameOverBehavior::ShowResults() {
     if (host::Label* l = _timeCaption.Get())
         l->text = minutes >= 60 ? hoursCaption : minutes >= 1 ? minutesCaption : secondsCaption;
     if (host::Label* l = _title.Get()) {
-        const double few = std::max<double>(kFewMistakes, fewMistakesShare * results.Count());
-        l->text = wrongAnswers == 0 ? perfectText
-                  : static_cast<double>(wrongAnswers) <= few ? fewMistakesText
-                                                            : manyMistakesText;
+        switch (language::ResultLevelFor(results.Count(), wrongAnswers)) {
+            case language::ResultLevel::NoMistakes: l->text = perfectText; break;
+            case language::ResultLevel::FewMistakes: l->text = fewMistakesText; break;
+            case language::ResultLevel::ManyMistakes: l->text = manyMistakesText; break;
+        }
     }
 
     std::vector<const FlashCard*> hard;

@@ -40,6 +40,8 @@ class GameOverBehavior : public host::Component {
 
     // The words of the panel (the scene gives them). "{count}" in moreCardsText stands for the
     // number of cards not listed.
+    // The title by how the game went, as language::ResultLevelFor judges it for the words read aloud
+    // (a few: wrong answers for at most a quarter of the cards).
     std::string perfectText;       ///< the title after a game without a wrong answer
     std::string fewMistakesText;   ///< ... with a few
     std::string manyMistakesText;  ///< ... with many
@@ -52,9 +54,6 @@ class GameOverBehavior : public host::Component {
     /// Cards on one line of the list, and what stands between two of them.
     int32_t cardsPerLine = 2;
     std::string cardSeparator = "   ";
-    /// Wrong answers up to this share of the cards (and never fewer than kFewMistakes) count as few.
-    float fewMistakesShare = 0.25f;
-    static constexpr int64_t kFewMistakes = 2;
 
     /// "7 x 8 = 56": a card with its right answer, as the list shows it.
     static std::string CardWithAnswer(const FlashCard& card);

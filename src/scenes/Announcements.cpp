@@ -2,65 +2,41 @@
 
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "menus/GameOverBehavior.hpp"
-#include "scenes/Captions.hpp"
+#include "card_model/GameInfo.hpp"
+#include "language/Sentences.hpp"
 
 namespace scenes {
 
 namespace {
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
-}
-
-std::string LabelText(host::Engine& engine, const char* path) {
-    host::SceneObject* o = engine.Find(path);
-    const host::Label* l = o ? o->GetComponent<host::Label>() : nullptr;
-    return l ? l->text : std::string();
-}
-
-std::string Summary(host::Engine& engine) {
-    std::string time = LabelText(engine, "Game Over/Game Time");
-    // Below a minute the time is a number of seconds; longer ones read well as they are shown.
-    if (time.find(':') == std::string::npos) time = Replace(captions::kSaySeconds, "{seconds}", time);
-    std::string said = Replace(captions::kSaySummary, "{cards}", LabelText(engine, "Game Over/Total Cards"));
-    said = Replace(said, "{time}", time);
-    said = Replace(said, "{wrong}", LabelText(engine, "Game Over/Cards Retried"));
-    return LabelText(engine, "Game Over/Title") + " " + said;
+std::string Summary(const FlashCardSaveStats& results) {
+    int64_t wrong = 0;
+    for (const auto& card : *results.GetDeck())
+        if (card) wrong += card->TimesAnsweredIncorrect();
+    const int64_t cards = results.Count();
+    return language::SummarySentence(language::CurrentLanguage(), language::ResultLevelFor(cards, wrong), cards,
+                                     GameInfo::gameDuration, wrong, language::NumberForm::Digits);
 }
 }  // namespace
 
 std::string GameAnnouncement(host::Engine& engine) {
     if (host::SceneObject* panel = engine.Find("Game Over"); panel && panel->GetComponent<GameOverBehavior>())
-        return Summary(engine);
+        return GameInfo::gameResults ? Summary(*GameInfo::gameResults) : "";
 
     host::SceneObject* deckObject = engine.Find("Deck");
     if (!deckObject) return "";
     const auto* deck = deckObject->GetComponent<FlashCardDeckBehavior>();
     if (!deck || !deck->WaitingForAnswer() || !deck->CurrentFlashCard()) return "";
     const FlashCard& card = *deck->CurrentFlashCard();
-    const std::string* op = &captions::kSayPlus;
-    switch (card.Operator()) {
-        case FlashCard::OperatorType::add:
-            op = &captions::kSayPlus;
-            break;
-        case FlashCard::OperatorType::subtract:
-            op = &captions::kSayMinus;
-            break;
-        case FlashCard::OperatorType::multiply:
-            op = &captions::kSayTimes;
-            break;
-    }
-    std::string said =
-        std::to_string(card.FirstNumber()) + " " + *op + " " + std::to_string(card.SecondNumber());
+    const language::Language l = language::CurrentLanguage();
+    const std::string question = language::CardSentence(l, card, language::NumberForm::Digits);
     const int32_t misses = deck->MissesOnCurrentCard();
-    if (misses > 0) {
-        std::string before = misses % 2 == 1 ? captions::kSayTryAgain : captions::kSayNotYet;
-        if (misses >= FlashCardDeckBehavior::kMissesBeforeHint)
-            before += " " + Replace(captions::kSayAnswerIs, "{answer}", std::to_string(card.Answer()));
-        said = before + " " + said;
-    }
-    return said;
+    if (misses == 0) return question;
+    const std::string tryAgain = language::TryAgainSentence(l);
+    if (misses < FlashCardDeckBehavior::kMissesBeforeHint) return tryAgain + " " + question;
+    // A live region speaks only a change: consecutive misses on a card that gives its answer take
+    // turns in the order of the two sentences, so each one is heard.
+    const std::string hint = language::HintSentence(l, card.Answer(), language::NumberForm::Digits);
+    return (misses % 2 == 1 ? tryAgain + " " + hint : hint + " " + tryAgain) + " " + question;
 }
 
 host::Widget* GameFocusTarget(host::Engine& engine) {

@@ -1,8 +1,8 @@
 #pragma once
-// What a screen reader hears and where keyboard focus goes in the game, read off the live scene: the
-// card waiting for its answer ("7 times 3"), preceded after a wrong answer by "Try again." (or "Not
-// yet.", taking turns, so each miss is heard) and, from the second miss on, by the answer; the
-// summary when a game ends. The browser platform asks for both after every frame.
+// What a screen reader hears and where keyboard focus goes in the game, read off the live scene, in
+// the game's language: the card waiting for its answer ("7 times 3"), after a wrong answer preceded
+// by "Try again!" and, from the second miss on, by its answer; the summary when a game ends. The
+// browser platform asks for both after every frame.
 #include <string>
 
 #include "host/Engine.hpp"

@@ -1,7 +1,8 @@
 #pragma once
-// Every word the game's screens show or read aloud, in one place per screen, so the game can be put
-// into another language here. Texts that the game logs or stores are not here: they belong to the
-// components and never change. "{name}" marks where a number goes.
+// Every word the game's screens show, in one place per screen, so the screens can be put into another
+// language here (what is said aloud or to a screen reader comes from language/Sentences.hpp, in the
+// game's language). Texts that the game logs or stores are not here: they belong to the components
+// and never change. "{name}" marks where a number goes.
 #include <string>
 
 namespace scenes::captions {
@@ -36,28 +37,16 @@ inline const std::string kAnswerIs = "The answer is {answer}";
 // "Main": the summary panel.
 inline const std::string kPerfect = "Perfect!";
 inline const std::string kFewMistakes = "Well done!";
-inline const std::string kManyMistakes = "Keep practising!";
+inline const std::string kManyMistakes = "Keep going!";
 inline const std::string kTimeSeconds = "Time (seconds)";
 inline const std::string kTimeMinutes = "Time (min:sec)";
 inline const std::string kTimeHours = "Time (h:min:sec)";
 inline const std::string kCards = "Cards";
 inline const std::string kWrongAnswers = "Wrong answers";
-inline const std::string kHardCards = "Cards to practise";
+inline const std::string kHardCards = "Tricky cards";
 inline const std::string kNoHardCards = "Every card right first time!";
 inline const std::string kMoreCards = "and {count} more";
 inline const std::string kPlayAgain = "Play Again";
 inline const std::string kMainMenu = "Main Menu";
-
-// Read aloud by a screen reader in the browser.
-inline const std::string kSayPlus = "plus";
-inline const std::string kSayMinus = "minus";
-inline const std::string kSayTimes = "times";
-/// Before the card after a first miss, and after later ones in turn (so each miss is heard anew).
-inline const std::string kSayTryAgain = "Try again.";
-inline const std::string kSayNotYet = "Not yet.";
-inline const std::string kSayAnswerIs = "The answer is {answer}.";
-/// When the summary shows: its title, then this.
-inline const std::string kSaySummary = "Cards: {cards}. Wrong answers: {wrong}. Time: {time}.";
-inline const std::string kSaySeconds = "{seconds} seconds";
 
 }  // namespace scenes::captions

@@ -5,6 +5,7 @@
 
 #include "game_screen/FillMeterBehavior.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
+#include "game_screen/ReadAloudBehavior.hpp"
 #include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
 #include "host/Physics2D.hpp"
@@ -154,6 +155,10 @@ void BuildMain(host::Scene& scene) {
     controller.fcGraphicPrefab = FlashCardViewTemplate();
     controller.gameOverPrefab = GameOverPanelTemplate();
     controller.SetFillMeter(meter);
+    auto& readAloud = deck.AddComponent<ReadAloudBehavior>();
+    readAloud.SetDeck(controller);
+    // The voice gives the answer from the miss on which the card starts showing it.
+    readAloud.hintAfterWrongAnswers = FlashCardDeckBehavior::kMissesBeforeHint;
 
     AddFadeLoader(scene);
 }

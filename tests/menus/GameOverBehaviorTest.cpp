@@ -184,8 +184,8 @@ TEST_F(GameOverWords, TheVerdictFollowsTheWrongAnswers) {
         {20, {}, "PERFECT"},
         {20, {1, 1, 1, 1, 1}, "FEW"},      // a quarter of the cards
         {20, {2, 2, 2}, "MANY"},           // six wrong answers on three cards
-        {2, {2}, "FEW"},                   // two wrong answers are few in any game
-        {2, {3}, "MANY"},
+        {8, {2}, "FEW"},
+        {2, {1}, "MANY"},                  // one wrong answer in two cards is more than a few
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verdict);

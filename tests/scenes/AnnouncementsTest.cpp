@@ -1,7 +1,7 @@
-// What a screen reader hears in the browser and where focus goes, read off the real scenes: the card
-// as it waits, "try again" after each miss (told apart from the one before, so each is heard), the
-// answer from the second miss on, silence while a right card flies, the summary at the end; focus on
-// the pad's value while a card is shown.
+// What a screen reader hears in the browser and where focus goes, read off the real scenes (in
+// English, as tests run): the card as it waits, "try again" after each miss (told apart from the one
+// before, so each is heard), the answer from the second miss on, silence while a right card flies,
+// the summary at the end; focus on the pad's value while a card is shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,11 +59,11 @@ TEST_F(Announcements, TheCardThenEachMissThenTheSummary) {
     const std::string answer = std::to_string(card.Answer());
     EXPECT_EQ(Said(), question);
     Submit(card.Answer() + 1);
-    EXPECT_EQ(Said(), "Try again. " + question);
+    EXPECT_EQ(Said(), "Try again! " + question);
     Submit(card.Answer() + 1);
-    EXPECT_EQ(Said(), "Not yet. The answer is " + answer + ". " + question);
+    EXPECT_EQ(Said(), "The answer is " + answer + ". Try again! " + question);
     Submit(card.Answer() + 1);
-    EXPECT_EQ(Said(), "Try again. The answer is " + answer + ". " + question);
+    EXPECT_EQ(Said(), "Try again! The answer is " + answer + ". " + question) << "told apart from the miss before";
     Submit(card.Answer());
     driver.Frame();
     EXPECT_EQ(Said(), "") << "nothing while the right card flies";
@@ -76,8 +76,8 @@ TEST_F(Announcements, TheCardThenEachMissThenTheSummary) {
     }));
     driver.Frame();
     const std::string summary = Said();
-    EXPECT_EQ(summary.rfind("Well done! Cards: 13. Wrong answers: 3. Time: ", 0), 0u) << summary;
-    EXPECT_EQ(summary.substr(summary.size() - 9), " seconds.") << summary;
+    EXPECT_EQ(summary.rfind("Well done! 13 cards in ", 0), 0u) << summary;
+    EXPECT_EQ(summary.substr(summary.size() - 26), " seconds, 3 wrong answers.") << summary;
     EXPECT_EQ(scenes::GameFocusTarget(driver.Engine()), nullptr);
 }
 

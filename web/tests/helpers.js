@@ -9,7 +9,8 @@ const { chromium } = require('playwright-core');
 const { createServer } = require('../serve.js');
 
 const ROOT = process.env.FC_WEB_ROOT || path.resolve(__dirname, '../../build-web');
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// In English whatever the machine's locale: the game follows the browser's language.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale: 'en-US' };
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;

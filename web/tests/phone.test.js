@@ -108,7 +108,7 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
     assert.notEqual(answer, 5);
     await h.until(() => page.evaluate(() => window.voicesStarted >= 1), 'the key tap heard');
     await h.tap(page, 'button', 'Submit');
-    await h.until(async () => (await h.announced(page)).startsWith('Try again. '), '"Try again" spoken');
+    await h.until(async () => (await h.announced(page)).startsWith('Try again! '), '"Try again" spoken');
     await h.until(async () => (await page.getByText('Try again!').count()) === 1, 'the caption in the mirror');
     assert.deepEqual(await violations(page), [], 'a wrong answer');
 
@@ -132,9 +132,9 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
     assert.equal(result.wrong, '1');
     const spoken = await h.until(async () => {
       const t = (await h.announced(page)).trim();
-      return /^Well done!/.test(t) ? t : null;
+      return /^Keep going!/.test(t) ? t : null;
     }, 'the summary spoken');
-    assert.match(spoken, /^Well done! Cards: 2\. Wrong answers: 1\. Time: \d+\.\d seconds\.$/);
+    assert.match(spoken, /^Keep going! 2 cards in \d+ seconds, 1 wrong answer\.$/);
     // The dim layer reaches the page around the canvas too.
     await h.until(async () => (await pageColour(page)).join() === (await canvasPixel(page, 5, 5)).join(), 'the page dimmed');
     assert.notDeepEqual(await pageColour(page), backdrop);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/Audio.hpp"
+#include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "platform/sdl/EventTranslator.hpp"
 
@@ -160,6 +161,9 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
     s.drawer = DrawListRenderer::Create(s.renderer, config.fonts);
     if (!s.drawer) return kSdlExitNoFont;
     if (config.audio) OpenAudio(s);
+    // The languages the desktop prefers, for a game that follows them (LANGUAGE, LC_ALL, LANG...).
+    host::Locale::SetPreferred(
+        host::PreferredLanguagesFromEnvironment([](const char* name) -> const char* { return std::getenv(name); }));
 
     int exitCode = kSdlExitOk;
     {

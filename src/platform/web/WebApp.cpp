@@ -8,8 +8,11 @@
 #include <string>
 
 #include "host/Audio.hpp"
+#include "host/Locale.hpp"
 #include "host/Log.hpp"
+#include "host/Speech.hpp"
 #include "platform/web/WebAudioBackend.hpp"
+#include "platform/web/WebSpeechBackend.hpp"
 
 // The page's side (web_platform.js).
 extern "C" {
@@ -21,6 +24,7 @@ void fc_js_display(int width, int height, int fullscreen);
 void fc_js_quit();
 void fc_js_fatal(const char* message);
 void fc_js_start();
+void fc_js_language(const char* tag);
 }
 
 namespace platform::web {
@@ -51,6 +55,7 @@ EM_BOOL Tick(double timeMs, void*) {
     if (r.accessibilityChanged) fc_js_accessibility(app.session->AccessibilityJson().c_str());
     if (r.announcementChanged) fc_js_announce(app.session->Announcement().c_str());
     if (r.focusChanged) fc_js_focus(app.session->FocusId());
+    if (r.languageChanged) fc_js_language(app.session->Language().c_str());
     return EM_TRUE;
 }
 
@@ -62,6 +67,8 @@ void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& se
         return;
     }
     if (auto audio = WebAudioBackend::Open()) host::Audio::SetBackend(std::move(audio));
+    if (auto speech = WebSpeechBackend::Open()) host::Speech::SetBackend(std::move(speech));
+    host::Locale::SetPreferred(BrowserLanguages());
     auto app = std::make_unique<App>();
     app->engine = std::make_unique<host::Engine>();
     // A page cannot resize the phone it is shown on; on a desktop it only limits the canvas.

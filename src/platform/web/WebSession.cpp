@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/Locale.hpp"
 #include "host/UiService.hpp"
 #include "platform/web/WebKeys.hpp"
 
@@ -83,6 +84,10 @@ bool WebSession::Activate(std::uint32_t id) {
     return false;
 }
 
+const std::string& WebSession::Language() const {
+    return host::Locale::Current();
+}
+
 FrameResult WebSession::Frame(float dt) {
     FrameResult r;
     if (quit_) {
@@ -110,6 +115,10 @@ FrameResult WebSession::Frame(float dt) {
         forceDraw_ = false;
     }
     r.accessibilityChanged = accessibility_.Update(engine_.Service<host::UiService>());
+    if (host::Locale::Generation() != languageGeneration_) {
+        languageGeneration_ = host::Locale::Generation();
+        r.languageChanged = true;
+    }
     if (announcer_) {
         std::string text = announcer_(engine_);
         if (text != announcement_) {

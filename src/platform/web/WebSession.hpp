@@ -1,7 +1,8 @@
 #pragma once
 // One running game in a page, without the browser: the page's events queue up here, each animation
 // frame runs Engine::Frame on them, and what the page must change afterwards (the canvas, the
-// accessibility mirror, the live announcement, a display request, the end of the game) comes back
+// accessibility mirror, the live announcement, the page's language, a display request, the end of
+// the game) comes back
 // as one FrameResult. The Emscripten glue (WebApp.cpp) only moves data between this and the page.
 #include <cstdint>
 #include <functional>
@@ -20,16 +21,18 @@ namespace platform::web {
 enum class PointerPhase { Move = 0, Down = 1, Up = 2, Cancel = 3, Leave = 4 };
 
 struct FrameResult {
-    bool drawChanged = false;          ///< Drawing() differs from the picture last reported
-    bool accessibilityChanged = false; ///< AccessibilityJson() differs from the list last reported
-    bool announcementChanged = false;  ///< Announcement() differs from the text last reported
-    bool focusChanged = false;         ///< FocusId() differs from the node last reported
+    bool drawChanged = false;           ///< Drawing() differs from the picture last reported
+    bool accessibilityChanged = false;  ///< AccessibilityJson() differs from the list last reported
+    bool announcementChanged = false;   ///< Announcement() differs from the text last reported
+    bool focusChanged = false;          ///< FocusId() differs from the node last reported
+    bool languageChanged =
+        false;  ///< Language() differs from the one last reported (the first frame reports it)
     std::optional<host::DisplayRequest> display;
     bool quit = false;  ///< the game asked to quit: no further frames should run
 };
 
 class WebSession {
-public:
+  public:
     /// The text the live region should hold after a frame ("7 times 3"), or "" for none. Asked once
     /// per frame; the page only speaks it when it changes.
     using Announcer = std::function<std::string(host::Engine&)>;
@@ -71,9 +74,11 @@ public:
     const std::string& Announcement() const { return announcement_; }
     /// The accessible node that should have keyboard focus, 0 for none.
     std::uint32_t FocusId() const { return focusId_; }
+    /// The language the game shows (host::Locale::Current), for the page's lang attribute.
+    const std::string& Language() const;
     bool Quit() const { return quit_; }
 
-private:
+  private:
     host::Engine& engine_;
     Announcer announcer_;
     FocusTarget focus_;
@@ -87,6 +92,7 @@ private:
     host::DrawList list_;
     EncodedDrawList shown_, next_;
     std::string announcement_;
+    std::uint64_t languageGeneration_ = 0;  // host::Locale's generation last reported; 0: none yet
     bool forceDraw_ = true;
     bool quit_ = false;
 };

@@ -28,6 +28,31 @@ mergeInto(LibraryManager.library, {
   fc_js_start: function () {
     Module.page.start();
   },
+  fc_js_language: function (tag) {
+    Module.page.language(UTF8ToString(tag));
+  },
+  // The tags one a line, written into out; returns the bytes needed without the final NUL.
+  fc_js_languages: function (out, capacity) {
+    var text = Module.page.languages().join('\n');
+    stringToUTF8(text, out, capacity);
+    return lengthBytesUTF8(text);
+  },
+
+  fc_js_speech_available: function () {
+    return Module.page.speech.available() ? 1 : 0;
+  },
+  fc_js_speech_has_voice: function (language) {
+    return Module.page.speech.hasVoice(UTF8ToString(language)) ? 1 : 0;
+  },
+  fc_js_speech_speak: function (text, language) {
+    return Module.page.speech.speak(UTF8ToString(text), UTF8ToString(language));
+  },
+  fc_js_speech_stop: function () {
+    Module.page.speech.stop();
+  },
+  fc_js_speech_speaking: function () {
+    return Module.page.speech.speaking() ? 1 : 0;
+  },
 
   fc_js_audio_open: function () {
     return Module.page.audio.open() ? 1 : 0;

@@ -9,6 +9,7 @@
 
 #include "host/Engine.hpp"
 #include "host/Json.hpp"
+#include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
 #include "platform/web/AccessibilityTree.hpp"
@@ -411,6 +412,20 @@ TEST_F(WebSessionTest, FramesReportOnlyWhatChanged) {
     session.Invalidate();  // the canvas was resized: draw again although nothing changed
     EXPECT_TRUE(session.Frame(kDt).drawChanged);
     EXPECT_FALSE(session.Frame(kDt).drawChanged);
+}
+
+// The page's lang attribute: given in the first frame, then again only when the game's language changes.
+TEST_F(WebSessionTest, TheLanguageReachesThePageWhenItChanges) {
+    host::Locale::SetCurrent("en");
+    EXPECT_TRUE(session.Frame(kDt).languageChanged);
+    EXPECT_EQ(session.Language(), "en");
+    EXPECT_FALSE(session.Frame(kDt).languageChanged);
+    host::Locale::SetCurrent("fr");
+    EXPECT_TRUE(session.Frame(kDt).languageChanged);
+    EXPECT_EQ(session.Language(), "fr");
+    host::Locale::SetCurrent("fr");
+    EXPECT_FALSE(session.Frame(kDt).languageChanged);
+    host::Locale::SetCurrent("en");
 }
 
 TEST_F(WebSessionTest, DisplayRequestsAndQuitReachThePage) {
