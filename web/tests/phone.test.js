@@ -109,7 +109,8 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
     await h.until(() => page.evaluate(() => window.voicesStarted >= 1), 'the key tap heard');
     await h.tap(page, 'button', 'Submit');
     await h.until(async () => (await h.announced(page)).startsWith('Try again! '), '"Try again" spoken');
-    await h.until(async () => (await page.getByText('Try again!').count()) === 1, 'the caption in the mirror');
+    await h.until(async () => (await page.locator('#mirror').getByText('Try again!', { exact: true }).count()) === 1,
+      'the caption in the mirror');
     assert.deepEqual(await violations(page), [], 'a wrong answer');
 
     await h.until(() => page.evaluate(() => window.voicesStarted >= 2), 'the wrong answer heard');
