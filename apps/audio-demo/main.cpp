@@ -24,6 +24,7 @@ std::string SoundsFolder() {
 
 int main(int argc, char** argv) {
     platform::SdlAppConfig config;
+    config.growCanvas = false;  // laid out for the reference canvas
     config.title = "Audio Demo";
     // The demos have no make target of their own: the advice names the program as it was started.
     if (argc > 0 && argv[0] && *argv[0]) config.launchCommand = argv[0];

@@ -1,10 +1,14 @@
 // flashcards: the game in a desktop window, starting on the title screen, in the system's language,
-// reading aloud through eSpeak NG when the player turns it on. The learning record is the SQLite file
-// under the user's data folder (see learning/SqliteStore.hpp).
+// with its sounds (made at build time), reading aloud through eSpeak NG when the player turns it on.
+// The learning record is the SQLite file under the user's data folder (see learning/SqliteStore.hpp).
+#include <SDL.h>
+
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
 #include "host/Speech.hpp"
 #include "language/Language.hpp"
@@ -16,6 +20,24 @@
 #include "platform/espeak/EspeakSpeechBackend.hpp"
 #endif
 
+namespace {
+
+// The sounds are generated into the build folder; a copy beside the program is taken first.
+std::string SoundsFolder() {
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path beside = std::filesystem::path(base) / "sounds";
+        SDL_free(base);
+        if (std::filesystem::exists(beside / GameSound::kRightAnswerFile)) return beside.string();
+    }
+#if defined(FC_AUDIO_SOUNDS_DIR)
+    return FC_AUDIO_SOUNDS_DIR;
+#else
+    return "sounds";
+#endif
+}
+
+}  // namespace
+
 int main() {
     RegisterGameScenes();
 #ifdef FC_HAVE_ESPEAK
@@ -23,6 +45,7 @@ int main() {
 #endif
     const int exitCode = platform::RunSdlApp({}, [](host::Engine& engine) {
         language::UseSystemLanguage();
+        GameSound::SetClips(GameSound::Load(SoundsFolder()));
         std::string warning;
         auto store = learning::OpenRecordForPlay(learning::DefaultRecordPath(), warning);
         learning::LearningRecord::Install(engine, std::move(store), warning);

@@ -78,9 +78,10 @@ async function playTwoCards(page, minus) {
   await h.tap(page, 'button', 'Play');
   const cards = [];
   for (let i = 0; i < 2; i++) {
+    // A miss comes before the card in the live region ("Try again! 1 minus 0"): the card is its end.
     const card = await h.until(async () => {
-      const c = (await h.announced(page)).trim();
-      return c && !cards.includes(c) ? c : null;
+      const found = new RegExp(`(\\d+) ${minus} (\\d+)$`).exec((await h.announced(page)).trim());
+      return found && !cards.includes(found[0]) ? found[0] : null;
     }, `card ${i + 1}`);
     const m = new RegExp(`^(\\d+) ${minus} (\\d+)$`).exec(card);
     assert.ok(m, `a card in the page's language: "${card}"`);

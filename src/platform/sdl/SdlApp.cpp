@@ -185,6 +185,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
     int exitCode = kSdlExitOk;
     {
         host::Engine engine;
+        engine.SetWindowResizable(true);
         try {
             if (setup) setup(engine);
         } catch (const std::exception& e) {
@@ -202,21 +203,24 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
         int measured = 0;
         double measuredSeconds = 0;
         double last = clock.Now();
+        // A window taller than the reference shape gets a taller canvas (the same width), so the
+        // game fills it instead of leaving bars above and below.
+        auto mapWindow = [&] {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(s.window, &ww, &wh);
+            if (config.growCanvas) engine.SetCanvasHeight(CanvasMapping::FillingCanvasHeight(ww, wh));
+            translator.SetWindowMapping(CanvasMapping::For(ww, wh, engine.CanvasSize().y));
+        };
 
         for (uint64_t index = 0;; ++index) {
             const double frameStart = clock.Now();
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(s.window, &ww, &wh);
-            translator.SetWindowMapping(CanvasMapping::For(ww, wh));
+            mapWindow();
             SDL_Event e;
             bool closed = false;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_WINDOWEVENT) {
                     dirty = true;
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        SDL_GetWindowSize(s.window, &ww, &wh);
-                        translator.SetWindowMapping(CanvasMapping::For(ww, wh));
-                    }
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) mapWindow();
                 }
                 if (e.type == SDL_QUIT) closed = true;
                 translator.Translate(e, pending);

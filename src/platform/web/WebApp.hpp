@@ -14,6 +14,8 @@ namespace platform::web {
 struct WebAppConfig {
     /// The live region's text after each frame (see WebSession::Announcer); empty: no announcements.
     WebSession::Announcer announce;
+    /// The widget keyboard focus moves to (see WebSession::FocusTarget); empty: focus is left alone.
+    WebSession::FocusTarget focus;
 };
 
 /// Creates the engine, runs `setup` on it (register scenes, load the first one) and starts the

@@ -13,6 +13,9 @@ mergeInto(LibraryManager.library, {
   fc_js_announce: function (text) {
     Module.page.announce(UTF8ToString(text));
   },
+  fc_js_focus: function (id) {
+    Module.page.focus(id);
+  },
   fc_js_display: function (width, height, fullscreen) {
     Module.page.display(width, height, fullscreen !== 0);
   },
