@@ -41,6 +41,7 @@ const std::string kPadClear = "Key Clear";
 const std::string kPadSubmit = "Key Submit";
 const std::string kQuit = "Quit";
 const std::string kResize = "Resize Toggle";
+const std::string kSound = "Sound Toggle";
 const std::string kProgressFill = "Progress Fill";
 const std::string kCard = "Flash Card";
 const std::string kFirst = "First Number";
@@ -502,7 +503,7 @@ class Player {
             // Between a right answer and the next card.
             if (roll < 250) return Type(RandomValue(), true);  // a submission that must be ignored
             if (roll < 260) return Click(names::kQuit);        // quit while the card flies
-            if (roll < 290) return Click(names::kResize);
+            if (roll < 290) return Click(Chance(0.5) ? names::kResize : names::kSound);
             if (roll < 360) return Burst();
             return Wait(Seconds(0.1, 2.2));
         }
@@ -522,7 +523,7 @@ class Player {
         }
         if (roll < 830) return Fiddle();
         if (roll < 870) return Burst();
-        if (roll < 890) return Click(names::kResize);
+        if (roll < 890) return Click(Chance(0.5) ? names::kResize : names::kSound);
         if (roll < 895) return Click(names::kQuit);
         if (roll < 925) return Type(1000 + Pick(9000), false);  // a fourth digit is refused
         if (roll < 940) {
