@@ -2,9 +2,9 @@
 // The random-input soak: from a seed, a script of replay-tool commands that plays the game as a
 // restless child would (right and wrong answers by pad and keyboard, submissions during the pause,
 // clicks during fades, play again, main menu and quit in the middle of animations, bursts of clicks,
-// resize and sound toggles, the odd damaged command), written as it goes from what each `dump` shows, with
-// the game's invariants checked on every dump and every log line. The commands sent are recorded, so a
-// failing seed comes with the script that reproduces it in flashcards-headless.
+// resize and sound toggles, the odd damaged command), written as it goes from what each `dump`
+// shows, with the game's invariants checked on every dump and every log line. The commands sent are
+// recorded, so a failing seed comes with the script that reproduces it in flashcards-headless.
 #include <cstdint>
 #include <functional>
 #include <string>
