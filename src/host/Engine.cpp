@@ -34,6 +34,9 @@ void CollectComponents(SceneObject& o, std::vector<Component*>& out) {
     for (const auto& c : o.Components()) out.push_back(c.get());
     for (std::size_t i = 0; i < o.ChildCount(); ++i) CollectComponents(*o.Child(i), out);
 }
+
+// Fewer removed slots than this wait for the end of the frame.
+constexpr std::size_t kCompactAtLeast = 256;
 }  // namespace
 
 Engine::Engine()
@@ -115,15 +118,30 @@ void Engine::Unregister(Component* c) {
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (*it == c) {
                 *it = nullptr;
-                break;
+                return true;
             }
+        return false;
     };
-    clear(components_);
+    if (clear(components_)) ++removedSlots_;
     if (c->inStarting_) clear(starting_);
     if (c->inUpdating_) clear(updating_);
     if (c->taskOwner_) clear(taskOwners_);
     c->inStarting_ = c->inUpdating_ = c->taskOwner_ = false;
     std::replace(pendingWake_.begin(), pendingWake_.end(), c, static_cast<Component*>(nullptr));
+    // Scene loads between frames (a tool loading scene after scene) would pile removed slots up until
+    // the next frame's end. Between frames nothing walks the list by index, so it can shrink at once;
+    // doing so when as many are removed as are live costs O(1) a removal over time. Inside a frame
+    // the walks of steps 4 to 6 hold indices into it: the frame's end compacts it then.
+    if (!inFrame_ && removedSlots_ >= kCompactAtLeast && removedSlots_ * 2 >= components_.size())
+        CompactComponents();
+}
+
+void Engine::CompactComponents() {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    removedSlots_ = 0;
+    // The steps' lists gather removed slots the same way; no walk of them is under way here either.
+    for (auto* list : {&starting_, &updating_, &taskOwners_})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 void Engine::CallSafely(Component* c, void (Component::*hook)(), const char* hookName) {
@@ -471,7 +489,7 @@ void Engine::EndOfFrame() {
         DoLoad(name);
     }
     for (auto* s : serviceOrder_) Guarded("EndOfFrame", [&] { s->OnEndOfFrame(); });
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    CompactComponents();
 }
 
 void Engine::Frame(const InputEvents& events, float dt) {
@@ -542,6 +560,7 @@ void Engine::Frame(const InputEvents& events, float dt) {
 
 void Engine::BuildDrawList(DrawList& out) {
     out.Clear();
+    out.canvasHeight = canvasHeight_;
     for (auto* s : serviceOrder_) Guarded("Draw", [&] { s->OnDraw(out); });
 }
 

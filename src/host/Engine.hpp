@@ -70,6 +70,10 @@ public:
     /// Fills `out` with what the current state draws.
     void BuildDrawList(DrawList& out);
     uint64_t FrameCount() const { return frameCount_; }
+    /// Slots of the update list: live components and removed ones not yet compacted away. Removed
+    /// ones go at the end of each frame and, between frames, as soon as there are as many as live
+    /// ones, so scene loads between frames do not pile them up.
+    std::size_t ComponentSlots() const { return components_.size(); }
 
     // Scenes.
     /// Requests a load at the end of this frame; an unknown name logs an error and changes nothing.
@@ -116,6 +120,10 @@ public:
     bool QuitRequested() const { return quitRequested_; }
     void RequestDisplay(DisplayRequest r) { displayRequest_ = r; }
     std::optional<DisplayRequest> TakeDisplayRequest() { return std::exchange(displayRequest_, std::nullopt); }
+    /// Whether a display request can change the size of a window the player sees (a desktop window:
+    /// yes; a page on a phone: no). Platforms set it; true until they do.
+    void SetWindowResizable(bool resizable) { windowResizable_ = resizable; }
+    bool WindowResizable() const { return windowResizable_; }
 
     // Canvas: always kCanvasWidth units wide; kCanvasHeight (the portrait reference) or taller, so a
     // screen taller than the reference shape is filled instead of getting bands. Platforms set it.
@@ -175,10 +183,12 @@ private:
     void EndOfFrame();
     void DoLoad(const std::string& name);
     void CallSafely(Component* c, void (Component::*hook)(), const char* hookName);
+    void CompactComponents();
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Component*> components_;  // creation order; nullptr for removed ones
+    std::size_t removedSlots_ = 0;        // the nullptr entries of components_
     // The parts of `components_` that each step of a frame visits, so a frame touches only the
     // components that have something to do (all in creation order; nullptr for removed ones):
     std::vector<Component*> starting_;     // not started yet
@@ -209,6 +219,7 @@ private:
     bool inFrame_ = false;
     bool loading_ = false;
     bool quitRequested_ = false;
+    bool windowResizable_ = true;
     std::optional<DisplayRequest> displayRequest_;
 
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
@@ -246,6 +257,10 @@ public:
     static void SetResolution(int width, int height, bool fullscreen) {
         Engine::Current().RequestDisplay({width, height, fullscreen});
     }
+    /// Whether SetResolution can resize a window the player sees (see Engine::WindowResizable).
+    static bool CanResizeWindow() { return Engine::Current().WindowResizable(); }
+    /// The canvas size in canvas units (see Engine::CanvasSize).
+    static Vec2 CanvasSize() { return Engine::Current().CanvasSize(); }
 };
 
 /// The main camera: converts between screen points (canvas units) and world points (metres).

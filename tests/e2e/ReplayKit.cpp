@@ -21,16 +21,16 @@ bool IsComment(const std::string& line) {
 }
 }  // namespace
 
-InProcessTool::InProcessTool() {
+InProcessTool::InProcessTool(const std::function<void(host::Engine&)>& setup) {
     RegisterGameScenes();
-    session_ = std::make_unique<platform::ReplaySession>(out_, "Title Screen");
+    session_ = std::make_unique<platform::ReplaySession>(out_, "Title Screen", setup);
 }
 
 Reply InProcessTool::Send(const std::string& command) {
     session_->Execute(command);
-    const std::string all = out_.str();
-    std::istringstream fresh(all.substr(read_));
-    read_ = all.size();
+    // Taken and emptied, so a long session does not copy all it has printed on every command.
+    std::istringstream fresh(out_.str());
+    out_.str(std::string());
     Reply r;
     std::string line;
     while (std::getline(fresh, line)) {
@@ -44,7 +44,7 @@ Reply InProcessTool::Send(const std::string& command) {
     return r;
 }
 
-ChildTool::ChildTool(const std::string& path) {
+ChildTool::ChildTool(const std::string& path, const std::vector<std::string>& args) {
     std::signal(SIGPIPE, SIG_IGN);  // writing to a tool that has quit must not end the test
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
@@ -57,7 +57,10 @@ ChildTool::ChildTool(const std::string& path) {
         close(toChild[1]);
         close(fromChild[0]);
         close(fromChild[1]);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     close(toChild[0]);
@@ -107,12 +110,35 @@ Reply ChildTool::Send(const std::string& command) {
     return r;
 }
 
+void ChildTool::CloseOutput() {
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+}
+
+bool ChildTool::Feed(const std::string& line) {
+    return std::fputs((line + "\n").c_str(), in_) >= 0 && std::fflush(in_) == 0;
+}
+
+void ChildTool::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    std::fclose(in_);
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+}
+
 int ChildTool::Finish(std::vector<std::string>* rest) {
     if (pid_ <= 0) return -1;
     std::fclose(in_);
-    while (auto line = ReadLine())
-        if (rest) rest->push_back(*line);
-    std::fclose(out_);
+    if (out_) {
+        while (auto line = ReadLine())
+            if (rest) rest->push_back(*line);
+        std::fclose(out_);
+        out_ = nullptr;
+    }
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,61 @@ TEST_F(EngineTest, CanvasHeightFollowsTheScreenWithinItsBoundsAndCentresTheCamer
         EXPECT_EQ(engine.CanvasSize().y, c.height);
         const host::Vec3 centre = host::Camera::WorldToScreenPoint(host::Vec3(engine.cameraCenter));
         EXPECT_FLOAT_EQ(centre.y, c.height / 2);
+        host::DrawList list;
+        engine.BuildDrawList(list);
+        EXPECT_EQ(list.canvasHeight, c.height) << "the draw list says which canvas it was laid out on";
+    }
+}
+
+// The colour around the canvas: the clear colour, with every layer that covers the whole canvas
+// (upright, square, filled) blended over it in order; anything smaller, rounded, turned or part
+// filled leaves it alone.
+TEST(EdgeColor, BlendsTheLayersThatCoverTheWholeCanvas) {
+    auto layer = [](host::Color c, float height = host::kCanvasHeight) {
+        host::DrawRect r;
+        r.center = {host::kCanvasWidth / 2, height / 2};
+        r.size = {host::kCanvasWidth, height};
+        r.color = c;
+        return r;
+    };
+    const host::Color clear{0.2f, 0.4f, 0.6f, 1};
+    const host::Color backdrop{0.9f, 0.9f, 0.9f, 1};
+    struct Case {
+        const char* name;
+        std::vector<host::DrawCommand> commands;
+        float canvasHeight;
+        host::Color edge;
+    };
+    host::DrawRect small = layer(backdrop);
+    small.size = {100, 100};
+    host::DrawRect rounded = layer(backdrop);
+    rounded.cornerRadius = 30;
+    host::DrawRect part = layer(backdrop);
+    part.fill = 0.5f;
+    host::DrawRect turned = layer(backdrop);
+    turned.rotation = 45;
+    host::DrawText text;
+    text.text = "x";
+    const Case cases[] = {
+        {"nothing", {}, host::kCanvasHeight, clear},
+        {"a backdrop", {layer(backdrop), text}, host::kCanvasHeight, backdrop},
+        {"a backdrop, then a half dim", {layer(backdrop), layer({0, 0, 0, 0.5f})}, host::kCanvasHeight,
+         {0.45f, 0.45f, 0.45f, 1}},
+        {"neither small, rounded, part filled nor turned", {small, rounded, part, turned}, host::kCanvasHeight, clear},
+        {"a reference-sized layer on a taller canvas", {layer(backdrop)}, 1039, clear},
+        {"a layer as tall as the taller canvas", {layer(backdrop, 1039)}, 1039, backdrop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::DrawList list;
+        list.clearColor = clear;
+        list.canvasHeight = c.canvasHeight;
+        list.commands = c.commands;
+        const host::Color e = host::EdgeColor(list);
+        EXPECT_NEAR(e.r, c.edge.r, 1e-5);
+        EXPECT_NEAR(e.g, c.edge.g, 1e-5);
+        EXPECT_NEAR(e.b, c.edge.b, 1e-5);
+        EXPECT_EQ(e.a, 1.0f);
     }
 }
 
@@ -478,11 +534,72 @@ TEST_F(EngineTest, LoadSceneNowFromInsideAFrameWaitsForItsEndAndFramesDoNotNest)
     EXPECT_TRUE(log.Contains("Engine.Frame: called from inside a frame; ignored"));
 }
 
+// A component that does nothing: the crowd of a big scene.
+class Quiet : public host::Component {};
+
+void Crowd(host::Scene& s, int count) {
+    for (int i = 0; i < count; ++i) s.CreateObject("crowd").AddComponent<Quiet>();
+}
+
+TEST_F(EngineTest, SceneLoadsBetweenFramesDoNotPileUpRemovedComponents) {
+    host::Engine::RegisterScene("Crowd", [](host::Scene& s) { Crowd(s, 300); });
+    for (int i = 0; i < 2000; ++i) ASSERT_TRUE(engine.LoadSceneNow("Crowd"));
+    // 300 live; the removed ones may wait until as many pile up (the replay tool's 50,000 loads
+    // with no frame between them once held 41 MB here).
+    EXPECT_LE(engine.ComponentSlots(), 2u * 300u + 256u);
+    Frame();
+    EXPECT_EQ(engine.ComponentSlots(), 300u) << "the frame's end leaves only live ones";
+}
+
+TEST_F(EngineTest, ComponentsRemovedInsideAFrameWaitForItsEndAndTheWalksStayInOrder) {
+    // Removed slots lie before the probes (a load between frames, too few to compact), then the
+    // first probe's Update makes and loses a crowd at once (its template throws): compacting in the
+    // middle of the walk would shift the indices under it.
+    host::Engine::RegisterScene("Early", [](host::Scene& s) { Crowd(s, 200); });
+    host::Engine::RegisterScene("Empty", [](host::Scene&) {});
+    ASSERT_TRUE(engine.LoadSceneNow("Early"));
+    for (const char* tag : {"a", "b", "c"}) {
+        auto& p = engine.PersistentScene().CreateObject(tag).AddComponent<Probe>();
+        p.tag = tag;
+    }
+    ASSERT_TRUE(engine.LoadSceneNow("Empty"));
+    auto* a = engine.Find("a")->GetComponent<Probe>();
+    a->onUpdate = [](Probe&) {
+        try {
+            host::Instantiate([](host::Scene& s) -> host::SceneObject& {
+                Crowd(s, 600);
+                throw std::runtime_error("no room");
+            });
+        } catch (const std::runtime_error&) {
+        }
+    };
+    a->StartTask([]() -> host::Task {
+        for (;;) {
+            co_await host::WaitForSeconds(0);
+            Record("a.task");
+            try {
+                host::Instantiate([](host::Scene& s) -> host::SceneObject& {
+                    Crowd(s, 600);
+                    throw std::runtime_error("no room");
+                });
+            } catch (const std::runtime_error&) {
+            }
+        }
+    }());
+    calls.clear();
+    Frame(2);
+    const std::vector<std::string> frame = {"a.Update", "b.Update", "c.Update", "a.task"};
+    std::vector<std::string> expected = {"a.Start", "b.Start", "c.Start"};
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(engine.ComponentSlots(), 3u);
+}
+
 }  // namespace
 
 namespace {
-// No Update of its own: the engine calls the empty base once and then leaves it out.
-class Quiet : public host::Component {};
+// Quiet (above) has no Update of its own: the engine calls the empty base once and then leaves it out.
 // An Update two levels down from a class that has none.
 class LoudQuiet : public Quiet {
 public:

@@ -31,7 +31,10 @@ struct SdlAppFrame {
 };
 
 struct SdlAppConfig {
+    /// The window's title, and the program's name in its error lines.
     std::string title = "Flash Cards";
+    /// How to start the program, for the no-display line's advice ("run it as: xvfb-run <this>").
+    std::string launchCommand = "make run";
     /// Window size in screen points (portrait by default).
     int width = 480;
     int height = 854;
@@ -40,6 +43,10 @@ struct SdlAppConfig {
     /// Use the sound device, opened with the first sound (a missing one gives a warning and a silent
     /// game).
     bool audio = true;
+    /// A window taller than 480 : 854 gets a canvas as tall as its shape asks (up to
+    /// host::kMaxCanvasHeight) instead of bars above and below. Scenes laid out for the reference
+    /// canvas alone (the library's demos) leave it off.
+    bool growCanvas = true;
     /// Called after every frame; returning false ends the loop as a quit would. The game leaves it
     /// empty; tests and benchmarks use it to look at the window or stop after some frames.
     std::function<bool(SdlAppFrame&)> afterFrame;
@@ -49,8 +56,10 @@ struct SdlAppConfig {
 /// runs once the engine exists (register scenes, load the first one). Each frame: the window's events
 /// become the engine's input, Engine::Frame runs, a display request resizes the window or switches
 /// full screen, and the draw list is rendered (skipped when it looks the same as the one on screen,
-/// host::LooksTheSame, so an idle screen costs next to no CPU). Frames are paced by vsync, or by sleeping to 60 per second when
-/// vsync is off or ineffective. Failures give one error line and a non-zero SdlExit code.
+/// host::LooksTheSame, so an idle screen costs next to no CPU). Frames are paced by vsync, or by
+/// sleeping to 60 per second when vsync is off or ineffective. Failures give one error line and a
+/// non-zero SdlExit code; with no usable display that line is the only output (SDL's video probes are
+/// kept from adding their own).
 int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&)>& setup);
 
 /// Applies a display request to a window: full screen (desktop resolution) or a windowed size in

@@ -1,0 +1,282 @@
+// The learning record's costs on this machine's disk.
+//
+// RecordCard: keeping one completed card (two submissions) in the SQLite file, commit included, as
+// the game does after every right answer; the anchor, interleaved in the same loop, is the cheapest
+// write the file can make (one row in its own transaction), so the figure shows what the card adds
+// to the disk's own floor. Goal: p99 under 2 ms. RecordGame: a whole 20-card game the same way.
+//
+// FactFigures: every fact's count, right-first-time share and median time for one profile, on a
+// record of 1,000,000 submissions (two profiles; the other has a tenth as many), from the SQLite
+// file; the anchor, interleaved, is the same figures computed by the in-memory store's pass over all
+// the cards. Goal: under 50 ms. RecentMeetings: the last three meetings of every fact, which a view of
+// the whole grid reads, on the same record.
+//
+// The 1,000,000-submission file is made once through the store's own RecordCard and kept in the build
+// folder (bench/record-bench/record-bench-1m.db) for later runs.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "learning/MemoryStore.hpp"
+#include "learning/SqliteStore.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using learning::CardRecord;
+using learning::Fact;
+using learning::Submission;
+using Op = FlashCard::OperatorType;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// Beside the benchmark program (in the build folder), wherever it is run from.
+std::filesystem::path Scratch(const char* name) {
+    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "record-bench";
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+void Remove(const std::filesystem::path& p) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(p.string() + suffix);
+}
+
+// A child's card: mostly right at once, sometimes after a miss or two; times of a few seconds.
+class CardMaker {
+  public:
+    explicit CardMaker(unsigned seed) : rng_(seed) {}
+    CardRecord Next(learning::GameId game, learning::LocalMillis at) {
+        CardRecord c;
+        c.game = game;
+        c.fact = Fact{1 + static_cast<int>(rng_() % 12), static_cast<Op>(rng_() % 3),
+                      static_cast<int>(rng_() % 13)};
+        c.shownAt = at;
+        std::lognormal_distribution<double> seconds(0.8, 0.6);
+        const unsigned roll = rng_() % 10;
+        const int wrong = roll < 7 ? 0 : roll < 9 ? 1 : 2;
+        double t = 0;
+        for (int i = 0; i < wrong; ++i) c.submissions.push_back({-1, false, t += seconds(rng_)});
+        c.submissions.push_back({7, true, t += seconds(rng_)});
+        c.completedSeconds = t + 0.02;
+        return c;
+    }
+
+  private:
+    std::mt19937 rng_;
+};
+
+// The cheapest write the file can make, for the anchor: one row in its own transaction.
+class CommitFloor {
+  public:
+    explicit CommitFloor(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        sqlite3_exec(
+            db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; CREATE TABLE IF NOT EXISTS t(x)",
+            nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_, "INSERT INTO t VALUES(?)", -1, &insert_, nullptr);
+    }
+    ~CommitFloor() {
+        sqlite3_finalize(insert_);
+        sqlite3_close(db_);
+    }
+    void Write(int v) {
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int(insert_, 1, v);
+        sqlite3_step(insert_);
+        sqlite3_reset(insert_);
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
+void RecordCard(benchmark::State& state) {
+    const auto path = Scratch("record-card.db"), floorPath = Scratch("commit-floor.db");
+    Remove(path);
+    Remove(floorPath);
+    auto opened = learning::OpenSqliteStore(path.string());
+    if (!opened.store) {
+        state.SkipWithError(opened.message.c_str());
+        return;
+    }
+    learning::RecordStore& store = *opened.store;
+    const auto profile = *store.AddProfile("Bench");
+    const auto game = *store.BeginGame(profile, learning::GameKind::Normal, 0);
+    CommitFloor floor(floorPath.string());
+    CardMaker maker(7);
+    std::vector<double> card, anchor;
+    int i = 0;
+    for (auto _ : state) {
+        CardRecord c = maker.Next(game, i * 3000LL);
+        while (c.submissions.size() != 2) c = maker.Next(game, i * 3000LL);  // the typical retried card
+        auto t0 = Clock::now();
+        floor.Write(i);
+        auto t1 = Clock::now();
+        if (!store.RecordCard(c)) state.SkipWithError(store.LastError().c_str());
+        auto t2 = Clock::now();
+        anchor.push_back(Ms(t1 - t0));
+        card.push_back(Ms(t2 - t1));
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+        ++i;
+    }
+    state.counters["card_p50_ms"] = Percentile(card, 0.50);
+    state.counters["card_p99_ms"] = Percentile(card, 0.99);
+    state.counters["card_max_ms"] = Percentile(card, 1.0);
+    state.counters["floor_p50_ms"] = Percentile(anchor, 0.50);
+    state.counters["floor_p99_ms"] = Percentile(anchor, 0.99);
+}
+BENCHMARK(RecordCard)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void RecordGame(benchmark::State& state) {
+    const auto path = Scratch("record-game.db");
+    Remove(path);
+    auto opened = learning::OpenSqliteStore(path.string());
+    learning::RecordStore& store = *opened.store;
+    const auto profile = *store.AddProfile("Bench");
+    CardMaker maker(11);
+    std::vector<double> games;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const auto game = *store.BeginGame(profile, learning::GameKind::QuickPlay, 0);
+        for (int k = 0; k < 20; ++k) store.RecordCard(maker.Next(game, k * 3000LL));
+        store.EndGame(game, 60'000);
+        games.push_back(Ms(Clock::now() - t0));
+    }
+    state.counters["game_p50_ms"] = Percentile(games, 0.50);
+    state.counters["game_p99_ms"] = Percentile(games, 0.99);
+}
+BENCHMARK(RecordGame)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The big record: profile 1 with 1,000,000 submissions, profile 2 with 100,000, in games of 20 cards,
+// one card a few seconds after another across a year.
+struct BigRecord {
+    std::unique_ptr<learning::RecordStore> file;
+    learning::MemoryStore memory;
+    learning::ProfileId child = 0;
+    learning::ProfileId memoryChild = 0;
+    std::int64_t submissions = 0;
+};
+
+BigRecord& Big() {
+    static BigRecord* big = [] {
+        auto* b = new BigRecord;
+        const auto path = Scratch("record-bench-1m.db");
+        bool fresh = !std::filesystem::exists(path);
+        auto opened = learning::OpenSqliteStore(path.string());
+        if (!opened.store) return b;
+        if (!fresh && opened.store->Profiles().size() != 2) {
+            opened.store.reset();
+            Remove(path);
+            opened = learning::OpenSqliteStore(path.string());
+            fresh = true;
+        }
+        learning::RecordStore& s = *opened.store;
+        const auto start = Clock::now();
+        if (fresh) {
+            const learning::ProfileId child = *s.AddProfile("Child"), sibling = *s.AddProfile("Sibling");
+            for (auto [profile, target, seed] :
+                 {std::tuple{child, 1'000'000, 1u}, std::tuple{sibling, 100'000, 2u}}) {
+                CardMaker maker(seed);
+                std::int64_t made = 0;
+                learning::LocalMillis at = 0;
+                while (made < target) {
+                    const auto game = *s.BeginGame(profile, learning::GameKind::Normal, at);
+                    for (int k = 0; k < 20 && made < target; ++k) {
+                        CardRecord c = maker.Next(game, at += 4000);
+                        made += static_cast<std::int64_t>(c.submissions.size());
+                        s.RecordCard(c);
+                    }
+                    s.EndGame(game, at);
+                    at += 3'600'000;
+                }
+            }
+            std::fprintf(stderr, "record_bench: made %s in %.0f s\n", path.c_str(),
+                         Ms(Clock::now() - start) / 1000);
+        }
+        b->child = s.Profiles().front().id;
+        // The anchor's in-memory copy of the child's record, card for card.
+        const auto kid = b->memory.AddProfile("Child");
+        b->memoryChild = *kid;
+        for (const auto& g : s.Games(b->child)) {
+            const auto mg = *b->memory.BeginGame(*kid, g.kind, g.startedAt);
+            for (const CardRecord& c : s.Cards(g.id)) {
+                CardRecord copy = c;
+                copy.game = mg;
+                b->submissions += static_cast<std::int64_t>(c.submissions.size());
+                b->memory.RecordCard(copy);
+            }
+        }
+        b->file = std::move(opened.store);
+        return b;
+    }();
+    return *big;
+}
+
+void FactFigures(benchmark::State& state) {
+    BigRecord& big = Big();
+    if (!big.file) {
+        state.SkipWithError("the big record could not be made");
+        return;
+    }
+    std::vector<double> file, memory;
+    std::size_t facts = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const auto fromFile = big.file->FactSummaries(big.child);
+        auto t1 = Clock::now();
+        const auto fromMemory = big.memory.FactSummaries(big.memoryChild);
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(fromMemory.data());
+        if (fromFile != fromMemory) state.SkipWithError("the file and the memory disagree");
+        facts = fromFile.size();
+        file.push_back(Ms(t1 - t0));
+        memory.push_back(Ms(t2 - t1));
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["submissions"] = static_cast<double>(big.submissions);
+    state.counters["facts"] = static_cast<double>(facts);
+    state.counters["file_p50_ms"] = Percentile(file, 0.5);
+    state.counters["file_max_ms"] = Percentile(file, 1.0);
+    state.counters["memory_pass_p50_ms"] = Percentile(memory, 0.5);
+}
+BENCHMARK(FactFigures)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void RecentMeetings(benchmark::State& state) {
+    BigRecord& big = Big();
+    if (!big.file) {
+        state.SkipWithError("the big record could not be made");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        auto meetings = big.file->RecentMeetings(big.child, 3);
+        benchmark::DoNotOptimize(meetings.data());
+        times.push_back(Ms(Clock::now() - t0));
+    }
+    state.counters["p50_ms"] = Percentile(times, 0.5);
+    state.counters["max_ms"] = Percentile(times, 1.0);
+}
+BENCHMARK(RecentMeetings)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,232 @@
+#include "learning/LearningRecord.hpp"
+
+#include <exception>
+
+#include "card_model/GameInfo.hpp"
+#include "event_bus/GameEvents.hpp"
+#include "event_bus/Messenger.hpp"
+#include "host/Clock.hpp"
+#include "host/Log.hpp"
+#include "learning/MemoryStore.hpp"
+
+namespace learning {
+
+namespace {
+using Kind = Messenger<std::int32_t>;
+using Shown = Messenger<std::int32_t, std::int32_t, std::int32_t>;
+using Answered = Messenger<std::int32_t, bool>;
+using Plain = Messenger<>;
+}  // namespace
+
+LearningRecord::LearningRecord() : store_(std::make_unique<MemoryStore>()) {
+    Kind::AddListener(GameEvents::GameStarted, Kind::Handler(this, &LearningRecord::OnGameStarted));
+    Shown::AddListener(GameEvents::CardShown, Shown::Handler(this, &LearningRecord::OnCardShown));
+    Answered::AddListener(GameEvents::CardAnswered, Answered::Handler(this, &LearningRecord::OnCardAnswered));
+    Plain::AddListener(GameEvents::CardCompleted, Plain::Handler(this, &LearningRecord::OnCardCompleted));
+    Plain::AddListener(GameEvents::GameEnded, Plain::Handler(this, &LearningRecord::OnGameEnded));
+}
+
+LearningRecord::~LearningRecord() {
+    Kind::RemoveListener(GameEvents::GameStarted, Kind::Handler(this, &LearningRecord::OnGameStarted));
+    Shown::RemoveListener(GameEvents::CardShown, Shown::Handler(this, &LearningRecord::OnCardShown));
+    Answered::RemoveListener(GameEvents::CardAnswered,
+                             Answered::Handler(this, &LearningRecord::OnCardAnswered));
+    Plain::RemoveListener(GameEvents::CardCompleted, Plain::Handler(this, &LearningRecord::OnCardCompleted));
+    Plain::RemoveListener(GameEvents::GameEnded, Plain::Handler(this, &LearningRecord::OnGameEnded));
+}
+
+LearningRecord* LearningRecord::Find() {
+    host::Engine* engine = host::Engine::TryCurrent();
+    return engine ? engine->FindService<LearningRecord>() : nullptr;
+}
+
+LearningRecord& LearningRecord::Install(host::Engine& engine, std::unique_ptr<RecordStore> store,
+                                        const std::string& openWarning) {
+    LearningRecord& record = engine.Service<LearningRecord>();
+    record.Open(std::move(store), openWarning);
+    return record;
+}
+
+void LearningRecord::Open(std::unique_ptr<RecordStore> store, const std::string& openWarning) {
+    store_ = store ? std::move(store) : std::make_unique<MemoryStore>();
+    game_.reset();
+    card_.reset();
+    recording_ = true;
+    if (!openWarning.empty()) Warn(openWarning);
+    const std::optional<ProfileId> last = store_->CurrentProfile();
+    if (!(last && Select(*last))) SelectFallback();
+}
+
+void LearningRecord::SelectFallback() {
+    const std::vector<Profile> profiles = store_->Profiles();
+    if (!profiles.empty() && Select(profiles.front().id)) return;
+    if (std::optional<ProfileId> id = store_->AddProfile(kDefaultProfileName); id && Select(*id)) return;
+    // Nothing can be stored: play as "Player 1" for this run, unrecorded.
+    Written(false, "make the first profile");
+    current_ = Profile{0, std::string(kDefaultProfileName)};
+    settings_ = ProfileSettings{};
+}
+
+bool LearningRecord::Select(ProfileId id) {
+    for (const Profile& p : store_->Profiles()) {
+        if (p.id != id) continue;
+        current_ = p;
+        settings_ = store_->Settings(id);
+        if (store_->CurrentProfile() != id) Written(store_->SetCurrentProfile(id), "keep the chosen profile");
+        return true;
+    }
+    return false;
+}
+
+std::vector<Profile> LearningRecord::Profiles() {
+    return store_->Profiles();
+}
+
+std::optional<ProfileId> LearningRecord::AddProfile(std::string_view typedName, NameProblem* problem) {
+    const NameCheck check = CheckProfileName(typedName, store_->Profiles());
+    if (problem) *problem = check.problem;
+    if (!check.Ok()) return std::nullopt;
+    std::optional<ProfileId> id = store_->AddProfile(check.name);
+    Written(id.has_value(), "add a profile");
+    return id;
+}
+
+bool LearningRecord::RenameProfile(ProfileId id, std::string_view typedName, NameProblem* problem) {
+    const NameCheck check = CheckProfileName(typedName, store_->Profiles(), id);
+    if (problem) *problem = check.problem;
+    if (!check.Ok()) return false;
+    bool known = false;
+    for (const Profile& p : store_->Profiles()) known = known || p.id == id;
+    if (!known) return false;
+    const bool ok = store_->RenameProfile(id, check.name);
+    Written(ok, "rename a profile");
+    if (ok && id == current_.id) current_.name = check.name;
+    return ok;
+}
+
+bool LearningRecord::DeleteProfile(ProfileId id) {
+    bool known = false;
+    for (const Profile& p : store_->Profiles()) known = known || p.id == id;
+    if (!known) return false;
+    const bool ok = store_->DeleteProfile(id);
+    Written(ok, "delete a profile");
+    if (ok && id == current_.id) {
+        game_.reset();
+        card_.reset();
+        SelectFallback();
+    }
+    return ok;
+}
+
+bool LearningRecord::SaveSettings(const ProfileSettings& settings) {
+    settings_ = settings;
+    const bool ok = current_.id != 0 && store_->SaveSettings(current_.id, settings_);
+    Written(ok, "keep the settings");
+    return ok;
+}
+
+bool LearningRecord::SetSoundOn(bool on) {
+    ProfileSettings s = settings_;
+    s.soundOn = on;
+    return SaveSettings(s);
+}
+
+bool LearningRecord::SetReadAloud(bool on) {
+    ProfileSettings s = settings_;
+    s.readAloud = on;
+    return SaveSettings(s);
+}
+
+bool LearningRecord::SetLanguage(std::string_view tag) {
+    ProfileSettings s = settings_;
+    s.language = std::string(tag);
+    return SaveSettings(s);
+}
+
+bool LearningRecord::ApplyLastChoice() {
+    if (!settings_.last) return false;
+    GameInfo::numbers.assign(settings_.last->numbers.begin(), settings_.last->numbers.end());
+    GameInfo::operators.assign(settings_.last->operators.begin(), settings_.last->operators.end());
+    GameInfo::allowNegative = settings_.last->allowNegative;
+    GameInfo::randomGame = false;
+    return true;
+}
+
+void LearningRecord::Warn(const std::string& text) {
+    if (warned_) return;
+    warned_ = true;
+    host::Log::Warning(text);
+}
+
+void LearningRecord::Written(bool ok, const char* what) {
+    if (ok) {
+        recording_ = true;
+        return;
+    }
+    recording_ = false;
+    std::string why = store_->LastError();
+    Warn(std::string("The learning record could not ") + what + (why.empty() ? "" : " (" + why + ")") +
+         "; the game goes on without recording.");
+}
+
+// The handlers run inside the deck controller's broadcasts: whatever goes wrong stays here.
+void LearningRecord::OnGameStarted(std::int32_t kind) {
+    try {
+        card_.reset();
+        game_.reset();
+        if (current_.id == 0) return;
+        const GameKind k = IsGameKind(kind) ? static_cast<GameKind>(kind) : GameKind::Normal;
+        if (k == GameKind::Normal && !GameInfo::numbers.empty() && !GameInfo::operators.empty()) {
+            ProfileSettings s = settings_;
+            s.last = LastChoice{GameInfo::numbers, GameInfo::operators, GameInfo::allowNegative};
+            if (s.last != settings_.last) SaveSettings(s);
+        }
+        game_ = store_->BeginGame(current_.id, k, LocalNow());
+        Written(game_.has_value(), "start a game");
+    } catch (const std::exception& e) {
+        Warn(std::string("The learning record failed: ") + e.what());
+    }
+}
+
+void LearningRecord::OnCardShown(std::int32_t first, std::int32_t op, std::int32_t second) {
+    card_.reset();
+    if (!game_ || !IsOperator(op)) return;
+    CardRecord card;
+    card.game = *game_;
+    card.fact = Fact{first, static_cast<FlashCard::OperatorType>(op), second};
+    card.shownAt = LocalNow();
+    card_ = std::move(card);
+    cardShownTime_ = host::Clock::Time();
+}
+
+void LearningRecord::OnCardAnswered(std::int32_t value, bool right) {
+    if (!card_) return;
+    card_->submissions.push_back(Submission{value, right, host::Clock::Time() - cardShownTime_});
+}
+
+void LearningRecord::OnCardCompleted() {
+    if (!card_) return;
+    try {
+        CardRecord card = std::move(*card_);
+        card_.reset();
+        card.completedSeconds = host::Clock::Time() - cardShownTime_;
+        // A card completed with no submission (its answer is the no-answer mark) has nothing to keep.
+        if (card.submissions.empty()) return;
+        Written(store_->RecordCard(card).has_value(), "keep a card");
+    } catch (const std::exception& e) {
+        Warn(std::string("The learning record failed: ") + e.what());
+    }
+}
+
+void LearningRecord::OnGameEnded() {
+    if (!game_) return;
+    try {
+        Written(store_->EndGame(*game_, LocalNow()), "finish a game");
+    } catch (const std::exception& e) {
+        Warn(std::string("The learning record failed: ") + e.what());
+    }
+    game_.reset();
+    card_.reset();
+}
+
+}  // namespace learning

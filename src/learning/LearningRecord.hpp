@@ -1,0 +1,102 @@
+#pragma once
+// The learning record as the game sees it: an engine service that listens to the deck controller's
+// events (GameStarted, CardShown, CardAnswered, CardCompleted, GameEnded) and writes every completed
+// card of the current profile to its store, and the profile and settings calls the title screen
+// needs. No other part of the game knows the record is there; without one installed the events
+// reach nobody.
+//
+//   auto& record = learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>());
+//   record.Current().name;  // "Player 1" on a fresh record
+//
+// Timing: a card's seconds are host game time from its CardShown to each CardAnswered; its date and
+// time is the host's local date when it was shown. A card is written, in one transaction, when it
+// is completed, so a game that stops (quit, crash) loses at most the card in progress.
+//
+// Faults: a store that cannot write (read-only folder, full disk) gives one warning for the whole
+// run, and the game plays on; later writes are still tried, silently. Nothing here throws into the
+// game: an event handler catches whatever the store raises.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Engine.hpp"
+#include "learning/ProfileName.hpp"
+#include "learning/RecordStore.hpp"
+
+namespace learning {
+
+class LearningRecord : public host::EngineService {
+  public:
+    /// Subscribes to the deck controller's events; records nothing until Open.
+    LearningRecord();
+    ~LearningRecord() override;
+    LearningRecord(const LearningRecord&) = delete;
+    LearningRecord& operator=(const LearningRecord&) = delete;
+
+    /// The record of the current engine; nullptr when the program installed none.
+    static LearningRecord* Find();
+    /// The engine's record service, opened on `store`; `openWarning` (for example "the file was
+    /// moved aside") is logged as the run's one warning about the record.
+    static LearningRecord& Install(host::Engine& engine, std::unique_ptr<RecordStore> store,
+                                   const std::string& openWarning = "");
+
+    /// Takes the store, selects the profile that played last (else the first; on an empty record it
+    /// makes "Player 1") and loads its settings. A null store gives an empty MemoryStore.
+    void Open(std::unique_ptr<RecordStore> store, const std::string& openWarning = "");
+    /// The store, for queries (progress, practice, export).
+    RecordStore& Store() { return *store_; }
+
+    // Profiles. Names are cleaned and checked with CheckProfileName; `problem` says why one was refused.
+    std::vector<Profile> Profiles();
+    /// The profile now playing.
+    const Profile& Current() const { return current_; }
+    /// Makes the profile current (kept for the next run) and loads its settings; false when unknown.
+    bool Select(ProfileId id);
+    /// A new profile (not selected); none when the name is refused or cannot be stored.
+    std::optional<ProfileId> AddProfile(std::string_view typedName, NameProblem* problem = nullptr);
+    bool RenameProfile(ProfileId id, std::string_view typedName, NameProblem* problem = nullptr);
+    /// Deletes the profile and its whole record (the title screen asks first). Deleting the current
+    /// profile selects the oldest one left; deleting the only one starts a fresh "Player 1".
+    bool DeleteProfile(ProfileId id);
+
+    // Settings of the current profile; each setter keeps the change at once.
+    const ProfileSettings& Settings() const { return settings_; }
+    bool SaveSettings(const ProfileSettings& settings);
+    bool SetSoundOn(bool on);
+    bool SetReadAloud(bool on);
+    bool SetLanguage(std::string_view tag);
+    /// "Same as last time": GameInfo takes the current profile's last normal game's numbers,
+    /// operators and negative-answers choice (randomGame false). False, changing nothing, when the
+    /// profile has no last game.
+    bool ApplyLastChoice();
+
+    /// The game being recorded; none between games.
+    std::optional<GameId> CurrentGame() const { return game_; }
+    /// False once a write has failed (and until one succeeds again).
+    bool Recording() const { return recording_; }
+
+  private:
+    void OnGameStarted(std::int32_t kind);
+    void OnCardShown(std::int32_t first, std::int32_t op, std::int32_t second);
+    void OnCardAnswered(std::int32_t value, bool right);
+    void OnCardCompleted();
+    void OnGameEnded();
+    /// Logs the run's one warning about the record (later ones are dropped).
+    void Warn(const std::string& text);
+    void Written(bool ok, const char* what);
+    void SelectFallback();
+
+    std::unique_ptr<RecordStore> store_;
+    Profile current_;
+    ProfileSettings settings_;
+    std::optional<GameId> game_;
+    std::optional<CardRecord> card_;  // the card in progress
+    double cardShownTime_ = 0.0;      // host game time of its CardShown
+    bool warned_ = false;
+    bool recording_ = true;
+};
+
+}  // namespace learning

@@ -1,0 +1,88 @@
+#include "learning/RecordCsv.hpp"
+
+#include <cstdio>
+
+namespace learning {
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string CsvTextField(std::string_view text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return CsvField("'" + std::string(text));
+    return CsvField(text);
+}
+
+std::string CsvHeader() {
+    return "date and time,profile,first number,operator,second number,typed value,result,seconds,game "
+           "id,game "
+           "kind\r\n";
+}
+
+std::string CsvRow(const SubmissionRow& row, std::string_view profileName) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f",
+                  static_cast<double>(SecondsToMillis(row.submission.seconds)) / 1000.0);
+    std::string line = FormatLocalMillis(row.at);
+    line += ',';
+    line += CsvTextField(profileName);
+    line += ',' + std::to_string(row.fact.first);
+    line += ',';
+    line += OperatorText(row.fact.op);
+    line += ',' + std::to_string(row.fact.second);
+    line += ',' + std::to_string(row.submission.value);
+    line += row.submission.right ? ",right," : ",wrong,";
+    line += seconds;
+    line += ',' + std::to_string(row.game);
+    line += ',';
+    line += GameKindName(row.kind);
+    line += "\r\n";
+    return line;
+}
+
+namespace {
+// Appends the profile's rows to `out`, handing it to `flush` every so often so a large record is
+// never held whole; returns the number of rows.
+template <class Flush>
+std::size_t AppendProfileRows(RecordStore& store, ProfileId profile, std::string& out, Flush flush) {
+    std::string name;
+    for (const Profile& p : store.Profiles())
+        if (p.id == profile) name = p.name;
+    out += CsvHeader();
+    std::size_t rows = 0;
+    if (name.empty()) return 0;
+    store.ForEachSubmission(profile, [&](const SubmissionRow& row) {
+        out += CsvRow(row, name);
+        ++rows;
+        if (out.size() > 64 * 1024) flush(out);
+    });
+    return rows;
+}
+}  // namespace
+
+std::size_t WriteProfileCsv(RecordStore& store, ProfileId profile, std::ostream& out) {
+    std::string chunk;
+    auto flush = [&](std::string& text) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    };
+    const std::size_t rows = AppendProfileRows(store, profile, chunk, flush);
+    flush(chunk);
+    return rows;
+}
+
+std::string ProfileCsv(RecordStore& store, ProfileId profile) {
+    std::string all;
+    AppendProfileRows(store, profile, all, [](std::string&) {});
+    return all;
+}
+
+}  // namespace learning

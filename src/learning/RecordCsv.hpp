@@ -1,0 +1,32 @@
+#pragma once
+// The record of one profile as CSV (RFC 4180: comma-separated, CRLF line ends, a field quoted when it
+// holds a comma, a quote or a line break, its quotes doubled), one row per submission. The desktop
+// exporter and the browser's download both call ProfileCsv, so the two files are alike.
+//
+// Columns: date and time, profile, first number, operator ("+", "-" or "x"), second number, typed
+// value, "right" or "wrong", seconds since the card appeared, game id, game kind ("normal",
+// "quick play", "practice").
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "learning/RecordStore.hpp"
+
+namespace learning {
+
+/// One field, quoted where needed.
+std::string CsvField(std::string_view text);
+/// A text field that a spreadsheet must not take for a formula: a leading "=", "+", "-", "@", tab or
+/// carriage return gets an apostrophe before it; then CsvField.
+std::string CsvTextField(std::string_view text);
+/// The header line, CRLF included.
+std::string CsvHeader();
+/// One submission's line, CRLF included.
+std::string CsvRow(const SubmissionRow& row, std::string_view profileName);
+/// Writes the header and every submission of the profile; returns the number of rows written. An
+/// unknown profile gives the header alone.
+std::size_t WriteProfileCsv(RecordStore& store, ProfileId profile, std::ostream& out);
+/// The same as one text.
+std::string ProfileCsv(RecordStore& store, ProfileId profile);
+
+}  // namespace learning

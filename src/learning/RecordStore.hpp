@@ -1,0 +1,78 @@
+#pragma once
+// The one storage interface of the learning record. Three stores implement it: MemoryStore (tests
+// and the replay tool), the SQLite file of the desktop (SqliteStore.hpp) and the browser's
+// IndexedDB (src/platform/web). They answer every call alike; the shared contract tests hold them
+// to it.
+//
+// Every call runs on the main thread and returns at once. A write either happens whole or not at
+// all: it returns false (or none) and leaves the record as it was when it cannot be made, for
+// example on a full disk; the caller decides what to tell the player (LearningRecord warns once).
+// Names given to AddProfile and RenameProfile must already be checked with CheckProfileName.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "learning/RecordTypes.hpp"
+
+namespace learning {
+
+class RecordStore {
+  public:
+    virtual ~RecordStore() = default;
+
+    /// Why the last call that failed did so, for a warning ("disk full", "read-only file"...); ""
+    /// when nothing failed or the store cannot tell.
+    virtual std::string LastError() const { return ""; }
+
+    // Profiles.
+    /// Every profile, oldest first.
+    virtual std::vector<Profile> Profiles() = 0;
+    /// A new profile with default settings; none when it cannot be stored.
+    virtual std::optional<ProfileId> AddProfile(std::string_view name) = 0;
+    /// False for an unknown profile or a failed write.
+    virtual bool RenameProfile(ProfileId id, std::string_view name) = 0;
+    /// Removes the profile with its settings, games, cards and submissions, in one transaction.
+    /// False for an unknown profile or a failed write.
+    virtual bool DeleteProfile(ProfileId id) = 0;
+    /// The profile that played last (kept across runs); none when never set or since deleted.
+    virtual std::optional<ProfileId> CurrentProfile() = 0;
+    /// False for an unknown profile or a failed write.
+    virtual bool SetCurrentProfile(ProfileId id) = 0;
+
+    // Settings.
+    /// The profile's settings; the defaults for an unknown profile.
+    virtual ProfileSettings Settings(ProfileId id) = 0;
+    /// False for an unknown profile or a failed write.
+    virtual bool SaveSettings(ProfileId id, const ProfileSettings& settings) = 0;
+
+    // Games and cards.
+    /// A new game of the profile, started at `startedAt`; none for an unknown profile or a failed write.
+    virtual std::optional<GameId> BeginGame(ProfileId profile, GameKind kind, LocalMillis startedAt) = 0;
+    /// Marks the game as played to its end. False for an unknown game or a failed write.
+    virtual bool EndGame(GameId game, LocalMillis endedAt) = 0;
+    /// Records one completed card and its submissions in one transaction; none for an unknown game,
+    /// a card without submissions, or a failed write.
+    virtual std::optional<CardId> RecordCard(const CardRecord& card) = 0;
+
+    // Queries.
+    /// The profile's games, oldest first.
+    virtual std::vector<GameRecord> Games(ProfileId profile) = 0;
+    /// The profile's completed cards of one game, in completion order.
+    virtual std::vector<CardRecord> Cards(GameId game) = 0;
+    /// Every fact the profile has completed at least once, in Fact order, with its figures.
+    virtual std::vector<FactSummary> FactSummaries(ProfileId profile) = 0;
+    /// The profile's last `count` meetings with one fact, the most recent first.
+    virtual std::vector<Meeting> LastMeetings(ProfileId profile, const Fact& fact, int count) = 0;
+    /// For every fact of FactSummaries, in the same order, its last `perFact` meetings (most recent
+    /// first): what a view of every fact at once needs, in one call.
+    virtual std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile,
+                                                                              int perFact) = 0;
+    /// Calls `row` for every submission of the profile, in the order they were recorded.
+    virtual void ForEachSubmission(ProfileId profile,
+                                   const std::function<void(const SubmissionRow&)>& row) = 0;
+};
+
+}  // namespace learning

@@ -1,0 +1,913 @@
+#include "learning/SqliteStore.hpp"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "learning/MemoryStore.hpp"
+
+namespace learning {
+namespace {
+
+// "FCrd": tells our files from other programs' SQLite files.
+constexpr int kApplicationId = 0x46437264;
+
+// Each step takes the file from the version before it to its own; a file of version N runs the steps
+// after N. Steps are never edited once released: a change of the schema is a new step.
+struct Migration {
+    int version;
+    const char* sql;
+};
+constexpr Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE profiles(id INTEGER PRIMARY KEY, name TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE TABLE settings(profile_id INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,
+                      PRIMARY KEY(profile_id, key)) WITHOUT ROWID;
+CREATE TABLE games(id INTEGER PRIMARY KEY, profile_id INTEGER NOT NULL, kind INTEGER NOT NULL,
+                   started_at INTEGER NOT NULL, ended_at INTEGER);
+CREATE INDEX games_by_profile ON games(profile_id, id);
+CREATE TABLE cards(id INTEGER PRIMARY KEY, game_id INTEGER NOT NULL, profile_id INTEGER NOT NULL,
+                   operator INTEGER NOT NULL, first_number INTEGER NOT NULL, second_number INTEGER NOT NULL,
+                   shown_at INTEGER NOT NULL, completed_ms INTEGER NOT NULL);
+CREATE INDEX cards_by_game ON cards(game_id, id);
+CREATE INDEX cards_by_profile ON cards(profile_id, id);
+CREATE TABLE submissions(card_id INTEGER NOT NULL, seq INTEGER NOT NULL, value INTEGER NOT NULL,
+                         right INTEGER NOT NULL, ms INTEGER NOT NULL, PRIMARY KEY(card_id, seq)) WITHOUT ROWID;
+)sql"},
+    // Per-fact figures kept up to date with every card, so that a profile's figures cost a read of
+    // a few hundred rows instead of a pass over all its submissions: counts and right-first-time
+    // counts per fact, and per fact a histogram of answer times in 0.1 s buckets, which finds the
+    // bucket holding the median; the exact value comes from the index on the cards' answer times.
+    {2, R"sql(
+ALTER TABLE cards ADD COLUMN right_first INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN wrong INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN answer_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE cards SET
+  right_first = coalesce((SELECT s.right FROM submissions s WHERE s.card_id = cards.id ORDER BY s.seq LIMIT 1), 0),
+  wrong = (SELECT count(*) FROM submissions s WHERE s.card_id = cards.id AND s.right = 0),
+  answer_ms = coalesce((SELECT s.ms FROM submissions s WHERE s.card_id = cards.id ORDER BY s.seq DESC LIMIT 1), 0);
+CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number, id);
+CREATE INDEX cards_by_fact_time ON cards(profile_id, operator, first_number, second_number, answer_ms);
+CREATE TABLE fact_summary(profile_id INTEGER NOT NULL, operator INTEGER NOT NULL, first_number INTEGER NOT NULL,
+                          second_number INTEGER NOT NULL, cards INTEGER NOT NULL, right_first INTEGER NOT NULL,
+                          PRIMARY KEY(profile_id, operator, first_number, second_number)) WITHOUT ROWID;
+CREATE TABLE fact_times(profile_id INTEGER NOT NULL, operator INTEGER NOT NULL, first_number INTEGER NOT NULL,
+                        second_number INTEGER NOT NULL, bucket INTEGER NOT NULL, cards INTEGER NOT NULL,
+                        PRIMARY KEY(profile_id, operator, first_number, second_number, bucket)) WITHOUT ROWID;
+INSERT INTO fact_summary
+  SELECT profile_id, operator, first_number, second_number, count(*), sum(right_first) FROM cards
+  GROUP BY profile_id, operator, first_number, second_number;
+INSERT INTO fact_times
+  SELECT profile_id, operator, first_number, second_number, min(answer_ms / 100, 600), count(*) FROM cards
+  GROUP BY profile_id, operator, first_number, second_number, min(answer_ms / 100, 600);
+)sql"},
+};
+constexpr int kSchemaVersion = 2;
+// Answer times are bucketed by tenth of a second up to a minute; slower answers share the last bucket.
+constexpr std::int64_t kBucketMillis = 100;
+constexpr std::int64_t kLastBucket = 600;
+
+std::int64_t Bucket(std::int64_t ms) {
+    return std::min(ms / kBucketMillis, kLastBucket);
+}
+
+// One prepared statement, reset after every use so it never holds a read transaction open.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) {
+        rc_ = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool Ok() const { return rc_ == SQLITE_OK && stmt_; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+  private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_;
+};
+
+// A use of a cached statement: binds in order, steps, and resets on leaving.
+class Use {
+  public:
+    explicit Use(Statement& s) : stmt_(s.Ok() ? s.get() : nullptr) {}
+    ~Use() {
+        if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+    Use& Bind(std::int64_t v) {
+        if (stmt_ && ok_) ok_ = sqlite3_bind_int64(stmt_, ++index_, v) == SQLITE_OK;
+        return *this;
+    }
+    Use& Bind(std::string_view text) {
+        if (stmt_ && ok_)
+            ok_ = sqlite3_bind_text(stmt_, ++index_, text.data(), static_cast<int>(text.size()),
+                                    SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
+    Use& BindNull() {
+        if (stmt_ && ok_) ok_ = sqlite3_bind_null(stmt_, ++index_) == SQLITE_OK;
+        return *this;
+    }
+    /// Steps once: true when a row came (see Done for the end of the rows).
+    bool Row() {
+        if (!stmt_ || !ok_) return false;
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        ok_ = rc == SQLITE_DONE;
+        return false;
+    }
+    /// Runs a statement that returns no rows.
+    bool Run() {
+        while (Row()) {
+        }
+        return ok_ && stmt_;
+    }
+    bool Ok() const { return ok_ && stmt_; }
+    std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+    bool IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+    std::string Text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+    }
+
+  private:
+    sqlite3_stmt* stmt_;
+    int index_ = 0;
+    bool ok_ = true;
+};
+
+// Moves finished games from the journal into the file on a thread of its own, with a connection of
+// its own, so the disk sync that this takes never holds up a frame. It shares nothing with the game
+// but the file, whose locking SQLite does; a checkpoint in WAL mode lets the game go on writing.
+class Checkpointer {
+  public:
+    explicit Checkpointer(const std::string& path) : path_(path), thread_([this] { Run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+    /// Asks for a checkpoint soon; returns at once.
+    void Request() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void Run() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        if (db) sqlite3_busy_timeout(db, 1000);
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || wanted_; });
+            if (stop_) break;
+            wanted_ = false;
+            lock.unlock();
+            if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close_v2(db);
+    }
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once the rest is ready
+};
+
+class SqliteStore final : public RecordStore {
+  public:
+    /// `path` empty: a store that only reads, and needs no checkpoints.
+    SqliteStore(sqlite3* db, const std::string& path)
+        : db_(db), checkpointer_(path.empty() ? nullptr : std::make_unique<Checkpointer>(path)) {}
+    ~SqliteStore() override {
+        checkpointer_.reset();
+        statements_.clear();
+        // Folds the journal back into the file on a clean exit; a crash leaves it for the next open.
+        sqlite3_close_v2(db_);
+    }
+
+    std::string LastError() const override { return lastError_; }
+
+    std::vector<Profile> Profiles() override {
+        std::vector<Profile> out;
+        Use q(S("SELECT id, name FROM profiles ORDER BY id"));
+        while (q.Row()) out.push_back(Profile{q.Int(0), q.Text(1)});
+        Check(q);
+        return out;
+    }
+
+    std::optional<ProfileId> AddProfile(std::string_view name) override {
+        Transaction t(*this);
+        Use q(S("INSERT INTO profiles(name, created_at) VALUES(?, ?)"));
+        if (!q.Bind(name).Bind(LocalNow()).Run()) return Fail(q), std::nullopt;
+        const ProfileId id = sqlite3_last_insert_rowid(db_);
+        if (!t.Commit()) return std::nullopt;
+        return id;
+    }
+
+    bool RenameProfile(ProfileId id, std::string_view name) override {
+        Use q(S("UPDATE profiles SET name = ? WHERE id = ?"));
+        if (!q.Bind(name).Bind(id).Run()) return Fail(q);
+        return sqlite3_changes(db_) > 0;
+    }
+
+    bool DeleteProfile(ProfileId id) override {
+        Transaction t(*this);
+        {
+            Use q(S("DELETE FROM profiles WHERE id = ?"));
+            if (!q.Bind(id).Run()) return Fail(q);
+            if (sqlite3_changes(db_) == 0) return false;
+        }
+        static const char* const kDeletes[] = {
+            "DELETE FROM submissions WHERE card_id IN (SELECT id FROM cards WHERE profile_id = ?)",
+            "DELETE FROM cards WHERE profile_id = ?",
+            "DELETE FROM games WHERE profile_id = ?",
+            "DELETE FROM settings WHERE profile_id = ?",
+            "DELETE FROM fact_summary WHERE profile_id = ?",
+            "DELETE FROM fact_times WHERE profile_id = ?",
+            "DELETE FROM meta WHERE key = 'current_profile' AND value = ?",
+        };
+        for (const char* sql : kDeletes) {
+            Use q(S(sql));
+            if (!q.Bind(id).Run()) return Fail(q);
+        }
+        return t.Commit();
+    }
+
+    std::optional<ProfileId> CurrentProfile() override {
+        Use q(S(
+            "SELECT m.value FROM meta m JOIN profiles p ON p.id = m.value WHERE m.key = 'current_profile'"));
+        if (q.Row()) return q.Int(0);
+        Check(q);
+        return std::nullopt;
+    }
+
+    bool SetCurrentProfile(ProfileId id) override {
+        if (!ProfileExists(id)) return false;
+        Use q(
+            S("INSERT INTO meta(key, value) VALUES('current_profile', ?) ON CONFLICT(key) DO UPDATE SET "
+              "value = excluded.value"));
+        return q.Bind(id).Run() || Fail(q);
+    }
+
+    ProfileSettings Settings(ProfileId id) override {
+        ProfileSettings s;
+        LastChoice last;
+        bool hasLast = false;
+        Use q(S("SELECT key, value FROM settings WHERE profile_id = ?"));
+        q.Bind(id);
+        while (q.Row()) {
+            const std::string key = q.Text(0), value = q.Text(1);
+            if (key == "sound")
+                s.soundOn = value != "0";
+            else if (key == "read_aloud")
+                s.readAloud = value == "1";
+            else if (key == "language")
+                s.language = value;
+            else if (key == "last_numbers")
+                last.numbers = SplitInts(value), hasLast = true;
+            else if (key == "last_operators") {
+                for (std::int32_t op : SplitInts(value))
+                    if (IsOperator(op)) last.operators.push_back(static_cast<FlashCard::OperatorType>(op));
+                hasLast = true;
+            } else if (key == "last_allow_negative")
+                last.allowNegative = value == "1";
+        }
+        Check(q);
+        if (hasLast) s.last = std::move(last);
+        return s;
+    }
+
+    bool SaveSettings(ProfileId id, const ProfileSettings& s) override {
+        if (!ProfileExists(id)) return false;
+        Transaction t(*this);
+        auto put = [&](std::string_view key, const std::string& value) {
+            Use q(
+                S("INSERT INTO settings(profile_id, key, value) VALUES(?, ?, ?) "
+                  "ON CONFLICT(profile_id, key) DO UPDATE SET value = excluded.value"));
+            return q.Bind(id).Bind(key).Bind(value).Run() || Fail(q);
+        };
+        bool ok = put("sound", s.soundOn ? "1" : "0") && put("read_aloud", s.readAloud ? "1" : "0") &&
+                  put("language", s.language);
+        if (ok && s.last) {
+            std::vector<std::int32_t> ops;
+            for (auto op : s.last->operators) ops.push_back(static_cast<std::int32_t>(op));
+            ok = put("last_numbers", JoinInts(s.last->numbers)) && put("last_operators", JoinInts(ops)) &&
+                 put("last_allow_negative", s.last->allowNegative ? "1" : "0");
+        } else if (ok) {
+            Use q(S("DELETE FROM settings WHERE profile_id = ? AND key LIKE 'last\\_%' ESCAPE '\\'"));
+            ok = q.Bind(id).Run() || Fail(q);
+        }
+        return ok && t.Commit();
+    }
+
+    std::optional<GameId> BeginGame(ProfileId profile, GameKind kind, LocalMillis startedAt) override {
+        if (!ProfileExists(profile)) return std::nullopt;
+        Use q(S("INSERT INTO games(profile_id, kind, started_at) VALUES(?, ?, ?)"));
+        if (!q.Bind(profile).Bind(static_cast<std::int64_t>(kind)).Bind(startedAt).Run())
+            return Fail(q), std::nullopt;
+        return sqlite3_last_insert_rowid(db_);
+    }
+
+    bool EndGame(GameId game, LocalMillis endedAt) override {
+        {
+            Use q(S("UPDATE games SET ended_at = ? WHERE id = ?"));
+            if (!q.Bind(endedAt).Bind(game).Run()) return Fail(q);
+            if (sqlite3_changes(db_) == 0) return false;
+        }
+        // The game's cards go from the journal into the file now, off the game's thread, rather
+        // than inside a card's commit in a later game.
+        if (checkpointer_) checkpointer_->Request();
+        return true;
+    }
+
+    std::optional<CardId> RecordCard(const CardRecord& input) override {
+        if (input.submissions.empty()) return std::nullopt;
+        const CardRecord card = NormalisedCard(input);
+        const Meeting m = MeetingOf(card);
+        const std::int64_t answerMs = SecondsToMillis(m.seconds);
+        Transaction t(*this);
+        std::int64_t profile;
+        {
+            Use q(S("SELECT profile_id FROM games WHERE id = ?"));
+            if (!q.Bind(card.game).Row()) return Check(q), std::nullopt;
+            profile = q.Int(0);
+        }
+        const auto op = static_cast<std::int64_t>(card.fact.op);
+        CardId id;
+        {
+            Use q(
+                S("INSERT INTO cards(game_id, profile_id, operator, first_number, second_number, shown_at, "
+                  "completed_ms, right_first, wrong, answer_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            q.Bind(card.game)
+                .Bind(profile)
+                .Bind(op)
+                .Bind(card.fact.first)
+                .Bind(card.fact.second)
+                .Bind(card.shownAt);
+            q.Bind(SecondsToMillis(card.completedSeconds))
+                .Bind(m.rightFirstTime ? 1 : 0)
+                .Bind(m.wrongAnswers)
+                .Bind(answerMs);
+            if (!q.Run()) return Fail(q), std::nullopt;
+            id = sqlite3_last_insert_rowid(db_);
+        }
+        std::int64_t seq = 0;
+        for (const Submission& s : card.submissions) {
+            Use q(S("INSERT INTO submissions(card_id, seq, value, right, ms) VALUES(?, ?, ?, ?, ?)"));
+            if (!q.Bind(id)
+                     .Bind(seq++)
+                     .Bind(s.value)
+                     .Bind(s.right ? 1 : 0)
+                     .Bind(SecondsToMillis(s.seconds))
+                     .Run())
+                return Fail(q), std::nullopt;
+        }
+        {
+            Use q(
+                S("INSERT INTO fact_summary VALUES(?, ?, ?, ?, 1, ?) ON CONFLICT DO UPDATE SET "
+                  "cards = cards + 1, right_first = right_first + excluded.right_first"));
+            if (!q.Bind(profile)
+                     .Bind(op)
+                     .Bind(card.fact.first)
+                     .Bind(card.fact.second)
+                     .Bind(m.rightFirstTime ? 1 : 0)
+                     .Run())
+                return Fail(q), std::nullopt;
+        }
+        {
+            Use q(
+                S("INSERT INTO fact_times VALUES(?, ?, ?, ?, ?, 1) ON CONFLICT DO UPDATE SET cards = cards + "
+                  "1"));
+            if (!q.Bind(profile)
+                     .Bind(op)
+                     .Bind(card.fact.first)
+                     .Bind(card.fact.second)
+                     .Bind(Bucket(answerMs))
+                     .Run())
+                return Fail(q), std::nullopt;
+        }
+        if (!t.Commit()) return std::nullopt;
+        return id;
+    }
+
+    std::vector<GameRecord> Games(ProfileId profile) override {
+        std::vector<GameRecord> out;
+        Use q(S("SELECT id, kind, started_at, ended_at FROM games WHERE profile_id = ? ORDER BY id"));
+        q.Bind(profile);
+        while (q.Row()) {
+            GameRecord g{q.Int(0), profile, KindOf(q.Int(1)), q.Int(2), std::nullopt};
+            if (!q.IsNull(3)) g.endedAt = q.Int(3);
+            out.push_back(g);
+        }
+        Check(q);
+        return out;
+    }
+
+    std::vector<CardRecord> Cards(GameId game) override {
+        std::vector<CardRecord> out;
+        Use q(S(
+            "SELECT c.id, c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, "
+            "s.right, s.ms "
+            "FROM cards c JOIN submissions s ON s.card_id = c.id WHERE c.game_id = ? ORDER BY c.id, s.seq"));
+        q.Bind(game);
+        CardId last = 0;
+        while (q.Row()) {
+            if (out.empty() || q.Int(0) != last) {
+                last = q.Int(0);
+                CardRecord c;
+                c.game = game;
+                c.fact = FactOf(q.Int(1), q.Int(2), q.Int(3));
+                c.shownAt = q.Int(4);
+                c.completedSeconds = static_cast<double>(q.Int(5)) / 1000.0;
+                out.push_back(std::move(c));
+            }
+            out.back().submissions.push_back(Submission{static_cast<std::int32_t>(q.Int(6)), q.Int(7) != 0,
+                                                        static_cast<double>(q.Int(8)) / 1000.0});
+        }
+        Check(q);
+        return out;
+    }
+
+    std::vector<FactSummary> FactSummaries(ProfileId profile) override {
+        std::vector<FactSummary> out;
+        {
+            Use q(
+                S("SELECT operator, first_number, second_number, cards, right_first FROM fact_summary "
+                  "WHERE profile_id = ? ORDER BY operator, first_number, second_number"));
+            q.Bind(profile);
+            while (q.Row())
+                out.push_back(FactSummary{FactOf(q.Int(0), q.Int(1), q.Int(2)), q.Int(3), q.Int(4), 0.0});
+            if (!Check(q)) return {};
+        }
+        // Walk each fact's histogram to the bucket of its lower middle card, then read the one or two
+        // middle times from the index, starting in that bucket.
+        Use h(
+            S("SELECT operator, first_number, second_number, bucket, cards FROM fact_times WHERE profile_id "
+              "= ? "
+              "ORDER BY operator, first_number, second_number, bucket"));
+        h.Bind(profile);
+        std::size_t i = 0;
+        std::int64_t before = 0;  // cards of this fact in earlier buckets
+        bool found = false;
+        bool more = h.Row();
+        while (more && i < out.size()) {
+            const Fact f = FactOf(h.Int(0), h.Int(1), h.Int(2));
+            if (f < out[i].fact) {
+                more = h.Row();
+                continue;
+            }
+            if (out[i].fact < f) {  // no histogram rows (cannot happen in a consistent file)
+                ++i, before = 0, found = false;
+                continue;
+            }
+            const std::int64_t rank = (out[i].cards - 1) / 2;
+            const std::int64_t inBucket = h.Int(4);
+            if (!found && rank < before + inBucket) {
+                found = true;
+                out[i].medianSeconds = Median(profile, out[i], h.Int(3) * kBucketMillis, rank - before);
+            }
+            before += inBucket;
+            more = h.Row();
+            if (!more || FactOf(h.Int(0), h.Int(1), h.Int(2)) != f) ++i, before = 0, found = false;
+        }
+        Check(h);
+        return out;
+    }
+
+    std::vector<Meeting> LastMeetings(ProfileId profile, const Fact& fact, int count) override {
+        std::vector<Meeting> out;
+        if (count <= 0) return out;
+        Use q(
+            S("SELECT game_id, shown_at, right_first, wrong, answer_ms FROM cards WHERE profile_id = ? AND "
+              "operator = ? "
+              "AND first_number = ? AND second_number = ? ORDER BY id DESC LIMIT ?"));
+        q.Bind(profile)
+            .Bind(static_cast<std::int64_t>(fact.op))
+            .Bind(fact.first)
+            .Bind(fact.second)
+            .Bind(count);
+        while (q.Row())
+            out.push_back(Meeting{q.Int(0), q.Int(1), q.Int(2) != 0, static_cast<std::int32_t>(q.Int(3)),
+                                  static_cast<double>(q.Int(4)) / 1000.0});
+        Check(q);
+        return out;
+    }
+
+    std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile,
+                                                                      int perFact) override {
+        std::vector<std::pair<Fact, std::vector<Meeting>>> out;
+        std::vector<Fact> facts;
+        {
+            Use q(
+                S("SELECT operator, first_number, second_number FROM fact_summary WHERE profile_id = ? "
+                  "ORDER BY operator, first_number, second_number"));
+            q.Bind(profile);
+            while (q.Row()) facts.push_back(FactOf(q.Int(0), q.Int(1), q.Int(2)));
+            if (!Check(q)) return out;
+        }
+        out.reserve(facts.size());
+        for (const Fact& f : facts) out.emplace_back(f, LastMeetings(profile, f, perFact));
+        return out;
+    }
+
+    void ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) override {
+        Use q(
+            S("SELECT c.shown_at + s.ms, c.operator, c.first_number, c.second_number, s.value, s.right, "
+              "s.ms, c.game_id, g.kind "
+              "FROM cards c JOIN submissions s ON s.card_id = c.id JOIN games g ON g.id = c.game_id "
+              "WHERE c.profile_id = ? ORDER BY c.id, s.seq"));
+        q.Bind(profile);
+        while (q.Row()) {
+            row(SubmissionRow{q.Int(0), FactOf(q.Int(1), q.Int(2), q.Int(3)),
+                              Submission{static_cast<std::int32_t>(q.Int(4)), q.Int(5) != 0,
+                                         static_cast<double>(q.Int(6)) / 1000.0},
+                              q.Int(7), KindOf(q.Int(8))});
+        }
+        Check(q);
+    }
+
+  private:
+    // BEGIN IMMEDIATE ... COMMIT, rolled back unless committed.
+    class Transaction {
+      public:
+        explicit Transaction(SqliteStore& s) : s_(s) { open_ = s_.Exec("BEGIN IMMEDIATE"); }
+        ~Transaction() {
+            if (open_) s_.Exec("ROLLBACK", /*keepError=*/true);
+        }
+        bool Commit() {
+            if (!open_) return false;
+            open_ = false;
+            if (s_.Exec("COMMIT")) return true;
+            s_.Exec("ROLLBACK", true);
+            return false;
+        }
+
+      private:
+        SqliteStore& s_;
+        bool open_;
+    };
+
+    Statement& S(const char* sql) {
+        auto it = statements_.find(sql);
+        if (it == statements_.end())
+            it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
+        if (!it->second->Ok()) lastError_ = sqlite3_errmsg(db_);
+        return *it->second;
+    }
+
+    bool Exec(const char* sql, bool keepError = false) {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK && !keepError) lastError_ = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        return rc == SQLITE_OK;
+    }
+
+    bool Fail(const Use&) {
+        lastError_ = sqlite3_errmsg(db_);
+        return false;
+    }
+    bool Check(const Use& q) { return q.Ok() || Fail(q); }
+
+    bool ProfileExists(ProfileId id) {
+        Use q(S("SELECT 1 FROM profiles WHERE id = ?"));
+        if (q.Bind(id).Row()) return true;
+        Check(q);
+        return false;
+    }
+
+    double Median(ProfileId profile, const FactSummary& s, std::int64_t fromMs, std::int64_t offset) {
+        Use q(
+            S("SELECT answer_ms FROM cards WHERE profile_id = ? AND operator = ? AND first_number = ? "
+              "AND second_number = ? AND answer_ms >= ? ORDER BY answer_ms LIMIT 2 OFFSET ?"));
+        q.Bind(profile).Bind(static_cast<std::int64_t>(s.fact.op)).Bind(s.fact.first).Bind(s.fact.second);
+        q.Bind(fromMs).Bind(offset);
+        if (!q.Row()) return Check(q), 0.0;
+        const std::int64_t lo = q.Int(0);
+        if (s.cards % 2 == 1 || !q.Row()) return static_cast<double>(lo) / 1000.0;
+        return static_cast<double>(lo + q.Int(0)) / 2000.0;
+    }
+
+    static Fact FactOf(std::int64_t op, std::int64_t first, std::int64_t second) {
+        return Fact{static_cast<std::int32_t>(first), static_cast<FlashCard::OperatorType>(op),
+                    static_cast<std::int32_t>(second)};
+    }
+    static GameKind KindOf(std::int64_t v) {
+        return IsGameKind(static_cast<std::int32_t>(v)) ? static_cast<GameKind>(v) : GameKind::Normal;
+    }
+
+    sqlite3* db_;
+    std::unique_ptr<Checkpointer> checkpointer_;
+    std::map<const char*, std::unique_ptr<Statement>> statements_;
+    std::string lastError_;
+};
+
+// --- Opening ---------------------------------------------------------------------------------------
+
+struct Db {
+    sqlite3* db = nullptr;
+    ~Db() {
+        if (db) sqlite3_close_v2(db);
+    }
+    sqlite3* release() { return std::exchange(db, nullptr); }
+};
+
+enum class Probe { Ok, Unreadable, Foreign, Newer, CannotWrite };
+
+struct ProbeResult {
+    Probe probe = Probe::Ok;
+    int version = 0;
+    std::string error;
+};
+
+std::string ErrorOf(sqlite3* db, int rc) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+bool Scalar(sqlite3* db, const char* sql, std::int64_t& value, int& rc) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_int64(st, 0);
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            value = 0;
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK) rc = sqlite3_extended_errcode(db);
+    sqlite3_finalize(st);
+    return rc == SQLITE_OK;
+}
+
+// Reads what the file says it is. A file that has tables but no version of ours is another program's.
+ProbeResult ProbeFile(sqlite3* db) {
+    ProbeResult r;
+    std::int64_t app = 0, version = 0, tables = 0;
+    int rc = SQLITE_OK;
+    if (!Scalar(db, "PRAGMA application_id", app, rc) || !Scalar(db, "PRAGMA user_version", version, rc) ||
+        !Scalar(db, "SELECT count(*) FROM sqlite_schema", tables, rc)) {
+        r.error = ErrorOf(db, rc);
+        r.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
+        return r;
+    }
+    r.version = static_cast<int>(version);
+    if ((app != 0 && app != kApplicationId) || (app == 0 && tables > 0))
+        r.probe = Probe::Foreign;
+    else if (version > kSchemaVersion)
+        r.probe = Probe::Newer;
+    return r;
+}
+
+bool Migrate(sqlite3* db, int from, std::string& error, int& rc) {
+    for (const Migration& m : kMigrations) {
+        if (m.version <= from) continue;
+        std::string sql = "BEGIN IMMEDIATE;";
+        sql += m.sql;
+        sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+        sql += "PRAGMA user_version = " + std::to_string(m.version) + ";COMMIT;";
+        char* err = nullptr;
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            rc = sqlite3_extended_errcode(db);
+            error = err ? err : sqlite3_errstr(rc);
+            sqlite3_free(err);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames the file (with its journal files) to a free name beside it; returns the new name, or ""
+// with `error` set.
+std::string MoveAside(const std::string& path, const char* why, std::string& error) {
+    namespace fs = std::filesystem;
+    std::string target = path + "." + why + "-" + Stamp();
+    for (int n = 2; fs::exists(target) && n < 1000; ++n)
+        target = path + "." + why + "-" + Stamp() + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) {
+        error = ec.message();
+        return "";
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
+    }
+    return target;
+}
+
+int OpenFile(const std::string& path, bool create, Db& db) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.c_str(), &db.db, flags, nullptr);
+    if (rc == SQLITE_OK) sqlite3_extended_result_codes(db.db, 1);
+    return rc;
+}
+
+}  // namespace
+
+int SqliteSchemaVersion() {
+    return kSchemaVersion;
+}
+
+SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOptions& options) {
+    namespace fs = std::filesystem;
+    SqliteOpenResult result;
+    if (path.empty()) {
+        result.message = "no place is known for the learning record";
+        return result;
+    }
+    std::error_code ec;
+    if (options.forPlay) {
+        const fs::path folder = fs::path(path).parent_path();
+        if (!folder.empty() && !fs::exists(folder, ec)) {
+            fs::create_directories(folder, ec);
+            if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+            ec.clear();
+        }
+    } else if (!fs::exists(path, ec)) {
+        result.message = "there is no learning record at " + path;
+        return result;
+    }
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool existed = fs::exists(path, ec);
+        Db db;
+        int rc = OpenFile(path, options.forPlay, db);
+        if (rc != SQLITE_OK) {
+            result.message = "the learning record " + path + " cannot be opened (" + ErrorOf(db.db, rc) + ")";
+            return result;
+        }
+        if (!existed) ::chmod(path.c_str(), S_IRUSR | S_IWUSR);  // the record is the child's own
+        sqlite3_busy_timeout(db.db, 100);
+
+        ProbeResult probe = ProbeFile(db.db);
+        std::string migrateError;
+        if (probe.probe == Probe::Ok && !options.forPlay) {
+            // The exporter reads the file as it is: no migration, no write of any kind. What it reads
+            // is in the first version's tables.
+            std::int64_t count = 0;
+            if (sqlite3_exec(db.db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK ||
+                !Scalar(db.db, "SELECT count(*) FROM profiles", count, rc)) {
+                rc = sqlite3_extended_errcode(db.db);
+                probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
+                probe.error = ErrorOf(db.db, rc);
+            }
+        } else if (probe.probe == Probe::Ok) {
+            std::int64_t mode = 0;
+            // WAL: a card is one small append, and a crash never loses a committed card. NORMAL
+            // sync: a commit survives the program's death; only a power cut may lose the last ones.
+            // Checkpoints (which sync the disk) come after each game, on their own thread (see
+            // Checkpointer); the automatic one is only a cap on the journal for games that never end.
+            if (sqlite3_exec(
+                    db.db,
+                    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; "
+                    "PRAGMA wal_autocheckpoint = 4000;",
+                    nullptr, nullptr, nullptr) != SQLITE_OK) {
+                rc = sqlite3_extended_errcode(db.db);
+                probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
+                probe.error = ErrorOf(db.db, rc);
+            } else if (!Migrate(db.db, probe.version, migrateError, rc)) {
+                probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
+                probe.error = migrateError;
+            } else if (!Scalar(db.db, "SELECT count(*) FROM profiles", mode, rc) ||
+                       !Scalar(db.db, "SELECT count(*) FROM fact_summary", mode, rc)) {
+                probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
+                probe.error = ErrorOf(db.db, rc);
+            }
+        }
+
+        const char* why = nullptr;
+        std::string reason;
+        switch (probe.probe) {
+            case Probe::Ok: {
+                if (options.maxBytes > 0) {
+                    std::int64_t pageSize = 4096;
+                    Scalar(db.db, "PRAGMA page_size", pageSize, rc);
+                    const std::string sql =
+                        "PRAGMA max_page_count = " +
+                        std::to_string(std::max<std::int64_t>(1, options.maxBytes / pageSize));
+                    sqlite3_exec(db.db, sql.c_str(), nullptr, nullptr, nullptr);
+                }
+                result.store =
+                    std::make_unique<SqliteStore>(db.release(), options.forPlay ? path : std::string());
+                return result;
+            }
+            case Probe::CannotWrite:
+                result.message = "the learning record " + path + " cannot be used (" + probe.error + ")";
+                return result;
+            case Probe::Unreadable:
+                why = "unreadable";
+                reason = "could not be read (" + probe.error + ")";
+                break;
+            case Probe::Foreign:
+                why = "unreadable";
+                reason = "is not a Flash Cards record";
+                break;
+            case Probe::Newer:
+                why = "newer";
+                reason = "was made by a newer version of Flash Cards (record version " +
+                         std::to_string(probe.version) + ")";
+                break;
+        }
+        if (!options.forPlay || attempt > 0) {
+            result.message = "the learning record " + path + " " + reason;
+            return result;
+        }
+        sqlite3_close_v2(db.release());
+        std::string error;
+        const std::string moved = MoveAside(path, why, error);
+        if (moved.empty()) {
+            result.message = "the learning record " + path + " " + reason +
+                             " and could not be moved aside (" + error + ")";
+            return result;
+        }
+        result.movedAsideTo = moved;
+        result.message = "The learning record " + path + " " + reason + "; it was moved to " + moved +
+                         " and a fresh record starts.";
+    }
+    return result;
+}
+
+std::string DefaultRecordPath() {
+    namespace fs = std::filesystem;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute())
+        return (fs::path(xdg) / "flashcards" / "record.db").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home && fs::path(home).is_absolute())
+        return (fs::path(home) / ".local" / "share" / "flashcards" / "record.db").string();
+    return "";
+}
+
+std::unique_ptr<RecordStore> OpenRecordForPlay(const std::string& path, std::string& warning,
+                                               const SqliteOpenOptions& options) {
+    SqliteOpenResult r = OpenSqliteStore(path, options);
+    if (r.store) {
+        warning = r.message;  // empty, or what was moved aside
+        return std::move(r.store);
+    }
+    std::string text = r.message;
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    warning = text + "; the game goes on without recording.";
+    return std::make_unique<MemoryStore>();
+}
+
+}  // namespace learning

@@ -1,0 +1,50 @@
+#pragma once
+// The desktop's learning record: one SQLite file (WAL journal, one transaction per completed card,
+// bound parameters only). The SQL stays inside SqliteStore.cpp; this header hands out a RecordStore.
+//
+// The file carries its schema version (PRAGMA user_version) and is migrated, in one transaction per
+// step, from every earlier version when opened. For play, a file that cannot be read as a record
+// (not SQLite, damaged, another program's, or made by a newer version of the game) is moved aside
+// to a name beside it and a fresh record starts in its place; the result names the new name.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "learning/RecordStore.hpp"
+
+namespace learning {
+
+/// The schema version this build writes.
+int SqliteSchemaVersion();
+
+struct SqliteOpenOptions {
+    /// Play: create the folder and the file when missing, migrate, move an unreadable file aside.
+    /// Otherwise (the exporter): the file must exist and is never moved; an unreadable one is an error.
+    bool forPlay = true;
+    /// A limit on the file's size in bytes (0: none); past it writes fail as on a full disk.
+    std::int64_t maxBytes = 0;
+};
+
+struct SqliteOpenResult {
+    /// The open record; null when the file could not be opened or made (see error).
+    std::unique_ptr<RecordStore> store;
+    /// Set when an unreadable file was moved aside: where it is now.
+    std::string movedAsideTo;
+    /// For the player or user: what was moved aside and why, or why nothing could be opened.
+    std::string message;
+};
+
+/// Opens (for play: creates) the record file at `path`.
+SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOptions& options = {});
+
+/// Where the desktop keeps the record: $XDG_DATA_HOME/flashcards/record.db when XDG_DATA_HOME is an
+/// absolute path, else ~/.local/share/flashcards/record.db. Empty when no home folder is known.
+std::string DefaultRecordPath();
+
+/// What the desktop game opens: the SQLite record at `path`; when it cannot be opened, an empty
+/// in-memory record and a warning text saying nothing will be kept. The warning (or the moved-aside
+/// message) is returned in `warning` for LearningRecord::Install.
+std::unique_ptr<RecordStore> OpenRecordForPlay(const std::string& path, std::string& warning,
+                                               const SqliteOpenOptions& options = {});
+
+}  // namespace learning

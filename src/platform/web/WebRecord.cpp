@@ -1,0 +1,41 @@
+#include "platform/web/WebRecord.hpp"
+
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "learning/LearningRecord.hpp"
+#include "learning/RecordCsv.hpp"
+#include "platform/web/IndexedDbStore.hpp"
+
+extern "C" int fc_js_record_handle();
+
+namespace platform::web {
+
+void InstallWebRecord(host::Engine& engine) {
+    const int handle = fc_js_record_handle();
+    if (handle < 0) {
+        learning::LearningRecord::Install(
+            engine, std::make_unique<learning::MemoryStore>(),
+            "This browser offers no database for the learning record; the game goes "
+            "on without recording.");
+        return;
+    }
+    std::string warning;
+    auto store = std::make_unique<IndexedDbStore>(handle, warning);
+    learning::LearningRecord::Install(engine, std::move(store), warning);
+}
+
+}  // namespace platform::web
+
+extern "C" {
+/// The current profile's record as CSV (learning::ProfileCsv); "" with no record. The text lives until
+/// the next call.
+EMSCRIPTEN_KEEPALIVE const char* fc_web_record_csv() {
+    static std::string csv;
+    learning::LearningRecord* record = learning::LearningRecord::Find();
+    csv = record ? learning::ProfileCsv(record->Store(), record->Current().id) : "";
+    return csv.c_str();
+}
+}

@@ -1,0 +1,227 @@
+// The learning record file with real processes: the replay tool killed with SIGKILL in the middle of
+// a game keeps every completed card, the next run goes on in the same file, and progress-export
+// prints it; the exporter's command line and its errors.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ReplayKit.hpp"
+#include "learning/SqliteStore.hpp"
+
+namespace {
+
+class Scratch {
+  public:
+    Scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fc-e2e-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs a program to its end with its output and errors in files (nothing to deadlock on).
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const Scratch& scratch) {
+    const std::string out = scratch.File("stdout"), err = scratch.File("stderr");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        dup2(o, 1);
+        dup2(e, 2);
+        dup2(nothing, 0);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    ProgramRun r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(RecordFile, AKilledGameLosesOnlyTheCardInProgressAndTheNextRunGoesOn) {
+    Scratch scratch;
+    const std::string record = scratch.File("record.db");
+    int firstAnswer = 0, thirdCardWrong = 0;
+    {
+        e2e::ChildTool tool(FC_REPLAY_TOOL, {"--record", record});
+        e2e::Player player(tool);
+        player.Do("click Number 6");
+        player.Do("click Multiply");
+        player.Do("click Play");
+        player.Do("wait 1.2");
+        firstAnswer = player.Look().CurrentAnswer();
+        player.Answer(firstAnswer + 1, true);
+        player.AnswerRight(true);
+        player.AnswerRight(false);
+        thirdCardWrong = player.Look().CurrentAnswer() + 2;
+        player.Answer(thirdCardWrong, true);  // the third card is in progress...
+        tool.Kill();                          // ...when the game dies
+        for (const std::string& line : player.Log())
+            EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;
+    }
+    {
+        learning::SqliteOpenResult opened = learning::OpenSqliteStore(record);
+        ASSERT_TRUE(opened.store) << opened.message;
+        EXPECT_EQ(opened.message, "") << "a killed game leaves a readable record";
+        learning::RecordStore& s = *opened.store;
+        const auto profiles = s.Profiles();
+        ASSERT_EQ(profiles.size(), 1u);
+        EXPECT_EQ(profiles[0].name, "Player 1");
+        const auto games = s.Games(profiles[0].id);
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_FALSE(games[0].endedAt);
+        const auto cards = s.Cards(games[0].id);
+        ASSERT_EQ(cards.size(), 2u) << "both completed cards, not the one in progress";
+        ASSERT_EQ(cards[0].submissions.size(), 2u);
+        EXPECT_EQ(cards[0].submissions[0].value, firstAnswer + 1);
+        EXPECT_FALSE(cards[0].submissions[0].right);
+        EXPECT_EQ(cards[0].submissions[1].value, firstAnswer);
+        EXPECT_TRUE(cards[0].submissions[1].right);
+        EXPECT_EQ(cards[1].submissions.size(), 1u);
+        for (const auto& c : cards) EXPECT_EQ(c.fact.first, 6);
+        ASSERT_TRUE(s.Settings(profiles[0].id).last);
+    }
+    // The next run opens the same record without a word and adds a game to it.
+    {
+        e2e::ChildTool tool(FC_REPLAY_TOOL, {"--record", record});
+        e2e::Player player(tool);
+        player.Do("click Quick Play");
+        player.Do("wait 1.2");
+        player.AnswerRight(true);
+        EXPECT_EQ(tool.Finish(), 0);
+        for (const std::string& line : player.Log())
+            EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;
+    }
+    const ProgramRun exported = RunProgram(FC_EXPORT_TOOL, {"--record", record}, scratch);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::vector<std::string> rows = Lines(exported.out);
+    ASSERT_EQ(rows.size(), 1u + 2 + 1 + 1);
+    EXPECT_EQ(rows[0],
+              "date and time,profile,first number,operator,second number,typed value,result,seconds,game "
+              "id,game kind");
+    EXPECT_EQ(rows[1].substr(0, 11), "2024-01-01 ") << "the replay tool's fixed date";
+    EXPECT_NE(rows[1].find(",Player 1,6,x,"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find("," + std::to_string(firstAnswer + 1) + ",wrong,"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[2].find("," + std::to_string(firstAnswer) + ",right,"), std::string::npos) << rows[2];
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 9), ",1,normal");
+    EXPECT_EQ(rows[4].substr(rows[4].size() - 13), ",2,quick play");
+    EXPECT_EQ(exported.out.find(std::to_string(thirdCardWrong) + ",wrong"), std::string::npos)
+        << "the lost card";
+}
+
+TEST(ProgressExport, CommandLine) {
+    Scratch scratch;
+    const std::string record = scratch.File("record.db");
+    {
+        learning::SqliteOpenResult r = learning::OpenSqliteStore(record);
+        ASSERT_TRUE(r.store);
+        learning::RecordStore& s = *r.store;
+        const auto ann = *s.AddProfile("Ann, \"the first\"");
+        const auto bo = *s.AddProfile("=Bo");
+        s.SetCurrentProfile(ann);
+        const auto g =
+            *s.BeginGame(bo, learning::GameKind::Practice, learning::ToLocalMillis({2024, 5, 6, 7, 8, 9, 0}));
+        s.RecordCard({g,
+                      {3, FlashCard::OperatorType::subtract, 4},
+                      learning::ToLocalMillis({2024, 5, 6, 7, 8, 9, 0}),
+                      {{-1, true, 1.25}},
+                      1.3});
+    }
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string out;       // exact, or "" for none
+        std::string errStart;  // the first words of standard error, or "" for nothing at all
+    };
+    const std::string header =
+        "date and time,profile,first number,operator,second number,typed value,result,seconds,game id,game "
+        "kind\r\n";
+    const std::vector<Row> table = {
+        {{"--record", record}, 0, header, ""},  // the current profile, Ann, has played nothing
+        {{"--record", record, "--profile", "=Bo"},
+         0,
+         header + "2024-05-06 07:08:10.250,'=Bo,3,-,4,-1,right,1.250,1,practice\r\n",
+         ""},
+        {{"--list", "--record", record}, 0, "Ann, \"the first\"\n=Bo\n", ""},
+        {{"--record", record, "--profile", "Nobody"},
+         1,
+         "",
+         "progress-export: no profile is named \"Nobody\""},
+        {{"--record", scratch.File("missing.db")}, 1, "", "progress-export: there is no learning record at "},
+        {{"--record"}, 2, "", "progress-export: --record needs a file name"},
+        {{"--frobnicate"}, 2, "", "progress-export: unknown option '--frobnicate'"},
+    };
+    for (const Row& row : table) {
+        std::string joined;
+        for (const auto& a : row.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const ProgramRun r = RunProgram(FC_EXPORT_TOOL, row.args, scratch);
+        EXPECT_EQ(r.status, row.status) << r.err;
+        EXPECT_EQ(r.out, row.out);
+        if (row.errStart.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.err.rfind(row.errStart, 0), 0u) << r.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("missing.db"))) << "the exporter makes no file";
+
+    const ProgramRun help = RunProgram(FC_EXPORT_TOOL, {"--help"}, scratch);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: progress-export", 0), 0u);
+    EXPECT_NE(help.out.find("--profile NAME"), std::string::npos);
+
+    const std::string file = scratch.File("out.csv");
+    const ProgramRun toFile =
+        RunProgram(FC_EXPORT_TOOL, {"--record", record, "--profile", "=Bo", "--output", file}, scratch);
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadAll(file),
+              RunProgram(FC_EXPORT_TOOL, {"--record", record, "--profile", "=Bo"}, scratch).out);
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// The record as the game feeds it: whole games played through the real scenes on the headless
+// driver (clicks on the title screen and the pad), with the record listening to the deck
+// controller's events; profiles and settings; and a store that cannot write.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "card_model/GameInfo.hpp"
+#include "event_bus/GameEvents.hpp"
+#include "event_bus/Messenger.hpp"
+#include "game_screen/FlashCardDeckBehavior.hpp"
+#include "host/Clock.hpp"
+#include "host/Log.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/MemoryStore.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "scenes/GameScenes.hpp"
+
+namespace {
+
+using learning::GameKind;
+using learning::LearningRecord;
+using learning::MemoryStore;
+using Op = FlashCard::OperatorType;
+
+// A store whose writes fail as on a full disk, while `failing` is set.
+class FullStore : public MemoryStore {
+  public:
+    bool failing = true;
+    int writes = 0;
+    std::string LastError() const override { return failing ? "database or disk is full" : ""; }
+    std::optional<learning::GameId> BeginGame(learning::ProfileId p, GameKind k,
+                                              learning::LocalMillis at) override {
+        ++writes;
+        return failing ? std::nullopt : MemoryStore::BeginGame(p, k, at);
+    }
+    std::optional<learning::CardId> RecordCard(const learning::CardRecord& c) override {
+        ++writes;
+        return failing ? std::nullopt : MemoryStore::RecordCard(c);
+    }
+    bool EndGame(learning::GameId g, learning::LocalMillis at) override {
+        ++writes;
+        return !failing && MemoryStore::EndGame(g, at);
+    }
+    bool SaveSettings(learning::ProfileId p, const learning::ProfileSettings& s) override {
+        ++writes;
+        return !failing && MemoryStore::SaveSettings(p, s);
+    }
+};
+
+class RecordedGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterGameScenes();
+        GameInfo::Reset();
+    }
+    void TearDown() override { GameInfo::Reset(); }
+
+    /// Installs a record on `store`, then opens the title screen.
+    LearningRecord& Start(std::unique_ptr<learning::RecordStore> store) {
+        LearningRecord& record = LearningRecord::Install(driver.Engine(), std::move(store));
+        EXPECT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
+        driver.Frames(2);
+        return record;
+    }
+
+    void Click(const std::string& name) { ASSERT_TRUE(driver.Click(name)) << name; }
+
+    FlashCardDeckBehavior* Deck() {
+        host::SceneObject* o = driver.Engine().Find("Deck");
+        return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
+    }
+
+    /// Plays from the title: picks the numbers and operators, presses Play, waits for the first card.
+    void Setup(std::initializer_list<int> numbers, std::initializer_list<const char*> operators,
+               const char* play = "Play") {
+        for (int n : numbers) Click("Number " + std::to_string(n));
+        for (const char* op : operators) Click(op);
+        Click(play);
+        ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+        shownAt = host::Clock::Time();
+        driver.RunSeconds(1.0f);  // the fade-in, which catches every tap while it lasts
+    }
+
+    /// Types `value` on the pad and presses OK; returns the game time of the frame the answer was judged in.
+    double Type(int value) {
+        for (char d : std::to_string(std::abs(value))) Click(std::string("Key ") + d);
+        if (value < 0) Click("Key Minus");
+        driver.Queue(host::InputEvent::PointerDown(Center("Key Submit")));
+        driver.Frame();
+        const double judged =
+            host::Clock::Time();  // the press lands in this frame's input, before its clock step
+        driver.Queue(host::InputEvent::PointerUp(Center("Key Submit")));
+        driver.Frame();
+        return judged;
+    }
+
+    host::Vec2 Center(const std::string& name) {
+        host::Widget* w = driver.Engine().FindService<host::UiService>()->FindWidget(name);
+        return w ? w->ScreenCenter() : host::Vec2{};
+    }
+
+    /// Answers the current card right (after `wrong` wrong answers) and waits for the next card or the end.
+    struct Answered {
+        learning::Fact fact;
+        double shown;
+        std::vector<double> judged;
+    };
+    Answered AnswerCard(int wrong = 0) {
+        const auto card = Deck()->CurrentFlashCard();
+        Answered a{{card->FirstNumber(), card->Operator(), card->SecondNumber()}, shownAt, {}};
+        for (int i = 0; i < wrong; ++i) a.judged.push_back(Type(card->Answer() + 1 + i));
+        a.judged.push_back(Type(card->Answer()));
+        driver.RunUntil(
+            [&] { return !Deck() || Deck()->WaitingForAnswer() || driver.Engine().Find("Game Over"); }, 600);
+        shownAt = host::Clock::Time();
+        return a;
+    }
+
+    platform::HeadlessDriver driver;
+    double shownAt = 0;  // game time of the frame that dealt the current card
+};
+
+TEST_F(RecordedGame, EveryCardOfAGameIsKeptWithItsSubmissionsAndTimes) {
+    LearningRecord& record = Start(std::make_unique<MemoryStore>());
+    EXPECT_EQ(record.Current().name, "Player 1");
+    host::LogCapture log;
+    Setup({3}, {"Subtract"});
+    std::vector<Answered> played;
+    for (int i = 0; i < 4; ++i) played.push_back(AnswerCard(i == 1 ? 2 : 0));
+    ASSERT_TRUE(driver.Engine().Find("Game Over"));
+
+    learning::RecordStore& store = record.Store();
+    const auto games = store.Games(record.Current().id);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].kind, GameKind::Normal);
+    ASSERT_TRUE(games[0].endedAt);
+    const learning::LocalMillis start = learning::ToLocalMillis(platform::HeadlessDriver::kStartDate);
+    EXPECT_NEAR(static_cast<double>(*games[0].endedAt - start), host::Clock::Time() * 1000.0, 20.0);
+
+    const auto cards = store.Cards(games[0].id);
+    ASSERT_EQ(cards.size(), 4u);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cards[i].fact, played[i].fact);
+        // Dated by the headless clock's fixed start plus game time; timed in game time from the deal.
+        EXPECT_NEAR(static_cast<double>(cards[i].shownAt - start), played[i].shown * 1000.0, 20.0);
+        ASSERT_EQ(cards[i].submissions.size(), played[i].judged.size());
+        for (std::size_t k = 0; k < played[i].judged.size(); ++k) {
+            EXPECT_EQ(cards[i].submissions[k].right, k + 1 == played[i].judged.size());
+            EXPECT_NEAR(cards[i].submissions[k].seconds, played[i].judged[k] - played[i].shown, 1.5 / 60);
+        }
+        EXPECT_GE(cards[i].completedSeconds, cards[i].submissions.back().seconds);
+    }
+    EXPECT_EQ(cards[1].submissions[0].value, 3 - cards[1].fact.second + 1);
+
+    // The choices of the game are the profile's "same as last time".
+    ASSERT_TRUE(record.Settings().last);
+    EXPECT_EQ(*record.Settings().last, (learning::LastChoice{{3}, {Op::subtract}, false}));
+    EXPECT_EQ(store.Settings(record.Current().id), record.Settings());
+
+    // The record says nothing in a game that goes well: the log is the game's own lines.
+    EXPECT_TRUE(log.Texts(host::LogLevel::Warning).empty());
+    EXPECT_TRUE(log.Texts(host::LogLevel::Error).empty());
+    EXPECT_EQ(log.CountStartingWith("Correct Answer: "), 4u);
+    EXPECT_EQ(log.CountStartingWith("Game Over. Number of retries: 1"), 1u);
+}
+
+TEST_F(RecordedGame, QuickPlayIsRecordedAsSuchAndLeavesTheLastChoiceAlone) {
+    auto store = std::make_unique<MemoryStore>();
+    const learning::ProfileId p = *store->AddProfile("Player 1");
+    learning::ProfileSettings s;
+    s.last = learning::LastChoice{{5, 6}, {Op::add}, true};
+    store->SaveSettings(p, s);
+    LearningRecord& record = Start(std::move(store));
+    Setup({}, {}, "Quick Play");
+    AnswerCard();
+    const auto games = record.Store().Games(p);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].kind, GameKind::QuickPlay);
+    EXPECT_EQ(record.Store().Cards(games[0].id).size(), 1u);
+    EXPECT_EQ(record.Settings().last, s.last);
+}
+
+TEST_F(RecordedGame, QuittingMidGameKeepsTheCompletedCardsAndNotTheOneInProgress) {
+    LearningRecord& record = Start(std::make_unique<MemoryStore>());
+    Setup({4}, {"Add"});
+    AnswerCard();
+    AnswerCard();
+    Type(Deck()->CurrentFlashCard()->Answer() + 5);  // a wrong answer on the third card
+    Click("Quit");
+    ASSERT_TRUE(driver.RunUntil([&] { return !Deck(); }, 600));
+    const auto games = record.Store().Games(record.Current().id);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_FALSE(games[0].endedAt) << "a game left before its end";
+    EXPECT_EQ(record.Store().Cards(games[0].id).size(), 2u);
+    EXPECT_EQ(record.CurrentGame(), std::optional<learning::GameId>{games[0].id})
+        << "until the next game starts";
+
+    // Playing again starts a new game; nothing of the abandoned card leaks into it.
+    driver.Frames(60);
+    Setup({}, {}, "Quick Play");
+    AnswerCard();
+    const auto after = record.Store().Games(record.Current().id);
+    ASSERT_EQ(after.size(), 2u);
+    const auto cards = record.Store().Cards(after[1].id);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].submissions.size(), 1u);
+}
+
+TEST_F(RecordedGame, AStoreThatCannotWriteGivesOneWarningAndTheGamePlaysOn) {
+    auto full = std::make_unique<FullStore>();
+    FullStore* store = full.get();
+    store->failing = false;
+    store->AddProfile("Player 1");
+    store->failing = true;
+    host::LogCapture log;
+    LearningRecord& record = Start(std::move(full));
+    Setup({1}, {"Subtract"});
+    AnswerCard(1);
+    AnswerCard();
+    ASSERT_TRUE(driver.Engine().Find("Game Over"));
+    EXPECT_EQ(store->writes, 2) << "the settings and the game; a game not begun takes no cards";
+    EXPECT_EQ(log.Texts(host::LogLevel::Warning),
+              (std::vector<std::string>{
+                  "The learning record could not keep the settings (database or disk is full); "
+                  "the game goes on without recording."}));
+    EXPECT_FALSE(record.Recording());
+    EXPECT_EQ(log.CountStartingWith("Game Over. Number of retries: 1"), 1u);
+
+    // Once the store writes again, so does the record, still without a word.
+    store->failing = false;
+    Click("Play Again");
+    ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+    AnswerCard();
+    EXPECT_TRUE(record.Recording());
+    EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);
+}
+
+TEST(LearningRecordService, StopsListeningWhenItsEngineGoes) {
+    {
+        platform::HeadlessDriver driver;
+        LearningRecord::Install(driver.Engine(), nullptr);
+        EXPECT_NE(LearningRecord::Find(), nullptr);
+    }
+    EXPECT_THROW(Messenger<>::Broadcast(GameEvents::CardCompleted), MessengerInternal::BroadcastException);
+    EXPECT_THROW(Messenger<std::int32_t>::Broadcast(GameEvents::GameStarted, 0),
+                 MessengerInternal::BroadcastException);
+}
+
+class Profiles : public ::testing::Test {
+  protected:
+    LearningRecord record;
+};
+
+TEST_F(Profiles, AFreshRecordStartsWithPlayerOneAndTheChoiceIsKept) {
+    auto store = std::make_unique<MemoryStore>();
+    MemoryStore* s = store.get();
+    record.Open(std::move(store));
+    EXPECT_EQ(record.Current().name, "Player 1");
+    const auto zoe = record.AddProfile("  Zo\xC3\xAB \"Z\"\tO'Neil \xF0\x9F\xA6\x8A ");
+    ASSERT_TRUE(zoe);
+    EXPECT_EQ(record.Current().name, "Player 1") << "adding does not switch";
+    ASSERT_TRUE(record.Select(*zoe));
+    EXPECT_EQ(record.Current().name, "Zo\xC3\xAB \"Z\" O'Neil \xF0\x9F\xA6\x8A");
+    EXPECT_FALSE(record.Select(12345));
+    EXPECT_EQ(s->CurrentProfile(), zoe) << "kept for the next run";
+
+    // The next run (the same store opened again) finds Zoë playing, with her settings.
+    ASSERT_TRUE(record.SetSoundOn(false));
+    ASSERT_TRUE(record.SetLanguage("fr"));
+    ASSERT_TRUE(record.SetReadAloud(true));
+    LearningRecord next;
+    next.Open(std::make_unique<MemoryStore>(*s));
+    EXPECT_EQ(next.Current().id, *zoe);
+    EXPECT_EQ(next.Settings(), (learning::ProfileSettings{false, true, "fr", std::nullopt}));
+}
+
+TEST_F(Profiles, NamesAreCheckedAndRefusedWithAReason) {
+    record.Open(nullptr);
+    struct Row {
+        std::string typed;
+        learning::NameProblem problem;
+    };
+    const std::vector<Row> table = {
+        {"", learning::NameProblem::Empty},
+        {" \t\n ", learning::NameProblem::Empty},
+        {"Player 1", learning::NameProblem::Taken},
+        {std::string(41, 'a'), learning::NameProblem::TooLong},
+        {"bad \xFF byte", learning::NameProblem::NotText},
+        {"Sam", learning::NameProblem::None},
+    };
+    for (const Row& row : table) {
+        learning::NameProblem problem{};
+        const auto id = record.AddProfile(row.typed, &problem);
+        EXPECT_EQ(problem, row.problem) << row.typed;
+        EXPECT_EQ(id.has_value(), row.problem == learning::NameProblem::None) << row.typed;
+    }
+    const auto profiles = record.Profiles();
+    ASSERT_EQ(profiles.size(), 2u);
+    learning::NameProblem problem{};
+    EXPECT_FALSE(record.RenameProfile(profiles[1].id, "Player 1", &problem));
+    EXPECT_EQ(problem, learning::NameProblem::Taken);
+    EXPECT_TRUE(record.RenameProfile(profiles[0].id, "Player 1 ", &problem)) << "its own name is not taken";
+    EXPECT_TRUE(record.RenameProfile(profiles[0].id, "Alex", &problem));
+    EXPECT_EQ(record.Current().name, "Alex");
+}
+
+TEST_F(Profiles, DeletingTheCurrentProfileSelectsAnotherAndTheLastLeavesAFreshPlayerOne) {
+    record.Open(nullptr);
+    const learning::ProfileId first = record.Current().id;
+    const auto second = record.AddProfile("Second");
+    ASSERT_TRUE(second && record.Select(*second));
+    ASSERT_TRUE(record.SetSoundOn(false));
+    ASSERT_TRUE(record.DeleteProfile(*second));
+    EXPECT_EQ(record.Current().id, first);
+    EXPECT_TRUE(record.Settings().soundOn) << "the other profile's own settings";
+    EXPECT_FALSE(record.DeleteProfile(*second));
+    ASSERT_TRUE(record.DeleteProfile(first));
+    ASSERT_EQ(record.Profiles().size(), 1u);
+    EXPECT_EQ(record.Current().name, "Player 1");
+    EXPECT_NE(record.Current().id, first);
+}
+
+TEST_F(Profiles, SameAsLastTimeFillsGameInfoWhenThereIsALastChoice) {
+    record.Open(nullptr);
+    GameInfo::Reset();
+    EXPECT_FALSE(record.ApplyLastChoice());
+    EXPECT_TRUE(GameInfo::numbers.empty());
+    learning::ProfileSettings s = record.Settings();
+    s.last = learning::LastChoice{{9, 2}, {Op::multiply, Op::subtract}, true};
+    ASSERT_TRUE(record.SaveSettings(s));
+    GameInfo::randomGame = true;
+    const std::vector<int32_t>* numbers = &GameInfo::numbers;
+    ASSERT_TRUE(record.ApplyLastChoice());
+    EXPECT_EQ(GameInfo::numbers, (std::vector<int32_t>{9, 2}));
+    EXPECT_EQ(&GameInfo::numbers, numbers) << "the same list object";
+    EXPECT_EQ(GameInfo::operators, (std::vector<Op>{Op::multiply, Op::subtract}));
+    EXPECT_TRUE(GameInfo::allowNegative);
+    EXPECT_FALSE(GameInfo::randomGame);
+    GameInfo::Reset();
+}
+
+}  // namespace

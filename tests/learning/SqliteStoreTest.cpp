@@ -1,0 +1,356 @@
+// The SQLite file beyond the shared contract: migration of a file written by the first schema,
+// files that cannot be read (moved aside for play, refused for export), folders and disks that
+// cannot be written, and where the file lives.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "learning/LearningTestKit.hpp"
+#include "learning/MemoryStore.hpp"
+#include "learning/SqliteStore.hpp"
+
+namespace {
+
+using learning::Fact;
+using learning::SqliteOpenOptions;
+using learning::SqliteOpenResult;
+using learning_test::TempDir;
+using Op = FlashCard::OperatorType;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+}
+
+std::int64_t Scalar(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::int64_t v = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+// A file exactly as the first schema wrote it (kept frozen here: the code's migrations may move on,
+// the files already on children's computers do not): two cards of 7 x 8 and one of 2 + 2.
+void WriteVersion1File(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    Exec(db, R"sql(
+PRAGMA journal_mode = WAL;
+CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE profiles(id INTEGER PRIMARY KEY, name TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE TABLE settings(profile_id INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,
+                      PRIMARY KEY(profile_id, key)) WITHOUT ROWID;
+CREATE TABLE games(id INTEGER PRIMARY KEY, profile_id INTEGER NOT NULL, kind INTEGER NOT NULL,
+                   started_at INTEGER NOT NULL, ended_at INTEGER);
+CREATE INDEX games_by_profile ON games(profile_id, id);
+CREATE TABLE cards(id INTEGER PRIMARY KEY, game_id INTEGER NOT NULL, profile_id INTEGER NOT NULL,
+                   operator INTEGER NOT NULL, first_number INTEGER NOT NULL, second_number INTEGER NOT NULL,
+                   shown_at INTEGER NOT NULL, completed_ms INTEGER NOT NULL);
+CREATE INDEX cards_by_game ON cards(game_id, id);
+CREATE INDEX cards_by_profile ON cards(profile_id, id);
+CREATE TABLE submissions(card_id INTEGER NOT NULL, seq INTEGER NOT NULL, value INTEGER NOT NULL,
+                         right INTEGER NOT NULL, ms INTEGER NOT NULL, PRIMARY KEY(card_id, seq)) WITHOUT ROWID;
+PRAGMA application_id = 1178825316;
+PRAGMA user_version = 1;
+INSERT INTO profiles VALUES(1, 'Mia', 1704099600000);
+INSERT INTO meta VALUES('current_profile', 1);
+INSERT INTO settings VALUES(1, 'sound', '0'), (1, 'last_numbers', '7,8'), (1, 'last_operators', '2'),
+                           (1, 'last_allow_negative', '0');
+INSERT INTO games VALUES(1, 1, 0, 1704099600000, 1704099660000);
+INSERT INTO cards VALUES(1, 1, 1, 2, 7, 8, 1704099601000, 4200);
+INSERT INTO submissions VALUES(1, 0, 54, 0, 2000), (1, 1, 56, 1, 4100);
+INSERT INTO cards VALUES(2, 1, 1, 0, 2, 2, 1704099610000, 1300);
+INSERT INTO submissions VALUES(2, 0, 4, 1, 1250);
+INSERT INTO cards VALUES(3, 1, 1, 2, 7, 8, 1704099620000, 2100);
+INSERT INTO submissions VALUES(3, 0, 56, 1, 2000);
+)sql");
+    sqlite3_close(db);
+}
+
+TEST(SqliteStore, MigratesAFileOfTheFirstSchemaKeepingEveryCard) {
+    TempDir dir;
+    const std::string path = dir.File("record.db");
+    WriteVersion1File(path);
+    {
+        SqliteOpenResult r = learning::OpenSqliteStore(path);
+        ASSERT_TRUE(r.store) << r.message;
+        EXPECT_EQ(r.message, "");
+        learning::RecordStore& s = *r.store;
+        EXPECT_EQ(s.CurrentProfile(), std::optional<learning::ProfileId>{1});
+        const learning::ProfileSettings settings = s.Settings(1);
+        EXPECT_FALSE(settings.soundOn);
+        ASSERT_TRUE(settings.last);
+        EXPECT_EQ(settings.last->numbers, (std::vector<std::int32_t>{7, 8}));
+        EXPECT_EQ(s.FactSummaries(1),
+                  (std::vector<learning::FactSummary>{{{2, Op::add, 2}, 1, 1, 1.25},
+                                                      {{7, Op::multiply, 8}, 2, 1, 3.05}}));
+        EXPECT_EQ(s.LastMeetings(1, {7, Op::multiply, 8}, 3),
+                  (std::vector<learning::Meeting>{{1, 1704099620000, true, 0, 2.0},
+                                                  {1, 1704099601000, false, 1, 4.1}}));
+        // New cards go on from the migrated figures.
+        learning::CardRecord card{1, {7, Op::multiply, 8}, 1704099630000, {{56, true, 1.5}}, 1.6};
+        ASSERT_TRUE(s.RecordCard(card));
+        EXPECT_EQ(s.FactSummaries(1).back(), (learning::FactSummary{{7, Op::multiply, 8}, 3, 2, 2.0}));
+    }
+    EXPECT_EQ(Scalar(path, "PRAGMA user_version"), learning::SqliteSchemaVersion());
+    // Opening again migrates nothing more.
+    SqliteOpenResult again = learning::OpenSqliteStore(path);
+    ASSERT_TRUE(again.store);
+    EXPECT_EQ(again.store->FactSummaries(1).back().cards, 3);
+}
+
+TEST(SqliteStore, TheExporterReadsAnOlderFileWithoutChangingIt) {
+    TempDir dir;
+    const std::string path = dir.File("record.db");
+    WriteVersion1File(path);
+    {  // fold the journal into the file, so the file alone is compared
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        Exec(db, "PRAGMA journal_mode = DELETE");
+        sqlite3_close(db);
+    }
+    const std::string before = ReadFile(path);
+    SqliteOpenOptions exporter;
+    exporter.forPlay = false;
+    {
+        SqliteOpenResult r = learning::OpenSqliteStore(path, exporter);
+        ASSERT_TRUE(r.store) << r.message;
+        std::size_t rows = 0;
+        r.store->ForEachSubmission(1, [&](const learning::SubmissionRow&) { ++rows; });
+        EXPECT_EQ(rows, 4u);
+        EXPECT_FALSE(r.store->AddProfile("Nope")) << "the exporter writes nothing";
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(learning::OpenSqliteStore(dir.File("missing.db"), exporter).store);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing.db")));
+}
+
+// Files the game cannot read as its record: each is moved aside, under a name given in the message,
+// with its bytes intact, and a fresh record starts; the exporter refuses them and leaves them be.
+TEST(SqliteStore, AnUnreadableFileIsMovedAsideAndAFreshRecordStarts) {
+    struct Row {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* nameMark;  // in the moved file's name
+        const char* reason;    // in the message
+    };
+    auto sql = [](const char* statements) {
+        return [statements](const std::string& path) {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            Exec(db, statements);
+            sqlite3_close(db);
+        };
+    };
+    const std::vector<Row> table = {
+        {"not SQLite at all", [](const std::string& p) { WriteFile(p, std::string(8192, 'z')); },
+         ".unreadable-", "could not be read"},
+        {"another program's database",
+         sql("CREATE TABLE photos(id INTEGER PRIMARY KEY); INSERT INTO photos VALUES(1);"), ".unreadable-",
+         "is not a Flash Cards record"},
+        {"made by a newer version",
+         sql("PRAGMA application_id = 1178825316; PRAGMA user_version = 99; CREATE TABLE future(x);"),
+         ".newer-", "was made by a newer version of Flash Cards (record version 99)"},
+        {"a record with its schema page damaged",
+         [](const std::string& p) {
+             { learning::OpenSqliteStore(p).store->AddProfile("Lost"); }
+             std::string bytes = ReadFile(p);
+             for (std::size_t i = 100; i < 4096 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+             WriteFile(p, bytes);
+         },
+         ".unreadable-", "could not be read"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        const std::string path = dir.File("record.db");
+        row.make(path);
+        const std::string bytes = ReadFile(path);
+
+        SqliteOpenOptions exporter;
+        exporter.forPlay = false;
+        SqliteOpenResult refused = learning::OpenSqliteStore(path, exporter);
+        EXPECT_FALSE(refused.store);
+        EXPECT_NE(refused.message.find(row.reason), std::string::npos) << refused.message;
+        EXPECT_EQ(ReadFile(path), bytes) << "the exporter leaves it as it was";
+
+        SqliteOpenResult r = learning::OpenSqliteStore(path);
+        ASSERT_TRUE(r.store) << r.message;
+        ASSERT_NE(r.movedAsideTo, "");
+        EXPECT_NE(r.movedAsideTo.find(row.nameMark), std::string::npos) << r.movedAsideTo;
+        EXPECT_EQ(std::filesystem::path(r.movedAsideTo).parent_path(), dir.Path());
+        EXPECT_EQ(ReadFile(r.movedAsideTo), bytes);
+        EXPECT_EQ(r.message.rfind("The learning record " + path + " " + row.reason, 0), 0u) << r.message;
+        const std::string tail = "; it was moved to " + r.movedAsideTo + " and a fresh record starts.";
+        EXPECT_TRUE(r.message.size() > tail.size() &&
+                    r.message.compare(r.message.size() - tail.size(), tail.size(), tail) == 0)
+            << r.message;
+        EXPECT_TRUE(r.store->Profiles().empty());
+        EXPECT_TRUE(r.store->AddProfile("Player 1"));
+        r.store.reset();
+        // The fresh record is a record: it opens again without a word.
+        SqliteOpenResult again = learning::OpenSqliteStore(path);
+        ASSERT_TRUE(again.store);
+        EXPECT_EQ(again.message, "");
+        EXPECT_EQ(again.store->Profiles().size(), 1u);
+    }
+}
+
+// Marks a folder unwritable, for root too (the immutable flag), and gives it back when done.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(const std::filesystem::path& p) : path_(p) {
+        std::filesystem::permissions(p,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        fd_ = ::open(p.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ReadOnlyFolder() {
+        int flags = 0;
+        if (immutable_ && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+    }
+    /// Whether a file can still be made in it (root without the immutable flag can).
+    bool Writable() const {
+        const std::string probe = (path_ / "probe").string();
+        const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
+        if (fd < 0) return false;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return true;
+    }
+
+  private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool immutable_ = false;
+};
+
+TEST(SqliteStore, AFolderThatCannotBeWrittenGivesAWarningAndAnUnkeptRecord) {
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "a record already there" : "no record yet");
+        TempDir dir;
+        const std::filesystem::path folder = dir.Path() / "flashcards";
+        std::filesystem::create_directory(folder);
+        const std::string path = (folder / "record.db").string();
+        if (existing) learning::OpenSqliteStore(path).store->AddProfile("Kept");
+        ReadOnlyFolder lock(folder);
+        if (lock.Writable()) GTEST_SKIP() << "this file system lets the test's user write a read-only folder";
+
+        std::string warning;
+        std::unique_ptr<learning::RecordStore> store = learning::OpenRecordForPlay(path, warning);
+        ASSERT_TRUE(store);
+        EXPECT_NE(dynamic_cast<learning::MemoryStore*>(store.get()), nullptr);
+        EXPECT_EQ(warning.rfind("The learning record " + path + " cannot be ", 0), 0u) << warning;
+        EXPECT_NE(warning.find("; the game goes on without recording."), std::string::npos) << warning;
+        EXPECT_TRUE(store->AddProfile("Player 1")) << "the run still has a record in memory";
+    }
+}
+
+TEST(SqliteStore, AFullDiskRefusesTheCardWholeAndKeepsEveryEarlierOne) {
+    TempDir dir;
+    SqliteOpenOptions small;
+    small.maxBytes = 96 * 1024;
+    SqliteOpenResult r = learning::OpenSqliteStore(dir.File("record.db"), small);
+    ASSERT_TRUE(r.store) << r.message;
+    learning::RecordStore& s = *r.store;
+    const learning::ProfileId p = *s.AddProfile("P");
+    const learning::GameId g = *s.BeginGame(p, learning::GameKind::Normal, 0);
+    int kept = 0;
+    std::optional<learning::CardId> last;
+    for (int i = 0; i < 100000; ++i) {
+        std::vector<learning::Submission> subs(20, learning::Submission{1, false, 0.5});
+        subs.push_back({i % 13, true, 3.0});
+        last = s.RecordCard({g, {i % 12 + 1, Op::multiply, i % 13}, i * 1000LL, subs, 3.1});
+        if (!last) break;
+        ++kept;
+    }
+    ASSERT_FALSE(last) << "the file never filled";
+    EXPECT_NE(s.LastError().find("full"), std::string::npos) << s.LastError();
+    EXPECT_GT(kept, 10);
+    EXPECT_EQ(static_cast<int>(s.Cards(g).size()), kept);
+    std::int64_t cards = 0;
+    for (const auto& f : s.FactSummaries(p)) cards += f.cards;
+    EXPECT_EQ(cards, kept) << "the figures count exactly the cards kept";
+}
+
+TEST(SqliteStore, TheFileLivesUnderTheUsersDataFolder) {
+    struct Row {
+        const char* xdg;   // nullptr: unset
+        const char* home;  // nullptr: unset
+        std::string expected;
+    };
+    const std::vector<Row> table = {
+        {"/data/me", "/home/me", "/data/me/flashcards/record.db"},
+        {nullptr, "/home/me", "/home/me/.local/share/flashcards/record.db"},
+        {"", "/home/me", "/home/me/.local/share/flashcards/record.db"},
+        {"relative/path", "/home/me", "/home/me/.local/share/flashcards/record.db"},
+        {nullptr, nullptr, ""},
+        {nullptr, "not/absolute", ""},
+    };
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> keepXdg = oldXdg ? std::optional<std::string>(oldXdg) : std::nullopt;
+    const std::optional<std::string> keepHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    for (const Row& row : table) {
+        row.xdg ? setenv("XDG_DATA_HOME", row.xdg, 1) : unsetenv("XDG_DATA_HOME");
+        row.home ? setenv("HOME", row.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(learning::DefaultRecordPath(), row.expected) << (row.xdg ? row.xdg : "(unset)");
+    }
+    keepXdg ? setenv("XDG_DATA_HOME", keepXdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    keepHome ? setenv("HOME", keepHome->c_str(), 1) : unsetenv("HOME");
+}
+
+TEST(SqliteStore, TheFirstRunMakesThePrivateFolderAndFile) {
+    TempDir dir;
+    const std::string path = (dir.Path() / "share" / "flashcards" / "record.db").string();
+    SqliteOpenResult r = learning::OpenSqliteStore(path);
+    ASSERT_TRUE(r.store) << r.message;
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(dir.Path() / "share" / "flashcards").permissions() & perms::all,
+              perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
+    r.store.reset();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+}  // namespace
