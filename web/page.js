@@ -318,12 +318,17 @@
   // The mirror follows the frame in a task of its own: building its elements and laying them out
   // would otherwise lengthen the frame's task, and input waits for a task to end. Only the newest
   // list is applied.
+  // A focus asked for in the same frame waits for the elements it names.
   let pendingMirror = null;
+  let pendingFocus = 0;
   function accessibility(json) {
     if (pendingMirror === null) setTimeout(() => {
       const nodes = JSON.parse(pendingMirror);
       pendingMirror = null;
       if (running) updateMirror(nodes);
+      const id = pendingFocus;
+      pendingFocus = 0;
+      if (id) focus(id);
     }, 0);
     pendingMirror = json;
   }
@@ -501,6 +506,10 @@
    * on the keyboard or a screen reader: the element they were on (Play) is gone with its screen.
    */
   function focus(id) {
+    if (pendingMirror !== null) {
+      pendingFocus = id;
+      return;
+    }
     const el = mirrored.get(id);
     if (!el || !byKeys) return;
     if (el.tagName !== 'BUTTON') el.tabIndex = -1;  // a text element takes focus only when asked
