@@ -39,7 +39,7 @@ const PROFILES = {
 const NUMBERS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '10', '11', '12'];
 const DECKS = {
   13: { numbers: ['7'], operators: ['+'] },
-  402: { numbers: NUMBERS, operators: ['+', '-', 'x'] },
+  402: { numbers: NUMBERS, operators: ['+', '-', '\u00d7'] },  // the times sign as the mirror names it
 };
 
 function runsArg() {

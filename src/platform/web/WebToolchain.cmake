@@ -7,9 +7,10 @@ endif()
 
 # A phone downloads every byte before the first frame: the release build is optimised for size, its
 # final wasm pass for size above all (a frame of the game is a few microseconds either way).
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
-add_link_options("$<$<CONFIG:Release>:-Oz>")
+# Link-time optimisation lets the linker drop and fold across the libraries.
+set(CMAKE_C_FLAGS_RELEASE "-Os -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -flto -DNDEBUG")
+add_link_options("$<$<CONFIG:Release>:-Oz>" "$<$<CONFIG:Release>:-flto>")
 
 include(${CMAKE_CURRENT_LIST_DIR}/WebBox2D.cmake)
 
