@@ -15,7 +15,7 @@ packages=(
 # Extra groups, asked for by name: `install-deps.sh web` adds the browser build's tools.
 for group in "$@"; do
   case "$group" in
-    web) packages+=(emscripten chromium python3 dpkg-dev); command -v npm >/dev/null 2>&1 || packages+=(nodejs npm) ;;  # a node that brings its own npm conflicts with Debian's npm
+    web) packages+=(emscripten chromium python3 dpkg-dev node-terser); command -v npm >/dev/null 2>&1 || packages+=(nodejs npm) ;;  # a node that brings its own npm conflicts with Debian's npm
     x11) packages+=(xvfb xauth) ;;
     *) echo "install-deps: unknown group '$group' (known: web, x11)" >&2; exit 2 ;;
   esac

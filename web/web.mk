@@ -29,7 +29,7 @@ web-node-deps: web-deps
 web-build: web-deps
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release -DFC_BOX2D_SOURCE_DIR=$$(bash scripts/fetch-box2d-source.sh $(WEB_OBJ)/_box2d) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_OBJ) --target flashcards-web -j $(JOBS)
-	@node web/tools/build-site.js --game $(WEB_OBJ)/apps/flashcards-web --out $(WEB_OUT)
+	@$(WEB_ENV) node web/tools/build-site.js --game $(WEB_OBJ)/apps/flashcards-web --out $(WEB_OUT)
 
 web: web-build
 	@node web/serve.js --root $(WEB_OUT) --port $(WEB_PORT) --host $(WEB_HOST)

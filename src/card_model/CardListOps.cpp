@@ -22,18 +22,23 @@ void Sort(FlashCardList& list) {
               });
 }
 
-host::Json ToJson(const FlashCardList& list) {
-    host::Json array = host::Json::array();
+void WriteJson(host::JsonWriter& out, const FlashCardList& list) {
+    out.BeginArray();
     for (const auto& card : list) {
-        array.push_back(card ? card->ToJson() : host::Json(nullptr));
+        if (card)
+            card->WriteJson(out);
+        else
+            out.Null();
     }
-    return array;
+    out.EndArray();
 }
 
 std::string DeckJsonString(const FlashCardList& list, bool prettyPrint) {
-    host::Json json = host::Json::object();
-    json["_deck"] = ToJson(list);
-    return prettyPrint ? json.dump(2) : json.dump();
+    host::JsonWriter out(prettyPrint ? 2 : -1);
+    out.BeginObject().Key("_deck");
+    WriteJson(out, list);
+    out.EndObject();
+    return out.Text();
 }
 
 }  // namespace card_list

@@ -2,7 +2,7 @@
 // The list work that the playing deck and the results record share, kept in one place so both behave
 // identically. Internal to the card model.
 #include "card_model/FlashCard.hpp"
-#include "host/Json.hpp"
+#include "host/JsonWriter.hpp"
 
 namespace card_list {
 
@@ -10,8 +10,8 @@ namespace card_list {
 void Append(FlashCardList& target, const FlashCardList& source);
 /// Ascending by FlashCard::CompareTo; null entries first, as "nothing" sorts before every card.
 void Sort(FlashCardList& list);
-/// JSON array of the card objects in list order; a null entry is written as JSON null.
-host::Json ToJson(const FlashCardList& list);
+/// Writes the JSON array of the card objects in list order; a null entry is written as JSON null.
+void WriteJson(host::JsonWriter& out, const FlashCardList& list);
 /// {"_deck": [...]}, compact or indented by two spaces.
 std::string DeckJsonString(const FlashCardList& list, bool prettyPrint);
 

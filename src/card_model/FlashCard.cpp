@@ -77,19 +77,21 @@ std::string FlashCard::ToString() const {
            " Incorrect: " + std::to_string(_timesAnsweredIncorrect);
 }
 
-host::Json FlashCard::ToJson() const {
-    host::Json json = host::Json::object();
-    json["_firstNumber"] = _firstNumber;
-    json["_secondNumber"] = _secondNumber;
-    json["_operator"] = static_cast<int32_t>(_operator);
-    json["_timesPresented"] = _timesPresented;
-    json["_timesAnsweredCorrect"] = _timesAnsweredCorrect;
-    json["_timesAnsweredIncorrect"] = _timesAnsweredIncorrect;
-    return json;
+void FlashCard::WriteJson(host::JsonWriter& out) const {
+    out.BeginObject()
+        .Member("_firstNumber", _firstNumber)
+        .Member("_secondNumber", _secondNumber)
+        .Member("_operator", static_cast<int32_t>(_operator))
+        .Member("_timesPresented", _timesPresented)
+        .Member("_timesAnsweredCorrect", _timesAnsweredCorrect)
+        .Member("_timesAnsweredIncorrect", _timesAnsweredIncorrect)
+        .EndObject();
 }
 
 std::string FlashCard::ToJsonString() const {
-    return ToJson().dump();
+    host::JsonWriter out;
+    WriteJson(out);
+    return out.Text();
 }
 
 FlashCardList FlashCard::GenerateFlashCardList(int32_t low, int32_t high, OperatorType op, int32_t baseNum) {

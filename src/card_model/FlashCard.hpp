@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/Json.hpp"
+#include "host/JsonWriter.hpp"
 
 class FlashCard;
 
@@ -75,9 +75,9 @@ class FlashCard {
     /// unknown operator.
     virtual std::string ToString() const;
 
-    /// The JSON object of the card; the operator is written as its integer value, known or not.
-    host::Json ToJson() const;
-    /// Compact JSON text of ToJson().
+    /// Writes the JSON object of the card; the operator is written as its integer value, known or not.
+    void WriteJson(host::JsonWriter& out) const;
+    /// Compact JSON text of the card's object.
     std::string ToJsonString() const;
 
     /// One row: baseNum op i for i = low ... high, ascending; empty when low > high.

@@ -1,11 +1,13 @@
 #include "host/Clock.hpp"
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
-#include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "host/Log.hpp"
+#include "host/NumberText.hpp"
 
 namespace host {
 namespace {
@@ -20,14 +22,17 @@ ClockState& State() {
     static ClockState state;
     return state;
 }
+// clock_gettime directly: std::chrono's clocks report a failure by throwing std::system_error, which
+// brings the C library's whole table of error texts into the browser build.
 uint32_t SystemTicks() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u);
 }
 LocalDateTime SystemNow() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::time_t t = now.tv_sec;
     std::tm tm{};
     localtime_r(&t, &tm);
     LocalDateTime d;
@@ -37,7 +42,7 @@ LocalDateTime SystemNow() {
     d.hour = tm.tm_hour;
     d.minute = tm.tm_min;
     d.second = tm.tm_sec;
-    d.millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    d.millisecond = static_cast<int>(now.tv_nsec / 1000000);
     return d;
 }
 }  // namespace
@@ -51,10 +56,10 @@ void Clock::SetTime(float seconds) { State().time = seconds; }
 void Clock::SetDeltaTime(float seconds) { State().deltaTime = seconds; }
 void Clock::SetFixedDeltaTime(float seconds) {
     if (!(std::isfinite(seconds) && seconds >= 0.0001f)) {
-        // %g is what a stream prints a number as by default; stdio keeps streams out of the browser build.
-        char text[128];
-        std::snprintf(text, sizeof text, "Clock.SetFixedDeltaTime: %g s is not a usable fixed step; it stays %g s",
-                      static_cast<double>(seconds), static_cast<double>(State().fixedDeltaTime));
+        // %g, as a stream prints a number by default.
+        const std::string text = "Clock.SetFixedDeltaTime: " + GeneralText(seconds) +
+                                 " s is not a usable fixed step; it stays " + GeneralText(State().fixedDeltaTime) +
+                                 " s";
         Log::Warning(text);
         return;
     }

@@ -33,7 +33,9 @@ void Log::Write(LogLevel level, std::string_view text) {
     const std::string line(text);
     auto& s = State();
     if (s.console) {
-        std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
+        // One write of the whole line (no printf: the browser build links none).
+        const std::string out = std::string("[") + LogLevelName(level) + "] " + line + "\n";
+        std::fwrite(out.data(), 1, out.size(), stderr);
     }
     // A sink may remove itself while it runs, so walk a copy of the handles.
     std::vector<std::size_t> handles;

@@ -1,6 +1,6 @@
 #include "learning/RecordCsv.hpp"
 
-#include <cstdio>
+#include "host/NumberText.hpp"
 
 namespace learning {
 
@@ -28,9 +28,9 @@ std::string CsvHeader() {
 }
 
 std::string CsvRow(const SubmissionRow& row, std::string_view profileName) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f",
-                  static_cast<double>(SecondsToMillis(row.submission.seconds)) / 1000.0);
+    // Seconds with three decimals from the whole milliseconds (0 ... 1e15), as %.3f would write them.
+    const std::int64_t ms = SecondsToMillis(row.submission.seconds);
+    const std::string seconds = std::to_string(ms / 1000) + "." + host::ZeroPadded(ms % 1000, 3);
     std::string line = FormatLocalMillis(row.at);
     line += ',';
     line += CsvTextField(profileName);

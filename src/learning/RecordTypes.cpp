@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
+
+#include "host/NumberText.hpp"
 
 namespace learning {
 
@@ -65,10 +66,10 @@ LocalMillis LocalNow() {
 
 std::string FormatLocalMillis(LocalMillis ms) {
     const host::LocalDateTime t = FromLocalMillis(ms);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.millisecond);
-    return buf;
+    using host::ZeroPadded;
+    return ZeroPadded(t.year, 4) + "-" + ZeroPadded(t.month, 2) + "-" + ZeroPadded(t.day, 2) + " " +
+           ZeroPadded(t.hour, 2) + ":" + ZeroPadded(t.minute, 2) + ":" + ZeroPadded(t.second, 2) + "." +
+           ZeroPadded(t.millisecond, 3);
 }
 
 std::int64_t LocalDay(LocalMillis ms) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "card_model/FlashCardSaveStats.hpp"
 #include "card_model/GameInfo.hpp"
+#include "host/NumberText.hpp"
 #include "language/Sentences.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
@@ -27,22 +27,18 @@ GameOverBehavior::PrettyTime GameOverBehavior::PrettyTime::FromSeconds(float sec
 }
 
 std::string GameOverBehavior::FormatGameTime(const PrettyTime& time) {
-    char buffer[64];
+    using host::ZeroPadded;
     const long long tenths = time.Milliseconds() / 100;
     const long long totalMinutes = time.totalMilliseconds / 60'000;
+    const std::string secondsAndTenths = ZeroPadded(time.Seconds(), 2) + "." + ZeroPadded(tenths, 1);
     if (totalMinutes >= 60) {
         // Within a day the hours field is the hours of the day; a day or more shows total hours
         // instead of starting again at 00.
         const long long hours = time.TotalHours() >= 24 ? time.TotalHours() : time.Hours();
-        std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld.%01lld", hours,
-                      static_cast<long long>(time.Minutes()), static_cast<long long>(time.Seconds()), tenths);
-    } else if (totalMinutes >= 1) {
-        std::snprintf(buffer, sizeof buffer, "%02lld:%02lld.%01lld", static_cast<long long>(time.Minutes()),
-                      static_cast<long long>(time.Seconds()), tenths);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%02lld.%01lld", static_cast<long long>(time.Seconds()), tenths);
+        return ZeroPadded(hours, 2) + ":" + ZeroPadded(time.Minutes(), 2) + ":" + secondsAndTenths;
     }
-    return buffer;
+    if (totalMinutes >= 1) return ZeroPadded(time.Minutes(), 2) + ":" + secondsAndTenths;
+    return secondsAndTenths;
 }
 
 void GameOverBehavior::Awake() {

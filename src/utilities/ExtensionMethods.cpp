@@ -1,34 +1,25 @@
 #include "utilities/ExtensionMethods.hpp"
 
+#include <cmath>
+#if !defined(__EMSCRIPTEN__)
 #include <cxxabi.h>
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
-#if !defined(__EMSCRIPTEN__)
 #include <locale>
+#include <memory>
 #endif
 
 #include "host/Clock.hpp"
+#include "host/NumberText.hpp"
+#include "utilities/MangledName.hpp"
 
 std::string ExtensionMethods::TimeText(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0.0f) return "0";
 
-    // to_chars never looks at the locale, so the separator is put in afterwards from the global one.
-    char buffer[32];
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
-    std::string text(buffer, result.ptr);
-#else
-    // Older libc++ (Emscripten's) has no floating-point to_chars; the standard defines this form of it
-    // as printf's %.7g, which gives the same text in the "C" locale those builds run in.
-    const int length = std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-    std::string text(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
-#endif
+    // printf's %.7g, written without stdio; the separator is put in afterwards from the global locale.
+    std::string text = host::GeneralText(value, 7);
 #if defined(__EMSCRIPTEN__)
     // Nothing in the browser build changes the locale from "C", and asking for its facet would link
     // the whole of the stream and locale library into the page.
@@ -82,11 +73,20 @@ float ExtensionMethods::NormalizeDeg(float f, float max) {
 }
 
 std::string ExtensionMethods::ShortTypeName(const std::type_info& type) {
+    // The class names of the game and its library (namespaces, nesting, templates, local and unnamed
+    // classes) are read straight from the mangled name, in every build.
+    if (std::optional<std::string> name = mangled_name::BareClassName(type.name())) return *std::move(name);
+#if defined(__EMSCRIPTEN__)
+    // The browser build carries no demangler (it would be a fifth of the page's code): a name the
+    // reader cannot read (a lambda with parameters, a type built from an expression) stays mangled.
+    return type.name();
+#else
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
     if (status != 0 || !demangled) return type.name();
     return ShortTypeName(std::string_view(demangled.get()));
+#endif
 }
 
 std::string ExtensionMethods::ShortTypeName(std::string_view name) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "card_model/CardTestHelpers.hpp"
+#include "host/Json.hpp"
 
 using namespace card_test;
 using ::testing::ElementsAre;

@@ -5,6 +5,7 @@
 
 #include "card_model/CardTestHelpers.hpp"
 #include "card_model/FlashCardDeck.hpp"
+#include "host/Json.hpp"
 #include "card_model/FullFlashCardDeck.hpp"
 #include "host/Clock.hpp"
 

@@ -1,5 +1,7 @@
 // Assembles the page in build-web/: the hand-written page files, the compiled game (.js and .wasm),
-// the icons, and the service worker with this build's file list and version.
+// the icons, and the service worker with this build's file list and version. Scripts are minified
+// (terser, from Debian's node-terser) and the page's comments and indentation dropped: a phone
+// downloads every byte of them before the first frame.
 //
 //   node web/tools/build-site.js --game DIR --out DIR
 'use strict';
@@ -7,6 +9,13 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { drawIcon, encodePng } = require('./icons.js');
+
+let terser;
+try {
+  terser = require('terser');
+} catch (e) {
+  throw new Error('no terser for node: run scripts/install-deps.sh web (NODE_PATH=/usr/share/nodejs)');
+}
 
 const WEB = path.resolve(__dirname, '..');
 const PAGE_FILES = ['index.html', 'record.js', 'page.js', 'speech.js', 'manifest.webmanifest'];
@@ -36,7 +45,29 @@ function write(file, bytes) {
   fs.writeFileSync(file, bytes);
 }
 
-function build({ game, out }) {
+/**
+ * A script as small as terser makes it without changing what it does: names local to a function are
+ * shortened, but nothing global and no property, so the page, the game's glue and the tests still
+ * meet under the same names (Module, Module.page, FlashRecord...).
+ */
+async function minifyScript(name, text) {
+  const result = await terser.minify(text, { ecma: 2020, compress: { passes: 2 }, mangle: true, format: { comments: false } });
+  if (result.error || typeof result.code !== 'string') throw new Error(`cannot minify ${name}: ${result.error || 'no output'}`);
+  return result.code;
+}
+
+/** The page without comments and indentation (it holds no preformatted text). */
+function compactHtml(text) {
+  return text
+    .replace(/<!--[\s\S]*?-->/g, '')
+    .replace(/\/\*[\s\S]*?\*\//g, '')
+    .split('\n')
+    .map((line) => line.trim())
+    .filter((line) => line)
+    .join('\n') + '\n';
+}
+
+async function build({ game, out }) {
   fs.mkdirSync(out, { recursive: true });
   const files = new Map();
   for (const f of PAGE_FILES) files.set(f, fs.readFileSync(path.join(WEB, f)));
@@ -44,6 +75,10 @@ function build({ game, out }) {
     const from = path.join(game, f);
     if (!fs.existsSync(from)) throw new Error(`missing ${from}: build the flashcards-web target first`);
     files.set(f, fs.readFileSync(from));
+  }
+  for (const [name, bytes] of files) {
+    if (name.endsWith('.js')) files.set(name, Buffer.from(await minifyScript(name, bytes.toString('utf8'))));
+    else if (name.endsWith('.html')) files.set(name, Buffer.from(compactHtml(bytes.toString('utf8'))));
   }
   for (const icon of ICONS) files.set(icon.file, encodePng(icon.size, icon.size, drawIcon(icon.size, icon.maskable)));
 
@@ -55,20 +90,19 @@ function build({ game, out }) {
   const worker = template
     .replace('@VERSION@', version)
     .replace('@FILES@', JSON.stringify(cached));
-  files.set('sw.js', Buffer.from(worker));
+  files.set('sw.js', Buffer.from(await minifyScript('sw.js', worker)));
 
   for (const [name, bytes] of files) write(path.join(out, name), bytes);
   return { version, files: [...files.keys()] };
 }
 
 if (require.main === module) {
-  try {
-    const { version, files } = build(args(process.argv.slice(2)));
+  build(args(process.argv.slice(2))).then(({ version, files }) => {
     console.log(`build-site: ${files.length} files, version ${version}`);
-  } catch (e) {
+  }).catch((e) => {
     console.error(`build-site: ${e.message}`);
     process.exit(1);
-  }
+  });
 }
 
 module.exports = { build };

@@ -28,26 +28,98 @@ function chunk(type, data) {
   return Buffer.concat([head, data, crc]);
 }
 
-/** An RGBA image (width * height * 4 bytes, rows top to bottom) as a PNG file. */
+/** The smaller of two deflate strategies for a PNG's image data. */
+function deflate(raw) {
+  const a = zlib.deflateSync(raw, { level: 9, memLevel: 9 });
+  const b = zlib.deflateSync(raw, { level: 9, memLevel: 9, strategy: zlib.constants.Z_FILTERED });
+  return a.length <= b.length ? a : b;
+}
+
+/**
+ * Rows of `bpp`-byte pixels, each behind the PNG filter that leaves the smallest sum of magnitudes
+ * (the usual heuristic), as one buffer ready to deflate.
+ */
+function filterRows(width, height, bpp, pixels) {
+  const stride = width * bpp;
+  const out = Buffer.alloc((stride + 1) * height);
+  const line = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const row = pixels.subarray(y * stride, (y + 1) * stride);
+    const up = y > 0 ? pixels.subarray((y - 1) * stride, y * stride) : null;
+    let best = null, bestType = 0, bestSum = Infinity;
+    for (let type = 0; type < 5; type++) {
+      let sum = 0;
+      for (let i = 0; i < stride; i++) {
+        const a = i >= bpp ? row[i - bpp] : 0, b = up ? up[i] : 0, c = up && i >= bpp ? up[i - bpp] : 0;
+        let predictor = 0;
+        if (type === 1) predictor = a;
+        else if (type === 2) predictor = b;
+        else if (type === 3) predictor = (a + b) >> 1;
+        else if (type === 4) {
+          const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+          predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        }
+        const v = (row[i] - predictor) & 0xff;
+        line[i] = v;
+        sum += v < 128 ? v : 256 - v;
+      }
+      if (sum < bestSum) { bestSum = sum; bestType = type; best = Buffer.from(line); }
+    }
+    out[y * (stride + 1)] = bestType;
+    best.copy(out, y * (stride + 1) + 1);
+  }
+  return out;
+}
+
+/**
+ * An RGBA image (width * height * 4 bytes, rows top to bottom) as a PNG file, losslessly: with a
+ * palette (transparency included) when it has no more than 256 colours, as the icons' flat shapes
+ * do, which makes the file a third of the size; as filtered RGBA otherwise.
+ */
 function encodePng(width, height, rgba) {
   if (!(Number.isInteger(width) && Number.isInteger(height) && width > 0 && height > 0)) {
     throw new RangeError(`icon size must be a positive whole number of pixels, got ${width} x ${height}`);
   }
   if (rgba.length !== width * height * 4) throw new RangeError('pixel data does not match the size');
-  const raw = Buffer.alloc((width * 4 + 1) * height);
-  for (let y = 0; y < height; y++) {
-    raw[y * (width * 4 + 1)] = 0;  // no filter
-    Buffer.from(rgba.buffer, rgba.byteOffset + y * width * 4, width * 4).copy(raw, y * (width * 4 + 1) + 1);
+  const pixels = Buffer.from(rgba.buffer, rgba.byteOffset, rgba.length);
+  const count = new Map();
+  for (let i = 0; i < pixels.length && count.size <= 256; i += 4) {
+    const key = pixels.readUInt32BE(i);
+    count.set(key, (count.get(key) || 0) + 1);
   }
   const ihdr = Buffer.alloc(13);
   ihdr.writeUInt32BE(width, 0);
   ihdr.writeUInt32BE(height, 4);
-  ihdr[8] = 8;  // bits per channel
-  ihdr[9] = 6;  // RGBA
+  ihdr[8] = 8;  // bits per channel or palette index
+  const chunks = [];
+  if (count.size <= 256) {
+    // Colours with some transparency first, so the transparency table stops at the last of them.
+    const colours = [...count.keys()].sort((a, b) => ((a & 0xff) === 255) - ((b & 0xff) === 255) || count.get(b) - count.get(a));
+    const index = new Map(colours.map((c, i) => [c, i]));
+    const plte = Buffer.alloc(colours.length * 3);
+    const alpha = [];
+    colours.forEach((c, i) => {
+      plte[i * 3] = c >>> 24;
+      plte[i * 3 + 1] = (c >>> 16) & 0xff;
+      plte[i * 3 + 2] = (c >>> 8) & 0xff;
+      if ((c & 0xff) !== 255) alpha.push(c & 0xff);
+    });
+    const indices = Buffer.alloc(width * height);
+    for (let i = 0; i < indices.length; i++) indices[i] = index.get(pixels.readUInt32BE(i * 4));
+    ihdr[9] = 3;  // palette
+    chunks.push(chunk('IHDR', ihdr), chunk('PLTE', plte));
+    if (alpha.length) chunks.push(chunk('tRNS', Buffer.from(alpha)));
+    // Palette indices are not numbers that predict each other: rows go unfiltered.
+    const raw = Buffer.alloc((width + 1) * height);
+    for (let y = 0; y < height; y++) indices.copy(raw, y * (width + 1) + 1, y * width, (y + 1) * width);
+    chunks.push(chunk('IDAT', deflate(raw)));
+  } else {
+    ihdr[9] = 6;  // RGBA
+    chunks.push(chunk('IHDR', ihdr), chunk('IDAT', deflate(filterRows(width, height, 4, pixels))));
+  }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', ihdr),
-    chunk('IDAT', zlib.deflateSync(raw, { level: 9 })),
+    ...chunks,
     chunk('IEND', Buffer.alloc(0)),
   ]);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "host/DrawList.hpp"
-#include "host/Json.hpp"
+#include "host/JsonWriter.hpp"
 
 namespace platform::web {
 namespace {
@@ -135,18 +135,27 @@ std::uint32_t AccessibilityTree::NodeIdOf(const Widget& w) const {
 }
 
 std::string AccessibilityTree::ToJson() const {
-    host::Json list = host::Json::array();
+    // Boxes are whole canvas units already; held to a range any page number keeps exactly.
+    const auto whole = [](float v) -> std::int64_t {
+        if (!(v > -1e9f)) return v < 0 ? -1000000000 : 0;
+        return v < 1e9f ? static_cast<std::int64_t>(v) : 1000000000;
+    };
+    host::JsonWriter out;
+    out.BeginArray();
     for (const AccessibleNode& n : nodes_)
-        list.push_back({{"id", n.id},
-                        {"role", AccessibleRoleName(n.role)},
-                        {"name", n.name},
-                        {"disabled", n.disabled},
-                        {"checked", n.checked},
-                        {"x", n.rect.center.x},
-                        {"y", n.rect.center.y},
-                        {"w", n.rect.size.x},
-                        {"h", n.rect.size.y}});
-    return list.dump();
+        out.BeginObject()
+            .Member("id", n.id)
+            .Member("role", AccessibleRoleName(n.role))
+            .Member("name", n.name)
+            .Member("disabled", n.disabled)
+            .Member("checked", n.checked)
+            .Member("x", whole(n.rect.center.x))
+            .Member("y", whole(n.rect.center.y))
+            .Member("w", whole(n.rect.size.x))
+            .Member("h", whole(n.rect.size.y))
+            .EndObject();
+    out.EndArray();
+    return out.Text();
 }
 
 }  // namespace platform::web

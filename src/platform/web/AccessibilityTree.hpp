@@ -49,7 +49,7 @@ public:
     std::uint32_t NodeIdOf(const host::Widget& w) const;
 
     /// The nodes as a compact JSON array of {"id","role","name","disabled","checked","x","y","w","h"}
-    /// (x, y the centre), the form the page reads.
+    /// (x, y the centre, all four whole canvas units), the form the page reads.
     std::string ToJson() const;
 
 private:

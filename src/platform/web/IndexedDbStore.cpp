@@ -3,8 +3,8 @@
 #include <emscripten.h>
 
 #include <cmath>
-#include <cstdio>
 
+#include "host/NumberText.hpp"
 #include "learning/ProfileName.hpp"
 
 extern "C" {
@@ -23,9 +23,7 @@ std::string Quote(std::string_view text) {
             out += '\\';
             out += ch;
         } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
+            out += "\\u" + host::HexPadded(c, 4);
         } else {
             out += ch;
         }
