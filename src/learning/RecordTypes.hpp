@@ -146,6 +146,15 @@ struct FactSummary {
     bool operator==(const FactSummary&) const = default;
 };
 
+/// The completed cards of one local day (LocalDay of their appearance).
+struct DayFigures {
+    std::int64_t day = 0;
+    std::int64_t cards = 0;
+    /// Of those, the cards whose first submission was right.
+    std::int64_t rightFirstTime = 0;
+    bool operator==(const DayFigures&) const = default;
+};
+
 /// One submission with what an export row needs, in recording order.
 struct SubmissionRow {
     /// Local date and time of the submission (the card's appearance plus its seconds).
