@@ -165,17 +165,18 @@ void ProgressBehavior::Load() {
     const std::int64_t today = learning::LocalDay(learning::LocalNow());
     learning::LearningRecord* record = learning::LearningRecord::Find();
     recorded_ = record && record->Current().id != 0;
-    if (!recorded_) {
+    if (recorded_) {
+        profile_ = record->Current().id;
+        profileName_ = record->Current().name;
+        report_ = learning::BuildProgressReport(record->Store(), profile_, today);
+    } else {
         learning::MemoryStore empty;
         report_ = learning::BuildProgressReport(empty, 0, today);
-        return;
     }
-    profile_ = record->Current().id;
-    profileName_ = record->Current().name;
-    report_ = learning::BuildProgressReport(record->Store(), profile_, today);
 
-    // The grid first shown: the operator last chosen, else the one with the most facts met.
-    if (const auto& last = record->Settings().last; last && !last->operators.empty()) {
+    // The grid first shown: the operator last chosen, else the first with the most facts met.
+    if (const auto* last = recorded_ && record->Settings().last ? &*record->Settings().last : nullptr;
+        last && !last->operators.empty()) {
         shown_ = last->operators.front();
         return;
     }
