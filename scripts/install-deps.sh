@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev
   libsqlite3-dev
+  libespeak-ng-dev
 )
 # Extra groups, asked for by name: `install-deps.sh web` adds the browser build's tools.
 for group in "$@"; do

@@ -1,12 +1,16 @@
-// The page side of the browser build: fits the canvas to the screen, draws the frames the game
-// sends, turns pointer and keyboard events into the game's input, keeps the accessibility mirror
-// in step with the widgets, speaks the current card, and plays sounds through Web Audio.
+// The page side of the browser build: fits the canvas to the screen (as wide as the game's 480 units
+// and as tall as the screen's shape asks, so a tall phone is filled), draws the frames the game
+// sends, turns pointer and keyboard events into the game's input, keeps the accessibility mirror in
+// step with the widgets, speaks the current card, moves the focus, and plays sounds through Web Audio.
 // flashcards.js (the game, compiled to wasm) calls in through Module.page.
 'use strict';
 
 (function () {
   const W = 480;
-  const H = 854;
+  // The canvas height in canvas units: 854 (the reference) up to MAX_H on taller screens.
+  const MIN_H = 854;
+  const MAX_H = 1200;
+  let H = MIN_H;
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('game');
   const mirror = document.getElementById('mirror');
@@ -25,12 +29,18 @@
 
   // --- Layout -----------------------------------------------------------------------------------
 
-  /** Fits the 480 x 854 canvas into the window, centred, crisp at the device pixel ratio. */
+  /**
+   * Fits the canvas into the window, centred, crisp at the device pixel ratio: 480 units wide and as
+   * tall as the window's shape asks (854 to 1200 units), so only a screen wider than the reference
+   * shape (or taller than 1 : 2.5) keeps bands, and those take the game's background.
+   */
   function fit() {
     const vw = window.innerWidth;
     const vh = window.innerHeight;
     const maxW = limitW > 0 ? Math.min(vw, limitW) : vw;
     const maxH = limitH > 0 ? Math.min(vh, limitH) : vh;
+    const tall = maxW > 0 ? (W * maxH) / maxW : MIN_H;
+    H = Math.round(Math.min(Math.max(Number.isFinite(tall) ? tall : MIN_H, MIN_H), MAX_H));
     const scale = Math.max(Math.min(maxW / W, maxH / H), 0.01);
     const cssW = Math.round(W * scale);
     const cssH = Math.round(H * scale);
@@ -45,7 +55,10 @@
       canvas.width = pw;
       canvas.height = ph;
     }
-    if (running) Module._fc_web_invalidate();
+    if (running) {
+      Module._fc_web_canvas_height(H);
+      Module._fc_web_invalidate();
+    }
   }
   window.addEventListener('resize', fit);
   window.addEventListener('orientationchange', fit);
@@ -75,6 +88,9 @@
   }
 
   // Record layouts: see src/platform/web/DrawEncoding.hpp.
+  // The height of the canvas the frame being drawn was laid out on.
+  let frameH = MIN_H;
+
   function drawRect(f, i, k) {
     const cx = f[i + 1], cy = f[i + 2], hx = Math.abs(f[i + 3]) / 2, hy = Math.abs(f[i + 4]) / 2, rot = f[i + 5];
     if (!finite(cx, cy, hx, hy, rot) || !(hx > 0 && hy > 0)) return;
@@ -83,7 +99,7 @@
     const origin = f[i + 12];
     const outlineWidth = f[i + 17];
     ctx.save();
-    ctx.translate(cx * k, (H - cy) * k);
+    ctx.translate(cx * k, (frameH - cy) * k);
     ctx.rotate((-rot * Math.PI) / 180);
     ctx.scale(k, k);
     if (fill > 0 && f[i + 9] > 0) {
@@ -115,10 +131,16 @@
   }
 
   // A hyphen that stands for subtraction or a sign ("-", "+/-", "-12") is drawn as the typographic
-  // minus, as wide as "+"; one between two letters stays a hyphen. Only the picture changes.
+  // minus, as wide as "+"; one between two letters stays a hyphen. An "x" that stands for
+  // multiplication ("x", "7 x 8") is drawn as the multiplication sign; one touching a letter stays a
+  // letter. Only the picture changes, never the text.
   function glyphs(line) {
-    return line.replace(/-/g, (m, at) =>
-      /[A-Za-z]/.test(line[at - 1] || '') && /[A-Za-z]/.test(line[at + 1] || '') ? m : '\u2212');
+    const letter = (c) => /[A-Za-z]/.test(c || '');
+    return line.replace(/[-x]/g, (m, at) => {
+      const before = letter(line[at - 1]), after = letter(line[at + 1]);
+      if (m === '-') return before && after ? m : '\u2212';
+      return before || after ? m : '\u00d7';
+    });
   }
 
   function drawText(f, i, k, texts) {
@@ -127,7 +149,7 @@
     if (!text || !finite(cx, cy, boxW, size, rot) || size < 1 || !(f[i + 9] > 0)) return;
     const px = Math.min(size, 1024);
     ctx.save();
-    ctx.translate(cx * k, (H - cy) * k);
+    ctx.translate(cx * k, (frameH - cy) * k);
     if (rot) ctx.rotate((-rot * Math.PI) / 180);
     ctx.font = (f[i + 12] ? 'bold ' : '') + px.toFixed(2) + 'px "DejaVu Sans", system-ui, sans-serif';
     ctx.textBaseline = 'middle';
@@ -154,8 +176,8 @@
     for (let p = 0; p < n; p++) {
       const x = f[i + 7 + 2 * p], y = f[i + 8 + 2 * p];
       if (!finite(x, y)) continue;
-      if (started) ctx.lineTo(x * k, (H - y) * k);
-      else ctx.moveTo(x * k, (H - y) * k);
+      if (started) ctx.lineTo(x * k, (frameH - y) * k);
+      else ctx.moveTo(x * k, (frameH - y) * k);
       started = true;
     }
     ctx.lineWidth = width;
@@ -164,19 +186,29 @@
     ctx.stroke();
   }
 
+  const themeColor = document.querySelector('meta[name="theme-color"]');
+  function hex(f, i) {
+    return '#' + [0, 1, 2].map((c) => channel(f[i + c]).toString(16).padStart(2, '0')).join('');
+  }
+
   function draw(f, bytes) {
     const texts = decoder.decode(bytes).split('\0');
     const k = canvas.width / W;
+    frameH = f[4] >= MIN_H ? f[4] : MIN_H;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    const clear = rgba(f, 0);
-    // The bars around the canvas take the scene's colour, so the page looks like one screen.
-    if (clear !== pageColor) {
-      pageColor = clear;
-      document.body.style.background = clear;
+    // The bands around the canvas (and the phone's status bar) take the colour the game's
+    // full-screen layers make there, backdrop, dim layer and fade alike, so the page reads as one
+    // screen from edge to edge.
+    const edge = hex(f, 5);
+    if (edge !== pageColor) {
+      pageColor = edge;
+      document.documentElement.style.background = edge;
+      document.body.style.background = edge;
+      if (themeColor) themeColor.setAttribute('content', edge);
     }
-    ctx.fillStyle = clear;
+    ctx.fillStyle = rgba(f, 0);
     ctx.fillRect(0, 0, canvas.width, canvas.height);
-    let i = 4;
+    let i = 9;
     while (i < f.length) {
       const op = f[i];
       if (op === 1) { drawRect(f, i, k); i += 18; }
@@ -201,7 +233,12 @@
     const y = H - ((ev.clientY - r.top) / r.height) * H;
     Module._fc_web_pointer(phase, x, y);
   }
+  // Whether the player goes by the keyboard or a screen reader (through the mirror) rather than by
+  // touching the canvas: only then does the game move the focus, so a finger sees no focus ring.
+  let byKeys = false;
+
   canvas.addEventListener('pointerdown', (ev) => {
+    byKeys = false;
     audio.unlock();
     if (canvas.setPointerCapture) {
       try { canvas.setPointerCapture(ev.pointerId); } catch (e) { /* pointer already gone */ }
@@ -210,18 +247,32 @@
     ev.preventDefault();
   });
   canvas.addEventListener('pointermove', (ev) => pointer(0, ev));
-  canvas.addEventListener('pointerup', (ev) => pointer(2, ev));
-  canvas.addEventListener('pointercancel', (ev) => pointer(3, ev));
+  // A finger that lifts leaves nothing hovered: a touched key must not keep its hover shade.
+  function leave(ev) {
+    if (running && ev.isPrimary) Module._fc_web_pointer(4, -W, -H);
+  }
+  canvas.addEventListener('pointerup', (ev) => {
+    pointer(2, ev);
+    if (ev.pointerType !== 'mouse') leave(ev);
+  });
+  canvas.addEventListener('pointercancel', (ev) => {
+    pointer(3, ev);
+    leave(ev);
+  });
+  canvas.addEventListener('pointerleave', (ev) => { if (ev.pointerType === 'mouse') leave(ev); });
   canvas.addEventListener('contextmenu', (ev) => ev.preventDefault());
-  document.addEventListener('touchmove', (ev) => ev.preventDefault(), { passive: false });
-  document.addEventListener('gesturestart', (ev) => ev.preventDefault());
+  // Two fingers may zoom the page (touch-action: pinch-zoom in index.html); one finger never pans,
+  // scrolls or double-tap-zooms it, so quick taps on a key stay taps.
 
   function key(down, ev) {
     if (!running || ev.isComposing || ev.ctrlKey || ev.metaKey || ev.altKey) return;
     const target = ev.target;
     // A focused mirror button takes Enter and Space itself (its click presses the widget).
     if (target && target.classList && target.classList.contains('a11y') && (ev.key === 'Enter' || ev.key === ' ')) return;
-    if (down) audio.unlock();
+    if (down) {
+      audio.unlock();
+      byKeys = true;
+    }
     if (down && ev.repeat) {
       if (ev.key !== 'Tab') ev.preventDefault();
       return;
@@ -252,6 +303,7 @@
       const id = node.id;
       el.addEventListener('click', (ev) => {
         ev.preventDefault();
+        byKeys = true;
         audio.unlock();
         if (running) Module._fc_web_activate(id);
       });
@@ -415,9 +467,21 @@
     else console.error(text);
   }
 
+  /**
+   * Moves keyboard focus to the mirror element of node `id` (0: leave it where it is), for a player
+   * on the keyboard or a screen reader: the element they were on (Play) is gone with its screen.
+   */
+  function focus(id) {
+    const el = mirrored.get(id);
+    if (!el || !byKeys) return;
+    if (el.tagName !== 'BUTTON') el.tabIndex = -1;  // a text element takes focus only when asked
+    el.focus({ preventScroll: true });
+  }
+
   const page = {
     draw,
     accessibility,
+    focus,
     announce(text) { live.textContent = text; },
     display(width, height, fullscreen) {
       if (fullscreen) {
@@ -434,6 +498,7 @@
     start() {
       running = true;
       message.hidden = true;
+      Module._fc_web_canvas_height(H);
     },
     quit() {
       running = false;

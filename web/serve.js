@@ -6,6 +6,7 @@
 'use strict';
 const fs = require('fs');
 const http = require('http');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 
@@ -114,6 +115,19 @@ function createServer(rootDir, { log = () => {} } = {}) {
   });
 }
 
+/** The addresses other machines can reach a server listening on `host` at: its own, or every
+ * external IPv4 address of this machine when it listens on all of them. */
+function networkUrls(host, port) {
+  if (host !== '0.0.0.0' && host !== '::') return [];
+  const urls = [];
+  for (const addresses of Object.values(os.networkInterfaces())) {
+    for (const a of addresses || []) {
+      if (!a.internal && (a.family === 'IPv4' || a.family === 4)) urls.push(`http://${a.address}:${port}/`);
+    }
+  }
+  return urls;
+}
+
 function parseArgs(argv) {
   const opts = { root: 'build-web', port: 8080, host: '127.0.0.1' };
   for (let i = 0; i < argv.length; i += 2) {
@@ -145,9 +159,15 @@ if (require.main === module) {
   });
   server.listen(opts.port, opts.host, () => {
     const { port } = server.address();
-    const shown = opts.host === '127.0.0.1' || opts.host === '::1' ? 'localhost' : opts.host;
+    const loopback = opts.host === '127.0.0.1' || opts.host === '::1' || opts.host === 'localhost';
+    const shown = loopback || opts.host === '0.0.0.0' || opts.host === '::' ? 'localhost' : opts.host;
     console.log(`Flash Cards at http://${shown}:${port}/ (Ctrl-C stops)`);
+    for (const url of networkUrls(opts.host, port)) console.log(`  on this network: ${url}`);
+    if (!loopback) {
+      console.log('  A phone plays it at these addresses; adding it to the home screen and playing offline');
+      console.log('  need HTTPS (or localhost): see docs/PLAYING.md.');
+    }
   });
 }
 
-module.exports = { createServer, resolve, parseArgs };
+module.exports = { createServer, resolve, parseArgs, networkUrls };

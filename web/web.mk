@@ -1,11 +1,13 @@
 # The browser build, included by the root Makefile.
 #   make web-build : build-web/ with index.html, the game's .js and .wasm, manifest, icons, service worker
-#   make web       : build, then serve build-web/ on http://localhost:8080 (WEB_PORT=... to change)
+#   make web       : build, then serve build-web/ on http://localhost:8080 (WEB_PORT=... to change;
+#                    WEB_HOST=0.0.0.0 to let a phone on the same network open it too)
 #   make test-web  : build, then the browser tests (Playwright driving Debian's chromium)
 #   make bench-web : build, then the page's download size and time to the first frame
 WEB_OUT  ?= build-web
 WEB_OBJ  := $(WEB_OUT)/obj
 WEB_PORT ?= 8080
+WEB_HOST ?= 127.0.0.1
 # Emscripten's optimizer needs Debian's acorn, which a node from elsewhere does not look for.
 WEB_ENV  := NODE_PATH=/usr/share/nodejs
 # One browser test file at a time where node offers the switch (20.10 and later).
@@ -29,7 +31,7 @@ web-build: web-deps
 	@node web/tools/build-site.js --game $(WEB_OBJ)/apps/flashcards-web --out $(WEB_OUT)
 
 web: web-build
-	@node web/serve.js --root $(WEB_OUT) --port $(WEB_PORT)
+	@node web/serve.js --root $(WEB_OUT) --port $(WEB_PORT) --host $(WEB_HOST)
 
 # The learning record's store contract, compiled for the browser, served beside its runner page.
 WEB_CONTRACT := $(WEB_OBJ)/record-contract-site

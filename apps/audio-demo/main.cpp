@@ -24,6 +24,7 @@ std::string SoundsFolder() {
 
 int main() {
     platform::SdlAppConfig config;
+    config.growCanvas = false;  // laid out for the reference canvas
     config.title = "Audio Demo";
     return platform::RunSdlApp(config, [](host::Engine& engine) {
         audio_demo::RegisterAudioDemo(audio_demo::LoadSounds(SoundsFolder()));

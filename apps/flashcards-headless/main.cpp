@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "game_sound/GameSound.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
 #include "learning/SqliteStore.hpp"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     RegisterGameScenes();
+    // The game plays its sounds on the silent backend, exactly as it would on a device.
+    GameSound::SetClips(GameSound::Synthesised());
     platform::ReplaySession session(std::cout, scenes::kTitleScreenScene, [&](host::Engine& engine) {
         if (recordFile.empty()) {
             learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>());

@@ -6,6 +6,7 @@
 
 int main() {
     platform::SdlAppConfig config;
+    config.growCanvas = false;  // laid out for the reference canvas
     config.title = "Projectile Demo";
     return platform::RunSdlApp(config, [](host::Engine& engine) {
         projectile_demo::RegisterProjectileDemo();

@@ -6,6 +6,7 @@
 
 int main() {
     platform::SdlAppConfig config;
+    config.growCanvas = false;  // laid out for the reference canvas
     config.title = "Scene Demo";
     return platform::RunSdlApp(config, [](host::Engine& engine) {
         scene_demo::RegisterSceneDemo();

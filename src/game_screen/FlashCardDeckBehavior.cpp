@@ -3,6 +3,7 @@
 #include "card_model/GameInfo.hpp"
 #include "event_bus/GameEvents.hpp"
 #include "event_bus/Messenger.hpp"
+#include "game_sound/GameSound.hpp"
 #include "host/Clock.hpp"
 #include "host/Engine.hpp"
 #include "host/FileSystem.hpp"
@@ -93,12 +94,21 @@ void FlashCardDeckBehavior::Start() {
 host::Task FlashCardDeckBehavior::DrawCards() {
     while (deck.Count() > 0) {
         currentFlashCard = deck.DrawCard();
+        misses_ = 0;
         UpdateGraphics(currentFlashCard);
         Messenger<int32_t, int32_t, int32_t>::Broadcast(
             GameEvents::CardShown, currentFlashCard->FirstNumber(),
             static_cast<int32_t>(currentFlashCard->Operator()), currentFlashCard->SecondNumber(),
             MessengerMode::DONT_REQUIRE_LISTENER);
         waitingForAnswer_ = true;
+        if (carrying_) {
+            // Digits typed during the pause belong on this card; its view blanks its answer when
+            // it starts (next frame), so they are shown once it has.
+            co_await host::WaitUntil({});
+            if (carrying_)
+                if (FlashCardGraphics* view = currentFlashCardGraphic.Get()) view->SetAnswer(padValue_);
+            carrying_ = false;
+        }
         co_await host::WaitUntil(
             [this] { return currentFlashCard && submittedAnswer == currentFlashCard->Answer(); });
         waitingForAnswer_ = false;
@@ -116,9 +126,21 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         if (host::SceneObject* view = currentView_.Get()) host::Destroy(*view, kViewLifetime);
         flingCardForce.x = -flingCardForce.x;
         flingCardTorque = -flingCardTorque;
-        co_await host::WaitForSeconds(nextCardDelay);
-
+        GameSound::RightAnswer();
+        // The flying card keeps the answer it was given, and the pad starts afresh at once, so
+        // what is typed during the pause is a new answer rather than digits added to the old one.
+        pausing_ = true;
+        carrying_ = false;
         Messenger<>::Broadcast(GameEvents::ClearValue, MessengerMode::DONT_REQUIRE_LISTENER);
+        co_await host::WaitForSeconds(nextCardDelay);
+        pausing_ = false;
+
+        // What was typed during the pause goes on the next card; with nothing typed (or no next
+        // card) the pad is cleared as ever.
+        if (!carrying_ || deck.Count() == 0) {
+            carrying_ = false;
+            Messenger<>::Broadcast(GameEvents::ClearValue, MessengerMode::DONT_REQUIRE_LISTENER);
+        }
     }
 
     int32_t retried = 0;
@@ -127,6 +149,7 @@ host::Task FlashCardDeckBehavior::DrawCards() {
     host::Log::Info("Game Over. Number of retries: " + std::to_string(retried));
     GameInfo::gameDuration = host::Clock::Time() - startTime;
     GameInfo::gameResults = saveStats;
+    GameSound::GameOver();
     Messenger<>::Broadcast(GameEvents::GameEnded, MessengerMode::DONT_REQUIRE_LISTENER);
     if (gameOverPrefab)
         host::Instantiate(gameOverPrefab);
@@ -146,13 +169,31 @@ void FlashCardDeckBehavior::OnSumbitValue(int32_t argValue) {
         waitingForAnswer_ = false;
         return;
     }
+    ++misses_;
+    carrying_ = false;
+    // The dropped view keeps the answer that was typed: it stops following the pad before the
+    // pad is cleared.
+    FlashCardGraphics* dropped = currentFlashCardGraphic.Get();
+    currentFlashCardGraphic.Reset();
+    if (dropped) dropped->SetAnswer(argValue);
+    if (FlashCardFeedback* feedback = currentFeedback_.Get()) feedback->MarkWrong();
+    GameSound::WrongAnswer();
     Messenger<>::Broadcast(GameEvents::ClearValue, MessengerMode::DONT_REQUIRE_LISTENER);
     if (host::Collider2D* collider = currentFlashCardGraphicCollider.Get()) collider->SetEnabled(false);
     if (host::SceneObject* view = currentView_.Get()) host::Destroy(*view, kViewLifetime);
     UpdateGraphics(currentFlashCard);
+    if (FlashCardFeedback* feedback = currentFeedback_.Get())
+        feedback->ShowRetry(misses_ >= kMissesBeforeHint ? std::optional<int32_t>(currentFlashCard->Answer())
+                                                         : std::nullopt);
 }
 
 void FlashCardDeckBehavior::OnUpdateValue(int32_t argValue) {
+    padValue_ = argValue;
+    if (pausing_) {
+        // Typed while the right card flies away: kept for the next card (0 is nothing typed).
+        carrying_ = argValue != 0;
+        return;
+    }
     if (FlashCardGraphics* view = currentFlashCardGraphic.Get()) view->SetAnswer(argValue);
 }
 
@@ -161,6 +202,7 @@ void FlashCardDeckBehavior::UpdateGraphics(const std::shared_ptr<FlashCard>& arg
     currentFlashCardGraphic.Reset();
     currentFlashCardGraphicRigidbody.Reset();
     currentFlashCardGraphicCollider.Reset();
+    currentFeedback_.Reset();
     if (!fcGraphicPrefab) {
         host::Log::Error("FlashCardDeckBehavior: no card view template; the card cannot be shown");
         return;
@@ -170,5 +212,6 @@ void FlashCardDeckBehavior::UpdateGraphics(const std::shared_ptr<FlashCard>& arg
     currentFlashCardGraphic = copy.GetComponentInChildren<FlashCardGraphics>();
     currentFlashCardGraphicRigidbody = copy.GetComponent<host::Rigidbody2D>();
     currentFlashCardGraphicCollider = copy.GetComponent<host::Collider2D>();
+    currentFeedback_ = copy.GetComponentInChildren<FlashCardFeedback>();
     if (FlashCardGraphics* view = currentFlashCardGraphic.Get()) view->SetFlashCard(argFC);
 }

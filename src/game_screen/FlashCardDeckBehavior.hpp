@@ -2,6 +2,13 @@
 // The deck controller of the game screen: builds the deck from GameInfo, deals the cards one at a
 // time in a resumable task, judges the number pad's answers, flings right cards off the screen,
 // drops wrong ones for a fresh view of the same card, and hands the results to the game-over panel.
+//
+// Feedback a child can follow: a dropped card keeps the answer that was typed, marked wrong; the
+// card shown again says "try again" (FlashCardFeedback) and, from the second miss on, gives its
+// answer, which the child then types. Each moment has its sound (GameSound). Digits typed in the
+// pause after a right answer start the next answer: the pad is cleared as the card flies, the
+// flying card keeps the right answer, and what was typed meanwhile is shown on the next card
+// instead of being cleared away.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +18,7 @@
 #include "card_model/FlashCardDeck.hpp"
 #include "card_model/FlashCardSaveStats.hpp"
 #include "game_screen/FillMeterBehavior.hpp"
+#include "game_screen/FlashCardFeedback.hpp"
 #include "game_screen/FlashCardGraphics.hpp"
 #include "host/Math.hpp"
 #include "host/Physics2D.hpp"
@@ -30,6 +38,8 @@ class FlashCardDeckBehavior : public host::Component {
     static constexpr int32_t kRandomGameCards = 20;
     /// Views that were flung or replaced are removed this long afterwards.
     static constexpr float kViewLifetime = 5.0f;
+    /// From this many wrong answers on, the card shown again gives its answer.
+    static constexpr int32_t kMissesBeforeHint = 2;
 
     /// Host time when the game began.
     float startTime = 0.0f;
@@ -69,6 +79,10 @@ class FlashCardDeckBehavior : public host::Component {
     FlashCardGraphics* CurrentFlashCardGraphic() const { return currentFlashCardGraphic.Get(); }
     /// True while the current card waits for its right answer; submissions count only then.
     bool WaitingForAnswer() const { return waitingForAnswer_; }
+    /// Wrong answers given to the current card so far.
+    int32_t MissesOnCurrentCard() const { return misses_; }
+    /// The feedback part of the current view, if its template has one.
+    FlashCardFeedback* CurrentFlashCardFeedback() const { return currentFeedback_.Get(); }
 
     void Awake() override;
     void Start() override;
@@ -86,5 +100,11 @@ class FlashCardDeckBehavior : public host::Component {
     host::Ref<host::Rigidbody2D> currentFlashCardGraphicRigidbody;
     host::Ref<host::Collider2D> currentFlashCardGraphicCollider;
     host::Ref<host::SceneObject> currentView_;  // root of the current view's copy
+    host::Ref<FlashCardFeedback> currentFeedback_;
     bool waitingForAnswer_ = false;
+    int32_t misses_ = 0;
+    // The pause after a right answer: what the pad says meanwhile is kept for the next card.
+    bool pausing_ = false;
+    bool carrying_ = false;
+    int32_t padValue_ = 0;  // the last value the pad announced
 };

@@ -55,8 +55,16 @@ using DrawCommand = std::variant<DrawRect, DrawText, DrawPolyline>;
 
 struct DrawList {
     Color clearColor{0.93f, 0.95f, 0.98f, 1.0f};
+    /// Height of the canvas the commands are laid out on (its width is always kCanvasWidth).
+    float canvasHeight = kCanvasHeight;
     std::vector<DrawCommand> commands;
     void Clear() { commands.clear(); }
 };
+
+/// The colour the screen around the canvas should take (bars beside a canvas that cannot fill the
+/// screen), so the picture reads as one screen from edge to edge: the clear colour with every
+/// upright, square-cornered, fully filled rectangle that covers the whole canvas (a backdrop, a dim
+/// layer, a fade) blended over it in draw order. Opaque.
+Color EdgeColor(const DrawList& list);
 
 }  // namespace host

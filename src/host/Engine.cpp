@@ -496,6 +496,7 @@ void Engine::Frame(const InputEvents& events, float dt) {
 
 void Engine::BuildDrawList(DrawList& out) {
     out.Clear();
+    out.canvasHeight = canvasHeight_;
     for (auto* s : serviceOrder_) Guarded("Draw", [&] { s->OnDraw(out); });
 }
 

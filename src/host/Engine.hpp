@@ -116,6 +116,10 @@ public:
     bool QuitRequested() const { return quitRequested_; }
     void RequestDisplay(DisplayRequest r) { displayRequest_ = r; }
     std::optional<DisplayRequest> TakeDisplayRequest() { return std::exchange(displayRequest_, std::nullopt); }
+    /// Whether a display request can change the size of a window the player sees (a desktop window:
+    /// yes; a page on a phone: no). Platforms set it; true until they do.
+    void SetWindowResizable(bool resizable) { windowResizable_ = resizable; }
+    bool WindowResizable() const { return windowResizable_; }
 
     // Canvas: always kCanvasWidth units wide; kCanvasHeight (the portrait reference) or taller, so a
     // screen taller than the reference shape is filled instead of getting bands. Platforms set it.
@@ -200,6 +204,7 @@ private:
     bool inFrame_ = false;
     bool loading_ = false;
     bool quitRequested_ = false;
+    bool windowResizable_ = true;
     std::optional<DisplayRequest> displayRequest_;
 
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
@@ -237,6 +242,10 @@ public:
     static void SetResolution(int width, int height, bool fullscreen) {
         Engine::Current().RequestDisplay({width, height, fullscreen});
     }
+    /// Whether SetResolution can resize a window the player sees (see Engine::WindowResizable).
+    static bool CanResizeWindow() { return Engine::Current().WindowResizable(); }
+    /// The canvas size in canvas units (see Engine::CanvasSize).
+    static Vec2 CanvasSize() { return Engine::Current().CanvasSize(); }
 };
 
 /// The main camera: converts between screen points (canvas units) and world points (metres).

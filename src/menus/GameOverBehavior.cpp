@@ -1,12 +1,22 @@
 #include "menus/GameOverBehavior.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
 #include "card_model/FlashCardSaveStats.hpp"
 #include "card_model/GameInfo.hpp"
+#include "language/Sentences.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
+
+namespace {
+std::string Replace(std::string text, const std::string& key, const std::string& value) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+}
+}  // namespace
 
 GameOverBehavior::PrettyTime GameOverBehavior::PrettyTime::FromSeconds(float seconds) {
     constexpr double kMaxSeconds = 100.0 * 365.0 * 24.0 * 3600.0;
@@ -56,6 +66,44 @@ void GameOverBehavior::ShowResults() {
         if (card && card->TimesAnsweredIncorrect() > 0) wrongAnswers += card->TimesAnsweredIncorrect();
     if (host::Label* l = _cardsRetried.Get()) l->text = std::to_string(wrongAnswers);
     if (host::Label* l = _gameTime.Get()) l->text = FormatGameTime(_prettyTime);
+
+    const int64_t minutes = _prettyTime.totalMilliseconds / 60'000;
+    if (host::Label* l = _timeCaption.Get())
+        l->text = minutes >= 60 ? hoursCaption : minutes >= 1 ? minutesCaption : secondsCaption;
+    if (host::Label* l = _title.Get()) {
+        switch (language::ResultLevelFor(results.Count(), wrongAnswers)) {
+            case language::ResultLevel::NoMistakes: l->text = perfectText; break;
+            case language::ResultLevel::FewMistakes: l->text = fewMistakesText; break;
+            case language::ResultLevel::ManyMistakes: l->text = manyMistakesText; break;
+        }
+    }
+
+    std::vector<const FlashCard*> hard;
+    for (const auto& card : *results.GetDeck())
+        if (card && card->TimesAnsweredIncorrect() > 0) hard.push_back(card.get());
+    if (host::Label* l = _hardCardsCaption.Get()) l->text = hard.empty() ? noHardCardsText : hardCardsText;
+    // Lines of up to cardsPerLine cards; when they cannot hold them all, the last one ends by
+    // saying how many are left out.
+    const std::size_t perLine = static_cast<std::size_t>(std::max(cardsPerLine, 1));
+    const std::size_t lines = _hardCards.size();
+    const std::size_t room = lines * perLine;
+    const std::size_t shown = hard.size() <= room ? hard.size() : (room > 0 ? room - 1 : 0);
+    for (std::size_t line = 0; line < lines; ++line) {
+        host::Label* l = _hardCards[line].Get();
+        if (!l) continue;
+        std::string text;
+        for (std::size_t i = line * perLine; i < std::min(shown, (line + 1) * perLine); ++i)
+            text += (text.empty() ? "" : cardSeparator) + CardWithAnswer(*hard[i]);
+        if (line + 1 == lines && shown < hard.size())
+            text += (text.empty() ? "" : cardSeparator) +
+                    Replace(moreCardsText, "{count}", std::to_string(hard.size() - shown));
+        l->text = text;
+    }
+}
+
+std::string GameOverBehavior::CardWithAnswer(const FlashCard& card) {
+    return std::to_string(card.FirstNumber()) + " " + card.OperatorString() + " " +
+           std::to_string(card.SecondNumber()) + " = " + std::to_string(card.Answer());
 }
 
 void GameOverBehavior::OnPlay() {

@@ -75,8 +75,16 @@ void TitleScreenBehavior::Start() {
 }
 
 void TitleScreenBehavior::Update() {
-    if (host::Button* play = _playButton.Get())
-        play->interactable =
-            !GameInfo::numbers.empty() && !GameInfo::operators.empty() && !GameInfo::randomGame;
+    const bool canPlay = !GameInfo::numbers.empty() && !GameInfo::operators.empty() && !GameInfo::randomGame;
+    if (host::Button* play = _playButton.Get()) play->interactable = canPlay;
+    if (host::Label* hint = _playHintText.Get()) {
+        // Quick play also leaves play disabled; nothing is missing then.
+        if (canPlay || GameInfo::randomGame)
+            hint->text.clear();
+        else if (GameInfo::numbers.empty() && GameInfo::operators.empty())
+            hint->text = pickBothText;
+        else
+            hint->text = GameInfo::numbers.empty() ? pickNumberText : pickOperatorText;
+    }
     if (host::Input::GetKeyUp(host::Key::Escape)) host::Application::Quit();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The title screen: the player picks the numbers, operators and whether negative answers may appear.
 // Every choice goes straight into GameInfo, a label shows how many cards that makes, and the play and
-// quick-play buttons leave for "Main" behind the fade. Escape released quits.
+// quick-play buttons leave for "Main" behind the fade. Escape released quits. While play cannot be
+// pressed, a hint says what is missing.
 #include <cstdint>
+#include <string>
 
 #include "host/Ref.hpp"
 #include "host/Scene.hpp"
@@ -25,9 +27,15 @@ class TitleScreenBehavior : public host::Component {
     /// Logs "Play".
     void OnPlay();
 
+    // The hint shown while play cannot be pressed (the scene gives the texts).
+    std::string pickNumberText;
+    std::string pickOperatorText;
+    std::string pickBothText;
+
     // Scene wiring.
     void SetPlayButton(host::Ref<host::Button> button) { _playButton = button; }
     void SetNumberOfCardsText(host::Ref<host::Label> label) { _numberOfCardsText = label; }
+    void SetPlayHintText(host::Ref<host::Label> label) { _playHintText = label; }
 
     void Start() override;
     void Update() override;
@@ -38,4 +46,5 @@ class TitleScreenBehavior : public host::Component {
 
     host::Ref<host::Button> _playButton;
     host::Ref<host::Label> _numberOfCardsText;
+    host::Ref<host::Label> _playHintText;
 };

@@ -17,6 +17,7 @@ void AddFadeLoader(host::Scene& scene) {
     host::Image& image = AddImage(root, "Fade Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
                                   {host::kCanvasWidth, host::kCanvasHeight}, {0, 0, 0, 0});
     image.sortOrder = kFadeSortOrder;
+    Anchor(image.Object(), CanvasAnchor::Edge::Fill);
     auto& loader = root.AddComponent<Zintra::SceneUtilsVisuals>();
     loader.fadeCurve = host::AnimationCurve::EaseInOut(0.0f, 0.0f, kHalfFadeSeconds, 1.0f);
     loader.fadeImage = image;

@@ -1,9 +1,12 @@
 // The card view: a big rounded card in the operator's colour, written like a sum on paper (the two
 // numbers right-aligned above a line, the operator on the left, the answer below). It lives in the
-// world so physics can drop it onto the shelf, fling it or let it fall.
+// world so physics can drop it onto the shelf, fling it or let it fall. A card shown again after a
+// wrong answer shakes, flashes red and says so above itself; a dropped one shows a cross.
+#include "game_screen/FlashCardFeedback.hpp"
 #include "game_screen/FlashCardGraphics.hpp"
 #include "host/Physics2D.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/Captions.hpp"
 #include "scenes/MainLayout.hpp"
 #include "scenes/SceneKit.hpp"
 
@@ -21,6 +24,13 @@ constexpr float kSecondY = 0.3f;
 constexpr float kLineY = -0.78f;
 constexpr float kAnswerY = -1.95f;
 constexpr float kOperatorX = -2.45f;
+// The red flash shows this far beyond the card's edges.
+constexpr float kFlashMargin = 0.25f;
+// The cross of a dropped card: a white disc in the answer's row, left of the answer.
+constexpr float kMarkDiameter = 1.4f;
+constexpr host::Vec2 kStrokeSize{1.0f, 0.22f};
+constexpr float kCaptionFont = 0.58f;
+constexpr host::Vec2 kCaptionBox{9.2f, 0.9f};
 
 host::Label& CardLabel(host::SceneObject& card, const std::string& name, host::Vec2 at, host::Vec2 box,
                        host::TextAlign align) {
@@ -41,6 +51,12 @@ host::Template FlashCardViewTemplate() {
         box.size = kCardSize;
         box.friction = 0.6f;
 
+        // Drawn first, so it shows only around the card's edges.
+        host::Image& flash = AddImage(card, "Flash", {0, 0}, kCardSize + host::Vec2{2, 2} * kFlashMargin,
+                                      palette::kWrong, kCardCorner + kFlashMargin);
+        flash.worldSpace = true;
+        flash.Object().SetActive(false);
+
         host::Image& background =
             AddImage(card, "Background", {0, 0}, kCardSize, palette::kWhite, kCardCorner);
         background.worldSpace = true;
@@ -58,9 +74,32 @@ host::Template FlashCardViewTemplate() {
         host::Label& answer =
             CardLabel(card, "Answer", {kNumberX, kAnswerY}, kNumberBox, host::TextAlign::Right);
 
+        host::SceneObject& mark = card.CreateChild("Wrong Mark");
+        mark.SetLocalPosition({kOperatorX, kAnswerY, 0});
+        host::Image& disc = AddImage(mark, "Disc", {0, 0}, {kMarkDiameter, kMarkDiameter}, palette::kWhite,
+                                     kMarkDiameter / 2);
+        disc.worldSpace = true;
+        for (float turn : {45.0f, -45.0f}) {
+            host::Image& stroke = AddImage(mark, "Stroke", {0, 0}, kStrokeSize, palette::kWrong, kStrokeSize.y / 2);
+            stroke.worldSpace = true;
+            stroke.Object().SetLocalRotation(turn);
+        }
+        mark.SetActive(false);
+
+        host::Label& caption = AddLabel(card, "Caption", {0, main_layout::kCardCaptionY}, kCaptionBox, "",
+                                        {kCaptionFont, palette::kWrong, true});
+        caption.worldSpace = true;
+
         auto& view = card.AddComponent<FlashCardGraphics>();
         view.SetLabels(first, second, op, answer);
         view.SetBackground(background);
+        auto& feedback = card.AddComponent<FlashCardFeedback>();
+        feedback.tryAgainText = captions::kTryAgain;
+        feedback.hintText = captions::kAnswerIs;
+        feedback.tryAgainColor = palette::kWrong;
+        feedback.hintColor = palette::kHint;
+        feedback.droppedSortOrder = main_layout::kDroppedCardSortOrder;
+        feedback.SetParts(caption, flash, mark);
         return card;
     };
 }

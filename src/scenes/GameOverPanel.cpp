@@ -1,6 +1,10 @@
-// The summary panel: a dimmed game behind a white card with the three figures and two big buttons.
-// The dim layer catches the pointer so the pad below cannot be pressed any more.
+// The summary panel: a dimmed game behind a white card with how the game went, the three figures,
+// the cards that needed more than one try, and two big buttons. The dim layer covers the whole
+// canvas and catches the pointer, so the pad below cannot be pressed any more.
+#include <vector>
+
 #include "menus/GameOverBehavior.hpp"
+#include "scenes/Captions.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/MainLayout.hpp"
 #include "scenes/SceneKit.hpp"
@@ -9,6 +13,7 @@ namespace scenes {
 
 namespace {
 using namespace main_layout;
+using Edge = CanvasAnchor::Edge;
 
 void Raise(host::SceneObject& o) {
     for (const auto& c : o.Components())
@@ -16,12 +21,13 @@ void Raise(host::SceneObject& o) {
     for (host::SceneObject* child : o.Children()) Raise(*child);
 }
 
-host::Label& Row(host::SceneObject& panel, int row, const std::string& caption,
+/// A caption on the left and its value on the right; returns the value's label.
+host::Label& Row(host::SceneObject& panel, int row, const std::string& captionName, const std::string& caption,
                  const std::string& valueName) {
-    AddLabel(panel, caption, {kPanelCaptionX, kPanelRowY[row]}, {180, 50}, caption,
-             {30, palette::kSoftInk, false, host::TextAlign::Left});
-    return AddLabel(panel, valueName, {kPanelValueX, kPanelRowY[row]}, {180, 56}, "",
-                    {44, palette::kInk, true, host::TextAlign::Right});
+    AddLabel(panel, captionName, {kPanelCaptionX, kPanelRowY[row]}, kPanelCaptionSize, caption,
+             {24, palette::kSoftInk, false, host::TextAlign::Left});
+    return AddLabel(panel, valueName, {kPanelValueX, kPanelRowY[row]}, kPanelValueSize, "",
+                    {40, palette::kInk, true, host::TextAlign::Right});
 }
 }  // namespace
 
@@ -34,25 +40,45 @@ host::Template GameOverPanelTemplate() {
         host::Image& card = AddImage(root, "Panel", kPanelCenter, kPanelSize, palette::kWhite, 36);
         card.raycastTarget = true;
 
-        AddLabel(root, "Title", {240, kPanelTitleY}, {360, 64}, "Well done!", {48, palette::kInk, true});
-        host::Label& time = Row(root, 0, "Time", "Game Time");
-        host::Label& total = Row(root, 1, "Cards", "Total Cards");
-        host::Label& retried = Row(root, 2, "Retries", "Cards Retried");
+        host::Label& title =
+            AddLabel(root, "Title", {240, kPanelTitleY}, {420, 56}, captions::kFewMistakes, {40, palette::kInk, true});
+        host::Label& time = Row(root, 0, "Time", captions::kTimeSeconds, "Game Time");
+        host::Label& total = Row(root, 1, "Cards", captions::kCards, "Total Cards");
+        host::Label& retried = Row(root, 2, "Wrong Answers", captions::kWrongAnswers, "Cards Retried");
+        host::Label& hardCaption = AddLabel(root, "Hard Cards Caption", {240, kPanelHardCaptionY}, {420, 32},
+                                            captions::kHardCards, {24, palette::kSoftInk});
+        std::vector<host::Ref<host::Label>> hardCards;
+        for (float y : kPanelHardRowY)
+            hardCards.emplace_back(AddLabel(root, "Hard Cards", {240, y}, kPanelHardSize, "", {24, palette::kInk, true}));
 
         auto& summary = root.AddComponent<GameOverBehavior>();
+        summary.perfectText = captions::kPerfect;
+        summary.fewMistakesText = captions::kFewMistakes;
+        summary.manyMistakesText = captions::kManyMistakes;
+        summary.secondsCaption = captions::kTimeSeconds;
+        summary.minutesCaption = captions::kTimeMinutes;
+        summary.hoursCaption = captions::kTimeHours;
+        summary.hardCardsText = captions::kHardCards;
+        summary.noHardCardsText = captions::kNoHardCards;
+        summary.moreCardsText = captions::kMoreCards;
         summary.SetLabels(time, total, retried);
+        summary.SetSummaryLabels(title, root.Find("Time")->GetComponent<host::Label>(), hardCaption,
+                                 std::move(hardCards));
         host::Ref<GameOverBehavior> panel = summary;
-        AddButton(root, "Play Again", kPlayAgainCenter, kPanelButtonSize, "Play Again", palette::kGo,
+        AddButton(root, "Play Again", kPlayAgainCenter, kPanelButtonSize, captions::kPlayAgain, palette::kGo,
                   {34, palette::kWhite, true})
             .onClick = [panel] {
             if (panel) panel->OnPlay();
         };
-        AddButton(root, "Main Menu", kMainMenuCenter, kPanelButtonSize, "Main Menu", palette::kCalm,
+        AddButton(root, "Main Menu", kMainMenuCenter, kPanelButtonSize, captions::kMainMenu, palette::kCalm,
                   {34, palette::kWhite, true})
             .onClick = [panel] {
             if (panel) panel->OnMainMenu();
         };
         Raise(root);
+        Anchor(dim.Object(), Edge::Fill);
+        for (host::SceneObject* child : root.Children())
+            if (child != &dim.Object()) Anchor(*child, Edge::Middle);
         return root;
     };
 }

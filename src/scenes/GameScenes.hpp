@@ -14,10 +14,12 @@ inline const std::string kMainScene = "Main";
 void BuildTitleScreen(host::Scene& scene);
 void BuildMain(host::Scene& scene);
 /// The card view: "Flash Card" with a Rigidbody2D and a BoxCollider2D on its root and the
-/// world-space children "Background", "First Number", "Operator", "Second Number", "Answer".
+/// world-space children "Flash", "Background", "First Number", "Operator", "Second Number", "Line",
+/// "Answer", "Wrong Mark" and "Caption".
 host::Template FlashCardViewTemplate();
-/// The summary panel "Game Over" with "Game Time", "Total Cards", "Cards Retried", "Play Again" and
-/// "Main Menu".
+/// The summary panel "Game Over" with "Title", the captions "Time", "Cards" and "Wrong Answers"
+/// beside the values "Game Time", "Total Cards" and "Cards Retried", "Hard Cards Caption" and three
+/// "Hard Cards" lines, "Play Again" and "Main Menu".
 host::Template GameOverPanelTemplate();
 /// The fading loader "Fade" with its full-screen child image "Fade Image".
 void AddFadeLoader(host::Scene& scene);

@@ -1,6 +1,8 @@
 #pragma once
-// Where everything on the game screen is: canvas units for the screen widgets, metres for the world
-// (the camera is centred on the canvas centre at 48 canvas units per metre).
+// Where everything on the game screen is, on the 480 x 854 reference canvas: canvas units for the
+// screen widgets, metres for the world (the camera is centred on the canvas centre at 48 canvas units
+// per metre). On a taller canvas the top bar moves up with the top edge, the pad stays at the bottom
+// and the card (the world) sits in the middle, as the camera centres it.
 #include "host/DrawList.hpp"
 #include "host/Math.hpp"
 
@@ -16,7 +18,9 @@ inline constexpr host::Vec2 kProgressCenter{240, 834};
 inline constexpr host::Vec2 kProgressSize{440, 18};
 inline constexpr host::Vec2 kQuitCenter{72, 792};
 inline constexpr host::Vec2 kQuitSize{112, 46};
-inline constexpr host::Vec2 kResizeCenter{396, 792};
+inline constexpr host::Vec2 kSoundCenter{396, 792};
+inline constexpr host::Vec2 kSoundSize{136, 46};
+inline constexpr host::Vec2 kResizeCenter{240, 792};
 inline constexpr host::Vec2 kResizeSize{136, 46};
 
 // The card rests on an invisible floor whose top is at this canvas height (just above the pad).
@@ -28,6 +32,16 @@ inline constexpr float kCardRestY = ToWorldY(kFloorTopCanvasY) + kCardHeight / 2
 inline constexpr float kCardSpawnY = kCardRestY + 0.6f;
 inline constexpr host::Vec2 kShelfCenter{240, 420};
 inline constexpr host::Vec2 kShelfSize{360, 6};
+
+// The pad is drawn above the cards, on a panel of the backdrop's colour from the bottom edge to just
+// under the shelf, so a card falling away passes behind it and never covers a key.
+inline constexpr int kPadSortOrder = 10;
+// A card dropped for a wrong answer slides away over the card shown again, behind the pad.
+inline constexpr int kDroppedCardSortOrder = 5;
+inline constexpr float kPadPanelTop = 416;
+
+// The caption above a card shown again ("Try again!"), metres above the card's centre.
+inline constexpr float kCardCaptionY = kCardHeight / 2 + 0.66f;
 
 // The pad's display and clear key.
 inline constexpr host::Vec2 kDisplayCenter{198, 384};
@@ -46,15 +60,21 @@ inline constexpr float kKeyFont = 36;
 // The game-over panel (drawn above the game, below the fade).
 inline constexpr int kPanelSortOrder = 50;
 // As wide as the pad, so no key peeks out beside it under the dim layer.
-inline constexpr host::Vec2 kPanelCenter{240, 462};
-inline constexpr host::Vec2 kPanelSize{448, 524};  // 16 ... 464 by 200 ... 724
+inline constexpr host::Vec2 kPanelCenter{240, 488};
+inline constexpr host::Vec2 kPanelSize{448, 624};  // 16 ... 464 by 176 ... 800
 inline constexpr host::Color kPanelDim{0.10f, 0.14f, 0.26f, 0.72f};
-inline constexpr float kPanelTitleY = 650;
-inline constexpr float kPanelRowY[3] = {570, 500, 430};
-inline constexpr float kPanelCaptionX = 138;
-inline constexpr float kPanelValueX = 332;
-inline constexpr host::Vec2 kPlayAgainCenter{240, 330};
-inline constexpr host::Vec2 kMainMenuCenter{240, 254};
+inline constexpr float kPanelTitleY = 752;
+inline constexpr float kPanelRowY[3] = {686, 634, 582};
+inline constexpr float kPanelCaptionX = 150;
+inline constexpr host::Vec2 kPanelCaptionSize{220, 40};
+inline constexpr float kPanelValueX = 346;
+inline constexpr host::Vec2 kPanelValueSize{172, 50};
+// The cards that needed more than one try: a caption, then three lines of two.
+inline constexpr float kPanelHardCaptionY = 526;
+inline constexpr float kPanelHardRowY[3] = {486, 450, 414};
+inline constexpr host::Vec2 kPanelHardSize{420, 34};
+inline constexpr host::Vec2 kPlayAgainCenter{240, 320};
+inline constexpr host::Vec2 kMainMenuCenter{240, 240};
 inline constexpr host::Vec2 kPanelButtonSize{320, 64};
 
 }  // namespace scenes::main_layout

@@ -1,7 +1,8 @@
 #pragma once
 // Builders for the widgets the game's scenes are made of, so each scene reads as a list of what is
-// where. Screen-space lengths are canvas units (480 x 854, origin bottom-left, y up); world-space
-// lengths are metres.
+// where. Screen-space lengths are canvas units (origin bottom-left, y up), laid out on the 480 x 854
+// reference canvas; a taller canvas spreads each screen's top, middle and bottom groups over it
+// (CanvasAnchor). World-space lengths are metres.
 #include <string>
 
 #include "host/Math.hpp"
@@ -13,18 +14,26 @@ namespace scenes {
 
 /// The game's colours, shared by every screen.
 namespace palette {
-inline constexpr host::Color kBackdrop{0.90f, 0.95f, 0.99f, 1.0f};
+// The screen's background, also the page's and the splash screen's (#edf2fa).
+inline constexpr host::Color kBackdrop{0.93f, 0.95f, 0.98f, 1.0f};
 inline constexpr host::Color kInk{0.16f, 0.20f, 0.33f, 1.0f};
-inline constexpr host::Color kSoftInk{0.40f, 0.45f, 0.58f, 1.0f};
+inline constexpr host::Color kSoftInk{0.33f, 0.37f, 0.48f, 1.0f};
 inline constexpr host::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr host::Color kKeyOutline{0.78f, 0.84f, 0.92f, 1.0f};
-inline constexpr host::Color kChosen{0.26f, 0.52f, 0.96f, 1.0f};
-inline constexpr host::Color kGo{0.20f, 0.70f, 0.42f, 1.0f};
-inline constexpr host::Color kQuick{1.00f, 0.60f, 0.18f, 1.0f};
-inline constexpr host::Color kCalm{0.36f, 0.48f, 0.85f, 1.0f};
+// Button and option colours, each dark enough for white text at 4.5 : 1.
+inline constexpr host::Color kChosen{0.15f, 0.40f, 0.85f, 1.0f};
+inline constexpr host::Color kGo{0.08f, 0.50f, 0.26f, 1.0f};
+inline constexpr host::Color kQuick{0.76f, 0.33f, 0.0f, 1.0f};
+inline constexpr host::Color kCalm{0.26f, 0.36f, 0.72f, 1.0f};
 inline constexpr host::Color kTrack{0.82f, 0.87f, 0.94f, 1.0f};
 inline constexpr host::Color kProgress{1.00f, 0.72f, 0.20f, 1.0f};
 inline constexpr host::Color kFade{0.10f, 0.13f, 0.24f, 1.0f};
+// A button that cannot be pressed: a pale grey face with grey, still readable, text.
+inline constexpr host::Color kDisabledFace{0.86f, 0.88f, 0.91f, 1.0f};
+inline constexpr host::Color kDisabledInk{0.36f, 0.39f, 0.46f, 1.0f};
+// "Try again": the flash behind a card, the cross on a dropped one, the caption above.
+inline constexpr host::Color kWrong{0.75f, 0.10f, 0.10f, 1.0f};
+inline constexpr host::Color kHint{0.15f, 0.40f, 0.85f, 1.0f};
 }  // namespace palette
 
 struct TextStyle {
@@ -47,6 +56,51 @@ host::Button& AddButton(host::SceneObject& parent, const std::string& name, host
 /// turns white while on.
 host::Toggle& AddToggle(host::SceneObject& parent, const std::string& name, host::Vec2 center,
                         host::Vec2 size, const std::string& text, host::Color onColor, float fontSize);
+
+/// Keeps a screen-space object in its group on a canvas taller than the reference: the top group
+/// moves up with the top edge, the middle group by half the extra height, the bottom group stays.
+/// A full-canvas layer (a backdrop, a dim layer, the fade) is centred and stretched over the whole
+/// canvas: its object's images take the canvas's size. The object's place as built is its place on
+/// the reference canvas.
+class CanvasAnchor : public host::Component {
+  public:
+    enum class Edge { Bottom, Middle, Top, Fill };
+    Edge edge = Edge::Middle;
+    void Awake() override;
+    void Update() override { Apply(); }
+
+  private:
+    void Apply();
+    float referenceY_ = 0;
+    float appliedHeight_ = -1;
+};
+
+/// Anchors `object` (see CanvasAnchor) and returns it.
+host::SceneObject& Anchor(host::SceneObject& object, CanvasAnchor::Edge edge);
+/// Anchors every child of `parent` that exists now.
+void AnchorChildren(host::SceneObject& parent, CanvasAnchor::Edge edge);
+
+/// Keeps a button's caption readable on its face, grey while the button cannot be pressed.
+class ButtonCaptionColor : public host::Component {
+  public:
+    host::Ref<host::Button> button;
+    host::Ref<host::Label> caption;
+    host::Color enabledColor = palette::kWhite;
+    host::Color disabledColor = palette::kDisabledInk;
+    void Start() override { Apply(); }
+    void Update() override { Apply(); }
+
+  private:
+    void Apply();
+};
+
+/// A toggle that shows and sets the player's sound switch (GameSound), with "on" and "off" captions.
+host::Toggle& AddSoundToggle(host::SceneObject& parent, const std::string& name, host::Vec2 center,
+                             host::Vec2 size, float fontSize);
+
+/// Adds the game's audio manager ("Audio Manager", kept across loads, its items made from "Audio
+/// Item") with the game's sounds defined. A copy in a later scene removes itself.
+void AddAudioManager(host::Scene& scene);
 
 /// Keeps a toggle's caption readable on both of its faces.
 class ToggleCaptionColor : public host::Component {

@@ -247,6 +247,36 @@ TEST_F(WholeGame, TheSummaryShowsItsFiguresInTheFrameItAppears) {
     EXPECT_EQ(s.Text("Game Over/Total Cards"), "3");
     EXPECT_EQ(s.Text("Game Over/Cards Retried"), "0");
     EXPECT_FALSE(s.Text("Game Over/Game Time").empty());
+    // And the words around them.
+    EXPECT_EQ(s.Text("Game Over/Title"), "Perfect!");
+    EXPECT_EQ(s.Text("Game Over/Time"), "Time (seconds)");
+    EXPECT_EQ(s.Text("Game Over/Hard Cards Caption"), "Every card right first time!");
+}
+
+// Digits typed in the pause after a right answer neither join the old answer nor get lost: the pad
+// starts afresh as the card flies (which keeps its answer), and what is typed shows on the next card.
+TEST_F(WholeGame, DigitsTypedInThePauseStartTheNextAnswer) {
+    Setup({"Number 4", "Add"});
+    const int answer = player->Look().CurrentAnswer();
+    player->Answer(answer, true);
+    player->Do("frames 2");
+    Screen s = player->Look();
+    EXPECT_EQ(s.Text("Number Pad/Pad Value"), "0") << "the pad starts afresh";
+    player->Do("click Key 1");
+    player->Do("click Key 2");
+    s = player->Look();
+    EXPECT_EQ(s.Text("Number Pad/Pad Value"), "12") << "not " << answer << "12";
+    EXPECT_EQ(s.Attr("Flash Card/Answer", "text"), std::to_string(answer)) << "the flying card keeps its answer";
+
+    player->Do("wait 2.1");
+    s = player->Look();
+    EXPECT_EQ(s.Text("Number Pad/Pad Value"), "12") << "not cleared away when the pause ends";
+    EXPECT_EQ(s.Attr("Flash Card/Answer", "text", true), "12") << "shown on the new card";
+    player->Do("click Key Clear");
+    player->AnswerRight(true);
+    EXPECT_EQ(player->Count("[info] Correct Answer: "), 2u);
+    EXPECT_EQ(player->Count("[error]"), 0u);
+    EXPECT_EQ(player->Count("[warning]"), 0u);
 }
 
 }  // namespace

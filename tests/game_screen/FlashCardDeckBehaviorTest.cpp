@@ -230,13 +230,13 @@ TEST_F(DeckGame, SubmissionsAreIgnoredWhileNoCardWaits) {
     Submit(Answer());
     Submit(Answer() + 1);  // same frame, before the task has taken the right answer
     Frame();
+    EXPECT_EQ(clears, 1) << "the pad starts afresh as the right card flies";
     Submit(Answer() + 1);  // during the pause
     Submit(Answer());
     EXPECT_EQ(card->TimesAnsweredIncorrect(), 0);
     EXPECT_EQ(card->TimesAnsweredCorrect(), 1);
-    EXPECT_EQ(clears, 0);
     Seconds(deck->nextCardDelay);
-    EXPECT_EQ(clears, 1) << "cleared after the pause";
+    EXPECT_EQ(clears, 2) << "and is cleared after the pause, nothing having been typed";
     EXPECT_NE(deck->CurrentFlashCard(), card);
 }
 
@@ -253,7 +253,8 @@ TEST_F(DeckGame, GameOverCountsRetriedCardsAndHandsOverTheResults) {
             EXPECT_EQ(engine->Find("Game Over"), nullptr);
         }
     }
-    EXPECT_EQ(clears, 13 + 4) << "one per wrong answer and one after every pause, the last one included";
+    EXPECT_EQ(clears, 4 + 2 * 13)
+        << "one per wrong answer, one as each right card flies and one after every pause, the last one included";
     EXPECT_TRUE(log.Contains("Game Over. Number of retries: 2"));
     ASSERT_EQ(GameInfo::gameResults, deck->saveStats) << "the same record, not a copy";
     ASSERT_EQ(GameInfo::gameResults->Count(), 13);
@@ -334,6 +335,45 @@ TEST_F(DeckGame, APracticeRoundDealsItsCardsInOrderAsFreshCards) {
     Start({}, {}, /*allowNegative=*/true, /*randomGame=*/true);
     EXPECT_EQ(meter->MaxValue(), 4);
     EXPECT_EQ(deck->CurrentFlashCard()->FirstNumber(), 7);
+}
+
+TEST_F(DeckGame, ADroppedViewKeepsTheAnswerThatWasTyped) {
+    Start({3}, {Op::multiply});
+    Messenger<int32_t>::Broadcast("UpdateValue", Answer() + 1);
+    host::SceneObject* dropped = View();
+    Submit(Answer() + 1);
+    // The pad's clear ("UpdateValue" 0) reaches only the new view, which shows nothing yet.
+    Messenger<int32_t>::Broadcast("UpdateValue", 0);
+    EXPECT_EQ(game_screen_test::Text(*dropped, "Answer"), std::to_string(Answer() + 1));
+    EXPECT_EQ(game_screen_test::Text(*View(), "Answer"), "0");
+    EXPECT_EQ(deck->MissesOnCurrentCard(), 1);
+}
+
+// What is typed during the pause after a right answer is the next card's answer: it goes neither
+// onto the flying card nor into the old answer, and it is not cleared away when the pause ends.
+TEST_F(DeckGame, DigitsTypedDuringThePauseCarryToTheNextCard) {
+    Start({4}, {Op::add});
+    const int32_t right = Answer();
+    host::SceneObject* flying = View();
+    Messenger<int32_t>::Broadcast("UpdateValue", right);
+    Submit(right);
+    Frame();
+    EXPECT_EQ(clears, 1);
+    Messenger<int32_t>::Broadcast("UpdateValue", 0);  // the pad's answer to the clear
+    Messenger<int32_t>::Broadcast("UpdateValue", 7);  // a digit typed while the card flies
+    EXPECT_EQ(game_screen_test::Text(*flying, "Answer"), std::to_string(right)) << "the flying card keeps its answer";
+    Seconds(deck->nextCardDelay);
+    EXPECT_EQ(clears, 1) << "no clear after the pause: the 7 stays on the pad";
+    Frame(2);
+    EXPECT_EQ(game_screen_test::Text(*View(), "Answer"), "7") << "and shows on the new card once it starts";
+
+    // Without typing, the pause ends in a clear as ever, and the next card starts empty.
+    Submit(Answer());
+    Frame();
+    Seconds(deck->nextCardDelay);
+    EXPECT_EQ(clears, 3);
+    Frame(2);
+    EXPECT_EQ(game_screen_test::Text(*View(), "Answer"), "");
 }
 
 TEST_F(DeckGame, ValueUpdatesReachTheCurrentView) {

@@ -329,6 +329,61 @@ TEST_F(EngineTest, CanvasHeightFollowsTheScreenWithinItsBoundsAndCentresTheCamer
         EXPECT_EQ(engine.CanvasSize().y, c.height);
         const host::Vec3 centre = host::Camera::WorldToScreenPoint(host::Vec3(engine.cameraCenter));
         EXPECT_FLOAT_EQ(centre.y, c.height / 2);
+        host::DrawList list;
+        engine.BuildDrawList(list);
+        EXPECT_EQ(list.canvasHeight, c.height) << "the draw list says which canvas it was laid out on";
+    }
+}
+
+// The colour around the canvas: the clear colour, with every layer that covers the whole canvas
+// (upright, square, filled) blended over it in order; anything smaller, rounded, turned or part
+// filled leaves it alone.
+TEST(EdgeColor, BlendsTheLayersThatCoverTheWholeCanvas) {
+    auto layer = [](host::Color c, float height = host::kCanvasHeight) {
+        host::DrawRect r;
+        r.center = {host::kCanvasWidth / 2, height / 2};
+        r.size = {host::kCanvasWidth, height};
+        r.color = c;
+        return r;
+    };
+    const host::Color clear{0.2f, 0.4f, 0.6f, 1};
+    const host::Color backdrop{0.9f, 0.9f, 0.9f, 1};
+    struct Case {
+        const char* name;
+        std::vector<host::DrawCommand> commands;
+        float canvasHeight;
+        host::Color edge;
+    };
+    host::DrawRect small = layer(backdrop);
+    small.size = {100, 100};
+    host::DrawRect rounded = layer(backdrop);
+    rounded.cornerRadius = 30;
+    host::DrawRect part = layer(backdrop);
+    part.fill = 0.5f;
+    host::DrawRect turned = layer(backdrop);
+    turned.rotation = 45;
+    host::DrawText text;
+    text.text = "x";
+    const Case cases[] = {
+        {"nothing", {}, host::kCanvasHeight, clear},
+        {"a backdrop", {layer(backdrop), text}, host::kCanvasHeight, backdrop},
+        {"a backdrop, then a half dim", {layer(backdrop), layer({0, 0, 0, 0.5f})}, host::kCanvasHeight,
+         {0.45f, 0.45f, 0.45f, 1}},
+        {"neither small, rounded, part filled nor turned", {small, rounded, part, turned}, host::kCanvasHeight, clear},
+        {"a reference-sized layer on a taller canvas", {layer(backdrop)}, 1039, clear},
+        {"a layer as tall as the taller canvas", {layer(backdrop, 1039)}, 1039, backdrop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::DrawList list;
+        list.clearColor = clear;
+        list.canvasHeight = c.canvasHeight;
+        list.commands = c.commands;
+        const host::Color e = host::EdgeColor(list);
+        EXPECT_NEAR(e.r, c.edge.r, 1e-5);
+        EXPECT_NEAR(e.g, c.edge.g, 1e-5);
+        EXPECT_NEAR(e.b, c.edge.b, 1e-5);
+        EXPECT_EQ(e.a, 1.0f);
     }
 }
 

@@ -34,6 +34,11 @@ protected:
         title = &o.AddComponent<TitleScreenBehavior>();
         title->SetPlayButton(*play);
         title->SetNumberOfCardsText(*count);
+        hint = &o.CreateChild("Play Hint").AddComponent<host::Label>();
+        title->SetPlayHintText(*hint);
+        title->pickNumberText = "NUMBER";
+        title->pickOperatorText = "OPERATOR";
+        title->pickBothText = "BOTH";
         Frame();
     }
     void TearDown() override {
@@ -45,6 +50,7 @@ protected:
     host::Engine engine;
     host::Button* play = nullptr;
     host::Label* count = nullptr;
+    host::Label* hint = nullptr;
     host::Toggle* negative = nullptr;
     TitleScreenBehavior* title = nullptr;
 };
@@ -107,6 +113,27 @@ TEST_F(TitleScreenTest, ChoicesToggleMembershipAndRecountEachTime) {
     }
     EXPECT_TRUE(GameInfo::numbers.empty());
     EXPECT_EQ(GameInfo::operators, std::vector<Op>{Op::add});
+}
+
+// While Play cannot be pressed the hint says what is missing; once it can, or during quick play
+// (nothing is missing then), the hint is empty.
+TEST_F(TitleScreenTest, TheHintSaysWhatPlayStillNeeds) {
+    EXPECT_EQ(hint->text, "BOTH");
+    title->NumpadNumKeyPress(3);
+    Frame();
+    EXPECT_EQ(hint->text, "OPERATOR");
+    title->NumpadOpKeyPress(2);
+    Frame();
+    EXPECT_EQ(hint->text, "");
+    EXPECT_TRUE(play->interactable);
+    title->NumpadNumKeyPress(3);
+    Frame();
+    EXPECT_EQ(hint->text, "NUMBER");
+    host::LogCapture log;  // no fading loader here: quick play's load is refused with a warning
+    title->NumpadQuickPlayKeyPress();
+    Frame();
+    EXPECT_FALSE(play->interactable);
+    EXPECT_EQ(hint->text, "");
 }
 
 TEST_F(TitleScreenTest, QuickPlaySetsAllRowsAndOperatorsKeepsNegativesAndDisablesPlay) {

@@ -12,6 +12,8 @@
 #include "card_model/GameInfo.hpp"
 #include "event_bus/Messenger.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
+#include "game_screen/FlashCardFeedback.hpp"
+#include "game_sound/GameSound.hpp"
 #include "host/Log.hpp"
 #include "host/Physics2D.hpp"
 #include "host/Widgets.hpp"
@@ -35,6 +37,7 @@ protected:
     }
     void TearDown() override {
         GameInfo::Reset();
+        GameSound::SetSoundOn(true);
         host::Log::SetConsoleEnabled(true);
     }
     void Open(const std::string& scene) {
@@ -55,6 +58,7 @@ protected:
     }
     /// Every label readable at half size (at least ~20 canvas units) and every widget on the canvas.
     void CheckReadableAndOnCanvas() {
+        const float canvasHeight = driver.Engine().CanvasSize().y;
         int labels = 0;
         ForEachWidget([&](const SceneObject& o, const host::Widget& w) {
             const host::Rect r = w.ScreenRect();
@@ -68,7 +72,7 @@ protected:
             EXPECT_GE(r.center.x - r.size.x / 2, -0.5f) << o.Path();
             EXPECT_LE(r.center.x + r.size.x / 2, host::kCanvasWidth + 0.5f) << o.Path();
             EXPECT_GE(r.center.y - r.size.y / 2, -0.5f) << o.Path();
-            EXPECT_LE(r.center.y + r.size.y / 2, host::kCanvasHeight + 0.5f) << o.Path();
+            EXPECT_LE(r.center.y + r.size.y / 2, canvasHeight + 0.5f) << o.Path();
         });
         EXPECT_GT(labels, 5);
     }
@@ -181,6 +185,125 @@ TEST_F(GameScenes, CardRestsMidScreenFlungCardsSpinOffTheSideDroppedOnesFallOffT
         side = view->Position().x;
         spin = turned;
         driver.RunSeconds(1.0f);
+    }
+}
+
+// After a first wrong answer the card shown again says "try again"; only after the second does it
+// give the answer, and it goes on giving it until the card is answered; the dropped cards keep the
+// answer typed on them under a cross, and the card still counts as retried.
+TEST_F(GameScenes, TheHintAppearsAfterTheSecondWrongAnswerAndNotBefore) {
+    GameInfo::numbers = {7};
+    GameInfo::operators = {FlashCard::OperatorType::multiply};
+    Open("Main");
+    auto text = [](const SceneObject& card, const char* child) {
+        return card.Find(child)->GetComponent<host::Label>()->text;
+    };
+    const auto card = Deck().CurrentFlashCard();
+    const int answer = card->Answer();
+    FlashCardFeedback* first = Deck().CurrentFlashCardFeedback();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->Retrying());
+    EXPECT_EQ(text(first->Object(), "Caption"), "") << "a card dealt for the first time says nothing";
+
+    struct Miss {
+        int typed;
+        bool hint;
+        const char* caption;
+    };
+    const std::string hint = "The answer is " + std::to_string(answer);
+    const Miss misses[] = {{answer + 1, false, "Try again!"}, {answer + 2, true, ""}, {answer + 3, true, ""}};
+    for (const Miss& m : misses) {
+        SCOPED_TRACE(m.typed);
+        FlashCardFeedback* dropped = Deck().CurrentFlashCardFeedback();
+        Messenger<int32_t>::Broadcast("UpdateValue", m.typed);
+        Messenger<int32_t>::Broadcast("SubmitValue", m.typed, MessengerMode::DONT_REQUIRE_LISTENER);
+        FlashCardFeedback* again = Deck().CurrentFlashCardFeedback();
+        ASSERT_NE(again, dropped);
+        EXPECT_TRUE(dropped->MarkedWrong());
+        EXPECT_TRUE(dropped->Object().Find("Wrong Mark")->ActiveSelf()) << "the cross shows";
+        EXPECT_EQ(text(dropped->Object(), "Answer"), std::to_string(m.typed)) << "the typed answer stays";
+        EXPECT_TRUE(again->Retrying());
+        EXPECT_EQ(again->Hint().has_value(), m.hint);
+        EXPECT_EQ(text(again->Object(), "Caption"), m.hint ? hint : std::string(m.caption));
+        EXPECT_TRUE(again->Animating()) << "it shakes and flashes";
+        driver.RunSeconds(1.0f);
+        EXPECT_FALSE(again->Animating());
+        EXPECT_NEAR(again->Object().Find("Background")->LocalPosition().x, 0.0f, 1e-4f) << "back at rest";
+        EXPECT_EQ(text(again->Object(), "Answer"), "") << "the card shown again starts with no answer";
+    }
+    Messenger<int32_t>::Broadcast("SubmitValue", answer, MessengerMode::DONT_REQUIRE_LISTENER);
+    driver.Frame();
+    EXPECT_EQ(card->TimesAnsweredIncorrect(), 3) << "the card still counts as retried";
+    EXPECT_EQ(card->TimesAnsweredCorrect(), 1);
+}
+
+// A taller canvas (a tall phone, a tall window) is filled: every screen's widgets stay on it, the
+// backdrops, dim layer and fade cover all of it, and the top, middle and bottom groups move with the
+// top edge, by half the extra height and not at all.
+TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
+    GameInfo::numbers = {3};
+    GameInfo::operators = {FlashCard::OperatorType::add};
+    for (float height : {1039.0f, host::kMaxCanvasHeight}) {
+        SCOPED_TRACE(height);
+        const float extra = height - host::kCanvasHeight;
+        driver.Engine().SetCanvasHeight(height);
+        auto rect = [&](const std::string& path) { return Find(path)->GetComponent<host::Widget>()->ScreenRect(); };
+        auto covers = [&](const std::string& path) {
+            const host::Rect r = rect(path);
+            EXPECT_NEAR(r.center.y, height / 2, 0.5f) << path;
+            EXPECT_NEAR(r.size.y, height, 0.5f) << path;
+        };
+
+        Open("Title Screen");
+        CheckReadableAndOnCanvas();
+        covers("Backdrop Image");
+        covers("Fade/Fade Image");
+        EXPECT_NEAR(rect("Title Screen/Number 1").center.y, 680 + extra, 0.5f);
+        EXPECT_NEAR(rect("Add").center.y, 408 + extra / 2, 0.5f);
+        EXPECT_NEAR(rect("Play").center.y, 146, 0.5f);
+
+        Open("Main");
+        CheckReadableAndOnCanvas();
+        covers("Backdrop");
+        EXPECT_NEAR(rect("Quit").center.y, 792 + extra, 0.5f);
+        EXPECT_NEAR(rect("Key Submit").center.y, 54, 0.5f);
+        EXPECT_NEAR(rect("Shelf Line").center.y, 420 + extra / 2, 0.5f);
+        const host::Rect face = rect("Flash Card/Background");
+        EXPECT_NEAR(face.center.y - face.size.y / 2, 424 + extra / 2, 2.0f) << "the card rests on the shelf";
+
+        driver.Engine().Instantiate(scenes::GameOverPanelTemplate());
+        driver.Frame();
+        CheckReadableAndOnCanvas();
+        covers("Game Over/Dim");
+        EXPECT_NEAR(rect("Game Over/Panel").center.y, scenes::main_layout::kPanelCenter.y + extra / 2, 0.5f);
+    }
+}
+
+// The debug size switch belongs where it resizes a window; where the platform has none it is put
+// away. The sound switch is on both screens and sets the player's setting, which both follow.
+TEST_F(GameScenes, TheSizeSwitchOnlyWithAResizableWindowAndTheSoundSwitchEverywhere) {
+    Open("Main");
+    EXPECT_NE(Find("Resize Toggle"), nullptr);
+    driver.Engine().SetWindowResizable(false);
+    Open("Main");
+    EXPECT_EQ(Find("Resize Toggle"), nullptr);
+    EXPECT_NE(Find("Quit"), nullptr);
+
+    for (const char* screen : {"Title Screen", "Main"}) {
+        SCOPED_TRACE(screen);
+        Open(screen);
+        auto* toggle = Find("Sound Toggle")->GetComponent<host::Toggle>();
+        auto* caption = Find("Sound Toggle/Text")->GetComponent<host::Label>();
+        EXPECT_TRUE(toggle->isOn);
+        EXPECT_EQ(caption->text, "Sound on");
+        ASSERT_TRUE(driver.Click("Sound Toggle"));
+        driver.Frame();
+        EXPECT_FALSE(GameSound::SoundOn());
+        EXPECT_EQ(caption->text, "Sound off");
+        GameSound::SetSoundOn(true);  // set elsewhere (a profile): the toggle follows
+        driver.Frame();
+        EXPECT_TRUE(toggle->isOn);
+        EXPECT_EQ(caption->text, "Sound on");
     }
 }
 

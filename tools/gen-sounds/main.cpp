@@ -1,4 +1,5 @@
-// Writes the audio demo's WAV files into the folder named by its one argument (made when missing).
+// Writes the audio demo's and the game's WAV files into the folder named by its one argument (made
+// when missing).
 // Run by the build; exits non-zero with one line on stderr when a file cannot be written.
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,8 @@
 
 #include "SoundSynth.hpp"
 #include "audio/AudioDemoScene.hpp"
+#include "game_sound/GameSound.hpp"
+#include "game_sound/GameSoundSynth.hpp"
 #include "host/Audio.hpp"
 
 int main(int argc, char** argv) {
@@ -24,15 +27,20 @@ int main(int argc, char** argv) {
     const struct {
         const std::string& file;
         std::vector<int16_t> samples;
+        int rate;
     } sounds[] = {
-        {audio_demo::kTestBlipFile, gen_sounds::TestBlip()},
-        {audio_demo::kTestChirpFile, gen_sounds::TestChirp()},
-        {audio_demo::kSongFile, gen_sounds::SongLoop()},
+        {audio_demo::kTestBlipFile, gen_sounds::TestBlip(), gen_sounds::kRate},
+        {audio_demo::kTestChirpFile, gen_sounds::TestChirp(), gen_sounds::kRate},
+        {audio_demo::kSongFile, gen_sounds::SongLoop(), gen_sounds::kRate},
+        {GameSound::kKeyTapFile, game_sound::KeyTapSamples(), game_sound::kSynthRate},
+        {GameSound::kRightAnswerFile, game_sound::RightAnswerSamples(), game_sound::kSynthRate},
+        {GameSound::kWrongAnswerFile, game_sound::WrongAnswerSamples(), game_sound::kSynthRate},
+        {GameSound::kGameOverFile, game_sound::GameOverSamples(), game_sound::kSynthRate},
     };
     for (const auto& sound : sounds) {
         const std::string path = (folder / sound.file).string();
         // WriteWav logs the reason itself.
-        if (!host::WriteWav(path, sound.samples, 1, gen_sounds::kRate)) {
+        if (!host::WriteWav(path, sound.samples, 1, sound.rate)) {
             std::fprintf(stderr, "gen-sounds: could not write %s\n", path.c_str());
             return 1;
         }

@@ -59,7 +59,7 @@ test('a phone player taps through a whole game to the summary', { timeout: 12000
 
     const result = await h.summary(page);
     assert.equal(result.cards, '2');
-    assert.equal(result.retries, '1');
+    assert.equal(result.wrong, '1');
     assert.match(result.time, /^\d\d\.\d$/);
     assert.ok(Number(result.time) > 0, `game time ${result.time}`);
     assert.deepEqual(errors, []);
@@ -87,6 +87,11 @@ test('a keyboard player sets up, plays and leaves a game without touching the sc
     await h.until(async () => (await h.checked(page, '-')) === 'true', 'subtraction on');
     await h.pressWithKeyboard(page, 'button', 'Play');
     await h.until(async () => (await h.announced(page)).trim() !== '', 'the first card');
+    // The focus has moved from Play to the answer, so typing goes on from there.
+    await h.until(() => page.evaluate(() => {
+      const el = document.activeElement;
+      return el && el.classList.contains('a11y') && el.dataset.role === 'text' && el.textContent === '0';
+    }), 'the focus on the answer');
     await page.evaluate(() => document.activeElement && document.activeElement.blur());
 
     // The wrong answer 11 to "1 minus 0" is one key typed twice in quick succession: were a press
@@ -97,7 +102,7 @@ test('a keyboard player sets up, plays and leaves a game without touching the sc
     assert.equal(cards.length, 2);
     const result = await h.summary(page);
     assert.equal(result.cards, '2');
-    assert.equal(result.retries, '1');
+    assert.equal(result.wrong, '1');
     assert.match(result.time, /^\d\d\.\d$/);
 
     // Back to the title screen, where the choices start again from nothing.

@@ -9,7 +9,8 @@ const { chromium } = require('playwright-core');
 const { createServer } = require('../serve.js');
 
 const ROOT = process.env.FC_WEB_ROOT || path.resolve(__dirname, '../../build-web');
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// In English whatever the machine's locale: the game follows the browser's language.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale: 'en-US' };
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -90,13 +91,24 @@ function checked(page, name) {
   return widget(page, 'checkbox', name).getAttribute('aria-checked');
 }
 
-/** The live region's text: the card waiting for an answer ("7 times 3"), or "". */
+/**
+ * The live region's text: the card waiting for an answer ("7 times 3", after a miss "Try again. 7
+ * times 3"), the summary once the game is over, or "".
+ */
 function announced(page) {
   return page.locator('#announce').textContent();
 }
 
+const CARD = /(-?\d+) (plus|minus|times) (-?\d+)$/;
+
+/** The question at the end of an announcement ("7 times 3"), or null when it announces none. */
+function question(text) {
+  const m = CARD.exec(text);
+  return m ? m[0] : null;
+}
+
 function solve(card) {
-  const m = /^(-?\d+) (plus|minus|times) (-?\d+)$/.exec(card);
+  const m = CARD.exec(card);
   if (!m) throw new Error(`not a card: "${card}"`);
   const a = Number(m[1]), b = Number(m[3]);
   return m[2] === 'plus' ? a + b : m[2] === 'minus' ? a - b : a * b;
@@ -111,9 +123,9 @@ async function answerAllCards(page, enter, { wrong = () => null } = {}) {
   const cards = [];
   for (;;) {
     const state = await until(async () => {
-      const card = (await announced(page)).trim();
-      if (card) return { card };
       if (await widget(page, 'button', 'Play Again').count()) return { done: true };
+      const card = question((await announced(page)).trim());
+      if (card) return { card };
       return null;
     }, 'a card or the summary');
     if (state.done) return cards;
@@ -146,13 +158,13 @@ async function summaryValue(page, caption) {
   }, caption);
 }
 
-/** Waits for the summary and returns its three values. */
+/** Waits for the summary and returns its three values (the time's caption names its unit). */
 async function summary(page) {
   await widget(page, 'button', 'Play Again').waitFor({ state: 'attached', timeout: 20000 });
   return {
-    time: await summaryValue(page, 'Time'),
+    time: await summaryValue(page, 'Time (seconds)'),
     cards: await summaryValue(page, 'Cards'),
-    retries: await summaryValue(page, 'Retries'),
+    wrong: await summaryValue(page, 'Wrong answers'),
   };
 }
 
@@ -165,6 +177,6 @@ async function chooseTwoCardGame(page, press) {
 }
 
 module.exports = {
-  PHONE, startServer, launch, until, openGame, widget, tap, pressWithKeyboard, checked, announced, solve,
-  answerAllCards, summary, summaryValue, chooseTwoCardGame,
+  PHONE, startServer, launch, until, openGame, widget, tap, pressWithKeyboard, checked, announced, question,
+  solve, answerAllCards, summary, summaryValue, chooseTwoCardGame,
 };

@@ -48,22 +48,25 @@ test('after one visit the game reloads and plays with no network', { timeout: 12
     assert.equal(cards.length, 2);
     const result = await h.summary(page);
     assert.equal(result.cards, '2');
-    assert.equal(result.retries, '0');
+    assert.equal(result.wrong, '0');
     // A failed fetch of an uncached file is logged by the browser itself; the game logged nothing.
     assert.deepEqual(errors.filter((e) => !/never-cached|ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(e)), []);
 
     // Play again restarts the same choices without the network.
     await h.tap(page, 'button', 'Play Again');
-    await h.until(async () => (await h.announced(page)).trim() !== '', 'a card of the new game');
+    await h.until(async () => h.question((await h.announced(page)).trim()), 'a card of the new game');
 
-    // The game's display request sizes the canvas (here the pad's small-window switch), and taps
+    // Turned to another phone's shape, the canvas fills it again (a new canvas height), and taps
     // still land on the widgets at their new places.
-    const canvasWidth = () => page.evaluate(() => document.getElementById('game').getBoundingClientRect().width);
-    await h.tap(page, 'checkbox', 'Small');
-    // 240 x 426 is a hair wider than the canvas's shape, so the height decides: 239 points.
-    await h.until(async () => Math.abs((await canvasWidth()) - 240) <= 1, 'the small canvas');
-    await h.tap(page, 'checkbox', 'Small');
-    await h.until(async () => (await canvasWidth()) === 390, 'the full-width canvas again');
+    await page.setViewportSize({ width: 360, height: 780 });
+    await h.until(() => page.evaluate(() => {
+      const r = document.getElementById('game').getBoundingClientRect();
+      return r.width === 360 && r.height === 780;
+    }), 'the canvas filling the new shape');
+    await h.tap(page, 'button', '7');
+    // The card's answer and the pad's display both show it (the cards of this game hold no 7).
+    await h.until(async () => (await page.locator('#mirror [data-role="text"]', { hasText: /^7$/ }).count()) === 2,
+      'the 7 typed on the card and the pad');
   } finally {
     await browser.close();
     if (serverUp) await server.close();

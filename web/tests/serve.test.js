@@ -8,7 +8,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { test, before, after } = require('node:test');
-const { createServer, parseArgs } = require('../serve.js');
+const { createServer, parseArgs, networkUrls } = require('../serve.js');
 
 let dir, root, server, port;
 before(async () => {
@@ -109,8 +109,17 @@ test('refuses paths outside the folder, bad paths and other methods', async () =
 
 test('reads its options and rejects bad ones', () => {
   assert.deepEqual(parseArgs([]), { root: 'build-web', port: 8080, host: '127.0.0.1' });
+  assert.deepEqual(parseArgs(['--host', '0.0.0.0']), { root: 'build-web', port: 8080, host: '0.0.0.0' });
   assert.deepEqual(parseArgs(['--port', '0', '--root', 'x']), { root: 'x', port: 0, host: '127.0.0.1' });
   for (const bad of [['--port', '70000'], ['--port', 'eighty'], ['--port'], ['--verbose', '1']]) {
     assert.throws(() => parseArgs(bad), Error, bad.join(' '));
   }
+});
+
+test('names the addresses a phone on the network can open when it listens on all of them', () => {
+  assert.deepEqual(networkUrls('127.0.0.1', 8080), [], 'loopback only: none');
+  const external = Object.values(require('os').networkInterfaces()).flat()
+    .filter((a) => a && !a.internal && (a.family === 'IPv4' || a.family === 4)).map((a) => `http://${a.address}:8080/`);
+  assert.deepEqual(networkUrls('0.0.0.0', 8080), external);
+  for (const url of networkUrls('0.0.0.0', 8080)) assert.doesNotMatch(url, /\/\/127\./);
 });

@@ -9,7 +9,7 @@ const path = require('path');
 const { drawIcon, encodePng } = require('./icons.js');
 
 const WEB = path.resolve(__dirname, '..');
-const PAGE_FILES = ['index.html', 'record.js', 'page.js', 'manifest.webmanifest'];
+const PAGE_FILES = ['index.html', 'record.js', 'page.js', 'speech.js', 'manifest.webmanifest'];
 const GAME_FILES = ['flashcards.js', 'flashcards.wasm'];
 const ICONS = [
   { file: 'icon-192.png', size: 192, maskable: false },

@@ -165,13 +165,13 @@ void DrawListRenderer::Render(const host::DrawList& list) {
     ++frame_;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
-    mapping_ = CanvasMapping::For(w, h);
+    mapping_ = CanvasMapping::For(w, h, list.canvasHeight);
 
     // The whole output, whatever viewport an earlier size left behind (a resize can reach the
     // renderer after the window has already taken its new size).
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const SDL_Color bars = ToSdl(letterboxColor);
+    const SDL_Color bars = ToSdl(host::EdgeColor(list));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, bars.a);
     SDL_RenderClear(renderer_);
@@ -406,15 +406,20 @@ TTF_Font* DrawListRenderer::Font(int pixelSize, bool bold) {
 namespace {
 /// The glyphs to rasterise for a line: a hyphen that stands for subtraction or a sign ("-", "+/-",
 /// "-12") is drawn as the typographic minus, which has the width and stroke of "+"; a hyphen between
-/// two letters ("half-way") stays a hyphen. Only the picture changes, never the text itself.
+/// two letters ("half-way") stays a hyphen. An "x" that stands for multiplication ("x", "7 x 8",
+/// "3x") is drawn as the multiplication sign; one touching a letter ("six", "Max") stays a
+/// letter. Only the picture changes, never the text itself.
 std::string Glyphs(const std::string& line) {
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     std::string out;
     out.reserve(line.size() + 4);
     for (std::size_t i = 0; i < line.size(); ++i) {
-        const bool joinsWords = i > 0 && i + 1 < line.size() && letter(line[i - 1]) && letter(line[i + 1]);
-        if (line[i] == '-' && !joinsWords)
+        const bool letterBefore = i > 0 && letter(line[i - 1]);
+        const bool letterAfter = i + 1 < line.size() && letter(line[i + 1]);
+        if (line[i] == '-' && !(letterBefore && letterAfter))
             out += "\xE2\x88\x92";  // U+2212 MINUS SIGN
+        else if (line[i] == 'x' && !letterBefore && !letterAfter)
+            out += "\xC3\x97";  // U+00D7 MULTIPLICATION SIGN
         else
             out += line[i];
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Draws a host::DrawList on an SDL_Renderer: the 480 x 854 canvas scaled to the renderer's output,
-// letterboxed and centred. Shapes go through SDL_RenderGeometry with a one-pixel soft edge; text is
+// Draws a host::DrawList on an SDL_Renderer: its canvas (480 units wide, as tall as the list says)
+// scaled to the renderer's output, letterboxed and centred. Shapes go through SDL_RenderGeometry with a one-pixel soft edge; text is
 // rasterised by SDL_ttf at the output's real pixel size (crisp on high-DPI screens) and kept as
 // textures per (line, pixel size, weight), dropped after a while unused.
 #include <SDL.h>
@@ -34,16 +34,15 @@ public:
     DrawListRenderer(const DrawListRenderer&) = delete;
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;
 
-    /// Clears the whole output (bars in `letterboxColor`, the canvas in the list's clear colour) and
-    /// draws every command in order, clipped to the canvas. Does not present. Commands with
-    /// non-finite numbers, no area or no text are skipped.
+    /// Clears the whole output (bars in the list's edge colour, host::EdgeColor, so a backdrop or a
+    /// dim layer reaches the window's edges; the canvas in the list's clear colour) and draws every
+    /// command in order, clipped to the canvas. Does not present. Commands with non-finite numbers,
+    /// no area or no text are skipped.
     void Render(const host::DrawList& list);
 
     /// The mapping used by the last Render (the renderer's output size in real pixels).
     const CanvasMapping& Mapping() const { return mapping_; }
 
-    /// Colour of the bars beside or above and below the canvas.
-    host::Color letterboxColor{0.16f, 0.18f, 0.24f, 1.0f};
     /// Renders after which a text texture that was not drawn is released.
     int textCacheLifetime = 300;
     std::size_t CachedTextCount() const { return texts_.size(); }

@@ -53,6 +53,7 @@ RgbaImage SoftwareCanvas::Render(const host::DrawList& list) {
     RgbaImage image;
     image.width = surface_->w;
     image.height = surface_->h;
+    image.canvasHeight = list.canvasHeight;
     image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
     SDL_LockSurface(surface_);
     const std::size_t row = static_cast<std::size_t>(image.width) * 4;

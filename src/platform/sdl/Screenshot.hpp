@@ -23,6 +23,8 @@ struct Rgba {
 struct RgbaImage {
     int width = 0;
     int height = 0;
+    /// Height of the canvas that was drawn (the draw list's).
+    float canvasHeight = host::kCanvasHeight;
     std::vector<uint8_t> pixels;
 
     bool Empty() const { return width <= 0 || height <= 0; }
@@ -30,7 +32,7 @@ struct RgbaImage {
     Rgba At(int x, int y) const;
     /// The pixel under a canvas point (origin bottom-left, y up) in this image's letterbox.
     Rgba AtCanvas(host::Vec2 canvasPoint) const;
-    CanvasMapping Mapping() const { return CanvasMapping::For(width, height); }
+    CanvasMapping Mapping() const { return CanvasMapping::For(width, height, canvasHeight); }
 };
 
 /// A software-rendered surface of a fixed size, reusable for many screenshots.

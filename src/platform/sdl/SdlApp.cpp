@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/Audio.hpp"
+#include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "platform/sdl/EventTranslator.hpp"
 
@@ -160,10 +161,14 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
     s.drawer = DrawListRenderer::Create(s.renderer, config.fonts);
     if (!s.drawer) return kSdlExitNoFont;
     if (config.audio) OpenAudio(s);
+    // The languages the desktop prefers, for a game that follows them (LANGUAGE, LC_ALL, LANG...).
+    host::Locale::SetPreferred(
+        host::PreferredLanguagesFromEnvironment([](const char* name) -> const char* { return std::getenv(name); }));
 
     int exitCode = kSdlExitOk;
     {
         host::Engine engine;
+        engine.SetWindowResizable(true);
         try {
             if (setup) setup(engine);
         } catch (const std::exception& e) {
@@ -181,21 +186,24 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
         int measured = 0;
         double measuredSeconds = 0;
         double last = clock.Now();
+        // A window taller than the reference shape gets a taller canvas (the same width), so the
+        // game fills it instead of leaving bars above and below.
+        auto mapWindow = [&] {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(s.window, &ww, &wh);
+            if (config.growCanvas) engine.SetCanvasHeight(CanvasMapping::FillingCanvasHeight(ww, wh));
+            translator.SetWindowMapping(CanvasMapping::For(ww, wh, engine.CanvasSize().y));
+        };
 
         for (uint64_t index = 0;; ++index) {
             const double frameStart = clock.Now();
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(s.window, &ww, &wh);
-            translator.SetWindowMapping(CanvasMapping::For(ww, wh));
+            mapWindow();
             SDL_Event e;
             bool closed = false;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_WINDOWEVENT) {
                     dirty = true;
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        SDL_GetWindowSize(s.window, &ww, &wh);
-                        translator.SetWindowMapping(CanvasMapping::For(ww, wh));
-                    }
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) mapWindow();
                 }
                 if (e.type == SDL_QUIT) closed = true;
                 translator.Translate(e, pending);

@@ -39,6 +39,10 @@ struct SdlAppConfig {
     bool vsync = true;
     /// Open the sound device (a missing one gives a warning and a silent game).
     bool audio = true;
+    /// A window taller than 480 : 854 gets a canvas as tall as its shape asks (up to
+    /// host::kMaxCanvasHeight) instead of bars above and below. Scenes laid out for the reference
+    /// canvas alone (the library's demos) leave it off.
+    bool growCanvas = true;
     /// Called after every frame; returning false ends the loop as a quit would. The game leaves it
     /// empty; tests and benchmarks use it to look at the window or stop after some frames.
     std::function<bool(SdlAppFrame&)> afterFrame;

@@ -22,9 +22,24 @@ Selectable* OwningSelectable(Widget& w) {
     return nullptr;
 }
 
-bool OnCanvas(const host::Rect& r) {
-    return r.center.x + r.size.x / 2 > 0 && r.center.x - r.size.x / 2 < host::kCanvasWidth &&
-           r.center.y + r.size.y / 2 > 0 && r.center.y - r.size.y / 2 < host::kCanvasHeight;
+bool OnCanvas(const host::Rect& r, host::Vec2 canvas) {
+    return r.center.x + r.size.x / 2 > 0 && r.center.x - r.size.x / 2 < canvas.x &&
+           r.center.y + r.size.y / 2 > 0 && r.center.y - r.size.y / 2 < canvas.y;
+}
+
+/// A text as it is read: an "x" that stands for multiplication (a lone "x", "7 x 8") becomes "×",
+/// which screen readers say as "times", as the canvas draws it; one touching a letter stays a letter.
+std::string AsRead(const std::string& text) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool touches = (i > 0 && letter(text[i - 1])) || (i + 1 < text.size() && letter(text[i + 1]));
+        if (text[i] == 'x' && !touches)
+            out += "\xC3\x97";
+        else
+            out += text[i];
+    }
+    return out;
 }
 
 host::Rect Rounded(host::Rect r) {
@@ -50,7 +65,7 @@ std::string AccessibleName(const Selectable& selectable) {
     std::vector<Label*> labels;
     selectable.Object().GetComponentsInChildren<Label>(labels);
     for (const Label* l : labels)
-        if (l->IsActiveAndEnabled() && !l->text.empty()) return l->text;
+        if (l->IsActiveAndEnabled() && !l->text.empty()) return AsRead(l->text);
     return objectName;
 }
 
@@ -67,11 +82,13 @@ bool AccessibilityTree::Update(host::UiService& ui) {
                  known_.end());
 
     std::vector<AccessibleNode> nodes;
+    const host::Vec2 canvas =
+        ui.Owner() ? ui.Owner()->CanvasSize() : host::Vec2{host::kCanvasWidth, host::kCanvasHeight};
     const std::vector<Widget*> widgets = ui.WidgetsInDrawOrder();
     for (Widget* w : widgets) {
         AccessibleNode n;
         const host::Rect rect = w->ScreenRect();
-        if (!OnCanvas(rect)) continue;
+        if (!OnCanvas(rect, canvas)) continue;
         Widget* top = ui.HitTest(rect.center);
         if (auto* s = dynamic_cast<Selectable*>(w)) {
             // Covered when a press at its centre would go elsewhere (or nowhere).
@@ -94,7 +111,7 @@ bool AccessibilityTree::Update(host::UiService& ui) {
                 if (cover > self) continue;
             }
             n.role = AccessibleRole::Text;
-            n.name = l->text;
+            n.name = AsRead(l->text);
         } else {
             continue;
         }
@@ -105,6 +122,16 @@ bool AccessibilityTree::Update(host::UiService& ui) {
     if (nodes == nodes_) return false;
     nodes_ = std::move(nodes);
     return true;
+}
+
+std::uint32_t AccessibilityTree::NodeIdOf(const Widget& w) const {
+    std::uint32_t id = 0;
+    for (const Known& k : known_)
+        if (k.widget.Get() == &w) id = k.id;
+    if (id == 0) return 0;
+    for (const AccessibleNode& n : nodes_)
+        if (n.id == id) return id;
+    return 0;
 }
 
 std::string AccessibilityTree::ToJson() const {

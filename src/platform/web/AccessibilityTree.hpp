@@ -33,7 +33,7 @@ struct AccessibleNode {
 
 /// The accessible name of a button or toggle: the rest of its object's name when that name starts
 /// with "Key " (a pad key "Key 7" reads as "7"), else the first non-empty label on its object or
-/// beneath it, else the object's name.
+/// beneath it, else the object's name. Names read the multiplication "x" as "×", as it is drawn.
 std::string AccessibleName(const host::Selectable& selectable);
 
 /// Keeps the node list of one UI service between frames.
@@ -45,6 +45,8 @@ public:
     /// a dimmed panel), since a press there would not reach it. Returns whether the list changed.
     bool Update(host::UiService& ui);
     const std::vector<AccessibleNode>& Nodes() const { return nodes_; }
+    /// The id of the node that mirrors this widget in the current list, 0 when it has none.
+    std::uint32_t NodeIdOf(const host::Widget& w) const;
 
     /// The nodes as a compact JSON array of {"id","role","name","disabled","checked","x","y","w","h"}
     /// (x, y the centre), the form the page reads.

@@ -14,6 +14,8 @@ void EncodeDrawList(const host::DrawList& list, EncodedDrawList& out) {
     v.clear();
     out.texts.clear();
     PushColor(v, list.clearColor);
+    v.push_back(list.canvasHeight);
+    PushColor(v, host::EdgeColor(list));
     int textIndex = 0;
     for (const host::DrawCommand& command : list.commands) {
         if (const auto* r = std::get_if<host::DrawRect>(&command)) {

@@ -11,12 +11,14 @@
 
 namespace platform::web {
 
-/// Opcodes and record lengths (opcode included) of the float array. Its first four floats are the
-/// clear colour. Colours are r, g, b, a in 0..1; positions are canvas units (origin bottom-left).
+/// Opcodes and record lengths (opcode included) of the float array. Its header (kHeaderFloats) is
+/// the clear colour, the canvas height, and the edge colour that the page around the canvas takes
+/// (host::EdgeColor). Colours are r, g, b, a in 0..1; positions are canvas units (origin bottom-left).
 ///  Rect:     1, cx, cy, w, h, rotation, r, g, b, a, corner, fill, fillOrigin, or, og, ob, oa, outlineWidth
 ///  Text:     2, cx, cy, boxW, boxH, size, r, g, b, a, align, rotation, bold, textIndex
 ///  Polyline: 3, width, r, g, b, a, n, x0, y0, ..., x(n-1), y(n-1)
 enum class DrawOp : int { Rect = 1, Text = 2, Polyline = 3 };
+inline constexpr int kHeaderFloats = 9;
 inline constexpr int kRectFloats = 18;
 inline constexpr int kTextFloats = 14;
 inline constexpr int kPolylineHeader = 7;

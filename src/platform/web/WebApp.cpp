@@ -8,18 +8,23 @@
 #include <string>
 
 #include "host/Audio.hpp"
+#include "host/Locale.hpp"
 #include "host/Log.hpp"
+#include "host/Speech.hpp"
 #include "platform/web/WebAudioBackend.hpp"
+#include "platform/web/WebSpeechBackend.hpp"
 
 // The page's side (web_platform.js).
 extern "C" {
 void fc_js_draw(const float* numbers, int count, const char* texts, int textBytes);
 void fc_js_accessibility(const char* json);
 void fc_js_announce(const char* text);
+void fc_js_focus(unsigned id);
 void fc_js_display(int width, int height, int fullscreen);
 void fc_js_quit();
 void fc_js_fatal(const char* message);
 void fc_js_start();
+void fc_js_language(const char* tag);
 }
 
 namespace platform::web {
@@ -49,6 +54,8 @@ EM_BOOL Tick(double timeMs, void*) {
     }
     if (r.accessibilityChanged) fc_js_accessibility(app.session->AccessibilityJson().c_str());
     if (r.announcementChanged) fc_js_announce(app.session->Announcement().c_str());
+    if (r.focusChanged) fc_js_focus(app.session->FocusId());
+    if (r.languageChanged) fc_js_language(app.session->Language().c_str());
     return EM_TRUE;
 }
 
@@ -60,8 +67,12 @@ void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& se
         return;
     }
     if (auto audio = WebAudioBackend::Open()) host::Audio::SetBackend(std::move(audio));
+    if (auto speech = WebSpeechBackend::Open()) host::Speech::SetBackend(std::move(speech));
+    host::Locale::SetPreferred(BrowserLanguages());
     auto app = std::make_unique<App>();
     app->engine = std::make_unique<host::Engine>();
+    // A page cannot resize the phone it is shown on; on a desktop it only limits the canvas.
+    app->engine->SetWindowResizable(false);
     try {
         if (setup) setup(*app->engine);
     } catch (const std::exception& e) {
@@ -70,7 +81,7 @@ void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& se
         fc_js_fatal(message.c_str());
         return;
     }
-    app->session = std::make_unique<WebSession>(*app->engine, std::move(config.announce));
+    app->session = std::make_unique<WebSession>(*app->engine, std::move(config.announce), std::move(config.focus));
     g_app = app.release();  // lives as long as the page
     fc_js_start();
     emscripten_request_animation_frame_loop(Tick, nullptr);
@@ -82,7 +93,7 @@ void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& se
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void fc_web_pointer(int phase, float x, float y) {
     using platform::web::PointerPhase;
-    if (!platform::web::g_app || phase < 0 || phase > 3) return;
+    if (!platform::web::g_app || phase < 0 || phase > 4) return;
     platform::web::g_app->session->Pointer(static_cast<PointerPhase>(phase), x, y);
 }
 EMSCRIPTEN_KEEPALIVE int fc_web_key(int down, const char* code, const char* key) {
@@ -98,5 +109,8 @@ EMSCRIPTEN_KEEPALIVE int fc_web_activate(unsigned id) {
 }
 EMSCRIPTEN_KEEPALIVE void fc_web_invalidate() {
     if (platform::web::g_app) platform::web::g_app->session->Invalidate();
+}
+EMSCRIPTEN_KEEPALIVE void fc_web_canvas_height(float height) {
+    if (platform::web::g_app) platform::web::g_app->session->SetCanvasHeight(height);
 }
 }

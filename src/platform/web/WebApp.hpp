@@ -1,8 +1,9 @@
 #pragma once
 // The browser frame loop: a host::Engine driven by the page's animation frames, drawing on the
-// page's <canvas>, fed with its pointer and keyboard events, sounding through Web Audio, and
-// mirroring its widgets into the page's accessibility tree. The game's main() is one call to
-// RunWebApp. Emscripten builds only.
+// page's <canvas>, fed with its pointer and keyboard events, sounding through Web Audio, reading
+// aloud through the Web Speech API, told the browser's languages, and mirroring its widgets into the
+// page's accessibility tree (the page's lang attribute follows the game's language). The game's
+// main() is one call to RunWebApp. Emscripten builds only.
 #include <functional>
 
 #include "host/Engine.hpp"
@@ -13,6 +14,8 @@ namespace platform::web {
 struct WebAppConfig {
     /// The live region's text after each frame (see WebSession::Announcer); empty: no announcements.
     WebSession::Announcer announce;
+    /// The widget keyboard focus moves to (see WebSession::FocusTarget); empty: focus is left alone.
+    WebSession::FocusTarget focus;
 };
 
 /// Creates the engine, runs `setup` on it (register scenes, load the first one) and starts the

@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/Locale.hpp"
 #include "host/UiService.hpp"
 #include "platform/web/WebKeys.hpp"
 
 namespace platform::web {
 
-WebSession::WebSession(host::Engine& engine, Announcer announcer)
-    : engine_(engine), announcer_(std::move(announcer)) {}
+WebSession::WebSession(host::Engine& engine, Announcer announcer, FocusTarget focus)
+    : engine_(engine), announcer_(std::move(announcer)), focus_(std::move(focus)) {}
+
+void WebSession::SetCanvasHeight(float height) {
+    if (!std::isfinite(height)) return;
+    engine_.SetCanvasHeight(height);
+    forceDraw_ = true;
+}
 
 void WebSession::Pointer(PointerPhase phase, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
@@ -28,6 +35,10 @@ void WebSession::Pointer(PointerPhase phase, float x, float y) {
         case PointerPhase::Cancel:
             // Released where no widget lies, so the press that began is abandoned.
             Queue().push_back(host::InputEvent::PointerUp({-host::kCanvasWidth, -host::kCanvasHeight}));
+            break;
+        case PointerPhase::Leave:
+            // A finger that lifted leaves no hover shade behind on the key it pressed.
+            Queue().push_back(host::InputEvent::PointerMove({-host::kCanvasWidth, -host::kCanvasHeight}));
             break;
     }
 }
@@ -73,6 +84,10 @@ bool WebSession::Activate(std::uint32_t id) {
     return false;
 }
 
+const std::string& WebSession::Language() const {
+    return host::Locale::Current();
+}
+
 FrameResult WebSession::Frame(float dt) {
     FrameResult r;
     if (quit_) {
@@ -100,11 +115,30 @@ FrameResult WebSession::Frame(float dt) {
         forceDraw_ = false;
     }
     r.accessibilityChanged = accessibility_.Update(engine_.Service<host::UiService>());
+    if (host::Locale::Generation() != languageGeneration_) {
+        languageGeneration_ = host::Locale::Generation();
+        r.languageChanged = true;
+    }
     if (announcer_) {
         std::string text = announcer_(engine_);
         if (text != announcement_) {
             announcement_ = std::move(text);
             r.announcementChanged = true;
+        }
+    }
+    if (focus_) {
+        // Focus moves when the target becomes another widget, not every frame, so a player who
+        // tabs away is left where they went.
+        host::Widget* target = focus_(engine_);
+        if (target != focusWidget_.Get()) {
+            const std::uint32_t id = target ? accessibility_.NodeIdOf(*target) : 0;
+            if (!target || id != 0) {
+                focusWidget_ = target;
+                if (id != focusId_) {
+                    focusId_ = id;
+                    r.focusChanged = true;
+                }
+            }
         }
     }
     return r;

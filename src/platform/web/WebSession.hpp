@@ -1,7 +1,8 @@
 #pragma once
 // One running game in a page, without the browser: the page's events queue up here, each animation
 // frame runs Engine::Frame on them, and what the page must change afterwards (the canvas, the
-// accessibility mirror, the live announcement, a display request, the end of the game) comes back
+// accessibility mirror, the live announcement, the page's language, a display request, the end of
+// the game) comes back
 // as one FrameResult. The Emscripten glue (WebApp.cpp) only moves data between this and the page.
 #include <cstdint>
 #include <functional>
@@ -16,23 +17,30 @@
 
 namespace platform::web {
 
-enum class PointerPhase { Move = 0, Down = 1, Up = 2, Cancel = 3 };
+/// Leave: the pointer went away (a finger lifted, a mouse left the canvas): nothing stays hovered.
+enum class PointerPhase { Move = 0, Down = 1, Up = 2, Cancel = 3, Leave = 4 };
 
 struct FrameResult {
-    bool drawChanged = false;          ///< Drawing() differs from the picture last reported
-    bool accessibilityChanged = false; ///< AccessibilityJson() differs from the list last reported
-    bool announcementChanged = false;  ///< Announcement() differs from the text last reported
+    bool drawChanged = false;           ///< Drawing() differs from the picture last reported
+    bool accessibilityChanged = false;  ///< AccessibilityJson() differs from the list last reported
+    bool announcementChanged = false;   ///< Announcement() differs from the text last reported
+    bool focusChanged = false;          ///< FocusId() differs from the node last reported
+    bool languageChanged =
+        false;  ///< Language() differs from the one last reported (the first frame reports it)
     std::optional<host::DisplayRequest> display;
     bool quit = false;  ///< the game asked to quit: no further frames should run
 };
 
 class WebSession {
-public:
+  public:
     /// The text the live region should hold after a frame ("7 times 3"), or "" for none. Asked once
     /// per frame; the page only speaks it when it changes.
     using Announcer = std::function<std::string(host::Engine&)>;
+    /// The widget that keyboard focus should move to after a frame (the answer, once a game shows),
+    /// or nullptr for none. Asked once per frame; the page moves the focus when the widget changes.
+    using FocusTarget = std::function<host::Widget*(host::Engine&)>;
 
-    WebSession(host::Engine& engine, Announcer announcer = {});
+    WebSession(host::Engine& engine, Announcer announcer = {}, FocusTarget focus = {});
 
     /// A pointer (mouse, touch or pen) event at a point in canvas units (origin bottom-left, y up).
     /// A cancelled touch releases the pointer off the canvas, so it presses nothing. Non-finite
@@ -53,6 +61,9 @@ public:
     bool Activate(std::uint32_t id);
     /// The next frame reports the picture as changed even when it is the same (after a resize).
     void Invalidate() { forceDraw_ = true; }
+    /// The page's shape in canvas units: the canvas is kCanvasWidth wide and `height` tall (held by
+    /// the engine within kCanvasHeight ... kMaxCanvasHeight), so a tall phone is filled.
+    void SetCanvasHeight(float height);
 
     /// Runs one frame of `dt` seconds with the queued events. After a quit, frames do nothing.
     FrameResult Frame(float dt);
@@ -61,11 +72,18 @@ public:
     std::string AccessibilityJson() const { return accessibility_.ToJson(); }
     const std::vector<AccessibleNode>& AccessibleNodes() const { return accessibility_.Nodes(); }
     const std::string& Announcement() const { return announcement_; }
+    /// The accessible node that should have keyboard focus, 0 for none.
+    std::uint32_t FocusId() const { return focusId_; }
+    /// The language the game shows (host::Locale::Current), for the page's lang attribute.
+    const std::string& Language() const;
     bool Quit() const { return quit_; }
 
-private:
+  private:
     host::Engine& engine_;
     Announcer announcer_;
+    FocusTarget focus_;
+    std::uint32_t focusId_ = 0;
+    host::Ref<host::Widget> focusWidget_;
     /// Events for the coming frames: the first batch goes to the next frame.
     std::vector<host::InputEvents> batches_{1};
     host::InputEvents& Queue() { return batches_.back(); }
@@ -74,6 +92,7 @@ private:
     host::DrawList list_;
     EncodedDrawList shown_, next_;
     std::string announcement_;
+    std::uint64_t languageGeneration_ = 0;  // host::Locale's generation last reported; 0: none yet
     bool forceDraw_ = true;
     bool quit_ = false;
 };

@@ -13,6 +13,9 @@ mergeInto(LibraryManager.library, {
   fc_js_announce: function (text) {
     Module.page.announce(UTF8ToString(text));
   },
+  fc_js_focus: function (id) {
+    Module.page.focus(id);
+  },
   fc_js_display: function (width, height, fullscreen) {
     Module.page.display(width, height, fullscreen !== 0);
   },
@@ -24,6 +27,31 @@ mergeInto(LibraryManager.library, {
   },
   fc_js_start: function () {
     Module.page.start();
+  },
+  fc_js_language: function (tag) {
+    Module.page.language(UTF8ToString(tag));
+  },
+  // The tags one a line, written into out; returns the bytes needed without the final NUL.
+  fc_js_languages: function (out, capacity) {
+    var text = Module.page.languages().join('\n');
+    stringToUTF8(text, out, capacity);
+    return lengthBytesUTF8(text);
+  },
+
+  fc_js_speech_available: function () {
+    return Module.page.speech.available() ? 1 : 0;
+  },
+  fc_js_speech_has_voice: function (language) {
+    return Module.page.speech.hasVoice(UTF8ToString(language)) ? 1 : 0;
+  },
+  fc_js_speech_speak: function (text, language) {
+    return Module.page.speech.speak(UTF8ToString(text), UTF8ToString(language));
+  },
+  fc_js_speech_stop: function () {
+    Module.page.speech.stop();
+  },
+  fc_js_speech_speaking: function () {
+    return Module.page.speech.speaking() ? 1 : 0;
   },
 
   fc_js_audio_open: function () {

@@ -42,6 +42,41 @@ TEST(CanvasMapping, ScalesToFitAndCentres) {
     }
 }
 
+TEST(CanvasMapping, ATallSurfaceGetsATallerCanvasOfTheSameWidth) {
+    struct Case {
+        int width, height;
+        float canvasHeight;  // FillingCanvasHeight
+    };
+    const Case cases[] = {
+        {480, 854, 854},     // the reference shape
+        {1000, 854, 854},    // wider: the reference height, bars beside
+        {390, 844, 1038.77f},  // a tall phone
+        {480, 1000, 1000},
+        {480, 2000, 1200},   // taller than 1 : 2.5: held there, bars above and below
+        {0, 100, 854},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const float h = CanvasMapping::FillingCanvasHeight(c.width, c.height);
+        EXPECT_NEAR(h, c.canvasHeight, 0.01f);
+        const auto m = CanvasMapping::For(c.width, c.height, h);
+        if (c.width <= 0) continue;
+        EXPECT_FLOAT_EQ(m.scale, static_cast<float>(c.width) / 480.0f < static_cast<float>(c.height) / h
+                                     ? static_cast<float>(c.width) / 480.0f
+                                     : static_cast<float>(c.height) / h);
+        // Up to the held height the canvas fills the surface's height: its top at the top edge.
+        if (h < host::kMaxCanvasHeight) {
+            EXPECT_NEAR(m.ToPixels({0, h}).y, 0.0f, 0.01f);
+        }
+        const host::Vec2 p{100, h - 20};
+        const host::Vec2 back = m.ToCanvas(m.ToPixels(p));
+        EXPECT_NEAR(back.y, p.y, 1e-3);
+    }
+    // Heights outside 854 ... 1200 are held within them.
+    EXPECT_FLOAT_EQ(CanvasMapping::For(480, 854, 100).canvasHeight, 854);
+    EXPECT_FLOAT_EQ(CanvasMapping::For(480, 854, 5000).canvasHeight, 1200);
+}
+
 TEST(CanvasMapping, ASurfaceWithNoAreaMapsToTheCentre) {
     for (auto [w, h] : {std::pair{0, 0}, std::pair{-5, 100}, std::pair{100, 0}}) {
         const auto m = CanvasMapping::For(w, h);

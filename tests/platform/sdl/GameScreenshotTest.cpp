@@ -10,12 +10,14 @@
 
 #include "card_model/FlashCard.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
+#include "game_screen/FlashCardFeedback.hpp"
 #include "game_screen/FlashCardGraphics.hpp"
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/SceneKit.hpp"
 
 namespace {
 
@@ -311,6 +313,97 @@ TEST_F(GameScreenshot, SummaryShowsTheThreeFiguresAndTwoButtons) {
         EXPECT_EQ(Colours(img, end), 1) << o.key << " shows beside the panel";
         EXPECT_EQ(img.AtCanvas(end.center), (Rgba{255, 255, 255, 255})) << o.key << " shows beside the panel";
     }
+}
+
+// A wrong answer: the dropped card keeps what was typed under a cross, the card shown again says
+// "Try again!" above itself and flashes red around its edge, and from the second miss on it gives
+// the answer. Taken mid-flash, as a child sees it.
+TEST_F(GameScreenshot, AWrongAnswerIsMarkedAndTheCardAsksAgain) {
+    StartGame(7, "Multiply");
+    FlashCardDeckBehavior* deck = Deck();
+    ASSERT_NE(deck, nullptr);
+    const int answer = deck->CurrentFlashCard()->Answer();
+    Type(answer + 1);
+    driver.RunSeconds(0.25f);
+    const RgbaImage first = Shot("card_wrong");
+    FlashCardFeedback* feedback = deck->CurrentFlashCardFeedback();
+    ASSERT_NE(feedback, nullptr);
+    auto* caption = feedback->Object().Find("Caption")->GetComponent<host::Label>();
+    EXPECT_EQ(caption->text, "Try again!");
+    EXPECT_GE(Colours(first, caption->ScreenRect()), 8) << "the caption is drawn";
+    // Red shows beside the (green) card while it flashes, and is gone once the flash is over.
+    const host::Rect face = feedback->Object().Find("Background")->GetComponent<host::Image>()->ScreenRect();
+    auto redBeside = [&](const RgbaImage& img) {
+        int red = 0;
+        for (float side : {-1.0f, 1.0f}) {
+            const Rgba p = img.AtCanvas({face.center.x + side * (face.size.x / 2 + 5), face.center.y});
+            if (p.r > p.g + 60 && p.r > p.b + 60) ++red;
+        }
+        return red;
+    };
+    EXPECT_EQ(redBeside(first), 2) << "a red flash on both sides of the card";
+
+    Type(answer + 2);
+    driver.RunSeconds(1.0f);
+    const RgbaImage later = Shot("card_hint");
+    EXPECT_EQ(redBeside(later), 0) << "the flash has faded";
+    FlashCardFeedback* hinted = deck->CurrentFlashCardFeedback();
+    ASSERT_NE(hinted, nullptr);
+    ASSERT_NE(hinted, feedback);
+    auto* hint = hinted->Object().Find("Caption")->GetComponent<host::Label>();
+    EXPECT_EQ(hint->text, "The answer is " + std::to_string(answer));
+    EXPECT_GE(Colours(later, hint->ScreenRect()), 8) << "the hint is drawn";
+}
+
+// The docs' pictures of a game in progress: a right answer being typed on the card.
+TEST_F(GameScreenshot, TypingAnAnswerShowsOnTheCardAndThePad) {
+    StartGame(6, "Add");
+    FlashCardDeckBehavior* deck = Deck();
+    ASSERT_NE(deck, nullptr);
+    const int answer = deck->CurrentFlashCard()->Answer();
+    const std::string digits = std::to_string(answer);
+    for (char c : digits) driver.PressKey(static_cast<host::Key>(static_cast<int>(host::Key::Alpha0) + (c - '0')));
+    driver.Frames(2);
+    Shot("card_typing");
+    EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Pad Value"))->text, digits);
+    EXPECT_EQ(deck->CurrentFlashCardGraphic()->Object().Find("Answer")->GetComponent<host::Label>()->text, digits);
+}
+
+// On a canvas as tall as a 390 x 844 phone's shape asks, each screen spreads over it: nothing is cut
+// off, the backdrop reaches every edge, the top group sits at the top and the bottom group at the
+// bottom.
+TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
+    const float tall = 480.0f * 844.0f / 390.0f;
+    driver.Engine().SetCanvasHeight(tall);
+    driver.Frames(2);
+    auto phone = platform::SoftwareCanvas::Create(390, 844);
+    ASSERT_NE(phone, nullptr);
+    auto shoot = [&](const std::string& name) {
+        const host::DrawList list = driver.Draw();
+        EXPECT_FLOAT_EQ(list.canvasHeight, driver.Engine().CanvasSize().y);
+        RgbaImage img = phone->Render(list);
+        EXPECT_TRUE(platform::SavePng(img, ShotPath(name)));
+        return img;
+    };
+    auto edgesAre = [](const RgbaImage& img, Rgba colour) {
+        for (int x : {1, img.width / 2, img.width - 2})
+            for (int y : {1, img.height - 2})
+                if (!(img.At(x, y) == colour)) return false;
+        return true;
+    };
+    const Rgba backdrop = Pixel(scenes::palette::kBackdrop);
+    const RgbaImage title = shoot("title_screen_phone");
+    EXPECT_TRUE(edgesAre(title, backdrop));
+    EXPECT_GT(FindWidget("Title")->ScreenRect().center.y, tall - 60);
+    EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 80);
+
+    StartGame(8, "Add");
+    const RgbaImage card = shoot("card_phone");
+    EXPECT_TRUE(edgesAre(card, backdrop));
+    EXPECT_GT(FindWidget("Quit")->ScreenRect().center.y, tall - 80) << "the top bar at the top";
+    EXPECT_LT(FindWidget("Key Submit")->ScreenRect().center.y, 80) << "the pad at the bottom";
+    const host::Rect face = Deck()->CurrentFlashCardGraphic()->Object().Find("Background")->GetComponent<host::Image>()->ScreenRect();
+    EXPECT_NEAR(face.center.y, 573 + (tall - 854) / 2, 8) << "the card in the middle";
 }
 
 }  // namespace

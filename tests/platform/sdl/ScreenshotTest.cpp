@@ -248,6 +248,25 @@ TEST_F(Screenshot, MinusReadsAsWideAndBoldAsPlus) {
     }
 }
 
+// An "x" that stands for multiplication is drawn as the multiplication sign; an "x" in a word is a
+// letter still. The texts themselves stay as they are.
+TEST_F(Screenshot, TheMultiplicationXIsDrawnAsTheSign) {
+    auto drawn = [](const std::string& text) {
+        DrawText t;
+        t.center = {240, 427};
+        t.box = {400, 120};
+        t.text = text;
+        t.size = 80;
+        t.color = kBlue;
+        return platform::RenderToImage(List({t}), 480, 854).pixels;
+    };
+    EXPECT_EQ(drawn("7 x 8"), drawn("7 \xC3\x97 8"));
+    EXPECT_EQ(drawn("x"), drawn("\xC3\x97"));
+    EXPECT_EQ(drawn("3x"), drawn("3\xC3\x97"));
+    EXPECT_NE(drawn("six"), drawn("si\xC3\x97")) << "a letter in a word";
+    EXPECT_NE(drawn("x"), drawn("X"));
+}
+
 TEST_F(Screenshot, TextRotatesWithItsBox) {
     DrawText t;
     t.center = {240, 427};
@@ -268,23 +287,41 @@ TEST_F(Screenshot, ScalesAndLetterboxesToTheOutput) {
     EXPECT_EQ(big.At(5, 5), kBluePixel);  // the canvas's top-left corner at the image's
     EXPECT_EQ(big.At(370, 854), kBackgroundPixel);  // 5 units left of the red square
 
+    // The bars take the list's edge colour: with nothing covering the whole canvas, its clear colour.
     const auto wide = Render(l, "letterbox_1000x854", 1000, 854);
-    const Rgba bar = wide.At(5, 427);
-    EXPECT_NE(bar, kBackgroundPixel);
-    EXPECT_EQ(wide.At(995, 427), bar);
+    EXPECT_EQ(wide.At(5, 427), kBackgroundPixel);
+    EXPECT_EQ(wide.At(995, 427), kBackgroundPixel);
     EXPECT_EQ(wide.At(500, 427), kRedPixel);
     EXPECT_EQ(wide.At(265, 5), kBluePixel);
 
     const auto tall = Render(l, "letterbox_480x1000", 480, 1000);
-    EXPECT_EQ(tall.At(240, 5), bar);
-    EXPECT_EQ(tall.At(240, 995), bar);
+    EXPECT_EQ(tall.At(240, 5), kBackgroundPixel);
+    EXPECT_EQ(tall.At(240, 995), kBackgroundPixel);
     EXPECT_EQ(tall.At(240, 500), kRedPixel);
     EXPECT_EQ(tall.At(5, 78), kBluePixel);
 
     // Shapes that run off the canvas stop at the bars.
     const auto clipped = platform::RenderToImage(List({Rect({0, 427}, {200, 100}, kRed)}), 1000, 854);
-    EXPECT_EQ(clipped.At(250, 427), bar);
+    EXPECT_EQ(clipped.At(250, 427), kBackgroundPixel);
     EXPECT_EQ(clipped.At(270, 427), kRedPixel);
+
+    // A layer over the whole canvas (a backdrop, a dim layer) reaches the window's edges: the bars
+    // show what the canvas's own edge shows.
+    const auto dimmed = Render(List({Rect({240, 427}, {480, 854}, kBlue), Rect({240, 427}, {100, 100}, kRed)}),
+                               "letterbox_covered", 1000, 854);
+    EXPECT_EQ(dimmed.At(5, 427), kBluePixel);
+    EXPECT_EQ(dimmed.At(265, 427), kBluePixel);
+}
+
+TEST_F(Screenshot, ATallerCanvasFillsATallerSurface) {
+    // A canvas as tall as the surface's shape asks: no bars, and the top of the canvas at the top.
+    DrawList l = List({Rect({240, 1000 - 10}, {20, 20}, kBlue), Rect({240, 10}, {20, 20}, kRed)});
+    l.canvasHeight = platform::CanvasMapping::FillingCanvasHeight(480, 1000);
+    ASSERT_FLOAT_EQ(l.canvasHeight, 1000);
+    const auto img = Render(l, "canvas_480x1000", 480, 1000);
+    EXPECT_EQ(img.At(240, 5), kBluePixel);
+    EXPECT_EQ(img.At(240, 995), kRedPixel);
+    EXPECT_EQ(img.AtCanvas({240, 990}), kBluePixel);
 }
 
 TEST_F(Screenshot, BadCommandsDrawNothing) {

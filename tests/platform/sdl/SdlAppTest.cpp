@@ -14,6 +14,7 @@
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlApp.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/SceneKit.hpp"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(SdlApp, OpensTheResizablePortraitWindowOnTheTitleScreen) {
     EXPECT_TRUE(platform::SavePng(shown, std::string(std::getenv("FC_BINARY_DIR") ? std::getenv("FC_BINARY_DIR") : ".") +
                                              "/screenshots/game/window_title_screen.png"));
     // The backdrop fills the window, and the title is inked in its place.
-    EXPECT_EQ(shown.AtCanvas({6, 6}), Pixel({0.90f, 0.95f, 0.99f, 1.0f}));
+    EXPECT_EQ(shown.AtCanvas({6, 6}), Pixel(scenes::palette::kBackdrop));
     int ink = 0;
     for (int x = 60; x < 420; ++x)
         for (int y = 30; y < 80; ++y)
@@ -183,12 +184,47 @@ TEST_F(SdlApp, AWideWindowIsLetterboxedAndTheMouseHitsThroughTheBars) {
         return !IsOn(f.engine, "Number 3") && f.index < clickedAt + 10;
     });
     ASSERT_EQ(shown.width, 1000);
-    const Rgba bar = shown.At(5, 427);
-    EXPECT_EQ(shown.At(995, 427), bar);
-    EXPECT_NE(bar, Pixel({0.90f, 0.95f, 0.99f, 1.0f}));
-    EXPECT_EQ(shown.At(static_cast<int>(wide.offsetX) + 6, 6), Pixel({0.90f, 0.95f, 0.99f, 1.0f}));
+    // One background from edge to edge: the bars take the backdrop's colour.
+    EXPECT_EQ(shown.At(5, 427), Pixel(scenes::palette::kBackdrop));
+    EXPECT_EQ(shown.At(995, 427), Pixel(scenes::palette::kBackdrop));
+    EXPECT_EQ(shown.At(static_cast<int>(wide.offsetX) + 6, 6), Pixel(scenes::palette::kBackdrop));
     EXPECT_EQ(phase, 1);
     EXPECT_LE(frames, clickedAt + 10) << "the click on \"Number 3\" did not turn it on";
+}
+
+// A window taller than the reference shape gets a canvas as tall as it asks: the title screen spreads
+// over it (its title at the very top, no bars), and the mouse lands where the widgets are drawn.
+TEST_F(SdlApp, ATallWindowGetsATallerCanvasThatTheMouseHits) {
+    config.height = 1000;  // opened tall rather than resized: the offscreen driver keeps its first size
+    const platform::CanvasMapping tall = platform::CanvasMapping::For(480, 1000, 1000);
+    RgbaImage shown;
+    int phase = 0;
+    uint64_t clickedAt = 0;
+    Run([&](SdlAppFrame& f) {
+        if (!FadeIdle(f.engine)) return true;
+        if (phase == 0) {
+            EXPECT_EQ(f.engine.CanvasSize().y, 1000.0f);
+            shown = ReadWindow(f.renderer);
+            const Vec2 at = tall.ToPixels(FindWidget(f.engine, "Number 3")->ScreenCenter());
+            PushMouse(SDL_MOUSEMOTION, at);
+            PushMouse(SDL_MOUSEBUTTONDOWN, at);
+            PushMouse(SDL_MOUSEBUTTONUP, at);
+            phase = 1;
+            clickedAt = f.index;
+            return true;
+        }
+        return !IsOn(f.engine, "Number 3") && f.index < clickedAt + 10;
+    });
+    ASSERT_EQ(shown.height, 1000);
+    EXPECT_LE(frames, clickedAt + 10) << "the click on \"Number 3\" did not turn it on";
+    // The title's ink in the top 80 pixels: the top group moved up with the taller canvas.
+    int ink = 0;
+    for (int x = 30; x < 300; ++x)
+        for (int y = 0; y < 80; ++y)
+            if (shown.At(x, y).r < 100) ++ink;
+    EXPECT_GT(ink, 1000);
+    EXPECT_EQ(shown.At(240, 2), Pixel(scenes::palette::kBackdrop)) << "no bar above";
+    EXPECT_EQ(shown.At(240, 997), Pixel(scenes::palette::kBackdrop)) << "no bar below";
 }
 
 TEST_F(SdlApp, TouchStartsAGameAndAnswersACard) {

@@ -9,6 +9,7 @@
 
 #include "host/Engine.hpp"
 #include "host/Json.hpp"
+#include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
 #include "platform/web/AccessibilityTree.hpp"
@@ -205,8 +206,81 @@ class WebSessionTest : public WebScreenTest {
         return 0;
     }
     std::string announcement = "7 times 3";
-    WebSession session{engine, [this](host::Engine&) { return announcement; }};
+    host::Widget* focusTarget = nullptr;
+    WebSession session{engine, [this](host::Engine&) { return announcement; },
+                       [this](host::Engine&) { return focusTarget; }};
 };
+
+// A finger that lifts leaves no key hovered; a mouse that stays keeps its hover.
+TEST_F(WebSessionTest, ALiftedFingerLeavesNoHover) {
+    BuildScreen();
+    session.Frame(kDt);
+    session.Pointer(PointerPhase::Down, 240, 200);
+    session.Pointer(PointerPhase::Up, 240, 200);
+    session.Frame(kDt);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play Button"});
+    EXPECT_TRUE(play->IsHovered()) << "as a mouse would leave it";
+    session.Pointer(PointerPhase::Leave, 240, 200);
+    session.Frame(kDt);
+    EXPECT_FALSE(play->IsHovered());
+    EXPECT_EQ(clicks.size(), 1u) << "leaving presses nothing";
+}
+
+// The page's shape sets the canvas height: the draw list says so, and widgets in the extra height
+// are mirrored (the mirror covers the whole taller canvas).
+TEST_F(WebSessionTest, ATallerPageGetsATallerCanvasAndItsWidgetsAreMirrored) {
+    BuildScreen();
+    MakeLabel("High Up", {240, 1000}, "up here");
+    session.Frame(kDt);
+    EXPECT_EQ(Node("up here"), nullptr) << "off the reference canvas";
+    session.SetCanvasHeight(1039);
+    const platform::web::FrameResult r = session.Frame(kDt);
+    EXPECT_TRUE(r.drawChanged);
+    EXPECT_EQ(session.Drawing().numbers[4], 1039.0f);
+    bool found = false;
+    for (const AccessibleNode& n : session.AccessibleNodes()) found |= n.name == "up here";
+    EXPECT_TRUE(found);
+    session.SetCanvasHeight(std::numeric_limits<float>::quiet_NaN());
+    session.Frame(kDt);
+    EXPECT_EQ(engine.CanvasSize().y, 1039.0f) << "a height that is no number changes nothing";
+}
+
+// Focus moves once to the widget the game names, when it can be reached, and again only when the
+// game names another.
+TEST_F(WebSessionTest, FocusMovesToTheNamedWidgetOnce) {
+    BuildScreen();
+    EXPECT_FALSE(session.Frame(kDt).focusChanged);
+    EXPECT_EQ(session.FocusId(), 0u);
+    // Covered by a pointer-catching image (a fade): not mirrored, so not focused yet.
+    auto& cover = Obj("Cover", {240, 427}).AddComponent<host::Image>();
+    cover.size = {480, 854};
+    cover.raycastTarget = true;
+    focusTarget = title;
+    EXPECT_FALSE(session.Frame(kDt).focusChanged);
+    cover.raycastTarget = false;
+    platform::web::FrameResult r = session.Frame(kDt);
+    EXPECT_TRUE(r.focusChanged);
+    EXPECT_EQ(session.FocusId(), IdOf("Flash Cards"));
+    EXPECT_FALSE(session.Frame(kDt).focusChanged) << "told once";
+    focusTarget = play;
+    EXPECT_TRUE(session.Frame(kDt).focusChanged);
+    EXPECT_EQ(session.FocusId(), IdOf("Play"));
+}
+
+// The multiplication "x" is read as the sign it is drawn as; an x in a word stays a letter.
+TEST_F(WebScreenTest, TheMultiplicationXIsReadAsTheSign) {
+    MakeLabel("Operator", {240, 400}, "x");
+    MakeLabel("Card", {240, 300}, "7 x 8 = 56");
+    MakeLabel("Word", {240, 200}, "six boxes");
+    MakeButton("Multiply", {240, 600}, "x");
+    Update();
+    EXPECT_NE(Node("\xC3\x97"), nullptr);
+    EXPECT_NE(Node("7 \xC3\x97 8 = 56"), nullptr);
+    EXPECT_NE(Node("six boxes"), nullptr);
+    int signs = 0;
+    for (const AccessibleNode& n : tree.Nodes()) signs += n.name == "\xC3\x97";
+    EXPECT_EQ(signs, 2) << "the label and the button";
+}
 
 TEST_F(WebSessionTest, ActivatingAMirroredWidgetPressesIt) {
     BuildScreen();
@@ -340,6 +414,20 @@ TEST_F(WebSessionTest, FramesReportOnlyWhatChanged) {
     EXPECT_FALSE(session.Frame(kDt).drawChanged);
 }
 
+// The page's lang attribute: given in the first frame, then again only when the game's language changes.
+TEST_F(WebSessionTest, TheLanguageReachesThePageWhenItChanges) {
+    host::Locale::SetCurrent("en");
+    EXPECT_TRUE(session.Frame(kDt).languageChanged);
+    EXPECT_EQ(session.Language(), "en");
+    EXPECT_FALSE(session.Frame(kDt).languageChanged);
+    host::Locale::SetCurrent("fr");
+    EXPECT_TRUE(session.Frame(kDt).languageChanged);
+    EXPECT_EQ(session.Language(), "fr");
+    host::Locale::SetCurrent("fr");
+    EXPECT_FALSE(session.Frame(kDt).languageChanged);
+    host::Locale::SetCurrent("en");
+}
+
 TEST_F(WebSessionTest, DisplayRequestsAndQuitReachThePage) {
     BuildScreen();
     play->onClick = [] { host::Application::SetResolution(600, 800, false); };
@@ -395,6 +483,8 @@ TEST(DrawEncodingTest, RecordsSitAtTheOffsetsThePageReads) {
     platform::web::EncodeDrawList(list, out);
     const std::vector<float> expected = {
         0.1f, 0.2f, 0.3f, 1,                                                           // clear colour
+        854,                                                                           // canvas height
+        0.1f, 0.2f, 0.3f, 1,  // edge colour: no rectangle covers the canvas
         1, 10, 20, 30, 40, 5, 1, 0, 0, 0.5f, 6, 0.25f, 1, 0, 1, 0, 1, 2,               // rect
         2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 0,                                 // text 0
         3, 3, 1, 1, 1, 1, 2, 1, 2, 3, 4,                                               // polyline

@@ -1,0 +1,77 @@
+#include "language/Language.hpp"
+
+#include <algorithm>
+
+#include "host/Locale.hpp"
+
+namespace language {
+namespace {
+
+struct Info {
+    Language language;
+    std::string_view code;
+    std::string_view nativeName;
+};
+constexpr Info kInfo[] = {
+    {Language::English, "en", "English"},
+    {Language::French, "fr", "Français"},
+    {Language::German, "de", "Deutsch"},
+    {Language::Spanish, "es", "Español"},
+};
+
+const Info& InfoOf(Language language) {
+    for (const Info& i : kInfo)
+        if (i.language == language) return i;
+    return kInfo[0];  // an out-of-range value cast into the enum reads as English
+}
+
+}  // namespace
+
+std::string_view Code(Language language) {
+    return InfoOf(language).code;
+}
+std::string_view NativeName(Language language) {
+    return InfoOf(language).nativeName;
+}
+
+std::optional<Language> FromTag(std::string_view tag) {
+    const std::string_view primary = tag.substr(0, tag.find_first_of("-_.@"));
+    std::string lower(primary);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    for (const Info& i : kInfo)
+        if (lower == i.code) return i.language;
+    return std::nullopt;
+}
+
+Language PickLanguage(const std::vector<std::string>& preferred) {
+    for (const std::string& tag : preferred)
+        if (auto l = FromTag(tag)) return *l;
+    return Language::English;
+}
+
+Language NextLanguage(Language language) {
+    const auto it = std::find(kAllLanguages.begin(), kAllLanguages.end(), language);
+    if (it == kAllLanguages.end() || it + 1 == kAllLanguages.end()) return kAllLanguages.front();
+    return *(it + 1);
+}
+
+Language CurrentLanguage() {
+    return FromTag(host::Locale::Current()).value_or(Language::English);
+}
+
+void SetCurrentLanguage(Language language) {
+    host::Locale::SetCurrent(std::string(Code(language)));
+}
+
+Language UseSystemLanguage() {
+    const Language l = PickLanguage(host::Locale::Preferred());
+    SetCurrentLanguage(l);
+    return l;
+}
+
+std::uint64_t LanguageGeneration() {
+    return host::Locale::Generation();
+}
+
+}  // namespace language

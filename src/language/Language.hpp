@@ -1,0 +1,44 @@
+#pragma once
+// The languages the game is written in, their codes and own names, and which one is current. The
+// current language lives in host::Locale, so the platforms mirror it (the page's lang attribute) and
+// speech follows it; the functions here are the game's view of it.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace language {
+
+enum class Language { English, French, German, Spanish };
+
+/// Every language, in the order a language button steps through them.
+inline constexpr std::array<Language, 4> kAllLanguages{Language::English, Language::French, Language::German,
+                                                       Language::Spanish};
+
+/// The ISO 639-1 code: "en", "fr", "de", "es". Also the name of the language's file (data/lang/en.json).
+std::string_view Code(Language language);
+/// The language's name in itself, as a language button shows it: "English", "Français", "Deutsch",
+/// "Español".
+std::string_view NativeName(Language language);
+/// The language of a BCP 47 tag or POSIX locale name by its primary subtag, in any case: "fr",
+/// "fr-CA", "FR_fr.UTF-8". Empty for a language the game is not written in, or no tag.
+std::optional<Language> FromTag(std::string_view tag);
+/// The first of `preferred` (most preferred first) that the game is written in; English when none is.
+Language PickLanguage(const std::vector<std::string>& preferred);
+/// The language after `language` in kAllLanguages, the last followed by the first.
+Language NextLanguage(Language language);
+
+/// The language the game shows and speaks now: English until one is set.
+Language CurrentLanguage();
+/// Makes `language` current (host::Locale::Current becomes its code). Labels made with Localize
+/// change with it in their next frame.
+void SetCurrentLanguage(Language language);
+/// Makes current the language the system prefers (host::Locale::Preferred, set by the platform at
+/// start) and returns it; English when the system names none the game is written in.
+Language UseSystemLanguage();
+/// Changes whenever the current language does: a view that caches texts compares it.
+std::uint64_t LanguageGeneration();
+
+}  // namespace language

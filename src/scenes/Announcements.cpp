@@ -1,0 +1,50 @@
+#include "scenes/Announcements.hpp"
+
+#include "game_screen/FlashCardDeckBehavior.hpp"
+#include "menus/GameOverBehavior.hpp"
+#include "card_model/GameInfo.hpp"
+#include "language/Sentences.hpp"
+
+namespace scenes {
+
+namespace {
+std::string Summary(const FlashCardSaveStats& results) {
+    int64_t wrong = 0;
+    for (const auto& card : *results.GetDeck())
+        if (card) wrong += card->TimesAnsweredIncorrect();
+    const int64_t cards = results.Count();
+    return language::SummarySentence(language::CurrentLanguage(), language::ResultLevelFor(cards, wrong), cards,
+                                     GameInfo::gameDuration, wrong, language::NumberForm::Digits);
+}
+}  // namespace
+
+std::string GameAnnouncement(host::Engine& engine) {
+    if (host::SceneObject* panel = engine.Find("Game Over"); panel && panel->GetComponent<GameOverBehavior>())
+        return GameInfo::gameResults ? Summary(*GameInfo::gameResults) : "";
+
+    host::SceneObject* deckObject = engine.Find("Deck");
+    if (!deckObject) return "";
+    const auto* deck = deckObject->GetComponent<FlashCardDeckBehavior>();
+    if (!deck || !deck->WaitingForAnswer() || !deck->CurrentFlashCard()) return "";
+    const FlashCard& card = *deck->CurrentFlashCard();
+    const language::Language l = language::CurrentLanguage();
+    const std::string question = language::CardSentence(l, card, language::NumberForm::Digits);
+    const int32_t misses = deck->MissesOnCurrentCard();
+    if (misses == 0) return question;
+    const std::string tryAgain = language::TryAgainSentence(l);
+    if (misses < FlashCardDeckBehavior::kMissesBeforeHint) return tryAgain + " " + question;
+    // A live region speaks only a change: consecutive misses on a card that gives its answer take
+    // turns in the order of the two sentences, so each one is heard.
+    const std::string hint = language::HintSentence(l, card.Answer(), language::NumberForm::Digits);
+    return (misses % 2 == 1 ? tryAgain + " " + hint : hint + " " + tryAgain) + " " + question;
+}
+
+host::Widget* GameFocusTarget(host::Engine& engine) {
+    host::SceneObject* deckObject = engine.Find("Deck");
+    if (!deckObject || !deckObject->GetComponent<FlashCardDeckBehavior>()) return nullptr;
+    if (engine.Find("Game Over")) return nullptr;
+    host::SceneObject* value = engine.Find("Number Pad/Pad Value");
+    return value ? value->GetComponent<host::Label>() : nullptr;
+}
+
+}  // namespace scenes

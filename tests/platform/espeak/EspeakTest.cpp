@@ -1,0 +1,156 @@
+// eSpeak NG on the desktop: a card said in each language is real speech of a plausible length, a
+// longer sentence lasts longer, the clip plays through the host's audio backend and stops with the
+// voice, and a language with no voice gives one warning and silence.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "host/Log.hpp"
+#include "language/Sentences.hpp"
+#include "platform/espeak/EspeakSpeechBackend.hpp"
+
+namespace {
+
+using language::Language;
+using language::NumberForm;
+
+struct Loudness {
+    double rms = 0;          // of the whole clip, full scale 32768
+    double voicedShare = 0;  // share of 20 ms windows louder than a whisper
+};
+
+Loudness Measure(const host::AudioClip& clip) {
+    const std::vector<int16_t>& s = clip.Samples();
+    Loudness l;
+    double sum = 0;
+    for (int16_t v : s) sum += double(v) * v;
+    l.rms = s.empty() ? 0 : std::sqrt(sum / double(s.size()));
+    const std::size_t window = static_cast<std::size_t>(clip.SampleRate() / 50);
+    std::size_t windows = 0, voiced = 0;
+    for (std::size_t at = 0; at + window <= s.size(); at += window, ++windows) {
+        double w = 0;
+        for (std::size_t i = at; i < at + window; ++i) w += double(s[i]) * s[i];
+        if (std::sqrt(w / double(window)) > 300) ++voiced;
+    }
+    l.voicedShare = windows ? double(voiced) / double(windows) : 0;
+    return l;
+}
+
+/// Keeps every clip it is asked to play, so a test can listen to what would have been heard.
+class ListeningAudio : public host::AudioBackend {
+  public:
+    host::AudioVoice Play(const std::shared_ptr<host::AudioClip>& clip, float, bool loop) override {
+        played.push_back(clip);
+        looped = looped || loop;
+        playing = ++next;
+        return playing;
+    }
+    void Stop(host::AudioVoice v) override {
+        if (v == playing) playing = host::kNoVoice;
+        ++stops;
+    }
+    void Pause(host::AudioVoice) override {}
+    void Resume(host::AudioVoice) override {}
+    void SetVolume(host::AudioVoice, float) override {}
+    void SetLoop(host::AudioVoice, bool) override {}
+    bool IsPlaying(host::AudioVoice v) override { return v != host::kNoVoice && v == playing; }
+
+    std::vector<std::shared_ptr<host::AudioClip>> played;
+    host::AudioVoice playing = host::kNoVoice, next = 0;
+    bool looped = false;
+    int stops = 0;
+};
+
+class Espeak : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::Log::SetConsoleEnabled(false);
+        ASSERT_TRUE(espeak.Available()) << "eSpeak NG's data is installed with libespeak-ng1";
+    }
+    void TearDown() override {
+        host::Speech::SetBackend(nullptr);
+        host::Audio::SetBackend(nullptr);
+        host::Log::SetConsoleEnabled(true);
+    }
+    platform::EspeakSpeechBackend espeak;
+};
+
+TEST_F(Espeak, ACardInEveryLanguageIsSpeechOfAPlausibleLength) {
+    for (Language l : language::kAllLanguages) {
+        const std::string code(language::Code(l));
+        ASSERT_TRUE(espeak.HasVoice(code)) << code;
+        const std::string card =
+            language::CardSentence(l, 7, FlashCard::OperatorType::multiply, 3, NumberForm::Words);
+        const auto clip = espeak.Synthesize(card, code);
+        ASSERT_TRUE(clip) << card;
+        EXPECT_EQ(clip->Channels(), 1);
+        EXPECT_GE(clip->SampleRate(), 16000);
+        // Three short words at a child's pace: about a second, never a click or a minute.
+        EXPECT_GT(clip->Length(), 0.4f) << card;
+        EXPECT_LT(clip->Length(), 3.0f) << card;
+        const Loudness loud = Measure(*clip);
+        EXPECT_GT(loud.rms, 1000) << card;
+        EXPECT_GT(loud.voicedShare, 0.4) << card;
+
+        const std::string summary =
+            language::SummarySentence(l, language::ResultLevel::FewMistakes, 20, 35, 2, NumberForm::Words);
+        const auto longer = espeak.Synthesize(summary, code);
+        ASSERT_TRUE(longer);
+        EXPECT_GT(longer->Length(), 2.5f * clip->Length()) << summary;
+        EXPECT_LT(longer->Length(), 15.0f) << summary;
+    }
+}
+
+TEST_F(Espeak, SpeechPlaysThroughTheHostAudioAndStops) {
+    auto audio = std::make_unique<ListeningAudio>();
+    ListeningAudio& heard = *audio;
+    host::Audio::SetBackend(std::move(audio));
+
+    EXPECT_EQ(espeak.Speak("sept fois trois", "fr"), host::SpeechResult::Speaking);
+    ASSERT_EQ(heard.played.size(), 1u);
+    EXPECT_FALSE(heard.looped);
+    EXPECT_GT(Measure(*heard.played[0]).rms, 1000);
+    EXPECT_TRUE(espeak.IsSpeaking());
+
+    // A new text replaces the one being said.
+    EXPECT_EQ(espeak.Speak("Réessaie !", "fr-CA"), host::SpeechResult::Speaking);
+    EXPECT_EQ(heard.played.size(), 2u);
+    EXPECT_GE(heard.stops, 1);
+    espeak.Stop();
+    EXPECT_FALSE(espeak.IsSpeaking());
+
+    // A new audio device: the old voice is not the new device's to stop.
+    EXPECT_EQ(espeak.Speak("sieben mal drei", "de"), host::SpeechResult::Speaking);
+    host::Audio::SetBackend(nullptr);
+    EXPECT_FALSE(espeak.IsSpeaking());
+    espeak.Stop();
+}
+
+TEST_F(Espeak, NoVoiceForALanguageWarnsOnceAndStaysSilent) {
+    auto audio = std::make_unique<ListeningAudio>();
+    ListeningAudio& heard = *audio;
+    host::Audio::SetBackend(std::move(audio));
+    host::Speech::SetBackend(std::make_unique<platform::EspeakSpeechBackend>());
+    EXPECT_FALSE(host::Speech::Backend().HasVoice("xx"));
+    EXPECT_FALSE(host::Speech::Backend().HasVoice(""));
+    EXPECT_TRUE(host::Speech::Backend().HasVoice("ES-mx"));
+
+    host::LogCapture log;
+    EXPECT_EQ(host::Speech::Say("one two three", "xx"), host::SpeechResult::NoVoice);
+    EXPECT_EQ(host::Speech::Say("one two three", "xx"), host::SpeechResult::NoVoice);
+    EXPECT_TRUE(heard.played.empty());
+    EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);
+    EXPECT_EQ(host::Speech::Say("siete por tres", "es"), host::SpeechResult::Speaking);
+    EXPECT_EQ(heard.played.size(), 1u);
+}
+
+TEST_F(Espeak, WithNoAudioDeviceItKeepsTimeSilently) {
+    // The default audio backend: the device was missing and has said so; speech adds no warning.
+    host::LogCapture log;
+    EXPECT_EQ(espeak.Speak("seven times three", "en"), host::SpeechResult::Speaking);
+    EXPECT_TRUE(espeak.IsSpeaking());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// Every label and button caption of the title, card and summary screens is readable against what is
+// drawn behind it: a contrast ratio (WCAG's relative luminance) of at least 4.5 : 1, or 3 : 1 for text
+// of 24 canvas units and more. The ratio is computed from the draw list itself, sampling the area the
+// text covers, so a change of palette, layout or state colours that makes a text unreadable fails
+// here. Text off the canvas (a card flying away) or hidden under a dim layer or a panel (the game
+// behind the summary) is not on show, and is left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "card_model/FlashCardDeck.hpp"
+#include "card_model/GameInfo.hpp"
+#include "event_bus/Messenger.hpp"
+#include "game_screen/FlashCardDeckBehavior.hpp"
+#include "game_sound/GameSound.hpp"
+#include "host/DrawList.hpp"
+#include "host/Log.hpp"
+#include "host/UiService.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "scenes/GameScenes.hpp"
+
+namespace {
+
+using host::Color;
+using host::DrawRect;
+using host::DrawText;
+using host::Vec2;
+
+double Linear(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Luminance(Color c) {
+    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+double Contrast(Color a, Color b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+Color Over(Color top, Color under) {
+    const float a = std::clamp(top.a, 0.0f, 1.0f);
+    return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
+}
+
+/// Whether the rectangle's visible part covers the point: its rotation, rounded corners and fill taken
+/// into account.
+bool Covers(const DrawRect& r, Vec2 p) {
+    const float a = -r.rotation * 3.14159265f / 180.0f;
+    const Vec2 d = p - r.center;
+    const Vec2 local{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
+    const float hx = std::fabs(r.size.x) / 2, hy = std::fabs(r.size.y) / 2;
+    if (std::fabs(local.x) > hx || std::fabs(local.y) > hy) return false;
+    const float radius = std::clamp(r.cornerRadius, 0.0f, std::min(hx, hy));
+    const float cx = std::fabs(local.x) - (hx - radius), cy = std::fabs(local.y) - (hy - radius);
+    if (cx > 0 && cy > 0 && cx * cx + cy * cy > radius * radius) return false;
+    const float fill = std::clamp(r.fill, 0.0f, 1.0f);
+    switch (r.fillOrigin) {
+        case host::FillOrigin::Left:
+            return local.x <= -hx + 2 * hx * fill;
+        case host::FillOrigin::Right:
+            return local.x >= hx - 2 * hx * fill;
+        case host::FillOrigin::Bottom:
+            return local.y <= -hy + 2 * hy * fill;
+        case host::FillOrigin::Top:
+            return local.y >= hy - 2 * hy * fill;
+    }
+    return true;
+}
+
+/// The colour behind point `p` when command `upTo` is drawn: the clear colour with every rectangle
+/// drawn before it blended on top.
+Color Behind(const host::DrawList& list, std::size_t upTo, Vec2 p) {
+    Color c = list.clearColor;
+    for (std::size_t i = 0; i < upTo; ++i)
+        if (const auto* r = std::get_if<DrawRect>(&list.commands[i]); r && Covers(*r, p))
+            c = Over(r->color, c);
+    return c;
+}
+
+/// Whether something drawn after command `i` hides the point (the summary's dim layer and panel).
+bool Hidden(const host::DrawList& list, std::size_t i, Vec2 p) {
+    for (std::size_t j = i + 1; j < list.commands.size(); ++j)
+        if (const auto* r = std::get_if<DrawRect>(&list.commands[j]);
+            r && r->color.a >= 0.5f && Covers(*r, p))
+            return true;
+    return false;
+}
+
+/// Points spread over where the glyphs of an upright line of text lie: its width estimated from the
+/// character count, within its box, and the middle of its line height.
+std::vector<Vec2> Samples(const DrawText& t) {
+    std::size_t longest = 0, count = 0;
+    for (char ch : t.text) {
+        if (ch == '\n') {
+            count = 0;
+            continue;
+        }
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) longest = std::max(longest, ++count);
+    }
+    const float width = std::min(std::fabs(t.box.x), 0.62f * t.size * static_cast<float>(longest));
+    float left = t.center.x - width / 2;
+    if (t.align == host::TextAlign::Left) left = t.center.x - std::fabs(t.box.x) / 2;
+    if (t.align == host::TextAlign::Right) left = t.center.x + std::fabs(t.box.x) / 2 - width;
+    std::vector<Vec2> out;
+    for (int i = 0; i < 5; ++i)
+        for (float dy : {-0.3f, 0.0f, 0.3f})
+            out.push_back({left + width * (0.1f + 0.2f * i), t.center.y + dy * t.size});
+    return out;
+}
+
+struct Reading {
+    std::string text;
+    double ratio;
+    float size;
+};
+
+/// The lowest contrast of every visible text in the list.
+std::vector<Reading> Readings(const host::DrawList& list) {
+    std::vector<Reading> out;
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const auto* t = std::get_if<DrawText>(&list.commands[i]);
+        if (!t || t->text.empty() || !(t->color.a > 0)) continue;
+        // Off the canvas (a card flying away) or under the summary: not on show.
+        const bool onCanvas = t->center.x >= 0 && t->center.x <= host::kCanvasWidth && t->center.y >= 0 &&
+                              t->center.y <= list.canvasHeight;
+        if (!onCanvas || Hidden(list, i, t->center)) continue;
+        double lowest = 1e9;
+        for (Vec2 p : Samples(*t)) {
+            const Color back = Behind(list, i, p);
+            lowest = std::min(lowest, Contrast(Over(t->color, back), back));
+        }
+        out.push_back({t->text, lowest, t->size});
+    }
+    return out;
+}
+
+class TextContrast : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { RegisterGameScenes(); }
+    void SetUp() override {
+        host::Log::SetConsoleEnabled(false);
+        GameInfo::Reset();
+        FlashCardDeck::SeedRandom(99);
+    }
+    void TearDown() override {
+        GameInfo::Reset();
+        GameSound::SetSoundOn(true);
+        host::Log::SetConsoleEnabled(true);
+    }
+
+    /// Checks every text now on screen; returns how many were read.
+    int Check(const std::string& screen) {
+        const auto readings = Readings(driver.Draw());
+        for (const Reading& r : readings) {
+            const double needed = r.size >= 24.0f ? 3.0 : 4.5;
+            EXPECT_GE(r.ratio, needed) << screen << ": \"" << r.text << "\" at " << r.size << " units";
+        }
+        return static_cast<int>(readings.size());
+    }
+    void Click(const std::string& name) {
+        std::string why;
+        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
+    }
+    FlashCardDeckBehavior* Deck() {
+        host::SceneObject* o = driver.Engine().Find("Deck");
+        return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
+    }
+    void Submit(int value) {
+        Messenger<int32_t>::Broadcast("UpdateValue", value);
+        Messenger<int32_t>::Broadcast("SubmitValue", value, MessengerMode::DONT_REQUIRE_LISTENER);
+    }
+    void Play(std::vector<int32_t> numbers, FlashCard::OperatorType op) {
+        GameInfo::numbers = std::move(numbers);
+        GameInfo::operators = {op};
+        ASSERT_TRUE(driver.Engine().LoadSceneNow("Main"));
+        driver.RunSeconds(1.5f);
+    }
+
+    platform::HeadlessDriver driver;
+};
+
+TEST_F(TextContrast, TitleScreenInEveryState) {
+    for (float height : {host::kCanvasHeight, 1039.0f}) {
+        SCOPED_TRACE(height);
+        driver.Engine().SetCanvasHeight(height);
+        ASSERT_TRUE(driver.Engine().LoadSceneNow("Title Screen"));
+        driver.RunSeconds(1.0f);
+        EXPECT_GT(Check("title, nothing chosen (Play disabled, hint shown)"), 20);
+        Click("Number 4");
+        driver.Frames(2);
+        Check("title, a number without an operator");
+        for (const char* t : {"Number 7", "Add", "Subtract", "Multiply", "Allow Negative", "Sound Toggle"})
+            Click(t);
+        driver.Frames(2);
+        Check("title, everything switched on but the sound");
+        Click("Sound Toggle");
+        // Hovered and pressed faces: the pointer held down over Play.
+        host::Widget* play = driver.Engine().Service<host::UiService>().FindWidget("Play");
+        ASSERT_NE(play, nullptr);
+        driver.Queue(host::InputEvent::PointerMove(play->ScreenCenter()));
+        driver.Queue(host::InputEvent::PointerDown(play->ScreenCenter()));
+        driver.Frame();
+        Check("title, Play pressed");
+    }
+}
+
+TEST_F(TextContrast, CardsOfEveryOperatorAndTheirFeedback) {
+    for (FlashCard::OperatorType op : {FlashCard::OperatorType::add, FlashCard::OperatorType::subtract,
+                                       FlashCard::OperatorType::multiply}) {
+        SCOPED_TRACE(FlashCard::OperatorTypeString.at(op));
+        Play({9}, op);
+        Messenger<int32_t>::Broadcast("UpdateValue", 4);
+        driver.Frame();
+        EXPECT_GT(Check("a card with a typed answer"), 15);
+        const int answer = Deck()->CurrentFlashCard()->Answer();
+        Submit(answer + 1);
+        driver.RunSeconds(1.5f);  // the flash over, the card at rest
+        Check("a card shown again");
+        Submit(answer + 2);
+        driver.RunSeconds(1.5f);
+        Check("a card giving its answer");
+    }
+}
+
+TEST_F(TextContrast, TheSummaryOfEveryKindOfGame) {
+    struct Case {
+        const char* name;
+        int misses;
+    };
+    for (const Case& c : {Case{"no mistakes", 0}, Case{"a few", 1}, Case{"many", 9}}) {
+        SCOPED_TRACE(c.name);
+        Play({2}, FlashCard::OperatorType::multiply);
+        Deck()->nextCardDelay = 0.1f;
+        int missed = 0;
+        ASSERT_TRUE(driver.RunUntil(
+            [&] {
+                if (driver.Engine().Find("Game Over")) return true;
+                FlashCardDeckBehavior* d = Deck();
+                if (d->WaitingForAnswer()) {
+                    if (missed < c.misses) {
+                        ++missed;
+                        Submit(d->CurrentFlashCard()->Answer() + 1);
+                    } else {
+                        Submit(d->CurrentFlashCard()->Answer());
+                    }
+                }
+                return false;
+            },
+            20000));
+        driver.RunSeconds(0.5f);
+        EXPECT_GT(Check("the summary"), 8);
+    }
+}
+
+}  // namespace

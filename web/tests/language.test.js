@@ -1,0 +1,176 @@
+// The page in each language: the lang attribute and the screen reader's card follow the browser's
+// language, and with reading aloud on, the page's speech wrapper is asked to say the card, "try again"
+// after a miss and the summary, in that language's words and a voice of that language. The browser's
+// voices are stood in for (a headless browser has none), so the choice of voice is seen too.
+'use strict';
+const assert = require('node:assert/strict');
+const { test, before, after } = require('node:test');
+const h = require('./helpers.js');
+
+let server;
+let browser;
+before(async () => {
+  server = await h.startServer();
+  browser = await h.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+/** Runs in the page before its scripts: voices for the given languages, and a record of utterances. */
+function fakeVoices(voiceList) {
+  window.__uttered = [];
+  window.SpeechSynthesisUtterance = class {
+    constructor(text) { this.text = text; this.lang = ''; this.voice = null; this.rate = 1; }
+  };
+  const synth = window.speechSynthesis;
+  synth.getVoices = () => voiceList;
+  synth.speak = (u) => window.__uttered.push({ text: u.text, lang: u.lang, voice: u.voice ? u.voice.name : null });
+  synth.cancel = () => {};
+}
+
+const VOICES = [
+  { name: 'Test English', lang: 'en-US', localService: true, default: true },
+  { name: 'Test British', lang: 'en-GB', localService: true, default: false },
+  { name: 'Test Français', lang: 'fr-FR', localService: true, default: false },
+  { name: 'Test Deutsch', lang: 'de-DE', localService: true, default: false },
+  { name: 'Test Español', lang: 'es-ES', localService: true, default: false },
+];
+
+// The two-card game (1 - 0 and 1 - 1), each card's words, the miss and the summary's ends. One miss
+// in two cards is more than a few.
+const LANGUAGES = [
+  {
+    locale: 'en-GB', lang: 'en', voice: 'Test British', minus: 'minus',
+    cards: { '1 minus 0': 'one minus zero', '1 minus 1': 'one minus one' },
+    tryAgain: 'Try again!', summaryStart: 'Keep going! two cards in ', summaryEnd: ', one wrong answer.',
+  },
+  {
+    locale: 'fr-FR', lang: 'fr', voice: 'Test Français', minus: 'moins',
+    cards: { '1 moins 0': 'un moins zéro', '1 moins 1': 'un moins un' },
+    tryAgain: 'Réessaie\u00a0!', summaryStart: 'Courage\u00a0! deux cartes en ', summaryEnd: ', une mauvaise réponse.',
+  },
+  {
+    locale: 'de-DE', lang: 'de', voice: 'Test Deutsch', minus: 'minus',
+    cards: { '1 minus 0': 'eins minus null', '1 minus 1': 'eins minus eins' },
+    tryAgain: 'Versuch es noch einmal!', summaryStart: 'Weiter üben! zwei Karten in ', summaryEnd: ', eine falsche Antwort.',
+  },
+  {
+    locale: 'es-ES', lang: 'es', voice: 'Test Español', minus: 'menos',
+    cards: { '1 menos 0': 'uno menos cero', '1 menos 1': 'uno menos uno' },
+    tryAgain: '¡Inténtalo de nuevo!', summaryStart: '¡Ánimo! dos tarjetas en ', summaryEnd: ', una respuesta incorrecta.',
+  },
+];
+
+async function typeAnswer(page, text) {
+  for (const digit of text) await page.keyboard.press(digit, { delay: 50 });
+  await page.keyboard.press('Enter');
+}
+
+function spoken(page) {
+  return page.evaluate(() => Module.page.speech.spoken.map((s) => ({ text: s.text, lang: s.lang, voice: s.voice })));
+}
+
+/** Plays the two-card game with one miss on the first card; returns the cards as announced. */
+async function playTwoCards(page, minus) {
+  await h.chooseTwoCardGame(page, h.tap);
+  await h.tap(page, 'button', 'Play');
+  const cards = [];
+  for (let i = 0; i < 2; i++) {
+    // A miss comes before the card in the live region ("Try again! 1 minus 0"): the card is its end.
+    const card = await h.until(async () => {
+      const found = new RegExp(`(\\d+) ${minus} (\\d+)$`).exec((await h.announced(page)).trim());
+      return found && !cards.includes(found[0]) ? found[0] : null;
+    }, `card ${i + 1}`);
+    const m = new RegExp(`^(\\d+) ${minus} (\\d+)$`).exec(card);
+    assert.ok(m, `a card in the page's language: "${card}"`);
+    const answer = Number(m[1]) - Number(m[2]);
+    if (i === 0) {
+      await typeAnswer(page, String(answer + 5));
+      await h.until(async () => (await spoken(page)).length >= 2, '"try again" to be said');
+    }
+    await typeAnswer(page, String(answer));
+    cards.push(card);
+  }
+  await h.widget(page, 'button', 'Play Again').waitFor({ state: 'attached', timeout: 20000 });
+  await h.until(async () => (await spoken(page)).length >= 4, 'the summary to be said');
+  return cards;
+}
+
+for (const L of LANGUAGES) {
+  test(`${L.locale}: the page speaks the card, the miss and the summary in ${L.lang}`, { timeout: 120000 }, async () => {
+    const context = await browser.newContext({ ...h.PHONE, locale: L.locale });
+    try {
+      await context.addInitScript(fakeVoices, VOICES);
+      const page = await context.newPage();
+      const errors = await h.openGame(page, server.url);
+      await h.until(async () => (await page.evaluate(() => document.documentElement.lang)) === L.lang, `lang="${L.lang}"`);
+      await page.evaluate(() => Module._fc_web_read_aloud(1));
+
+      const cards = await playTwoCards(page, L.minus);
+      assert.deepEqual([...cards].sort(), Object.keys(L.cards).sort());
+
+      const said = await spoken(page);
+      assert.equal(said.length, 4, JSON.stringify(said));
+      for (const s of said) {
+        assert.equal(s.lang, L.locale, 'asked for the browser\'s own variety of the language');
+        assert.equal(s.voice, L.voice);
+      }
+      assert.equal(said[0].text, L.cards[cards[0]]);
+      assert.equal(said[1].text, L.tryAgain);
+      assert.equal(said[2].text, L.cards[cards[1]]);
+      assert.ok(said[3].text.startsWith(L.summaryStart) && said[3].text.endsWith(L.summaryEnd), said[3].text);
+      // Each was handed to the browser's speech with that voice.
+      const uttered = await page.evaluate(() => window.__uttered);
+      assert.deepEqual(uttered, said);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('with no voice for the language the page says so, warns once and the game goes on', { timeout: 120000 }, async () => {
+  const context = await browser.newContext({ ...h.PHONE, locale: 'de-DE' });
+  try {
+    await context.addInitScript(fakeVoices, VOICES.filter((v) => v.lang.startsWith('en')));
+    const page = await context.newPage();
+    const warnings = [];
+    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+    const errors = await h.openGame(page, server.url);
+    assert.deepEqual(await page.evaluate(() => [Module.page.speech.hasVoice('de-DE'), Module.page.speech.hasVoice('en')]), [false, true]);
+    await page.evaluate(() => Module._fc_web_read_aloud(1));
+
+    const cards = await playTwoCards(page, 'minus');
+    assert.equal(cards.length, 2);
+    const said = await spoken(page);
+    assert.equal(said.length, 4, 'the wrapper still hears what would be said');
+    assert.ok(said.every((s) => s.voice === null));
+    assert.deepEqual(await page.evaluate(() => window.__uttered), [], 'nothing is said in another language');
+    assert.deepEqual(warnings.filter((w) => w.includes('No voice reads')), [
+      '[warning] No voice reads "de-DE" aloud on this device; the game goes on without reading aloud.',
+    ]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('reading aloud is off until it is turned on', { timeout: 60000 }, async () => {
+  const context = await browser.newContext({ ...h.PHONE, locale: 'es-MX' });
+  try {
+    await context.addInitScript(fakeVoices, VOICES);
+    const page = await context.newPage();
+    const errors = await h.openGame(page, server.url);
+    await h.chooseTwoCardGame(page, h.tap);
+    await h.tap(page, 'button', 'Play');
+    const card = await h.until(async () => (await h.announced(page)).trim(), 'a card');
+    assert.match(card, /^1 menos [01]$/);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'es');
+    assert.deepEqual(await spoken(page), []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
