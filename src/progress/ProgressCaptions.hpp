@@ -1,23 +1,14 @@
 #pragma once
-// Every word the Progress screen, the practice button and the summary's fluent line show or read
-// aloud, in one place, so they can be put into another language here. "{name}" marks where a value
-// goes (see Fill). Nothing here is logged or stored.
+// Every word the Progress screen shows or gives a screen reader, in one place, so the screen can be
+// put into another language here (the title screen's buttons and the summary's line are with the
+// other screens' words, in scenes/Captions.hpp). "{name}" marks where a value goes (see Fill).
+// Nothing here is logged or stored.
 #include <array>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace progress::captions {
-
-// The title screen.
-inline const std::string kProgressButton = "Progress";
-inline const std::string kPractiseButton = "Practise";
-/// Said instead of starting a practice round that would have no cards.
-inline const std::string kNothingPlayed = "Play a game first: Practise picks the cards you need.";
-inline const std::string kNothingToPractise = "Nothing to practise today: every card is fluent!";
-
-// The summary panel.
-inline const std::string kNewlyFluent = "Became fluent: {count}";
 
 // The Progress screen.
 inline const std::string kTitle = "Progress";
@@ -27,7 +18,7 @@ inline const std::string kSlow = "Slow";
 inline const std::string kLearning = "Learning";
 inline const std::string kUnseen = "Not played";
 /// Under the counts: what the dot on a cell means, and what a tap does.
-inline const std::string kLegendNote = "missed lately \xC2\xB7 tap a card to see its answers";
+inline const std::string kLegendNote = "missed in one of its last 3 tries";
 /// The operator tabs and the corner of each grid.
 inline const std::string kAddTab = "+";
 inline const std::string kSubtractTab = "\xE2\x88\x92";  // minus sign
@@ -44,7 +35,7 @@ inline const std::string kSayLearningMissed = "learning, missed lately";
 inline const std::string kSayUnseen = "not played yet";
 
 // The details of the tapped cell.
-inline const std::string kPickACell = "Tap a card in the grid to see its last answers and times.";
+inline const std::string kPickACell = "Tap a card to see its last answers.";
 inline const std::string kFactState = "{fact} \xC2\xB7 {state}";
 inline const std::string kNotPlayed = "Not played yet.";
 /// One meeting: "Today: 54, 52, then 56 in 6.1 s" or "12 Mar: 56 in 2.3 s".

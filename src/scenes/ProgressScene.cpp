@@ -4,6 +4,7 @@
 
 #include "host/Engine.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,69 @@ constexpr host::Color kLine = host::Color::FromRGBA8(31, 42, 74);
 constexpr host::Color kRule = host::Color::FromRGBA8(205, 213, 226);
 constexpr host::Color kTransparent{0, 0, 0, 0};
 
+// Spreads the screen over a canvas taller than the reference: the heading keeps to the top and the
+// chart to the bottom; of the height gained, the grid's rows take half (at most 10 units a row, so
+// the cells grow for fingers) and the details sit halfway in the rest.
+class ProgressLayout : public host::Component {
+  public:
+    enum class Place { Top, Row, Note, Middle, Bottom };
+    static constexpr float kMaxRowGrowth = 10;
+
+    /// Keeps `o` in `place` (for a row: which one, 1 at the top), from where it is now.
+    void Add(host::SceneObject& o, Place place, int row = 0) {
+        items_.push_back({o, place, row, o.LocalPosition().y});
+    }
+    /// A cell whose face and hit area grow with its row.
+    void AddCell(host::Image& face, host::Button& button) { cells_.push_back({face, button}); }
+
+    void Awake() override { Apply(); }
+    void Update() override { Apply(); }
+
+  private:
+    void Apply() {
+        const float height = host::Engine::Current().CanvasSize().y;
+        if (height == applied_) return;
+        applied_ = height;
+        const float extra = height - host::kCanvasHeight;
+        const float grow = std::min(extra / 2 / 12, kMaxRowGrowth);  // each row's gain
+        const float rest = extra - 12 * grow;
+        for (const Item& item : items_) {
+            host::SceneObject* o = item.object.Get();
+            if (!o) continue;
+            float shift = 0;
+            switch (item.place) {
+                case Place::Top: shift = extra; break;
+                case Place::Row: shift = extra - (static_cast<float>(item.row) - 0.5f) * grow; break;
+                case Place::Note: shift = extra - 12 * grow; break;
+                case Place::Middle: shift = rest / 2; break;
+                case Place::Bottom: shift = 0; break;
+            }
+            host::Vec3 at = o->LocalPosition();
+            at.y = item.referenceY + shift;
+            o->SetLocalPosition(at);
+        }
+        for (const Cell& c : cells_) {
+            if (host::Image* face = c.face.Get()) face->size.y = kCellFace.y + grow * 0.8f;
+            if (host::Button* button = c.button.Get()) button->size.y = kCellHit.y + grow;
+        }
+    }
+
+    struct Item {
+        host::Ref<host::SceneObject> object;
+        Place place;
+        int row;
+        float referenceY;
+    };
+    struct Cell {
+        host::Ref<host::Image> face;
+        host::Ref<host::Button> button;
+    };
+    std::vector<Item> items_;
+    std::vector<Cell> cells_;
+    float applied_ = -1;
+};
+using Place = ProgressLayout::Place;
+
 const char* GridName(Op op) {
     switch (op) {
         case Op::add:
@@ -116,17 +180,25 @@ void AddCounts(host::SceneObject& root, progress::ProgressBehavior& view) {
     }
 }
 
-void AddGrid(host::SceneObject& root, progress::ProgressBehavior& view, Op op, host::Ref<progress::ProgressBehavior> ref,
-             host::Toggle& tab) {
+void AddGrid(host::SceneObject& root, progress::ProgressBehavior& view, ProgressLayout& layout, Op op,
+             host::Ref<progress::ProgressBehavior> ref, host::Toggle& tab) {
     host::SceneObject& grid = root.CreateChild(std::string(GridName(op)) + " Grid");
-    AddLabel(grid, "Corner", {kRowLabelX, kColumnsY}, {32, 22}, Sign(op), Small(19, palette::kInk, host::TextAlign::Center, true));
+    layout.Add(AddLabel(grid, "Corner", {kRowLabelX, kColumnsY}, {32, 22}, Sign(op),
+                        Small(19, palette::kInk, host::TextAlign::Center, true))
+                   .Object(),
+               Place::Top);
     for (int second = 0; second <= 12; ++second)
-        AddLabel(grid, "Column " + std::to_string(second), {kFirstColumnX + second * kColumnPitch, kColumnsY},
-                 {kColumnPitch, 22}, std::to_string(second), Small(16, palette::kSoftInk, host::TextAlign::Center, true));
+        layout.Add(AddLabel(grid, "Column " + std::to_string(second), {kFirstColumnX + second * kColumnPitch, kColumnsY},
+                            {kColumnPitch, 22}, std::to_string(second),
+                            Small(16, palette::kSoftInk, host::TextAlign::Center, true))
+                       .Object(),
+                   Place::Top);
     for (int first = 1; first <= 12; ++first) {
         const float y = kFirstRowY - static_cast<float>(first - 1) * kRowPitch;
-        AddLabel(grid, "Row " + std::to_string(first), {kRowLabelX, y}, {32, kRowPitch}, std::to_string(first),
-                 Small(16, palette::kSoftInk, host::TextAlign::Center, true));
+        layout.Add(AddLabel(grid, "Row " + std::to_string(first), {kRowLabelX, y}, {32, kRowPitch},
+                            std::to_string(first), Small(16, palette::kSoftInk, host::TextAlign::Center, true))
+                       .Object(),
+                   Place::Row, first);
         for (int second = 0; second <= 12; ++second) {
             const learning::Fact fact{first, op, second};
             const std::string name =
@@ -148,6 +220,8 @@ void AddGrid(host::SceneObject& root, progress::ProgressBehavior& view, Op op, h
             host::Image& mark = AddImage(cell, "Mark", {0, 0}, {9, 9}, palette::kWhite, 4.5f);
             mark.Object().SetActive(false);
             view.SetCell(*learning::GridIndex(fact), {face, mark, says});
+            layout.Add(cell, Place::Row, first);
+            layout.AddCell(face, button);
         }
     }
     view.SetGrid(op, grid, tab);
@@ -241,14 +315,16 @@ void AddChart(host::SceneObject& root, progress::ProgressBehavior& view) {
 void BuildProgress(host::Scene& scene) {
     AddFadeLoader(scene);
     host::SceneObject& backdrop = scene.CreateObject("Backdrop");
-    AddImage(backdrop, "Backdrop Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
-             {host::kCanvasWidth, host::kCanvasHeight}, palette::kBackdrop)
-        .sortOrder = -100;
+    host::Image& back = AddImage(backdrop, "Backdrop Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
+                                 {host::kCanvasWidth, host::kCanvasHeight}, palette::kBackdrop);
+    back.sortOrder = -100;
+    Anchor(back.Object(), CanvasAnchor::Edge::Fill);
 
     host::SceneObject& root = scene.CreateObject("Progress");
     auto& view = root.AddComponent<progress::ProgressBehavior>();
     view.backScene = kTitleScreenScene;
     host::Ref<progress::ProgressBehavior> ref = view;
+    auto& layout = root.AddComponent<ProgressLayout>();
 
     AddButton(root, "Back", kBackCenter, kBackSize, cap::kBack, palette::kCalm, {24, palette::kWhite, true}).onClick =
         [ref] {
@@ -266,15 +342,20 @@ void BuildProgress(host::Scene& scene) {
         tab.onValueChanged = [ref, op](bool) {
             if (ref) ref->ShowOperator(op);
         };
-        AddGrid(root, view, op, ref, tab);
+        AddGrid(root, view, layout, op, ref, tab);
     }
     AddNote(root, view);
     AddDetails(root, view);
     AddChart(root, view);
-}
 
-void RegisterProgressScene() {
-    host::Engine::RegisterScene(kProgressScene, &BuildProgress);
+    for (host::SceneObject* child : root.Children()) {
+        const std::string& name = child->Name();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, " Grid") == 0) continue;  // by row, above
+        layout.Add(*child, name == "Legend Note" ? Place::Note
+                           : name == "Details"   ? Place::Middle
+                           : name == "Chart"     ? Place::Bottom
+                                                 : Place::Top);
+    }
 }
 
 }  // namespace scenes

@@ -18,7 +18,5 @@ namespace scenes {
 inline const std::string kProgressScene = "Progress";
 
 void BuildProgress(host::Scene& scene);
-/// Registers "Progress" with the host.
-void RegisterProgressScene();
 
 }  // namespace scenes

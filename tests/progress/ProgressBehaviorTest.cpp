@@ -33,7 +33,6 @@ class ProgressScreen : public ::testing::Test {
         host::Log::SetConsoleEnabled(false);
         GameInfo::Reset();
         RegisterGameScenes();
-        scenes::RegisterProgressScene();
         today = learning::LocalDay(learning::LocalNow());
     }
     void TearDown() override {

@@ -395,7 +395,8 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
     const RgbaImage title = shoot("title_screen_phone");
     EXPECT_TRUE(edgesAre(title, backdrop));
     EXPECT_GT(FindWidget("Title")->ScreenRect().center.y, tall - 60);
-    EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 80);
+    EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 120);
+    EXPECT_LT(FindWidget("Title Screen/Progress")->ScreenRect().center.y, 60);
 
     StartGame(8, "Add");
     const RgbaImage card = shoot("card_phone");

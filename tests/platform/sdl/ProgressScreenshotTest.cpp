@@ -19,6 +19,7 @@
 #include "progress/VariedRecord.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/ProgressScene.hpp"
+#include "scenes/SceneKit.hpp"
 
 namespace {
 
@@ -55,7 +56,6 @@ class ProgressScreenshot : public ::testing::Test {
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         RegisterGameScenes();
-        scenes::RegisterProgressScene();
         auto store = std::make_unique<learning::MemoryStore>();
         const auto maya =
             progress_test::FillVariedRecord(*store, learning::LocalDay(learning::LocalNow()));
@@ -135,6 +135,34 @@ TEST_F(ProgressScreenshot, TheOtherOperatorsGrids) {
         const host::Rect r = Widget(std::string("Subtraction Grid/") + name)->ScreenRect();
         EXPECT_EQ(img.AtCanvas({r.center.x - 8, r.center.y}), Pixel(view->unseenColor)) << name;
     }
+}
+
+// On a 390 x 844 phone's taller canvas the grid keeps to the top and the chart to the bottom, with
+// the details between them, and nothing overlaps.
+TEST_F(ProgressScreenshot, ATallPhoneSpreadsTheScreen) {
+    const float tall = 480.0f * 844.0f / 390.0f;
+    driver.Engine().SetCanvasHeight(tall);
+    driver.Frames(2);
+    Click("8 x 7");
+    driver.Tap({240, tall - 30});
+    driver.Frames(2);
+    auto phone = platform::SoftwareCanvas::Create(390, 844);
+    ASSERT_NE(phone, nullptr);
+    const RgbaImage img = phone->Render(driver.Draw());
+    EXPECT_TRUE(platform::SavePng(img, ShotPath("progress_phone")));
+    const host::Rect title = Widget("Progress/Title")->ScreenRect();
+    const host::Rect lastRow = Widget("Multiplication Grid/12 x 12")->ScreenRect();
+    const host::Rect details = Widget("Progress/Details")->ScreenRect();
+    const host::Rect chartTitle = Widget("Chart/Chart Title")->ScreenRect();
+    const host::Rect axis = Widget("Chart/Axis")->ScreenRect();
+    EXPECT_GT(title.center.y, tall - 60) << "the title at the top";
+    EXPECT_LT(axis.center.y, 60) << "the chart at the bottom";
+    EXPECT_GT(lastRow.center.y - lastRow.size.y / 2, details.center.y + details.size.y / 2 + 20);
+    EXPECT_GT(details.center.y - details.size.y / 2, chartTitle.center.y + chartTitle.size.y / 2 + 20);
+    EXPECT_GT(lastRow.size.y, 26.0f) << "the cells grew for fingers (22 on the reference canvas)";
+    EXPECT_EQ(view->ShownFact(), (learning::Fact{8, FlashCard::OperatorType::multiply, 7})) << "taps land on the moved cells";
+    EXPECT_EQ(img.AtCanvas({4, 4}), Pixel(scenes::palette::kBackdrop)) << "the backdrop reaches the corners";
+    EXPECT_EQ(img.AtCanvas({476, tall - 4}), Pixel(scenes::palette::kBackdrop));
 }
 
 }  // namespace
