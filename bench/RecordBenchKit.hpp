@@ -75,7 +75,8 @@ inline std::unique_ptr<learning::RecordStore> OpenBigRecord(const char* program)
     const auto start = std::chrono::steady_clock::now();
     if (fresh) {
         const learning::ProfileId child = *s.AddProfile("Child"), sibling = *s.AddProfile("Sibling");
-        for (auto [profile, target, seed] : {std::tuple{child, 1'000'000, 1u}, std::tuple{sibling, 100'000, 2u}}) {
+        for (auto [profile, target, seed] :
+             {std::tuple{child, 1'000'000, 1u}, std::tuple{sibling, 100'000, 2u}}) {
             CardMaker maker(seed);
             std::int64_t made = 0;
             learning::LocalMillis at = 0;

@@ -120,6 +120,7 @@ class Desktop {
         driver_.Queue(host::InputEvent::PointerUp(at));
         Frame();
     }
+
   private:
     platform::HeadlessDriver driver_;
     std::unique_ptr<platform::SoftwareCanvas> canvas_ = platform::SoftwareCanvas::Create(480, 854);

@@ -24,9 +24,9 @@
 #include <random>
 #include <vector>
 
+#include "RecordBenchKit.hpp"
 #include "learning/MemoryStore.hpp"
 #include "learning/SqliteStore.hpp"
-#include "RecordBenchKit.hpp"
 
 namespace {
 

@@ -48,7 +48,8 @@ FactState StateOf(std::span<const Meeting> recentFirst, const FactRules& rules) 
     if (MissedLately(recentFirst, rules)) return FactState::Learning;
     if (recentFirst.size() < static_cast<std::size_t>(std::max(rules.meetingsJudged, 1)))
         return FactState::Learning;
-    return MedianMillisLately(recentFirst, rules) < rules.slowFromMillis ? FactState::Fluent : FactState::Slow;
+    return MedianMillisLately(recentFirst, rules) < rules.slowFromMillis ? FactState::Fluent
+                                                                         : FactState::Slow;
 }
 
 std::int64_t DueDay(const ReviewBox& box) {
@@ -80,7 +81,8 @@ std::optional<ReviewBox> BoxOf(std::span<const Meeting> recentFirst, const FactR
 
 bool ReachesBoxStart(std::span<const Meeting> recentFirst, std::size_t asked) {
     if (recentFirst.size() < asked) return true;
-    return std::any_of(recentFirst.begin(), recentFirst.end(), [](const Meeting& m) { return !m.rightFirstTime; });
+    return std::any_of(recentFirst.begin(), recentFirst.end(),
+                       [](const Meeting& m) { return !m.rightFirstTime; });
 }
 
 }  // namespace learning

@@ -246,7 +246,8 @@ std::optional<int> LearningRecord::CountNewlyFluent(GameId game) {
     for (const Fact& f : gameFacts_) ++facts[f];
     std::vector<std::pair<Fact, std::vector<Meeting>>> histories;
     for (const auto& [fact, cards] : facts)
-        histories.emplace_back(fact, store_->LastMeetings(current_.id, fact, cards + kFactRules.meetingsJudged));
+        histories.emplace_back(fact,
+                               store_->LastMeetings(current_.id, fact, cards + kFactRules.meetingsJudged));
     return learning::NewlyFluent(histories, game);
 }
 

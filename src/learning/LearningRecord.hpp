@@ -106,11 +106,11 @@ class LearningRecord : public host::EngineService {
     Profile current_;
     ProfileSettings settings_;
     std::optional<GameId> game_;
-    std::optional<CardRecord> card_;  // the card in progress
+    std::optional<CardRecord> card_;    // the card in progress
     GameKind kind_ = GameKind::Normal;  // of the game being recorded
     std::vector<Fact> gameFacts_;       // its completed, recorded cards
     std::optional<int> newlyFluent_;
-    double cardShownTime_ = 0.0;      // host game time of its CardShown
+    double cardShownTime_ = 0.0;  // host game time of its CardShown
     bool warned_ = false;
     bool recording_ = true;
 };

@@ -135,7 +135,8 @@ std::vector<std::pair<Fact, std::vector<Meeting>>> MemoryStore::RecentMeetings(P
     return {facts.begin(), facts.end()};
 }
 
-std::vector<DayFigures> MemoryStore::DailyFigures(ProfileId profile, std::int64_t fromDay, std::int64_t toDay) {
+std::vector<DayFigures> MemoryStore::DailyFigures(ProfileId profile, std::int64_t fromDay,
+                                                  std::int64_t toDay) {
     std::map<std::int64_t, DayFigures> days;
     for (const StoredCard& c : cards_) {
         const std::int64_t day = LocalDay(c.card.shownAt);

@@ -5,8 +5,8 @@
 namespace learning {
 
 namespace {
-constexpr FlashCard::OperatorType kOperators[] = {FlashCard::OperatorType::add, FlashCard::OperatorType::subtract,
-                                                  FlashCard::OperatorType::multiply};
+constexpr FlashCard::OperatorType kOperators[] = {
+    FlashCard::OperatorType::add, FlashCard::OperatorType::subtract, FlashCard::OperatorType::multiply};
 
 std::size_t Columns(const FactRules& r) {
     return static_cast<std::size_t>(std::max(r.secondTo - r.secondFrom + 1, 0));
@@ -21,7 +21,8 @@ std::optional<std::size_t> GridIndex(const Fact& fact, const FactRules& rules) {
     if (op < 0 || op > 2 || fact.first < rules.firstFrom || fact.first > rules.firstTo ||
         fact.second < rules.secondFrom || fact.second > rules.secondTo)
         return std::nullopt;
-    return (static_cast<std::size_t>(op) * Rows(rules) + static_cast<std::size_t>(fact.first - rules.firstFrom)) *
+    return (static_cast<std::size_t>(op) * Rows(rules) +
+            static_cast<std::size_t>(fact.first - rules.firstFrom)) *
                Columns(rules) +
            static_cast<std::size_t>(fact.second - rules.secondFrom);
 }
@@ -85,7 +86,8 @@ int NewlyFluent(const std::vector<std::pair<Fact, std::vector<Meeting>>>& histor
         while (ofGame < meetings.size() && meetings[ofGame].game == game) ++ofGame;
         if (ofGame == 0) continue;
         const std::span<const Meeting> all(meetings);
-        if (StateOf(all, rules) == FactState::Fluent && StateOf(all.subspan(ofGame), rules) != FactState::Fluent)
+        if (StateOf(all, rules) == FactState::Fluent &&
+            StateOf(all.subspan(ofGame), rules) != FactState::Fluent)
             ++count;
     }
     return count;

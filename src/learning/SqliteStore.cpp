@@ -556,7 +556,8 @@ class SqliteStore final : public RecordStore {
         return out;
     }
 
-    std::vector<DayFigures> DailyFigures(ProfileId profile, std::int64_t fromDay, std::int64_t toDay) override {
+    std::vector<DayFigures> DailyFigures(ProfileId profile, std::int64_t fromDay,
+                                         std::int64_t toDay) override {
         std::vector<DayFigures> out;
         if (toDay < fromDay) return out;
         constexpr std::int64_t kDayMillis = 86'400'000;

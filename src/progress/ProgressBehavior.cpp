@@ -74,9 +74,10 @@ std::string DayText(learning::LocalMillis at, std::int64_t today) {
     if (day == today) return captions::kToday;
     if (day == today - 1) return captions::kYesterday;
     const host::LocalDateTime t = learning::FromLocalMillis(at);
-    return captions::Fill(captions::kDayMonth, {{"day", std::to_string(t.day)},
-                                                {"month", captions::kMonths[static_cast<std::size_t>(
-                                                              std::clamp(t.month, 1, 12) - 1)]}});
+    return captions::Fill(
+        captions::kDayMonth,
+        {{"day", std::to_string(t.day)},
+         {"month", captions::kMonths[static_cast<std::size_t>(std::clamp(t.month, 1, 12) - 1)]}});
 }
 
 std::string SecondsText(double seconds) {
@@ -92,10 +93,13 @@ std::string SecondsText(double seconds) {
 std::string MeetingText(const learning::AnsweredMeeting& m, std::int64_t today) {
     const std::string date = DayText(m.meeting.shownAt, today);
     const std::string seconds = SecondsText(m.meeting.seconds);
-    if (m.submissions.empty()) return captions::Fill(captions::kAnsweredFirstTime, {{"date", date}, {"right", "?"}, {"seconds", seconds}});
+    if (m.submissions.empty())
+        return captions::Fill(captions::kAnsweredFirstTime,
+                              {{"date", date}, {"right", "?"}, {"seconds", seconds}});
     const std::string right = Number(m.submissions.back().value);
     if (m.submissions.size() == 1)
-        return captions::Fill(captions::kAnsweredFirstTime, {{"date", date}, {"right", right}, {"seconds", seconds}});
+        return captions::Fill(captions::kAnsweredFirstTime,
+                              {{"date", date}, {"right", right}, {"seconds", seconds}});
     std::string wrong;
     for (std::size_t i = 0; i + 1 < m.submissions.size(); ++i)
         wrong += (i ? ", " : "") + Number(m.submissions[i].value);
@@ -136,9 +140,9 @@ void ProgressBehavior::SetDetails(host::Ref<host::Label> heading, std::vector<ho
     lines_ = std::move(lines);
 }
 
-void ProgressBehavior::SetChart(std::vector<host::Ref<host::Image>> bars, std::vector<host::Ref<host::Image>> dots,
-                                host::Ref<host::LineRenderer> share, host::Ref<host::Label> summary,
-                                host::Ref<host::Label> maxCards) {
+void ProgressBehavior::SetChart(std::vector<host::Ref<host::Image>> bars,
+                                std::vector<host::Ref<host::Image>> dots, host::Ref<host::LineRenderer> share,
+                                host::Ref<host::Label> summary, host::Ref<host::Label> maxCards) {
     bars_ = std::move(bars);
     dots_ = std::move(dots);
     share_ = share;
@@ -243,11 +247,13 @@ void ProgressBehavior::FillDetails() {
         return;
     }
     if (host::Label* h = heading_.Get())
-        h->text = captions::Fill(captions::kFactState, {{"fact", FactText(p->fact)}, {"state", StateWord(p->state)}});
+        h->text = captions::Fill(captions::kFactState,
+                                 {{"fact", FactText(p->fact)}, {"state", StateWord(p->state)}});
     std::vector<learning::AnsweredMeeting> answers;
     if (recorded_ && p->state != FactState::Unseen)
         if (learning::LearningRecord* record = learning::LearningRecord::Find())
-            answers = learning::LastAnswers(record->Store(), profile_, p->fact, static_cast<int>(lines_.size()));
+            answers =
+                learning::LastAnswers(record->Store(), profile_, p->fact, static_cast<int>(lines_.size()));
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         host::Label* l = lines_[i].Get();
         if (!l) continue;
@@ -295,11 +301,12 @@ void ProgressBehavior::FillChart() {
     if (host::LineRenderer* l = share_.Get()) l->SetPositions(line);
     if (host::Label* l = summary_.Get()) {
         const std::string percent = cards > 0 ? std::to_string((right * 100 + cards / 2) / cards) : "0";
-        l->text = cards == 0 ? captions::kChartEmpty
-                             : captions::Fill(played == 1 ? captions::kChartSummaryOneDay : captions::kChartSummary,
-                                              {{"cards", std::to_string(cards)},
-                                               {"days", std::to_string(played)},
-                                               {"percent", percent}});
+        l->text = cards == 0
+                      ? captions::kChartEmpty
+                      : captions::Fill(played == 1 ? captions::kChartSummaryOneDay : captions::kChartSummary,
+                                       {{"cards", std::to_string(cards)},
+                                        {"days", std::to_string(played)},
+                                        {"percent", percent}});
     }
 }
 

@@ -45,7 +45,7 @@ inline const std::string kToday = "Today";
 inline const std::string kYesterday = "Yesterday";
 inline const std::string kDayMonth = "{day} {month}";
 inline const std::array<std::string, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The chart.
 inline const std::string kChartTitle = "Last 30 days";
@@ -65,7 +65,8 @@ inline std::string Fill(std::string text,
                         std::initializer_list<std::pair<std::string_view, std::string>> values) {
     for (const auto& [name, value] : values) {
         const std::string mark = "{" + std::string(name) + "}";
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size()))
             text.replace(at, mark.size(), value);
     }
     return text;

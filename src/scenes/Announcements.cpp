@@ -1,9 +1,9 @@
 #include "scenes/Announcements.hpp"
 
-#include "game_screen/FlashCardDeckBehavior.hpp"
-#include "menus/GameOverBehavior.hpp"
 #include "card_model/GameInfo.hpp"
+#include "game_screen/FlashCardDeckBehavior.hpp"
 #include "language/Sentences.hpp"
+#include "menus/GameOverBehavior.hpp"
 #include "progress/ProgressBehavior.hpp"
 
 namespace scenes {
@@ -25,9 +25,11 @@ std::string GameAnnouncement(host::Engine& engine) {
         if (const auto* l = message->GetComponent<host::Label>()) return l->text;
     // The Progress screen: the tapped fact's state and last answers.
     if (host::SceneObject* progress = engine.Find("Progress"))
-        if (const auto* view = progress->GetComponent<progress::ProgressBehavior>(); view && view->ShownFact()) {
+        if (const auto* view = progress->GetComponent<progress::ProgressBehavior>();
+            view && view->ShownFact()) {
             std::string said;
-            for (const char* path : {"Details/Heading", "Details/Answers 1", "Details/Answers 2", "Details/Answers 3"})
+            for (const char* path :
+                 {"Details/Heading", "Details/Answers 1", "Details/Answers 2", "Details/Answers 3"})
                 if (host::SceneObject* o = progress->Find(path))
                     if (const auto* l = o->GetComponent<host::Label>(); l && !l->text.empty())
                         said += (said.empty() ? "" : ". ") + l->text;

@@ -1,6 +1,6 @@
 // The summary panel: a dimmed game behind a white card with how the game went, the three figures,
-// the cards that needed more than one try, the facts it made fluent, and two big buttons. The dim layer covers the whole
-// canvas and catches the pointer, so the pad below cannot be pressed any more.
+// the cards that needed more than one try, the facts it made fluent, and two big buttons. The dim layer
+// covers the whole canvas and catches the pointer, so the pad below cannot be pressed any more.
 #include <vector>
 
 #include "menus/GameOverBehavior.hpp"

@@ -95,11 +95,21 @@ class ProgressLayout : public host::Component {
             if (!o) continue;
             float shift = 0;
             switch (item.place) {
-                case Place::Top: shift = extra; break;
-                case Place::Row: shift = extra - (static_cast<float>(item.row) - 0.5f) * grow; break;
-                case Place::Note: shift = extra - 12 * grow; break;
-                case Place::Middle: shift = rest / 2; break;
-                case Place::Bottom: shift = 0; break;
+                case Place::Top:
+                    shift = extra;
+                    break;
+                case Place::Row:
+                    shift = extra - (static_cast<float>(item.row) - 0.5f) * grow;
+                    break;
+                case Place::Note:
+                    shift = extra - 12 * grow;
+                    break;
+                case Place::Middle:
+                    shift = rest / 2;
+                    break;
+                case Place::Bottom:
+                    shift = 0;
+                    break;
             }
             host::Vec3 at = o->LocalPosition();
             at.y = item.referenceY + shift;
@@ -143,8 +153,8 @@ const std::string& Sign(Op op) {
     return op == Op::add ? cap::kAddTab : op == Op::subtract ? cap::kSubtractTab : cap::kMultiplyTab;
 }
 
-TextStyle Small(float size, host::Color color = palette::kSoftInk, host::TextAlign align = host::TextAlign::Center,
-                bool bold = false) {
+TextStyle Small(float size, host::Color color = palette::kSoftInk,
+                host::TextAlign align = host::TextAlign::Center, bool bold = false) {
     return TextStyle{size, color, bold, align};
 }
 
@@ -173,8 +183,8 @@ void AddCounts(host::SceneObject& root, progress::ProgressBehavior& view) {
             swatch.outlineColor = kRule;
             swatch.outlineWidth = 2;
         }
-        host::Label& count =
-            AddLabel(chip, "Count", {15, 10}, {62, 30}, "0", Small(26, palette::kInk, host::TextAlign::Left, true));
+        host::Label& count = AddLabel(chip, "Count", {15, 10}, {62, 30}, "0",
+                                      Small(26, palette::kInk, host::TextAlign::Left, true));
         AddLabel(chip, "Name", {0, -15}, {106, 20}, chips[i].word, Small(16, palette::kSoftInk));
         view.SetCount(chips[i].state, count);
     }
@@ -188,17 +198,19 @@ void AddGrid(host::SceneObject& root, progress::ProgressBehavior& view, Progress
                    .Object(),
                Place::Top);
     for (int second = 0; second <= 12; ++second)
-        layout.Add(AddLabel(grid, "Column " + std::to_string(second), {kFirstColumnX + second * kColumnPitch, kColumnsY},
-                            {kColumnPitch, 22}, std::to_string(second),
-                            Small(16, palette::kSoftInk, host::TextAlign::Center, true))
-                       .Object(),
-                   Place::Top);
+        layout.Add(
+            AddLabel(grid, "Column " + std::to_string(second),
+                     {kFirstColumnX + second * kColumnPitch, kColumnsY}, {kColumnPitch, 22},
+                     std::to_string(second), Small(16, palette::kSoftInk, host::TextAlign::Center, true))
+                .Object(),
+            Place::Top);
     for (int first = 1; first <= 12; ++first) {
         const float y = kFirstRowY - static_cast<float>(first - 1) * kRowPitch;
-        layout.Add(AddLabel(grid, "Row " + std::to_string(first), {kRowLabelX, y}, {32, kRowPitch},
-                            std::to_string(first), Small(16, palette::kSoftInk, host::TextAlign::Center, true))
-                       .Object(),
-                   Place::Row, first);
+        layout.Add(
+            AddLabel(grid, "Row " + std::to_string(first), {kRowLabelX, y}, {32, kRowPitch},
+                     std::to_string(first), Small(16, palette::kSoftInk, host::TextAlign::Center, true))
+                .Object(),
+            Place::Row, first);
         for (int second = 0; second <= 12; ++second) {
             const learning::Fact fact{first, op, second};
             const std::string name =
@@ -231,7 +243,8 @@ void AddNote(host::SceneObject& root, const progress::ProgressBehavior& view) {
     host::SceneObject& note = root.CreateChild("Legend Note");
     AddImage(note, "Missed Swatch", {30, kNoteY}, {26, 20}, view.learningColor, 5);
     AddImage(note, "Missed Mark", {30, kNoteY}, {9, 9}, palette::kWhite, 4.5f);
-    AddLabel(note, "Text", {264, kNoteY}, {424, 22}, cap::kLegendNote, Small(16, palette::kSoftInk, host::TextAlign::Left));
+    AddLabel(note, "Text", {264, kNoteY}, {424, 22}, cap::kLegendNote,
+             Small(16, palette::kSoftInk, host::TextAlign::Left));
 }
 
 void AddDetails(host::SceneObject& root, progress::ProgressBehavior& view) {
@@ -245,8 +258,8 @@ void AddDetails(host::SceneObject& root, progress::ProgressBehavior& view) {
     panel.outlineWidth = 2;
     const float left = -kDetailsSize.x / 2 + 14;
     const float width = kDetailsSize.x - 28;
-    host::Label& heading = AddLabel(details, "Heading", {left + width / 2, kHeadingY - kDetailsCenter.y}, {width, 24}, "",
-                                    Small(19, palette::kInk, host::TextAlign::Left, true));
+    host::Label& heading = AddLabel(details, "Heading", {left + width / 2, kHeadingY - kDetailsCenter.y},
+                                    {width, 24}, "", Small(19, palette::kInk, host::TextAlign::Left, true));
     std::vector<host::Ref<host::Label>> lines;
     for (int i = 0; i < kAnswerLines; ++i)
         lines.push_back(AddLabel(details, "Answers " + std::to_string(i + 1),
@@ -274,14 +287,16 @@ void AddChart(host::SceneObject& root, progress::ProgressBehavior& view) {
              Small(15, palette::kSoftInk, host::TextAlign::Right));
 
     const float height = kBarsTop - kBarsBottom;
-    AddImage(chart, "Top Rule", {(kBarsLeft + kBarsRight) / 2, kBarsTop}, {kBarsRight - kBarsLeft + 8, 1.5f}, kRule);
+    AddImage(chart, "Top Rule", {(kBarsLeft + kBarsRight) / 2, kBarsTop}, {kBarsRight - kBarsLeft + 8, 1.5f},
+             kRule);
     AddImage(chart, "Middle Rule", {(kBarsLeft + kBarsRight) / 2, kBarsBottom + height / 2},
              {kBarsRight - kBarsLeft + 8, 1}, kRule);
     AddImage(chart, "Axis", {(kBarsLeft + kBarsRight) / 2, kBarsBottom - 1}, {kBarsRight - kBarsLeft + 8, 2},
              palette::kSoftInk);
-    host::Label& maxCards =
-        AddLabel(chart, "Max Cards", {kBarsLeft - 24, kBarsTop}, {40, 20}, "", Small(15, palette::kSoftInk, host::TextAlign::Right));
-    AddLabel(chart, "Zero", {kBarsLeft - 24, kBarsBottom}, {40, 20}, "0", Small(15, palette::kSoftInk, host::TextAlign::Right));
+    host::Label& maxCards = AddLabel(chart, "Max Cards", {kBarsLeft - 24, kBarsTop}, {40, 20}, "",
+                                     Small(15, palette::kSoftInk, host::TextAlign::Right));
+    AddLabel(chart, "Zero", {kBarsLeft - 24, kBarsBottom}, {40, 20}, "0",
+             Small(15, palette::kSoftInk, host::TextAlign::Right));
     AddLabel(chart, "Full Share", {kBarsRight + 25, kBarsTop}, {44, 20}, cap::kHundredPercent,
              Small(15, palette::kSoftInk, host::TextAlign::Left));
 
@@ -315,8 +330,9 @@ void AddChart(host::SceneObject& root, progress::ProgressBehavior& view) {
 void BuildProgress(host::Scene& scene) {
     AddFadeLoader(scene);
     host::SceneObject& backdrop = scene.CreateObject("Backdrop");
-    host::Image& back = AddImage(backdrop, "Backdrop Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
-                                 {host::kCanvasWidth, host::kCanvasHeight}, palette::kBackdrop);
+    host::Image& back =
+        AddImage(backdrop, "Backdrop Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
+                 {host::kCanvasWidth, host::kCanvasHeight}, palette::kBackdrop);
     back.sortOrder = -100;
     Anchor(back.Object(), CanvasAnchor::Edge::Fill);
 
@@ -326,10 +342,10 @@ void BuildProgress(host::Scene& scene) {
     host::Ref<progress::ProgressBehavior> ref = view;
     auto& layout = root.AddComponent<ProgressLayout>();
 
-    AddButton(root, "Back", kBackCenter, kBackSize, cap::kBack, palette::kCalm, {24, palette::kWhite, true}).onClick =
-        [ref] {
-            if (ref) ref->OnBack();
-        };
+    AddButton(root, "Back", kBackCenter, kBackSize, cap::kBack, palette::kCalm, {24, palette::kWhite, true})
+        .onClick = [ref] {
+        if (ref) ref->OnBack();
+    };
     AddLabel(root, "Title", {240, kTitleY}, {240, 50}, cap::kTitle, {36, palette::kInk, true});
     view.SetProfileLabel(AddLabel(root, "Profile Name", {240, kProfileY}, {440, 26}, "", Small(18)));
     AddCounts(root, view);
@@ -338,7 +354,8 @@ void BuildProgress(host::Scene& scene) {
     const Op ops[3] = {Op::add, Op::subtract, Op::multiply};
     for (int i = 0; i < 3; ++i) {
         const Op op = ops[i];
-        host::Toggle& tab = AddToggle(tabs, GridName(op), {kTabX[i], kTabsY}, kTabSize, Sign(op), palette::kChosen, 30);
+        host::Toggle& tab =
+            AddToggle(tabs, GridName(op), {kTabX[i], kTabsY}, kTabSize, Sign(op), palette::kChosen, 30);
         tab.onValueChanged = [ref, op](bool) {
             if (ref) ref->ShowOperator(op);
         };

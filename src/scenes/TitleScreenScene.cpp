@@ -147,8 +147,8 @@ void BuildTitleScreen(host::Scene& scene) {
     };
     title.SetPlayButton(play);
     Anchor(play.Object(), Edge::Bottom);
-    host::Button& quick = AddButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, captions::kQuickPlay,
-                                    palette::kQuick, {27, palette::kWhite, true});
+    host::Button& quick = AddButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize,
+                                    captions::kQuickPlay, palette::kQuick, {27, palette::kWhite, true});
     quick.onClick = [t] {
         if (t) t->NumpadQuickPlayKeyPress();
     };
@@ -167,17 +167,19 @@ void BuildTitleScreen(host::Scene& scene) {
         if (practice) practice->OnPractise();
     };
     Anchor(practise.Object(), Edge::Bottom);
-    host::Button& progressButton = AddButton(menu, "Progress", kProgressCenter, kProgressSize, captions::kProgress,
-                                             palette::kWhite, {26, palette::kInk, true});
+    host::Button& progressButton = AddButton(menu, "Progress", kProgressCenter, kProgressSize,
+                                             captions::kProgress, palette::kWhite, {26, palette::kInk, true});
     progressButton.onClick = [practice] {
         if (practice) practice->OnProgress();
     };
     Anchor(progressButton.Object(), Edge::Bottom);
 
-    host::Image& message = AddImage(menu, "Practice Message", kMessageCenter, kMessageSize, palette::kInk, 18);
+    host::Image& message =
+        AddImage(menu, "Practice Message", kMessageCenter, kMessageSize, palette::kInk, 18);
     message.sortOrder = 10;  // over the count while it shows
-    host::Label& messageText = AddLabel(message.Object(), "Text", {0, 0}, {kMessageSize.x - 32, kMessageSize.y - 12},
-                                        "", {24, palette::kWhite, true});
+    host::Label& messageText =
+        AddLabel(message.Object(), "Text", {0, 0}, {kMessageSize.x - 32, kMessageSize.y - 12}, "",
+                 {24, palette::kWhite, true});
     messageText.sortOrder = 11;
     launcher.SetMessage(message.Object(), messageText);
     message.Object().SetActive(false);

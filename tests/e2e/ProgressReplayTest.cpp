@@ -71,7 +71,8 @@ TEST_F(ProgressReplay, MissedFactsAreMarkedAndPractisedFirst) {
     // 7 x 8 missed twice, 7 x 6 once; every other card right first time.
     PlaySevens({{8, {57, 58}}, {6, {48}}});
     Screen s = player->Look();
-    EXPECT_EQ(s.Text("Game Over/Newly Fluent"), "Newly fluent facts: 0") << "one meeting makes no fact fluent";
+    EXPECT_EQ(s.Text("Game Over/Newly Fluent"), "Newly fluent facts: 0")
+        << "one meeting makes no fact fluent";
 
     FromSummaryTo("Progress");
     s = player->Look();
@@ -108,7 +109,8 @@ TEST_F(ProgressReplay, MissedFactsAreMarkedAndPractisedFirst) {
     player->Do("click Practise");
     player->Do("wait 1.2");
     s = player->Look();
-    EXPECT_EQ(s.Attr("Flash Card/First Number", "text", true) + " x " + s.Attr("Flash Card/Second Number", "text", true),
+    EXPECT_EQ(s.Attr("Flash Card/First Number", "text", true) + " x " +
+                  s.Attr("Flash Card/Second Number", "text", true),
               "7 x 8");
     const std::vector<std::string> dealt = PlayDeck({});
     ASSERT_EQ(dealt.size(), 13u) << "all 13 sevens are still being learned";

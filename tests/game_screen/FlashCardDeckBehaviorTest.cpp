@@ -309,9 +309,11 @@ TEST_F(DeckGame, APracticeRoundDealsItsCardsInOrderAsFreshCards) {
         std::vector<int32_t> seen;
         void OnGameStarted(int32_t kind) { seen.push_back(kind); }
     } kinds;
-    Messenger<int32_t>::AddListener("GameStarted", Messenger<int32_t>::Handler(&kinds, &Kinds::OnGameStarted));
+    Messenger<int32_t>::AddListener("GameStarted",
+                                    Messenger<int32_t>::Handler(&kinds, &Kinds::OnGameStarted));
     Start({2}, {Op::add}, /*allowNegative=*/false);
-    Messenger<int32_t>::RemoveListener("GameStarted", Messenger<int32_t>::Handler(&kinds, &Kinds::OnGameStarted));
+    Messenger<int32_t>::RemoveListener("GameStarted",
+                                       Messenger<int32_t>::Handler(&kinds, &Kinds::OnGameStarted));
     EXPECT_EQ(kinds.seen, std::vector<int32_t>{2}) << "GameKind::Practice";
     EXPECT_EQ(meter->MaxValue(), 3) << "3 - 5 has a negative answer";
     EXPECT_EQ(LoggedDeckSize(), 3u);
@@ -319,7 +321,8 @@ TEST_F(DeckGame, APracticeRoundDealsItsCardsInOrderAsFreshCards) {
     std::vector<std::string> dealt;
     for (int i = 0; i < 3; ++i) {
         const auto& c = deck->CurrentFlashCard();
-        dealt.push_back(std::to_string(c->FirstNumber()) + c->OperatorString() + std::to_string(c->SecondNumber()));
+        dealt.push_back(std::to_string(c->FirstNumber()) + c->OperatorString() +
+                        std::to_string(c->SecondNumber()));
         EXPECT_EQ(c->TimesAnsweredIncorrect(), 0);
         for (const auto& t : GameInfo::practiceCards) EXPECT_NE(c, t) << "a copy, not the template";
         AnswerRight();

@@ -55,15 +55,21 @@ TEST(FactState, EachRuleOnRecordedHistories) {
         {"median a millisecond under 3 s", {{true, 2.999}, {true, 8.0}, {true, 1.0}}, FactState::Fluent},
         {"one very slow answer of three", {{true, 60.0}, {true, 1.0}, {true, 1.5}}, FactState::Fluent},
         {"two slow answers of three", {{true, 60.0}, {true, 1.0}, {true, 4.5}}, FactState::Slow},
-        {"a miss before the last three", {{false, 9.0}, {true, 1.0}, {true, 1.0}, {true, 1.0}},
+        {"a miss before the last three",
+         {{false, 9.0}, {true, 1.0}, {true, 1.0}, {true, 1.0}},
          FactState::Fluent},
         {"a miss third from last", {{false, 2.0}, {true, 1.0}, {true, 1.0}}, FactState::Learning},
-        {"the last meeting missed", {{true, 1.0}, {true, 1.0}, {true, 1.0}, {false, 1.0}}, FactState::Learning},
-        {"never right on the first try", {{false, 5.0}, {false, 4.0}, {false, 6.0}, {false, 3.0}},
+        {"the last meeting missed",
+         {{true, 1.0}, {true, 1.0}, {true, 1.0}, {false, 1.0}},
          FactState::Learning},
-        {"slow long ago, quick in the last three", {{true, 9.0}, {true, 9.0}, {true, 1.0}, {true, 1.0}, {true, 1.0}},
+        {"never right on the first try",
+         {{false, 5.0}, {false, 4.0}, {false, 6.0}, {false, 3.0}},
+         FactState::Learning},
+        {"slow long ago, quick in the last three",
+         {{true, 9.0}, {true, 9.0}, {true, 1.0}, {true, 1.0}, {true, 1.0}},
          FactState::Fluent},
-        {"quick long ago, slow in the last three", {{true, 1.0}, {true, 1.0}, {true, 5.0}, {true, 3.5}, {true, 4.0}},
+        {"quick long ago, slow in the last three",
+         {{true, 1.0}, {true, 1.0}, {true, 5.0}, {true, 3.5}, {true, 4.0}},
          FactState::Slow},
     };
     for (const StateCase& c : cases) {
@@ -89,7 +95,8 @@ TEST(FactState, MissesAndTimesOfTheLastThreeMeetings) {
     const auto quick = History({{true, 1.0}, {true, 2.0}, {true, 1.2}, {true, 1.4}});
     EXPECT_EQ(learning::StateOf(quick), FactState::Fluent);
     EXPECT_EQ(learning::StateOf(quick, strict), FactState::Fluent) << "median 1.3 s of four";
-    EXPECT_EQ(learning::StateOf(History({{true, 1.0}, {true, 2.0}, {true, 1.6}}), strict), FactState::Learning)
+    EXPECT_EQ(learning::StateOf(History({{true, 1.0}, {true, 2.0}, {true, 1.6}}), strict),
+              FactState::Learning)
         << "three meetings are not enough when four are judged";
 }
 
@@ -122,11 +129,14 @@ TEST(ReviewBoxes, MovementsOnRecordedHistories) {
          QuickOn({0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15}),
          {5, d0 + 15}},  // box 2 on day 1, 3 on day 3, 4 on day 7, 5 on day 15
         {"box 5 stays 5 and starts its wait again", QuickOn({0, 0, 0, 1, 3, 7, 15, 31}), {5, d0 + 31}},
-        {"a miss sends it back to box 1", Then(QuickOn({0, 0, 0, 1, 3}), {{false, 2.0, d0 + 10}}), {1, d0 + 10}},
+        {"a miss sends it back to box 1",
+         Then(QuickOn({0, 0, 0, 1, 3}), {{false, 2.0, d0 + 10}}),
+         {1, d0 + 10}},
         {"after a miss, three more meetings before it can climb",
          Then(QuickOn({0, 0, 0, 1}), Then({{false, 2.0, d0 + 5}}, QuickOn({6, 7, 8}))),
          {2, d0 + 8}},
-        {"slow meetings never climb", {{true, 4.0, d0}, {true, 4.0, d0 + 1}, {true, 4.0, d0 + 2}, {true, 5.0, d0 + 9}},
+        {"slow meetings never climb",
+         {{true, 4.0, d0}, {true, 4.0, d0 + 1}, {true, 4.0, d0 + 2}, {true, 5.0, d0 + 9}},
          {1, d0}},
         {"one slow answer of the last three is still fluent (the median), and climbs when due",
          Then(QuickOn({0, 0, 0, 1}), {{true, 6.0, d0 + 3}}),
@@ -160,8 +170,8 @@ TEST(ReviewBoxes, DueDaysFromTheLocalDate) {
         bool due;
     };
     const Due cases[] = {
-        {{1, 10}, 10, false}, {{1, 10}, 11, true},  {{2, 10}, 11, false}, {{2, 10}, 12, true},
-        {{3, 10}, 13, false}, {{3, 10}, 14, true},  {{5, 10}, 25, false}, {{5, 10}, 26, true},
+        {{1, 10}, 10, false}, {{1, 10}, 11, true}, {{2, 10}, 11, false}, {{2, 10}, 12, true},
+        {{3, 10}, 13, false}, {{3, 10}, 14, true}, {{5, 10}, 25, false}, {{5, 10}, 26, true},
         {{5, 10}, 400, true}, {{1, 10}, 9, true},  // the clock set back behind the box's day
         {{5, 10}, 9, true},
     };

@@ -195,7 +195,8 @@ TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNe
     ASSERT_TRUE(driver.Engine().Find("Game Over"));
     EXPECT_EQ(record.NewlyFluent(), std::optional<int>{0});
     Click("Main Menu");
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.Engine().Find("Title Screen/Practise") != nullptr; }, 600));
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return driver.Engine().Find("Title Screen/Practise") != nullptr; }, 600));
     driver.RunSeconds(1.0f);
     Click("Practise");
     ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
@@ -245,7 +246,8 @@ TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
         AnswerCard();
     }
     Click("Main Menu");
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.Engine().Find("Title Screen/Practise") != nullptr; }, 600));
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return driver.Engine().Find("Title Screen/Practise") != nullptr; }, 600));
     driver.RunSeconds(1.0f);
     Click("Practise");
     driver.Frames(2);
@@ -255,7 +257,8 @@ TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
 
     // The next day, at the same hour.
     const host::LocalDateTime now = host::Clock::Now();
-    host::Clock::SetDateTimeSource([now] { return learning::FromLocalMillis(learning::ToLocalMillis(now) + 86'400'000); });
+    host::Clock::SetDateTimeSource(
+        [now] { return learning::FromLocalMillis(learning::ToLocalMillis(now) + 86'400'000); });
     Click("Practise");
     ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
     EXPECT_EQ(Deck()->deck.Count() + 1, 2) << "both facts due for review";

@@ -51,16 +51,16 @@ const learning::PracticeScope kEverything = learning::ScopeOf(std::nullopt);
 
 TEST(PracticeDeck, LearningThenDueThenSlowEachInOrderOfNeed) {
     const learning::FactHistories histories = {
-        {{2, Op::add, 2}, History({{0, 1.0, 9}, {0, 1.0, 9}, {0, 1.0, 9}})},         // fluent, box 1: due
-        {{3, Op::add, 3}, History({{0, 4.0, 9}, {0, 5.0, 8}, {0, 4.0, 0}})},         // slow: 4 s
-        {{4, Op::add, 4}, History({{0, 1.0, 1}, {0, 1.0, 1}, {0, 1.0, 0}})},         // fluent, not due
-        {{5, Op::add, 5}, History({{0, 1.0, 0}})},                                   // learning: met once
-        {{6, Op::add, 6}, History({{1, 6.0, 5}, {0, 2.0, 4}, {0, 2.0, 3}})},         // learning: one miss
-        {{7, Op::multiply, 8}, History({{2, 9.0, 2}, {0, 1.0, 1}})},                 // learning: two wrong
-        {{8, Op::add, 8}, History({{0, 1.0, 2}, {0, 1.0, 2}, {1, 4.0, 1}})},         // learning: last missed
-        {{9, Op::add, 9}, History({{0, 3.0, 20}, {0, 3.5, 20}, {0, 3.2, 20}})},      // slow: 3.2 s
-        {{1, Op::add, 1}, History({{0, 1.0, 30}, {0, 1.0, 30}, {0, 1.0, 30}})},      // fluent, due longer
-        {{3, Op::subtract, 1}, History({{0, 8.0, 9}, {0, 9.0, 2}, {0, 8.5, 0}})},    // slow: 8.5 s
+        {{2, Op::add, 2}, History({{0, 1.0, 9}, {0, 1.0, 9}, {0, 1.0, 9}})},       // fluent, box 1: due
+        {{3, Op::add, 3}, History({{0, 4.0, 9}, {0, 5.0, 8}, {0, 4.0, 0}})},       // slow: 4 s
+        {{4, Op::add, 4}, History({{0, 1.0, 1}, {0, 1.0, 1}, {0, 1.0, 0}})},       // fluent, not due
+        {{5, Op::add, 5}, History({{0, 1.0, 0}})},                                 // learning: met once
+        {{6, Op::add, 6}, History({{1, 6.0, 5}, {0, 2.0, 4}, {0, 2.0, 3}})},       // learning: one miss
+        {{7, Op::multiply, 8}, History({{2, 9.0, 2}, {0, 1.0, 1}})},               // learning: two wrong
+        {{8, Op::add, 8}, History({{0, 1.0, 2}, {0, 1.0, 2}, {1, 4.0, 1}})},       // learning: last missed
+        {{9, Op::add, 9}, History({{0, 3.0, 20}, {0, 3.5, 20}, {0, 3.2, 20}})},    // slow: 3.2 s
+        {{1, Op::add, 1}, History({{0, 1.0, 30}, {0, 1.0, 30}, {0, 1.0, 30}})},    // fluent, due longer
+        {{3, Op::subtract, 1}, History({{0, 8.0, 9}, {0, 9.0, 2}, {0, 8.5, 0}})},  // slow: 8.5 s
     };
     const learning::PracticeChoice choice = learning::ChoosePractice(histories, kEverything, kToday);
     EXPECT_EQ(choice.outcome, PracticeOutcome::Ready);
@@ -82,7 +82,8 @@ TEST(PracticeDeck, CutToTwentyKeepingTheNeediest) {
         histories.push_back({{n <= 12 ? n : n - 12, Op::multiply, n <= 12 ? 0 : 1},
                              n == 11 ? History({{2, 6.0, 1}}) : History({{1, 6.0, 1}})});
     for (int n = 1; n <= 10; ++n)
-        histories.push_back({{n, Op::add, 0}, History({{0, 1.0, 20 + n}, {0, 1.0, 20 + n}, {0, 1.0, 20 + n}})});
+        histories.push_back(
+            {{n, Op::add, 0}, History({{0, 1.0, 20 + n}, {0, 1.0, 20 + n}, {0, 1.0, 20 + n}})});
     const learning::PracticeChoice choice = learning::ChoosePractice(histories, kEverything, kToday);
     ASSERT_EQ(choice.cards.size(), 20u);
     EXPECT_EQ(choice.cards[0].fact, (Fact{11, Op::multiply, 0})) << "two wrong answers first";
@@ -155,7 +156,8 @@ TEST(PracticeDeck, NothingToPractiseSaysWhy) {
 TEST(PracticeDeck, ReadFromAStoreAsFarBackAsTheBoxNeeds) {
     learning::MemoryStore store;
     const auto child = *store.AddProfile("Child"), sibling = *store.AddProfile("Sibling");
-    const auto record = [&](learning::ProfileId who, Fact fact, std::int64_t daysAgo, int wrong, double seconds) {
+    const auto record = [&](learning::ProfileId who, Fact fact, std::int64_t daysAgo, int wrong,
+                            double seconds) {
         const auto game = *store.BeginGame(who, learning::GameKind::Normal, (kToday - daysAgo) * kDay);
         learning::CardRecord card{game, fact, (kToday - daysAgo) * kDay + 36'000'000, {}, seconds};
         for (int i = 0; i < wrong; ++i) card.submissions.push_back({-1, false, seconds / 2});

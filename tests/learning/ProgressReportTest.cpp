@@ -103,7 +103,8 @@ TEST_P(ProgressReportTest, ThirtyDaysEndingToday) {
     Card(first, f, kToday - 29, {}, 1.0);
     Card(first, f, kToday - 29, {8}, 2.0);
     const auto today = Game(kToday);
-    for (int i = 0; i < 4; ++i) Card(today, f, kToday, i == 0 ? std::vector<int>{1} : std::vector<int>{}, 1.0);
+    for (int i = 0; i < 4; ++i)
+        Card(today, f, kToday, i == 0 ? std::vector<int>{1} : std::vector<int>{}, 1.0);
 
     const learning::ProgressReport r = learning::BuildProgressReport(*store, child, kToday);
     ASSERT_EQ(r.days.size(), 30u);
@@ -144,9 +145,11 @@ TEST_P(ProgressReportTest, AFactsLastAnswersWithTheirTimes) {
 }
 
 TEST_P(ProgressReportTest, FactsAGameMadeFluent) {
-    const Fact becomes{6, Op::multiply, 7}, already{2, Op::add, 2}, notYet{3, Op::add, 3}, slips{4, Op::add, 4};
+    const Fact becomes{6, Op::multiply, 7}, already{2, Op::add, 2}, notYet{3, Op::add, 3},
+        slips{4, Op::add, 4};
     const auto g1 = Game(kToday - 2);
-    for (const Fact& f : {becomes, already, already, already, notYet, slips, slips, slips}) Card(g1, f, kToday - 2, {}, 1.0);
+    for (const Fact& f : {becomes, already, already, already, notYet, slips, slips, slips})
+        Card(g1, f, kToday - 2, {}, 1.0);
     const auto g2 = Game(kToday - 1);
     Card(g2, becomes, kToday - 1, {}, 1.0);
     const auto g3 = Game(kToday);
@@ -156,7 +159,8 @@ TEST_P(ProgressReportTest, FactsAGameMadeFluent) {
     Card(g3, slips, kToday, {9}, 3.0);   // was fluent, now missed
 
     std::vector<std::pair<Fact, std::vector<learning::Meeting>>> histories;
-    for (const Fact& f : {becomes, already, notYet, slips}) histories.emplace_back(f, store->LastMeetings(child, f, 4));
+    for (const Fact& f : {becomes, already, notYet, slips})
+        histories.emplace_back(f, store->LastMeetings(child, f, 4));
     EXPECT_EQ(learning::NewlyFluent(histories, g3), 1);
     // A game that made a fact fluent with two of its own cards counts it once.
     const auto g4 = Game(kToday);

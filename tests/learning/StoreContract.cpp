@@ -350,7 +350,7 @@ void DailyFiguresCase(RecordStore& s, Checker& c) {
     Record(s, c, Answered(g, f, midnight - 1, 0, 1.0));  // 23:59:59.999, still that day
     Record(s, c, Answered(g, f, midnight, 1, 2.0));      // the next day
     Record(s, c, Answered(g, f, midnight + 2 * kDay, 0, 1.0));
-    Record(s, c, Answered(g, f, 5 * kDay - kDay / 2, 0, 1.0));  // before 1970-01-01 counts too: day 4
+    Record(s, c, Answered(g, f, 5 * kDay - kDay / 2, 0, 1.0));      // before 1970-01-01 counts too: day 4
     Record(s, c, Answered(g, {2, Op::add, 2}, -kDay / 2, 0, 1.0));  // 1969-12-31 12:00: day -1
     Record(s, c, Answered(og, f, kMorning, 0, 1.0));
 

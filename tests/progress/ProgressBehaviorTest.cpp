@@ -78,7 +78,9 @@ class ProgressScreen : public ::testing::Test {
         std::string why;
         ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
     }
-    progress::ProgressBehavior& View() { return *Find("Progress")->GetComponent<progress::ProgressBehavior>(); }
+    progress::ProgressBehavior& View() {
+        return *Find("Progress")->GetComponent<progress::ProgressBehavior>();
+    }
 
     platform::HeadlessDriver driver;
     learning::MemoryStore* store_ = nullptr;
@@ -140,7 +142,8 @@ TEST_F(ProgressScreen, ATappedCellShowsItsLastAnswersAndTimes) {
     Card({3, Op::subtract, 5}, 0, {2}, 3.0);
     Open();
     EXPECT_EQ(Text("Details/Heading"), cap::kPickACell);
-    ASSERT_NE(Find("Subtraction Grid"), nullptr) << "no last choice: the first operator with the most facts met";
+    ASSERT_NE(Find("Subtraction Grid"), nullptr)
+        << "no last choice: the first operator with the most facts met";
     Click("Multiplication");
     Click("7 x 8");
     EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 8 = 56 \xC2\xB7 Learning");
@@ -160,15 +163,20 @@ TEST_F(ProgressScreen, ATappedCellShowsItsLastAnswersAndTimes) {
 
     Click("Subtraction");
     Click("3 - 5");
-    EXPECT_EQ(Text("Details/Heading"), "3 \xE2\x88\x92 5 = \xE2\x88\x92" "2 \xC2\xB7 Learning");
-    EXPECT_EQ(Text("Details/Answers 1"), "Today: 2, then \xE2\x88\x92" "2 in 3.0 s");
+    EXPECT_EQ(Text("Details/Heading"),
+              "3 \xE2\x88\x92 5 = \xE2\x88\x92"
+              "2 \xC2\xB7 Learning");
+    EXPECT_EQ(Text("Details/Answers 1"),
+              "Today: 2, then \xE2\x88\x92"
+              "2 in 3.0 s");
 }
 
 TEST_F(ProgressScreen, TheChartShowsCardsPerDayAndTheShareRightFirstTime) {
     Record();
     Card({2, Op::add, 2}, 29, {}, 1.0);
     Card({2, Op::add, 3}, 29, {1}, 1.0);
-    for (int i = 0; i < 12; ++i) Card({3, Op::add, i}, 0, i < 3 ? std::vector<int>{0} : std::vector<int>{}, 1.0);
+    for (int i = 0; i < 12; ++i)
+        Card({3, Op::add, i}, 0, i < 3 ? std::vector<int>{0} : std::vector<int>{}, 1.0);
     Card({3, Op::add, 4}, 30, {}, 1.0);  // before the chart
     Open();
     EXPECT_EQ(Text("Chart/Chart Summary"), "14 cards on 2 days, 71% right first time");
@@ -224,21 +232,32 @@ TEST_F(ProgressScreen, BackAndEscapeReturnToTheTitleScreenThroughTheFade) {
 
 TEST(ProgressTexts, FactsDaysSecondsAndAnswers) {
     EXPECT_EQ(progress::FactText({7, Op::multiply, 8}), "7 \xC3\x97 8 = 56");
-    EXPECT_EQ(progress::FactText({3, Op::subtract, 5}), "3 \xE2\x88\x92 5 = \xE2\x88\x92" "2");
+    EXPECT_EQ(progress::FactText({3, Op::subtract, 5}),
+              "3 \xE2\x88\x92 5 = \xE2\x88\x92"
+              "2");
     EXPECT_EQ(progress::FactText({12, Op::add, 0}), "12 + 0 = 12");
 
     const std::int64_t today = 19'723;  // 2024-01-01
     EXPECT_EQ(progress::DayText(today * kDay + 1, today), "Today");
     EXPECT_EQ(progress::DayText(today * kDay - 1, today), "Yesterday") << "23:59:59.999 the day before";
     EXPECT_EQ(progress::DayText((today - 4) * kDay, today), "28 Dec");
-    EXPECT_EQ(progress::DayText((today + 40) * kDay, today), "10 Feb") << "a date after today (clock set back)";
+    EXPECT_EQ(progress::DayText((today + 40) * kDay, today), "10 Feb")
+        << "a date after today (clock set back)";
 
-    for (auto [seconds, text] : {std::pair{0.0, "0.0"}, {2.25, "2.2"}, {2.26, "2.3"}, {99.94, "99.9"},
-                                 {99.96, "100"}, {754.4, "754"}, {-1.0, "0.0"}})
+    for (auto [seconds, text] : {std::pair{0.0, "0.0"},
+                                 {2.25, "2.2"},
+                                 {2.26, "2.3"},
+                                 {99.94, "99.9"},
+                                 {99.96, "100"},
+                                 {754.4, "754"},
+                                 {-1.0, "0.0"}})
         EXPECT_EQ(progress::SecondsText(seconds), text) << seconds;
 
-    learning::AnsweredMeeting m{{1, today * kDay, false, 2, 7.5}, {{-1, false, 2}, {12, false, 4}, {11, true, 7.5}}};
-    EXPECT_EQ(progress::MeetingText(m, today), "Today: \xE2\x88\x92" "1, 12, then 11 in 7.5 s");
+    learning::AnsweredMeeting m{{1, today * kDay, false, 2, 7.5},
+                                {{-1, false, 2}, {12, false, 4}, {11, true, 7.5}}};
+    EXPECT_EQ(progress::MeetingText(m, today),
+              "Today: \xE2\x88\x92"
+              "1, 12, then 11 in 7.5 s");
     m.submissions.erase(m.submissions.begin(), m.submissions.begin() + 2);
     EXPECT_EQ(progress::MeetingText(m, today + 1), "Yesterday: 11 in 7.5 s");
 }

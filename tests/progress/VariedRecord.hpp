@@ -45,9 +45,11 @@ inline learning::ProfileId FillVariedRecord(learning::RecordStore& store, std::i
         int lastSecond = 12;
     };
     const std::vector<Plan> plans = {
-        {Op::multiply, {2, 5}}, {Op::multiply, {3, 4}}, {Op::multiply, {6, 7}}, {Op::multiply, {7, 8}},
-        {Op::multiply, {9, 10}}, {Op::multiply, {1, 11}}, {Op::multiply, {8}}, {Op::multiply, {12}, 6}, {Op::add, {1, 2, 3}},
-        {Op::add, {4, 5, 6}}, {Op::add, {7, 8, 9, 10}}, {Op::subtract, {1, 2, 3, 4}}, {Op::subtract, {5, 6, 7, 8}},
+        {Op::multiply, {2, 5}},       {Op::multiply, {3, 4}},   {Op::multiply, {6, 7}},
+        {Op::multiply, {7, 8}},       {Op::multiply, {9, 10}},  {Op::multiply, {1, 11}},
+        {Op::multiply, {8}},          {Op::multiply, {12}, 6},  {Op::add, {1, 2, 3}},
+        {Op::add, {4, 5, 6}},         {Op::add, {7, 8, 9, 10}}, {Op::subtract, {1, 2, 3, 4}},
+        {Op::subtract, {5, 6, 7, 8}},
     };
     int next = 0;
     for (int daysAgo = 44; daysAgo >= 0; --daysAgo) {

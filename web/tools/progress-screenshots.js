@@ -1,7 +1,7 @@
 // Takes the docs' phone pictures of the Progress screen in the browser: a 390 x 844 phone (pixel
 // ratio 2) in Debian's chromium plays a few real games first, so the record holds every state (the
 // 7 times table three times with 7 x 8 and 7 x 6 missed and 7 x 7 and 7 x 9 answered slowly, the
-// 8 times table once, a game of additions), then opens Progress and taps 7 x 8. Takes a few
+// 8 times table once, a game of additions), then opens Progress's multiplication grid and taps 7 x 8. Takes a few
 // minutes: the games are played at a child's pace. Needs the built page (make web-build).
 //
 //   node web/tools/progress-screenshots.js --out docs/screenshots
@@ -64,6 +64,8 @@ async function main() {
     await play(page, ['3', '+']);
 
     await h.tap(page, 'button', 'Progress');
+    await h.widget(page, 'button', 'Back').waitFor({ state: 'attached' });  // Progress, not the title's ×
+    await h.tap(page, 'checkbox', '×');  // the last game was of additions
     await h.tap(page, 'button', '7 × 8: learning, missed lately');
     await settle(600);
     await page.screenshot({ path: path.join(out, 'progress_phone_browser.png') });

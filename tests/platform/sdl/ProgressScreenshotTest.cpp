@@ -57,9 +57,9 @@ class ProgressScreenshot : public ::testing::Test {
         host::Log::SetConsoleEnabled(false);
         RegisterGameScenes();
         auto store = std::make_unique<learning::MemoryStore>();
-        const auto maya =
-            progress_test::FillVariedRecord(*store, learning::LocalDay(learning::LocalNow()));
-        learning::LearningRecord& record = learning::LearningRecord::Install(driver.Engine(), std::move(store));
+        const auto maya = progress_test::FillVariedRecord(*store, learning::LocalDay(learning::LocalNow()));
+        learning::LearningRecord& record =
+            learning::LearningRecord::Install(driver.Engine(), std::move(store));
         ASSERT_TRUE(record.Select(maya));
         ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kProgressScene));
         driver.Frames(3);
@@ -95,7 +95,7 @@ class ProgressScreenshot : public ::testing::Test {
 };
 
 TEST_F(ProgressScreenshot, EachCellShowsItsStateColourAndMissedCellsTheirDot) {
-    Click("7 x 8");  // multiplication is shown: the last game was of a times table
+    Click("7 x 8");          // multiplication is shown: the last game was of a times table
     driver.Tap({240, 822});  // the pointer leaves the cell, which no longer shows it hovered
     driver.Frames(2);
     const RgbaImage img = Shot("progress_multiply");
@@ -114,8 +114,8 @@ TEST_F(ProgressScreenshot, EachCellShowsItsStateColourAndMissedCellsTheirDot) {
     }
     for (int s = 0; s < 4; ++s) EXPECT_GT(checked[s], 0) << "the record holds every state: " << s;
     // Ink in the counts, the tapped fact's lines and the chart's summary.
-    for (const char* path : {"Counts/Fluent/Count", "Counts/Unseen/Count", "Details/Heading", "Details/Answers 1",
-                             "Chart/Chart Summary"})
+    for (const char* path : {"Counts/Fluent/Count", "Counts/Unseen/Count", "Details/Heading",
+                             "Details/Answers 1", "Chart/Chart Summary"})
         EXPECT_GE(Colours(img, Widget(path)->ScreenRect()), 6) << path;
     // Today's bar stands above the axis.
     const host::Rect today = Widget("Chart/Bar 30")->ScreenRect();
@@ -160,7 +160,8 @@ TEST_F(ProgressScreenshot, ATallPhoneSpreadsTheScreen) {
     EXPECT_GT(lastRow.center.y - lastRow.size.y / 2, details.center.y + details.size.y / 2 + 20);
     EXPECT_GT(details.center.y - details.size.y / 2, chartTitle.center.y + chartTitle.size.y / 2 + 20);
     EXPECT_GT(lastRow.size.y, 26.0f) << "the cells grew for fingers (22 on the reference canvas)";
-    EXPECT_EQ(view->ShownFact(), (learning::Fact{8, FlashCard::OperatorType::multiply, 7})) << "taps land on the moved cells";
+    EXPECT_EQ(view->ShownFact(), (learning::Fact{8, FlashCard::OperatorType::multiply, 7}))
+        << "taps land on the moved cells";
     EXPECT_EQ(img.AtCanvas({4, 4}), Pixel(scenes::palette::kBackdrop)) << "the backdrop reaches the corners";
     EXPECT_EQ(img.AtCanvas({476, tall - 4}), Pixel(scenes::palette::kBackdrop));
 }
