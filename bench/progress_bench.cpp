@@ -9,8 +9,11 @@
 //                            their 0.4 s of waiting: the frames run back to back)
 //   load_frame_ms            the frame that loads the screen (its record read and its widgets) and
 //                            the first drawing of it: the one pause a child could feel
+//   press_frame_ms           the first of those frames, which takes the press and starts the fade
 // Anchors, interleaved in the same loop: the same way to Progress for a child with no record
 // ("empty_"), and the Play button to the first frame of a game of the 7 times table ("play_").
+// Beside them, the frame that takes a press of Practise on the same record, which chooses the round
+// from the whole record then ("practise_press_frame_ms").
 //
 // ProgressSession: a visit as a parent makes it, on the same record: open Progress, look at the
 // three grids, tap five cells, go back; the CPU of every frame from the press to the title screen
@@ -87,6 +90,7 @@ class Desktop {
 
     struct Timing {
         double total = 0;
+        double press = 0;  // the frame that takes the press
         double load = 0;
         bool ok = false;
     };
@@ -102,6 +106,7 @@ class Desktop {
         for (int i = 0; i < 600; ++i) {
             const auto before = Clock::now();
             Frame();
+            if (i == 0) t.press = Ms(Clock::now() - before);
             if (Active(scene)) {
                 const auto end = Clock::now();
                 t.load = Ms(end - before);
@@ -166,16 +171,18 @@ void ProgressOpen(benchmark::State& state) {
         state.SkipWithError("the big record could not be opened");
         return;
     }
-    std::vector<double> total, load, emptyTotal, emptyLoad, playTotal, playLoad;
+    std::vector<double> total, load, emptyTotal, emptyLoad, playTotal, playLoad, practisePress, pressFrame;
     for (auto _ : state) {
+        double t0Press = 0;
         for (const bool big : {true, false}) {
             const auto d = Start(big);
             const Desktop::Timing t = d ? d->Open("Progress", "Progress") : Desktop::Timing{};
             if (!t.ok) state.SkipWithError("Progress did not open");
+            if (big) t0Press = t.press;
             (big ? total : emptyTotal).push_back(t.total);
             (big ? load : emptyLoad).push_back(t.load);
         }
-        const auto d = Start(true);
+        auto d = Start(true);
         d->Click("Number 7");
         d->Click("Multiply");
         d->Settle();
@@ -183,6 +190,13 @@ void ProgressOpen(benchmark::State& state) {
         if (!play.ok) state.SkipWithError("the game did not open");
         playTotal.push_back(play.total);
         playLoad.push_back(play.load);
+        d.reset();  // one game at a time: its fading loader is the one instance there may be
+        // The Practise button chooses its round from the whole record in the frame it is pressed.
+        const auto p = Start(true);
+        const Desktop::Timing practise = p->Open("Practise", scenes::kMainScene);
+        if (!practise.ok) state.SkipWithError("the practice round did not open");
+        practisePress.push_back(practise.press);
+        pressFrame.push_back(t0Press);
         state.SetIterationTime(total.back() / 1000.0);
     }
     state.counters["submissions"] = static_cast<double>(Facts().submissions);
@@ -194,6 +208,9 @@ void ProgressOpen(benchmark::State& state) {
     state.counters["empty_load_frame_p50_ms"] = Percentile(emptyLoad, 0.5);
     state.counters["play_press_to_first_frame_p50_ms"] = Percentile(playTotal, 0.5);
     state.counters["play_load_frame_p50_ms"] = Percentile(playLoad, 0.5);
+    state.counters["press_frame_p50_ms"] = Percentile(pressFrame, 0.5);
+    state.counters["practise_press_frame_p50_ms"] = Percentile(practisePress, 0.5);
+    state.counters["practise_press_frame_max_ms"] = Percentile(practisePress, 1.0);
 }
 BENCHMARK(ProgressOpen)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
