@@ -9,14 +9,6 @@
 namespace learning {
 
 namespace {
-std::int32_t AnswerOf(const Fact& f) {
-    FlashCard card;
-    card.SetFirstNumber(f.first);
-    card.SetOperator(f.op);
-    card.SetSecondNumber(f.second);
-    return card.Answer();
-}
-
 struct Candidate {
     Fact fact;
     PracticeGroup group;

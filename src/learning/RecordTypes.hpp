@@ -53,6 +53,8 @@ struct Fact {
         return second <=> o.second;
     }
 };
+/// The fact's answer, as its card computes it.
+std::int32_t AnswerOf(const Fact& fact);
 /// "+", "-" or "x" (the card's own texts); "?" for a value outside the three.
 const char* OperatorText(FlashCard::OperatorType op);
 /// True for add, subtract and multiply.

@@ -48,14 +48,6 @@ const std::string& StateWord(FactState s) {
     return captions::kUnseen;
 }
 
-std::int32_t AnswerOf(const learning::Fact& f) {
-    FlashCard card;
-    card.SetFirstNumber(f.first);
-    card.SetOperator(f.op);
-    card.SetSecondNumber(f.second);
-    return card.Answer();
-}
-
 std::string Number(std::int64_t n) {
     std::string s = std::to_string(n < 0 ? -n : n);
     return n < 0 ? "\xE2\x88\x92" + s : s;  // the minus sign, as the cards draw it
@@ -66,7 +58,7 @@ std::string FactText(const learning::Fact& fact) {
     return captions::Fill(captions::kFact, {{"first", Number(fact.first)},
                                             {"op", Sign(fact.op)},
                                             {"second", Number(fact.second)},
-                                            {"answer", Number(AnswerOf(fact))}});
+                                            {"answer", Number(learning::AnswerOf(fact))}});
 }
 
 std::string DayText(learning::LocalMillis at, std::int64_t today) {
@@ -274,9 +266,14 @@ void ProgressBehavior::FillChart() {
         played += d.cards > 0 ? 1 : 0;
     }
     // A round number of cards at the top of the scale, so the bars read against it.
-    std::int64_t top = 5;
-    for (const std::int64_t step : {5, 10, 20, 25, 50, 100, 200, 250, 500, 1000})
-        if (top < most) top = (most + step - 1) / step * step;
+    static constexpr std::int64_t kTops[] = {5,   10,  15,  20,  25,  30,  40,  50,  60,  80,
+                                             100, 120, 150, 200, 250, 300, 400, 500, 600, 800};
+    std::int64_t top = (most + 499) / 500 * 500;
+    for (const std::int64_t t : kTops)
+        if (t >= most) {
+            top = t;
+            break;
+        }
     if (host::Label* l = maxCards_.Get()) l->text = std::to_string(top);
 
     std::vector<host::Vec3> line;
