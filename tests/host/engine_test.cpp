@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -533,4 +534,159 @@ TEST_F(EngineTest, LoadSceneNowFromInsideAFrameWaitsForItsEndAndFramesDoNotNest)
     EXPECT_TRUE(log.Contains("Engine.Frame: called from inside a frame; ignored"));
 }
 
+// A component that does nothing: the crowd of a big scene.
+class Quiet : public host::Component {};
+
+void Crowd(host::Scene& s, int count) {
+    for (int i = 0; i < count; ++i) s.CreateObject("crowd").AddComponent<Quiet>();
+}
+
+TEST_F(EngineTest, SceneLoadsBetweenFramesDoNotPileUpRemovedComponents) {
+    host::Engine::RegisterScene("Crowd", [](host::Scene& s) { Crowd(s, 300); });
+    for (int i = 0; i < 2000; ++i) ASSERT_TRUE(engine.LoadSceneNow("Crowd"));
+    // 300 live; the removed ones may wait until as many pile up (the replay tool's 50,000 loads
+    // with no frame between them once held 41 MB here).
+    EXPECT_LE(engine.ComponentSlots(), 2u * 300u + 256u);
+    Frame();
+    EXPECT_EQ(engine.ComponentSlots(), 300u) << "the frame's end leaves only live ones";
+}
+
+TEST_F(EngineTest, ComponentsRemovedInsideAFrameWaitForItsEndAndTheWalksStayInOrder) {
+    // Removed slots lie before the probes (a load between frames, too few to compact), then the
+    // first probe's Update makes and loses a crowd at once (its template throws): compacting in the
+    // middle of the walk would shift the indices under it.
+    host::Engine::RegisterScene("Early", [](host::Scene& s) { Crowd(s, 200); });
+    host::Engine::RegisterScene("Empty", [](host::Scene&) {});
+    ASSERT_TRUE(engine.LoadSceneNow("Early"));
+    for (const char* tag : {"a", "b", "c"}) {
+        auto& p = engine.PersistentScene().CreateObject(tag).AddComponent<Probe>();
+        p.tag = tag;
+    }
+    ASSERT_TRUE(engine.LoadSceneNow("Empty"));
+    auto* a = engine.Find("a")->GetComponent<Probe>();
+    a->onUpdate = [](Probe&) {
+        try {
+            host::Instantiate([](host::Scene& s) -> host::SceneObject& {
+                Crowd(s, 600);
+                throw std::runtime_error("no room");
+            });
+        } catch (const std::runtime_error&) {
+        }
+    };
+    a->StartTask([]() -> host::Task {
+        for (;;) {
+            co_await host::WaitForSeconds(0);
+            Record("a.task");
+            try {
+                host::Instantiate([](host::Scene& s) -> host::SceneObject& {
+                    Crowd(s, 600);
+                    throw std::runtime_error("no room");
+                });
+            } catch (const std::runtime_error&) {
+            }
+        }
+    }());
+    calls.clear();
+    Frame(2);
+    const std::vector<std::string> frame = {"a.Update", "b.Update", "c.Update", "a.task"};
+    std::vector<std::string> expected = {"a.Start", "b.Start", "c.Start"};
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(engine.ComponentSlots(), 3u);
+}
+
 }  // namespace
+
+namespace {
+// Quiet (above) has no Update of its own: the engine calls the empty base once and then leaves it out.
+// An Update two levels down from a class that has none.
+class LoudQuiet : public Quiet {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+host::Task AfterSeconds(float seconds, std::string name) {
+    co_await host::WaitForSeconds(seconds);
+    Record(name);
+}
+}  // namespace
+
+// Each step of a frame visits only the components that have work in it, in creation order whatever
+// the order in which they got it, and a pass of tasks under way keeps its place when a component
+// before or after it gets its first task.
+TEST_F(EngineTest, FrameStepsKeepCreationOrderForComponentsThatGetWorkLate) {
+    auto& scene = engine.PersistentScene();
+    auto& first = scene.CreateObject("first").AddComponent<Probe>();
+    first.tag = "first";
+    auto& quiet = scene.CreateObject("quiet").AddComponent<Quiet>();
+    auto& loud = scene.CreateObject("loud").AddComponent<LoudQuiet>();
+    auto& second = scene.CreateObject("second").AddComponent<Probe>();
+    second.tag = "second";
+    auto& third = scene.CreateObject("third").AddComponent<Probe>();
+    third.tag = "third";
+    Frame();
+    (void)quiet;
+
+    // The newer component gets its task first; the older one is still resumed before it.
+    second.StartTask(AfterSeconds(0.05f, "second task"));
+    first.StartTask(AfterSeconds(0.05f, "first task"));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "third.Update", "first task",
+                                               "second task"}));
+
+    // From inside the pass, at "second": a task given to "first" (already passed) or to "second"
+    // itself waits for the next frame, one given to "third" (still ahead) is due in this pass.
+    struct Starter {
+        static host::Task Run(Probe& before, Probe& self, Probe& after) {
+            co_await host::WaitForSeconds(0.05f);
+            Record("second starts tasks");
+            before.StartTask(AfterSeconds(0.0f, "first late"));
+            self.StartTask(AfterSeconds(0.0f, "second late"));
+            after.StartTask(AfterSeconds(0.0f, "third late"));
+        }
+    };
+    second.StartTask(Starter::Run(first, second, third));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "third.Update",
+                                               "second starts tasks", "third late"}));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "third.Update", "first late",
+                                               "second late"}));
+    EXPECT_EQ(loud.updates, 4) << "an override below a class without Update runs every frame";
+
+    // A component added while its object is hidden starts and updates once it is shown.
+    auto& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    auto& late = hidden.AddComponent<Probe>();
+    late.tag = "late";
+    Frame(2);
+    calls.clear();
+    hidden.SetActive(true);
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "first.Update",
+                                               "second.Update", "third.Update", "late.Update"}));
+
+    // A task that destroys the component whose turn comes next leaves the pass sound (the destroy
+    // comes at the end of the frame, so its task still runs in this one).
+    struct Killer {
+        static host::Task Run(host::SceneObject& victim) {
+            co_await host::WaitForSeconds(0.05f);
+            Record("killer");
+            host::Destroy(victim);
+        }
+    };
+    third.StartTask(AfterSeconds(0.05f, "third still"));
+    second.StartTask(Killer::Run(third.Object()));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "third.Update", "late.Update",
+                                               "killer", "third still", "third.OnDisable", "third.OnDestroy"}));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "late.Update"}));
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,53 @@ std::unique_ptr<host::AudioBackend> MixerAudioBackend::Open() {
     Mix_QuerySpec(&rate, &format, &channels);
     deviceOpen = true;
     return std::unique_ptr<host::AudioBackend>(new MixerAudioBackend(rate, format, channels));
+}
+
+namespace {
+/// Stands for a MixerAudioBackend until the first sound plays. Before that no voice exists, so every
+/// other call has nothing to act on.
+class OnFirstPlay : public host::AudioBackend {
+  public:
+    ~OnFirstPlay() override {
+        device_.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // the driver check's hold
+    }
+    host::AudioVoice Play(const std::shared_ptr<host::AudioClip>& clip, float volume, bool loop) override {
+        if (!tried_ && clip) {
+            tried_ = true;
+            device_ = MixerAudioBackend::Open();
+        }
+        return device_ ? device_->Play(clip, volume, loop) : host::kNoVoice;
+    }
+    void Stop(host::AudioVoice v) override {
+        if (device_) device_->Stop(v);
+    }
+    void Pause(host::AudioVoice v) override {
+        if (device_) device_->Pause(v);
+    }
+    void Resume(host::AudioVoice v) override {
+        if (device_) device_->Resume(v);
+    }
+    void SetVolume(host::AudioVoice v, float volume) override {
+        if (device_) device_->SetVolume(v, volume);
+    }
+    void SetLoop(host::AudioVoice v, bool loop) override {
+        if (device_) device_->SetLoop(v, loop);
+    }
+    bool IsPlaying(host::AudioVoice v) override { return device_ && device_->IsPlaying(v); }
+
+  private:
+    std::unique_ptr<host::AudioBackend> device_;
+    bool tried_ = false;
+};
+}  // namespace
+
+std::unique_ptr<host::AudioBackend> MixerAudioBackend::OpenOnFirstPlay() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        host::Log::Warning(std::string("No audio device: ") + SDL_GetError() + ". The game runs silently.");
+        return nullptr;
+    }
+    return std::make_unique<OnFirstPlay>();
 }
 
 MixerAudioBackend::MixerAudioBackend(int rate, uint16_t format, int channels)
@@ -146,9 +194,17 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const std::shared_ptr<host::AudioClip>& c
     const int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->Channels()),
                                         clip->SampleRate(), format_, static_cast<Uint8>(channels_), rate_);
     const std::size_t bytes = clip->Samples().size() * sizeof(int16_t);
-    if (built < 0 || bytes > static_cast<std::size_t>(INT_MAX / std::max(1, cvt.len_mult))) {
-        host::Log::Error("Cannot play audio clip '" + clip->name + "': " +
-                         (built < 0 ? std::string(SDL_GetError()) : std::string("it is too long")) + ".");
+    if (built < 0) {
+        host::Log::Error("Cannot play audio clip '" + clip->name + "': " + SDL_GetError() + ".");
+        return nullptr;
+    }
+    if (bytes > static_cast<std::size_t>(INT_MAX / std::max(1, cvt.len_mult))) {
+        // Say how long and at what rate: a short clip at a far too low rate (1 Hz) is long too.
+        char length[32];
+        std::snprintf(length, sizeof length, "%g", static_cast<double>(clip->Length()));
+        host::Log::Error("Cannot play audio clip '" + clip->name + "': it lasts " + length + " s at " +
+                         std::to_string(clip->SampleRate()) + " Hz, too long to convert to the device's " +
+                         std::to_string(rate_) + " Hz.");
         return nullptr;
     }
     Chunk c;

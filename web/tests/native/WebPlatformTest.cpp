@@ -12,6 +12,7 @@
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
+#include "platform/KeyboardLayouts.hpp"
 #include "platform/web/AccessibilityTree.hpp"
 #include "platform/web/DrawEncoding.hpp"
 #include "platform/web/WebKeys.hpp"
@@ -58,6 +59,16 @@ TEST(WebKeysTest, DomCodesAndKeysMapToHostKeys) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::web::KeyFromDom(c.code, c.key), c.expected) << "code '" << c.code << "' key '" << c.key << "'";
+}
+
+// The same table as the desktop's key test: a key means the same in the browser and in the window.
+TEST(WebKeysTest, KeyboardLayoutsGiveTheDesktopsKeys) {
+    for (const auto& k : key_layouts::kLayoutKeys) {
+        const std::optional<Key> expected =
+            k.expected == Key::None ? std::nullopt : std::optional<Key>(k.expected);
+        EXPECT_EQ(platform::web::KeyFromDom(k.code, k.key), expected)
+            << k.layout << " code '" << k.code << "' key '" << k.key << "'";
+    }
 }
 
 /// A small screen: a captioned button, a pad key, a toggle, a free label, and whatever a test adds.
@@ -412,6 +423,15 @@ TEST_F(WebSessionTest, FramesReportOnlyWhatChanged) {
     session.Invalidate();  // the canvas was resized: draw again although nothing changed
     EXPECT_TRUE(session.Frame(kDt).drawChanged);
     EXPECT_FALSE(session.Frame(kDt).drawChanged);
+
+    // A move by a fraction of a pixel is not painted; once the moves add up past a hair, it is.
+    int moves = 0;
+    do {
+        title->Object().SetPosition(title->Object().Position() + host::Vec3{0.01f, 0, 0});
+        ++moves;
+    } while (!session.Frame(kDt).drawChanged && moves < 10);
+    EXPECT_GE(moves, 3) << "the first hundredths of a unit are not painted";
+    EXPECT_LE(moves, 4) << "about 1/32 of a unit is";
 }
 
 // The page's lang attribute: given in the first frame, then again only when the game's language changes.
