@@ -19,6 +19,13 @@ inline const std::string kQuickPlay = "Quick Play";
 inline const std::string kPickNumber = "Pick a number";
 inline const std::string kPickOperator = "Pick an operator";
 inline const std::string kPickBoth = "Pick a number and an operator";
+/// The way into the learning record: a round of the cards still to learn, and the Progress screen
+/// (whose own words are in progress/ProgressCaptions.hpp).
+inline const std::string kPractise = "Practise";
+inline const std::string kProgress = "Progress";
+/// Said instead of starting a practice round that would have no cards.
+inline const std::string kNothingPlayed = "Play a game first: then Practise deals the cards you need.";
+inline const std::string kNothingToPractise = "Nothing to practise today: every card you played is fluent!";
 /// The sound switch, on the title and game screens.
 inline const std::string kSoundOn = "Sound on";
 inline const std::string kSoundOff = "Sound off";
@@ -46,6 +53,8 @@ inline const std::string kWrongAnswers = "Wrong answers";
 inline const std::string kHardCards = "Tricky cards";
 inline const std::string kNoHardCards = "Every card right first time!";
 inline const std::string kMoreCards = "and {count} more";
+/// Facts that the game just played made fluent (the Progress screen's word for quick and right).
+inline const std::string kNewlyFluent = "Newly fluent facts: {count}";
 inline const std::string kPlayAgain = "Play Again";
 inline const std::string kMainMenu = "Main Menu";
 

@@ -1,13 +1,16 @@
 // "Title Screen": the twelve number toggles, the three operator toggles, the negative-answers toggle,
-// the card count, a hint while Play cannot be pressed and the two play buttons, with the sound
-// switch, the game's audio manager and the fading loader that every later scene relies on.
+// the card count, a hint while Play cannot be pressed, the two play buttons, the practice round and
+// the way to Progress, with the sound switch, the game's audio manager and the fading loader that
+// every later scene relies on.
 #include <string>
 
 #include "card_model/FlashCard.hpp"
 #include "host/Engine.hpp"
 #include "menus/TitleScreenBehavior.hpp"
+#include "progress/PracticeLauncher.hpp"
 #include "scenes/Captions.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/ProgressScene.hpp"
 #include "scenes/SceneKit.hpp"
 
 namespace scenes {
@@ -31,14 +34,21 @@ constexpr float kOperatorY = 408;
 constexpr host::Vec2 kOperatorSize{128, 72};
 constexpr host::Vec2 kNegativeCenter{240, 330};
 constexpr host::Vec2 kNegativeSize{320, 56};
-// Bottom group: the count, the hint and the two ways to play.
-constexpr float kCountCaptionY = 280;
+// Bottom group: the count, the hint, the three ways to play and the way to the Progress screen.
+constexpr float kCountCaptionY = 282;
 constexpr float kCountY = 246;
-constexpr float kHintY = 206;
-constexpr host::Vec2 kPlayCenter{240, 146};
-constexpr host::Vec2 kPlaySize{360, 72};
-constexpr host::Vec2 kQuickPlayCenter{240, 62};
-constexpr host::Vec2 kQuickPlaySize{360, 60};
+constexpr float kHintY = 207;
+constexpr host::Vec2 kPlayCenter{240, 155};
+constexpr host::Vec2 kPlaySize{360, 62};
+constexpr host::Vec2 kQuickPlayCenter{149, 88};
+constexpr host::Vec2 kQuickPlaySize{178, 54};
+constexpr host::Vec2 kPractiseCenter{331, 88};
+constexpr host::Vec2 kPractiseSize{178, 54};
+constexpr host::Vec2 kProgressCenter{240, 30};
+constexpr host::Vec2 kProgressSize{360, 44};
+// "Nothing to practise" shows for a few seconds over the count.
+constexpr host::Vec2 kMessageCenter{240, 246};
+constexpr host::Vec2 kMessageSize{440, 84};
 
 // The operator toggles take the colours of the cards they make.
 constexpr host::Color kAddColor{0.85f, 0.0f, 0.0f, 1.0f};
@@ -122,10 +132,10 @@ void BuildTitleScreen(host::Scene& scene) {
                .Object(),
            Edge::Bottom);
     host::Label& count =
-        AddLabel(menu, "Number Of Cards", {240, kCountY}, {440, 44}, "0", {40, palette::kInk, true});
+        AddLabel(menu, "Number Of Cards", {240, kCountY}, {440, 40}, "0", {38, palette::kInk, true});
     title.SetNumberOfCardsText(count);
     Anchor(count.Object(), Edge::Bottom);
-    host::Label& hint = AddLabel(menu, "Play Hint", {240, kHintY}, {440, 32}, "", {24, palette::kHint, true});
+    host::Label& hint = AddLabel(menu, "Play Hint", {240, kHintY}, {440, 30}, "", {24, palette::kHint, true});
     title.SetPlayHintText(hint);
     Anchor(hint.Object(), Edge::Bottom);
 
@@ -137,12 +147,43 @@ void BuildTitleScreen(host::Scene& scene) {
     };
     title.SetPlayButton(play);
     Anchor(play.Object(), Edge::Bottom);
-    host::Button& quick = AddButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, captions::kQuickPlay,
-                                    palette::kQuick, {34, palette::kWhite, true});
+    host::Button& quick = AddButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize,
+                                    captions::kQuickPlay, palette::kQuick, {27, palette::kWhite, true});
     quick.onClick = [t] {
         if (t) t->NumpadQuickPlayKeyPress();
     };
     Anchor(quick.Object(), Edge::Bottom);
+
+    // The learning record's two buttons: a round of the cards still to learn, and the Progress screen.
+    auto& launcher = menu.AddComponent<progress::PracticeLauncher>();
+    launcher.gameScene = kMainScene;
+    launcher.progressScene = kProgressScene;
+    launcher.nothingPlayedText = captions::kNothingPlayed;
+    launcher.nothingToPractiseText = captions::kNothingToPractise;
+    host::Ref<progress::PracticeLauncher> practice = launcher;
+    host::Button& practise = AddButton(menu, "Practise", kPractiseCenter, kPractiseSize, captions::kPractise,
+                                       palette::kPractise, {27, palette::kWhite, true});
+    practise.onClick = [practice] {
+        if (practice) practice->OnPractise();
+    };
+    Anchor(practise.Object(), Edge::Bottom);
+    host::Button& progressButton = AddButton(menu, "Progress", kProgressCenter, kProgressSize,
+                                             captions::kProgress, palette::kWhite, {26, palette::kInk, true});
+    progressButton.onClick = [practice] {
+        if (practice) practice->OnProgress();
+    };
+    Anchor(progressButton.Object(), Edge::Bottom);
+
+    host::Image& message =
+        AddImage(menu, "Practice Message", kMessageCenter, kMessageSize, palette::kInk, 18);
+    message.sortOrder = 10;  // over the count while it shows
+    host::Label& messageText =
+        AddLabel(message.Object(), "Text", {0, 0}, {kMessageSize.x - 32, kMessageSize.y - 12}, "",
+                 {24, palette::kWhite, true});
+    messageText.sortOrder = 11;
+    launcher.SetMessage(message.Object(), messageText);
+    message.Object().SetActive(false);
+    Anchor(message.Object(), Edge::Bottom);
 }
 
 }  // namespace scenes
@@ -150,4 +191,5 @@ void BuildTitleScreen(host::Scene& scene) {
 void RegisterGameScenes() {
     host::Engine::RegisterScene(scenes::kTitleScreenScene, &scenes::BuildTitleScreen);
     host::Engine::RegisterScene(scenes::kMainScene, &scenes::BuildMain);
+    host::Engine::RegisterScene(scenes::kProgressScene, &scenes::BuildProgress);
 }

@@ -260,7 +260,8 @@ TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
         covers("Fade/Fade Image");
         EXPECT_NEAR(rect("Title Screen/Number 1").center.y, 680 + extra, 0.5f);
         EXPECT_NEAR(rect("Add").center.y, 408 + extra / 2, 0.5f);
-        EXPECT_NEAR(rect("Play").center.y, 146, 0.5f);
+        EXPECT_NEAR(rect("Play").center.y, 155, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Progress").center.y, 30, 0.5f);
 
         Open("Main");
         CheckReadableAndOnCanvas();

@@ -15,6 +15,8 @@
 #include "game_screen/FlashCardGraphics.hpp"
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlApp.hpp"
@@ -80,6 +82,8 @@ protected:
     static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
+        // A record, as the game has one, so the summary shows its line of newly fluent facts.
+        learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
         ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
         driver.Frames(3);
         canvas = platform::SoftwareCanvas::Create(480, 854);
@@ -294,6 +298,10 @@ TEST_F(GameScreenshot, SummaryShowsTheThreeFiguresAndTwoButtons) {
         EXPECT_FALSE(l->text.empty()) << figure;
         EXPECT_GE(Colours(img, l->ScreenRect()), 8) << figure;
     }
+    auto* fluent = dynamic_cast<host::Label*>(FindWidget("Newly Fluent"));
+    ASSERT_NE(fluent, nullptr);
+    EXPECT_EQ(fluent->text, "Newly fluent facts: 0") << "one game makes no fact fluent";
+    EXPECT_GE(Colours(img, fluent->ScreenRect()), 8);
     EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Total Cards"))->text, "13");
     EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Cards Retried"))->text, "1");
     for (const char* button : {"Play Again", "Main Menu"}) {
@@ -397,7 +405,8 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
     const RgbaImage title = shoot("title_screen_phone");
     EXPECT_TRUE(edgesAre(title, backdrop));
     EXPECT_GT(FindWidget("Title")->ScreenRect().center.y, tall - 60);
-    EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 80);
+    EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 120);
+    EXPECT_LT(FindWidget("Title Screen/Progress")->ScreenRect().center.y, 60);
 
     StartGame(8, "Add");
     const RgbaImage card = shoot("card_phone");
