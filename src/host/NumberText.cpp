@@ -7,10 +7,10 @@
 namespace host {
 namespace {
 
-/// An unsigned integer in 32-bit limbs, least significant first, as large as a float's exact value
-/// scaled to a whole number needs: 2^24 * 5^149 < 2^371.
+/// An unsigned integer in 32-bit limbs, least significant first, as large as a double's exact value
+/// scaled to a whole number needs: 2^53 * 5^1074 < 2^2548.
 struct BigNumber {
-    std::uint32_t limb[12] = {};
+    std::uint32_t limb[80] = {};
     int size = 0;
 
     void Multiply(std::uint32_t factor) {
@@ -35,33 +35,36 @@ struct BigNumber {
     }
 };
 
-/// The exact decimal digits of a finite, non-zero |value| (no leading zeros), and the power of ten of
-/// the first one: |value| = d0.d1d2... * 10^exponent.
-std::string ExactDigits(float value, int& exponent) {
-    // |value| = mantissa * 2^binaryExponent, from the bits (IEEE 754 single precision).
-    std::uint32_t bits = 0;
+/// The exact decimal digits of a finite, non-zero |value| (no leading or trailing zeros), and the
+/// power of ten of the first one: |value| = d0.d1d2... * 10^exponent.
+std::string ExactDigits(double value, int& exponent) {
+    // |value| = mantissa * 2^binaryExponent, from the bits (IEEE 754 double precision).
+    std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    const int biased = static_cast<int>((bits >> 23) & 0xff);
-    std::uint32_t mantissa = bits & 0x7fffffu;
-    int binaryExponent = -149;  // subnormal
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & 0xfffffffffffffull;
+    int binaryExponent = -1074;  // subnormal
     if (biased != 0) {
-        mantissa |= 0x800000u;
-        binaryExponent = biased - 150;
+        mantissa |= 1ull << 52;
+        binaryExponent = biased - 1075;
     }
     while (mantissa % 2 == 0) {  // keeps the scaled number small; mantissa is not 0
         mantissa /= 2;
         ++binaryExponent;
     }
     BigNumber n;
-    n.limb[0] = mantissa;
-    n.size = 1;
+    n.limb[0] = static_cast<std::uint32_t>(mantissa);
+    n.limb[1] = static_cast<std::uint32_t>(mantissa >> 32);
+    n.size = n.limb[1] ? 2 : 1;
     int decimals = 0;  // |value| = n / 10^decimals
     if (binaryExponent >= 0) {
-        for (int i = 0; i < binaryExponent; ++i) n.Multiply(2);
+        for (int left = binaryExponent; left > 0; left -= 31) n.Multiply(1u << (left < 31 ? left : 31));
     } else {
-        // m / 2^k = m * 5^k / 10^k
+        // m / 2^k = m * 5^k / 10^k, in steps of 5^13 (the largest power of five below 2^32)
         decimals = -binaryExponent;
-        for (int i = 0; i < decimals; ++i) n.Multiply(5);
+        int left = decimals;
+        for (; left >= 13; left -= 13) n.Multiply(1220703125u);
+        for (; left > 0; --left) n.Multiply(5);
     }
     std::string reversed;
     while (n.size > 0) {
@@ -72,8 +75,9 @@ std::string ExactDigits(float value, int& exponent) {
         }
     }
     while (reversed.size() > 1 && reversed.back() == '0') reversed.pop_back();
-    const std::string digits(reversed.rbegin(), reversed.rend());
+    std::string digits(reversed.rbegin(), reversed.rend());
     exponent = static_cast<int>(digits.size()) - 1 - decimals;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     return digits;
 }
 
@@ -108,11 +112,15 @@ void DropTrailingZeros(std::string& text) {
 }  // namespace
 
 std::string GeneralText(float value, int precision) {
+    return GeneralText(static_cast<double>(value), precision);
+}
+
+std::string GeneralText(double value, int precision) {
     precision = precision < 1 ? 1 : (precision > 60 ? 60 : precision);
     const std::string sign = std::signbit(value) ? "-" : "";
     if (std::isnan(value)) return sign + "nan";
     if (std::isinf(value)) return sign + "inf";
-    if (value == 0.0f) return sign + "0";
+    if (value == 0.0) return sign + "0";
     int exponent = 0;
     const std::string digits = RoundDigits(ExactDigits(value, exponent), precision, exponent);
     std::string text;
@@ -132,6 +140,42 @@ std::string GeneralText(float value, int precision) {
         DropTrailingZeros(text);
     }
     return sign + text;
+}
+
+std::string FixedText(double value, int decimals) {
+    decimals = decimals < 0 ? 0 : (decimals > 60 ? 60 : decimals);
+    const std::string sign = std::signbit(value) ? "-" : "";
+    if (std::isnan(value)) return sign + "nan";
+    if (std::isinf(value)) return sign + "inf";
+    std::string whole = "0", fraction(static_cast<std::size_t>(decimals), '0');
+    if (value != 0.0) {
+        int exponent = 0;
+        std::string digits = ExactDigits(value, exponent);
+        // Digits kept: every one down to the last decimal place. None (or a negative count) means the
+        // value is below half of that place or just around it: round on the first digit alone.
+        const int kept = exponent + 1 + decimals;
+        if (kept > 0) {
+            digits = RoundDigits(digits, kept, exponent);
+            const int places = exponent + 1;  // digits before the point, after any carry
+            // A carry (9.96 -> 10.0) moved the first digit up a place: the last place needs its zero.
+            if (places + decimals > static_cast<int>(digits.size()))
+                digits.resize(static_cast<std::size_t>(places + decimals), '0');
+            if (places > 0) {
+                whole = digits.substr(0, static_cast<std::size_t>(places));
+                fraction = digits.substr(static_cast<std::size_t>(places));
+            } else {
+                fraction = std::string(static_cast<std::size_t>(-places), '0') + digits;
+            }
+            fraction.resize(static_cast<std::size_t>(decimals), '0');
+        } else if (kept == 0 && (digits[0] > '5' || (digits[0] == '5' && digits.size() > 1))) {
+            // 0.0006 at three places: the first digit lies one place past the last kept, and rounds up.
+            if (decimals == 0)
+                whole = "1";
+            else
+                fraction.back() = '1';
+        }
+    }
+    return sign + whole + (decimals > 0 ? "." + fraction : "");
 }
 
 std::string ZeroPadded(std::int64_t value, int width) {

@@ -12,6 +12,13 @@ namespace host {
 /// "-inf" for the special values (a NaN's sign is shown as printf shows it: "-nan"). A precision
 /// below 1 counts as 1, as in printf, and one above 60 as 60.
 std::string GeneralText(float value, int precision = 6);
+/// The same for a double (printf's %g is the same either way for a float's value).
+std::string GeneralText(double value, int precision = 6);
+
+/// `value` exactly as printf's "%.{decimals}f" writes it: rounded to `decimals` places (ties to even
+/// on the exact value), the sign kept on a value that rounds to zero ("-0.0"), "nan"/"inf" as above.
+/// `decimals` is held within 0 ... 60.
+std::string FixedText(double value, int decimals);
 
 /// `value` in decimal, zeros put in after the sign until the text is `width` long (printf's
 /// "%0*lld"): ZeroPadded(7, 2) is "07", ZeroPadded(-7, 3) is "-07", ZeroPadded(123, 2) is "123".

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "host/Engine.hpp"
 #include "host/Keys.hpp"
+#include "host/NumberText.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
 #include "progress/ProgressCaptions.hpp"
@@ -73,13 +73,9 @@ std::string DayText(learning::LocalMillis at, std::int64_t today) {
 }
 
 std::string SecondsText(double seconds) {
-    char buf[32];
     if (!(seconds >= 0)) seconds = 0;
-    if (seconds >= 99.95)
-        std::snprintf(buf, sizeof buf, "%.0f", std::min(seconds, 1e9));
-    else
-        std::snprintf(buf, sizeof buf, "%.1f", seconds);
-    return buf;
+    if (seconds >= 99.95) return host::FixedText(std::min(seconds, 1e9), 0);
+    return host::FixedText(seconds, 1);
 }
 
 std::string MeetingText(const learning::AnsweredMeeting& m, std::int64_t today) {

@@ -1,6 +1,6 @@
-// Numbers as text without stdio: the same text as the C library's printf, checked against it on
-// chosen cases (ties, carries, subnormals, the ends of the range) and on a seeded sweep of bit
-// patterns over every exponent.
+// Numbers as text without stdio: the same text as the C library's printf (%g of floats and doubles,
+// %f of doubles, zero padding), checked against it on chosen cases (ties, carries, subnormals, the
+// ends of the range) and on seeded sweeps over every exponent.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +56,46 @@ TEST(GeneralText, AgreesWithPrintfAcrossEveryExponent) {
             const int p = 1 + static_cast<int>(random() % 9);
             ASSERT_EQ(host::GeneralText(v, p), Printf(v, p))
                 << "bits 0x" << std::hex << bits << std::dec << " at %." << p << "g";
+        }
+    }
+}
+
+std::string PrintfFixed(double value, int decimals) {
+    char buffer[1600];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+TEST(FixedText, WritesWhatPrintfWrites) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> values = {
+        0.0,       -0.0,          1.0,    -1.0,      0.5,
+        1.5,       2.5,           -2.5,   0.05,      0.25,
+        0.125,     0.0005,        0.0006, 0.04,      -0.04,
+        9.95,      9.96,          99.95,  99.949999, 0.0996,
+        1e9,       123456789.125, 1e-300, 4.9e-324,  std::numeric_limits<double>::max(),
+        1.0 / 3.0, 2.0 / 3.0,     1e22,   1e23,      inf,
+        -inf};
+    for (double v : values)
+        for (int d = 0; d <= 7; ++d)
+            EXPECT_EQ(host::FixedText(v, d), PrintfFixed(v, d)) << v << " at %." << d << "f";
+    EXPECT_EQ(host::FixedText(std::numeric_limits<double>::quiet_NaN(), 1), "nan");
+}
+
+TEST(FixedText, AgreesWithPrintfOnDoublesOfEveryMagnitude) {
+    std::mt19937_64 random(20261225);
+    for (int e = -60; e <= 80; ++e) {
+        for (int i = 0; i < 60; ++i) {
+            // Uniform in [1, 10) times a power of ten, so every magnitude is met; some halves exactly.
+            const double mantissa = 1.0 + 9.0 * static_cast<double>(random() >> 11) / 9007199254740992.0;
+            const double v = (i % 7 == 0 ? std::ldexp(std::round(std::ldexp(mantissa, 3)), -3) : mantissa) *
+                             std::pow(10.0, e) * (i % 2 ? -1 : 1);
+            const int d = static_cast<int>(random() % 8);
+            ASSERT_EQ(host::FixedText(v, d), PrintfFixed(v, d)) << v << " at %." << d << "f";
+            const int p = 1 + static_cast<int>(random() % 17);
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.*g", p, v);
+            ASSERT_EQ(host::GeneralText(v, p), buffer) << v << " at %." << p << "g";
         }
     }
 }
