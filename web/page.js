@@ -22,6 +22,8 @@
 
   let running = false;
   let firstFrameDrawn = false;
+  let pendingHalf = null;  // the timer that draws the second half of the first picture
+  canvas.style.visibility = 'hidden';  // until the first picture is whole
   let pageColor = '';
   // A display request of the game limits the canvas to this many CSS pixels (0: no limit).
   let limitW = 0;
@@ -54,6 +56,8 @@
     if (canvas.width !== pw || canvas.height !== ph) {
       canvas.width = pw;
       canvas.height = ph;
+      // The canvas is blank now: a half-drawn first picture waits for the redraw that follows.
+      if (pendingHalf) { clearTimeout(pendingHalf); pendingHalf = null; }
     }
     if (running) {
       Module._fc_web_canvas_height(H);
@@ -91,6 +95,15 @@
   // The height of the canvas the frame being drawn was laid out on.
   let frameH = MIN_H;
 
+  // Each command sets the whole transform itself (translate, turn, scale in one), and the text state
+  // (font, alignment, colour) is set only when it differs from what the canvas holds: a font string is
+  // parsed and looked up every time it is assigned, which made the texts most of a frame's cost.
+  let textFont = null, textAlign = null, textFill = null;
+  function place(x, y, degrees, scale) {
+    const a = (-degrees * Math.PI) / 180, c = Math.cos(a) * scale, s = Math.sin(a) * scale;
+    ctx.setTransform(c, s, -s, c, x, y);
+  }
+
   function drawRect(f, i, k) {
     const cx = f[i + 1], cy = f[i + 2], hx = Math.abs(f[i + 3]) / 2, hy = Math.abs(f[i + 4]) / 2, rot = f[i + 5];
     if (!finite(cx, cy, hx, hy, rot) || !(hx > 0 && hy > 0)) return;
@@ -98,13 +111,10 @@
     const fill = f[i + 11] > 0 ? Math.min(f[i + 11], 1) : 0;
     const origin = f[i + 12];
     const outlineWidth = f[i + 17];
-    ctx.save();
-    ctx.translate(cx * k, (frameH - cy) * k);
-    ctx.rotate((-rot * Math.PI) / 180);
-    ctx.scale(k, k);
+    place(cx * k, (frameH - cy) * k, rot, k);
     if (fill > 0 && f[i + 9] > 0) {
-      ctx.save();
       if (fill < 1) {
+        ctx.save();
         ctx.beginPath();
         const w = 2 * hx * fill, h = 2 * hy * fill;
         if (origin === 0) ctx.rect(-hx, -hy, w, 2 * hy);          // from the left
@@ -117,7 +127,7 @@
       roundRectPath(hx, hy, radius);
       ctx.fillStyle = rgba(f, i + 6);
       ctx.fill();
-      ctx.restore();
+      if (fill < 1) ctx.restore();
     }
     if (f[i + 16] > 0 && Number.isFinite(outlineWidth) && outlineWidth > 0) {
       const w = Math.min(outlineWidth, hx, hy);
@@ -127,7 +137,7 @@
       ctx.fillStyle = rgba(f, i + 13);
       ctx.fill('evenodd');
     }
-    ctx.restore();
+    textFill = null;  // the fill style is the rectangle's now
   }
 
   // A hyphen that stands for subtraction or a sign ("-", "+/-", "-12") is drawn as the typographic
@@ -148,29 +158,27 @@
     const cx = f[i + 1], cy = f[i + 2], boxW = Math.abs(f[i + 3]), size = f[i + 5] * k, rot = f[i + 11];
     if (!text || !finite(cx, cy, boxW, size, rot) || size < 1 || !(f[i + 9] > 0)) return;
     const px = Math.min(size, 1024);
-    ctx.save();
-    ctx.translate(cx * k, (frameH - cy) * k);
-    if (rot) ctx.rotate((-rot * Math.PI) / 180);
-    ctx.font = (f[i + 12] ? 'bold ' : '') + px.toFixed(2) + 'px "DejaVu Sans", system-ui, sans-serif';
-    ctx.textBaseline = 'middle';
+    place(cx * k, (frameH - cy) * k, rot, 1);
+    const font = (f[i + 12] ? 'bold ' : '') + px.toFixed(2) + 'px "DejaVu Sans", system-ui, sans-serif';
+    if (font !== textFont) { ctx.font = font; textFont = font; }
     const align = f[i + 10];
     const half = (boxW * k) / 2;
-    let x = 0;
-    if (align === 0) { ctx.textAlign = 'left'; x = -half; }
-    else if (align === 2) { ctx.textAlign = 'right'; x = half; }
-    else ctx.textAlign = 'center';
-    ctx.fillStyle = rgba(f, i + 6);
+    const side = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+    const x = align === 0 ? -half : align === 2 ? half : 0;
+    if (side !== textAlign) { ctx.textAlign = side; textAlign = side; }
+    const colour = rgba(f, i + 6);
+    if (colour !== textFill) { ctx.fillStyle = colour; textFill = colour; }
     const lines = text.split('\n');
     const skip = px * 1.17;
     for (let j = 0; j < lines.length; j++) {
       if (lines[j]) ctx.fillText(glyphs(lines[j]), x, (j - (lines.length - 1) / 2) * skip);
     }
-    ctx.restore();
   }
 
   function drawPolyline(f, i, k, n) {
     const width = f[i + 1] * k;
     if (!(width > 0) || !Number.isFinite(width) || n < 2) return;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.beginPath();
     let started = false;
     for (let p = 0; p < n; p++) {
@@ -191,7 +199,51 @@
     return '#' + [0, 1, 2].map((c) => channel(f[i + c]).toString(16).padStart(2, '0')).join('');
   }
 
+  /** Draws the records of `f` from offset `i` to `end`; returns the offset it stopped at. */
+  function drawRecords(f, i, end, k, texts) {
+    while (i < end) {
+      const op = f[i];
+      if (op === 1) { drawRect(f, i, k); i += 18; }
+      else if (op === 2) { drawText(f, i, k, texts); i += 14; }
+      else if (op === 3) { const n = f[i + 6]; drawPolyline(f, i, k, n); i += 7 + 2 * n; }
+      else return f.length;  // cannot happen with the game's encoder; stop rather than misread the rest
+    }
+    return i;
+  }
+
+  /** The offset of the record after about half of the list's texts (f.length when there are few). */
+  function middleOfTexts(f) {
+    let count = 0;
+    for (let i = 9; i < f.length;) {
+      const op = f[i];
+      if (op === 2) count++;
+      i += op === 1 ? 18 : op === 2 ? 14 : op === 3 ? 7 + 2 * f[i + 6] : f.length;
+    }
+    if (count < 8) return f.length;
+    let seen = 0;
+    for (let i = 9; i < f.length;) {
+      const op = f[i];
+      i += op === 1 ? 18 : op === 2 ? 14 : op === 3 ? 7 + 2 * f[i + 6] : f.length;
+      if (op === 2 && ++seen === Math.ceil(count / 2)) return i;
+    }
+    return f.length;
+  }
+
+  // The first picture draws every glyph for the first time, which on a slow phone is most of a long
+  // task: it is drawn in two tasks, the canvas hidden until it is whole (before it, the page shows
+  // its background and the loading line). A newer frame, or a resize, replaces a half-drawn one.
+  function shown() {
+    canvas.style.visibility = '';
+    if (!firstFrameDrawn) {
+      firstFrameDrawn = true;
+      message.hidden = true;
+      performance.mark('fc-first-frame');
+      document.body.dataset.firstFrame = '1';
+    }
+  }
+
   function draw(f, bytes) {
+    if (pendingHalf) { clearTimeout(pendingHalf); pendingHalf = null; }
     const texts = decoder.decode(bytes).split('\0');
     const k = canvas.width / W;
     frameH = f[4] >= MIN_H ? f[4] : MIN_H;
@@ -208,19 +260,22 @@
     }
     ctx.fillStyle = rgba(f, 0);
     ctx.fillRect(0, 0, canvas.width, canvas.height);
-    let i = 9;
-    while (i < f.length) {
-      const op = f[i];
-      if (op === 1) { drawRect(f, i, k); i += 18; }
-      else if (op === 2) { drawText(f, i, k, texts); i += 14; }
-      else if (op === 3) { const n = f[i + 6]; drawPolyline(f, i, k, n); i += 7 + 2 * n; }
-      else break;  // cannot happen with the game's encoder; stop rather than misread the rest
+    // The canvas may have been resized since the last frame, which resets its state.
+    ctx.textBaseline = 'middle';
+    textFont = textAlign = textFill = null;
+    const middle = firstFrameDrawn ? f.length : middleOfTexts(f);
+    const rest = drawRecords(f, 9, middle, k, texts);
+    if (rest >= f.length) {
+      shown();
+      return;
     }
-    if (!firstFrameDrawn) {
-      firstFrameDrawn = true;
-      performance.mark('fc-first-frame');
-      document.body.dataset.firstFrame = '1';
-    }
+    // The game's memory may move before the next task: the rest is kept as a copy.
+    const copy = f.slice();
+    pendingHalf = setTimeout(() => {
+      pendingHalf = null;
+      drawRecords(copy, rest, copy.length, k, texts);
+      shown();
+    }, 0);
   }
 
   // --- Input ------------------------------------------------------------------------------------
@@ -536,7 +591,6 @@
     },
     start() {
       running = true;
-      message.hidden = true;
       Module._fc_web_canvas_height(H);
     },
     quit() {

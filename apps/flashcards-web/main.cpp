@@ -19,11 +19,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fc_web_read_aloud(int on) {
 
 int main() {
     RegisterGameScenes();
-    platform::web::RunWebApp({scenes::GameAnnouncement, scenes::GameFocusTarget}, [](host::Engine& engine) {
-        language::UseSystemLanguage();
-        GameSound::SetClips(GameSound::Synthesised());
-        platform::web::InstallWebRecord(engine);
-        engine.LoadSceneNow(scenes::kTitleScreenScene);
-    });
+    // Each step in a task of its own (see RunWebApp), in the order the game needs them.
+    platform::web::RunWebApp({scenes::GameAnnouncement, scenes::GameFocusTarget},
+                             {[](host::Engine&) {
+                                  language::UseSystemLanguage();
+                                  GameSound::SetClips(GameSound::Synthesised());
+                              },
+                              [](host::Engine& engine) { platform::web::InstallWebRecord(engine); },
+                              [](host::Engine& engine) { engine.LoadSceneNow(scenes::kTitleScreenScene); }});
     return 0;
 }

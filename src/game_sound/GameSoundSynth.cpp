@@ -18,25 +18,50 @@ double Pitch(int midi) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-/// A struck note's loudness: a few milliseconds of attack (no click), an exponential decay, and a
-/// short release into silence at the note's very end.
-double Strike(double t, double length, double decay) {
+/// A struck note's loudness without its decay: a few milliseconds of attack (no click) and a short
+/// release into silence at the note's very end.
+double Envelope(double t, double length) {
     if (t < 0 || t >= length) return 0;
     const double attack = std::min(1.0, t / 0.004);
     const double release = std::min(1.0, (length - t) / 0.03);
-    return attack * std::exp(-t * decay) * release;
+    return attack * release;
 }
 
-/// Adds a bell-like note (a fundamental with soft, quickly fading overtones) into `mix`.
+// The notes run through their samples with recurrences instead of a sine and three exponentials per
+// sample (the page makes these sounds at start, on a phone): a turning phasor gives the sine and
+// cosine of the phase, the sines of its multiples follow from them, and each decay is one product per
+// sample. Every kResync samples they are computed afresh, so rounding cannot drift.
+constexpr std::size_t kResync = 512;
+
+/// Adds a bell-like note (a fundamental with soft, quickly fading overtones, and an exponential
+/// decay) into `mix`.
 void AddBell(std::vector<double>& mix, double start, double length, double frequency, double gain,
              double decay) {
     const std::size_t first = Frames(start);
+    const double step = kTwoPi * frequency / kSynthRate;
+    const double turnC = std::cos(step), turnS = std::sin(step);
+    const double fall = std::exp(-decay / kSynthRate), fall6 = std::exp(-6.0 / kSynthRate),
+                 fall10 = std::exp(-10.0 / kSynthRate);
+    double c = 1, s = 0, loud = 1, over2 = 1, over3 = 1;
     for (std::size_t i = 0, n = Frames(length); i < n && first + i < mix.size(); ++i) {
         const double t = static_cast<double>(i) / kSynthRate;
-        const double phase = kTwoPi * frequency * t;
-        const double tone = std::sin(phase) + 0.35 * std::exp(-t * 6.0) * std::sin(2 * phase) +
-                            0.12 * std::exp(-t * 10.0) * std::sin(3 * phase);
-        mix[first + i] += gain * Strike(t, length, decay) * tone;
+        if (i % kResync == 0) {
+            const double phase = step * static_cast<double>(i);
+            c = std::cos(phase);
+            s = std::sin(phase);
+            loud = std::exp(-t * decay);
+            over2 = std::exp(-t * 6.0);
+            over3 = std::exp(-t * 10.0);
+        }
+        const double sin2 = 2 * s * c, sin3 = s * (3 - 4 * s * s);
+        const double tone = s + 0.35 * over2 * sin2 + 0.12 * over3 * sin3;
+        mix[first + i] += gain * Envelope(t, length) * loud * tone;
+        const double next = c * turnC - s * turnS;
+        s = s * turnC + c * turnS;
+        c = next;
+        loud *= fall;
+        over2 *= fall6;
+        over3 *= fall10;
     }
 }
 
@@ -44,13 +69,18 @@ void AddBell(std::vector<double>& mix, double start, double length, double frequ
 /// pitch, which reads as "not quite" without sounding like an alarm.
 void AddHollow(std::vector<double>& mix, double start, double length, double frequency, double gain) {
     const std::size_t first = Frames(start);
-    double phase = 0;
+    const double fall = std::exp(-4.0 / kSynthRate);
+    double phase = 0, loud = 1;
     for (std::size_t i = 0, n = Frames(length); i < n && first + i < mix.size(); ++i) {
         const double t = static_cast<double>(i) / kSynthRate;
+        if (i % kResync == 0) loud = std::exp(-t * 4.0);
         const double f = frequency * (1.0 - 0.03 * t / length);
         phase += kTwoPi * f / kSynthRate;
-        const double tone = std::sin(phase) + 0.2 * std::sin(3 * phase) + 0.05 * std::sin(5 * phase);
-        mix[first + i] += gain * Strike(t, length, 4.0) * tone;
+        const double s = std::sin(phase), s2 = s * s;
+        const double sin3 = s * (3 - 4 * s2), sin5 = s * (5 - 20 * s2 + 16 * s2 * s2);
+        const double tone = s + 0.2 * sin3 + 0.05 * sin5;
+        mix[first + i] += gain * Envelope(t, length) * loud * tone;
+        loud *= fall;
     }
 }
 

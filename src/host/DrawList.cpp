@@ -80,19 +80,36 @@ bool MayBeSeen(const DrawCommand& command, Vec2 canvas) {
     return !(b.maxX < 0.0f || b.maxY < 0.0f || b.minX > canvas.x || b.minY > canvas.y);
 }
 
+bool HidesCanvas(const DrawCommand& command, Vec2 canvas) {
+    const auto* r = std::get_if<DrawRect>(&command);
+    // Every test is written so that a NaN fails it.
+    if (!r || r->rotation != 0.0f || !(r->cornerRadius <= 0.0f) || !(r->fill >= 1.0f) ||
+        !(r->color.a >= 1.0f))
+        return false;
+    const float halfW = std::fabs(r->size.x) / 2, halfH = std::fabs(r->size.y) / 2;
+    return r->center.x - halfW <= 0.0f && r->center.x + halfW >= canvas.x && r->center.y - halfH <= 0.0f &&
+           r->center.y + halfH >= canvas.y;
+}
+
 namespace {
 constexpr float kHair = 1.0f / 32;        // canvas units
 constexpr float kTurnHair = 0.01f;        // degrees
 constexpr float kFillHair = 1.0f / 1000;  // of the whole
 
 // Written so that NaN on either side never matches a number (as == would not).
-bool Near(float a, float b, float hair) { return a == b || std::fabs(a - b) <= hair; }
-bool Near(Vec2 a, Vec2 b, float hair) { return Near(a.x, b.x, hair) && Near(a.y, b.y, hair); }
+bool Near(float a, float b, float hair) {
+    return a == b || std::fabs(a - b) <= hair;
+}
+bool Near(Vec2 a, Vec2 b, float hair) {
+    return Near(a.x, b.x, hair) && Near(a.y, b.y, hair);
+}
 
 bool Alike(const DrawRect& a, const DrawRect& b) {
-    return Near(a.center, b.center, kHair) && Near(a.size, b.size, kHair) && Near(a.rotation, b.rotation, kTurnHair) &&
-           a.color == b.color && Near(a.cornerRadius, b.cornerRadius, kHair) && Near(a.fill, b.fill, kFillHair) &&
-           a.fillOrigin == b.fillOrigin && a.outline == b.outline && Near(a.outlineWidth, b.outlineWidth, kHair);
+    return Near(a.center, b.center, kHair) && Near(a.size, b.size, kHair) &&
+           Near(a.rotation, b.rotation, kTurnHair) && a.color == b.color &&
+           Near(a.cornerRadius, b.cornerRadius, kHair) && Near(a.fill, b.fill, kFillHair) &&
+           a.fillOrigin == b.fillOrigin && a.outline == b.outline &&
+           Near(a.outlineWidth, b.outlineWidth, kHair);
 }
 bool Alike(const DrawText& a, const DrawText& b) {
     return Near(a.center, b.center, kHair) && Near(a.box, b.box, kHair) && a.text == b.text &&
@@ -100,7 +117,8 @@ bool Alike(const DrawText& a, const DrawText& b) {
            Near(a.rotation, b.rotation, kTurnHair) && a.bold == b.bold;
 }
 bool Alike(const DrawPolyline& a, const DrawPolyline& b) {
-    if (a.points.size() != b.points.size() || !Near(a.width, b.width, kHair) || !(a.color == b.color)) return false;
+    if (a.points.size() != b.points.size() || !Near(a.width, b.width, kHair) || !(a.color == b.color))
+        return false;
     for (std::size_t i = 0; i < a.points.size(); ++i)
         if (!Near(a.points[i], b.points[i], kHair)) return false;
     return true;
@@ -108,7 +126,8 @@ bool Alike(const DrawPolyline& a, const DrawPolyline& b) {
 }  // namespace
 
 bool LooksTheSame(const DrawList& a, const DrawList& b) {
-    if (!(a.clearColor == b.clearColor) || a.canvasHeight != b.canvasHeight || a.commands.size() != b.commands.size())
+    if (!(a.clearColor == b.clearColor) || a.canvasHeight != b.canvasHeight ||
+        a.commands.size() != b.commands.size())
         return false;
     for (std::size_t i = 0; i < a.commands.size(); ++i) {
         const bool alike = std::visit(

@@ -67,6 +67,11 @@ struct DrawList {
 /// as seen (the renderers decide what it shows).
 bool MayBeSeen(const DrawCommand& command, Vec2 canvas);
 
+/// Whether this command paints every pixel of a canvas of this size opaquely: an upright rectangle
+/// with square corners, fully filled, fully opaque, reaching past every edge. Nothing drawn before it
+/// can be seen.
+bool HidesCanvas(const DrawCommand& command, Vec2 canvas);
+
 /// Whether two lists draw pictures no one can tell apart: the same commands with the same texts,
 /// colours and kinds, and places, sizes and turns within a hair (1/32 canvas unit, 1/100 degree,
 /// 1/1000 of a fill) of each other. A platform compares the next list with the one on screen this

@@ -97,11 +97,16 @@ void UiService::CollectVisible() {
 }
 
 std::vector<Widget*> UiService::WidgetsInDrawOrder() {
-    CollectVisible();
     std::vector<Widget*> out;
+    WidgetsInDrawOrder(out);
+    return out;
+}
+
+void UiService::WidgetsInDrawOrder(std::vector<Widget*>& out) {
+    CollectVisible();
+    out.clear();
     for (const Entry& e : order_)
         if (Widget* w = e.element->AsWidget()) out.push_back(w);
-    return out;
 }
 
 Widget* UiService::HitTest(Vec2 p) {
@@ -188,6 +193,14 @@ void UiService::OnDraw(DrawList& out) {
     out.commands.erase(std::remove_if(out.commands.begin() + static_cast<std::ptrdiff_t>(first), out.commands.end(),
                                       [&](const DrawCommand& c) { return !MayBeSeen(c, canvas); }),
                        out.commands.end());
+    // Beneath an opaque layer over the whole canvas (a fade at its darkest) nothing shows: what it
+    // hides is left out, so that frame costs one rectangle to draw and to compare.
+    for (std::size_t i = out.commands.size(); i-- > first;) {
+        if (!HidesCanvas(out.commands[i], canvas)) continue;
+        out.commands.erase(out.commands.begin() + static_cast<std::ptrdiff_t>(first),
+                           out.commands.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
 }
 
 Widget* UiService::FindWidget(std::string_view nameOrPath) {

@@ -8,8 +8,9 @@
 //
 // The order is kept between frames and rebuilt only when the hierarchy changed (HierarchyVersion),
 // an element came or went, or a drawn element's sortOrder changed, so a static screen is not walked
-// and sorted each frame. Draw commands that lie wholly outside the canvas are left out: what cannot
-// be seen never makes a frame differ from the one on screen.
+// and sorted each frame. Draw commands that lie wholly outside the canvas, and those beneath an opaque
+// rectangle over the whole canvas (HidesCanvas), are left out: what cannot be seen never makes a
+// frame differ from the one on screen.
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,13 @@ class UiElement : public Component {
     virtual void BeforeDraw() { noBeforeDraw_ = true; }
     /// Whether a pointer press at this canvas point lands on this element.
     virtual bool CatchesPointerAt(Vec2) const { return false; }
+
+  public:
     /// The widget side of this element, if any (avoids dynamic casts in the per-frame paths).
     virtual Widget* AsWidget() { return nullptr; }
     virtual Selectable* AsSelectable() { return nullptr; }
+
+  protected:
 
     /// Camera of the engine this element lives in: canvas units per metre and the view centre.
     struct CameraView {
@@ -76,6 +81,8 @@ class UiService : public EngineService {
 
     /// The widgets that would be drawn now (active object, enabled component), in draw order.
     std::vector<Widget*> WidgetsInDrawOrder();
+    /// The same into `out` (cleared first), reusing its storage.
+    void WidgetsInDrawOrder(std::vector<Widget*>& out);
     /// The topmost widget catching the pointer at this canvas point, or nullptr.
     Widget* HitTest(Vec2 canvasPoint);
     /// The first drawn widget on the first active object found by this name or '/'-path: a button or

@@ -9,6 +9,10 @@
 
 namespace host {
 
+class Label;
+class Image;
+class Toggle;
+
 /// Base of every widget: a rectangle centred on its object.
 ///
 /// Screen space (`worldSpace` false): the object's world position is the centre in canvas units and
@@ -31,8 +35,13 @@ class Widget : public UiElement {
     /// contains nothing.
     bool ContainsScreenPoint(Vec2 p) const;
 
-  protected:
     Widget* AsWidget() override { return this; }
+    /// The widget as its kind, or nullptr (for code that looks at every widget each frame).
+    virtual Label* AsLabel() { return nullptr; }
+    virtual Image* AsImage() { return nullptr; }
+    virtual Toggle* AsToggle() { return nullptr; }
+
+  protected:
     /// Canvas units per unit of this widget's lengths (camera and object scale applied; the vertical
     /// scale is used for lengths that have no direction, such as a font size).
     Vec2 LengthScale() const;
@@ -49,6 +58,7 @@ class Label : public Widget {
 
     void SetText(std::string t) { text = std::move(t); }
     const std::string& Text() const { return text; }
+    Label* AsLabel() override { return this; }
 
   protected:
     void Emit(DrawList& out) const override;
@@ -72,6 +82,7 @@ class Image : public Widget {
 
     /// The colour as drawn: `color` times `tint`.
     Color DrawnColor() const;
+    Image* AsImage() override { return this; }
 
   protected:
     void Emit(DrawList& out) const override;
@@ -93,10 +104,10 @@ class Selectable : public Widget {
     bool IsPressed() const { return pressed_; }
     /// The tint for the current state: disabled, then pressed, then hovered, else normal.
     Color StateColor() const;
+    Selectable* AsSelectable() override { return this; }
 
   protected:
     friend class UiService;
-    Selectable* AsSelectable() override { return this; }
     bool CatchesPointerAt(Vec2 p) const override { return ContainsScreenPoint(p); }
     void Emit(DrawList&) const override {}
     void BeforeDraw() override;
@@ -137,6 +148,7 @@ class Toggle : public Selectable {
     void SetIsOn(bool on);
     /// Changes the state without calling `onValueChanged`.
     void SetIsOnWithoutNotify(bool on);
+    Toggle* AsToggle() override { return this; }
 
   protected:
     Image* TintTarget() const override { return background.Get(); }

@@ -1,6 +1,7 @@
 // What the UI service keeps between frames: the draw order and the objects' world transforms are
 // reused while nothing changed, so every change that matters must show in the very next draw list
-// and hit test; and draw commands wholly off the canvas are left out while their objects live on.
+// and hit test; and draw commands wholly off the canvas, or beneath an opaque layer over all of it,
+// are left out while their objects live on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -287,6 +288,49 @@ TEST(DrawCache, OnlyCommandsWhollyOffTheCanvasAreLeftOut) {
     for (const Case& c : cases) EXPECT_EQ(host::MayBeSeen(c.command, canvas), c.seen) << c.name;
     EXPECT_FALSE(host::MayBeSeen(rect({240, 1000}, {10, 10}), canvas));
     EXPECT_TRUE(host::MayBeSeen(rect({240, 1000}, {10, 10}), {480, 1200})) << "a taller canvas sees more";
+}
+
+// Beneath an opaque layer over the whole canvas (a fade at its darkest) nothing is drawn; anything
+// less than that (some transparency, a gap at an edge, rounded corners, a turn) hides nothing.
+TEST(DrawCache, WhatAnOpaqueLayerHidesIsLeftOut) {
+    Screen s;
+    SceneObject& veil = s.engine.PersistentScene().CreateObject("Veil");
+    veil.SetPosition({240, 427, 0});
+    auto& image = veil.AddComponent<Image>();
+    image.size = {480, 854};
+    image.color = {0, 0, 0, 1};
+    SceneObject& late = s.engine.PersistentScene().CreateObject("Late");
+    late.SetPosition({240, 700, 0});
+    late.AddComponent<Label>().SetText("late");
+    EXPECT_EQ(s.Texts(), (std::vector<std::string>{"late"})) << "only what is drawn after the veil";
+    EXPECT_EQ(s.Draw().commands.size(), 2u);
+
+    const std::vector<std::string> all{"back", "front", "other", "late"};
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"not quite opaque", [&] { image.color.a = 0.99f; }},
+        {"a gap at the top", [&] { image.size = {480, 852}; }},
+        {"rounded corners", [&] { image.cornerRadius = 4; }},
+        {"turned a little", [&] { veil.SetLocalRotation(0.5f); }},
+        {"partly filled", [&] { image.fillAmount = 0.99f; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(s.Texts(), all) << c.name;
+        image.color.a = 1;
+        image.size = {480, 854};
+        image.cornerRadius = 0;
+        veil.SetLocalRotation(0);
+        image.fillAmount = 1;
+        EXPECT_EQ(s.Texts(), (std::vector<std::string>{"late"})) << "after " << c.name;
+    }
+    image.size = {600, 1000};  // bigger than the canvas hides it all the same
+    EXPECT_EQ(s.Texts(), (std::vector<std::string>{"late"}));
+    s.engine.SetCanvasHeight(1100);  // a taller canvas shows past the veil's top
+    EXPECT_EQ(s.Texts(), all);
 }
 
 // What the platforms compare the next picture with the shown one by: the same picture within a hair.

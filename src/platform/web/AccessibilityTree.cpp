@@ -76,52 +76,110 @@ std::uint32_t AccessibilityTree::IdOf(Widget& w) {
     return nextId_++;
 }
 
+namespace {
+enum InputFlag : std::uint8_t {
+    kIsLabel = 1,
+    kIsSelectable = 2,
+    kIsToggle = 4,
+    kCatches = 8,   // an image that catches the pointer (selectables always do)
+    kVisible = 16,  // a label with some alpha
+    kInteractable = 32,
+    kOn = 64,
+};
+
+void AppendText(std::string& out, const std::string& text) {
+    out += std::to_string(text.size());
+    out += ':';
+    out += text;
+}
+}  // namespace
+
+void AccessibilityTree::Collect(host::UiService& ui, Inputs& out) {
+    out.hierarchy = host::HierarchyVersion();
+    out.canvas = ui.Owner() ? ui.Owner()->CanvasSize() : host::Vec2{host::kCanvasWidth, host::kCanvasHeight};
+    out.texts.clear();
+    std::vector<Widget*> drawn;
+    drawn.swap(drawn_);
+    ui.WidgetsInDrawOrder(drawn);
+    out.widgets.clear();
+    for (Widget* w : drawn) {
+        Input in{w, w->ScreenRect(), w->ScreenRotation(), 0};
+        if (Selectable* s = w->AsSelectable()) {
+            in.flags |= kIsSelectable;
+            if (s->interactable) in.flags |= kInteractable;
+            if (Toggle* t = w->AsToggle()) {
+                in.flags |= kIsToggle;
+                if (t->isOn) in.flags |= kOn;
+            }
+            AppendText(out.texts, s->Object().Name());
+        } else if (Label* l = w->AsLabel()) {
+            in.flags |= kIsLabel;
+            if (l->color.a > 0.0f) in.flags |= kVisible;
+            AppendText(out.texts, l->text);
+        } else if (host::Image* image = w->AsImage()) {
+            if (image->raycastTarget) in.flags |= kCatches;
+        }
+        out.widgets.push_back(in);
+    }
+    drawn_.swap(drawn);
+}
+
 bool AccessibilityTree::Update(host::UiService& ui) {
     // Forget widgets that are gone, so the list stays as long as what is on screen.
     known_.erase(std::remove_if(known_.begin(), known_.end(), [](const Known& k) { return !k.widget; }),
                  known_.end());
+    Collect(ui, scratch_);
+    if (built_ && scratch_ == inputs_) return false;
+    std::swap(scratch_, inputs_);
+    built_ = true;
+    const std::vector<AccessibleNode> before = std::move(nodes_);
+    Rebuild();
+    return nodes_ != before;
+}
 
-    std::vector<AccessibleNode> nodes;
-    const host::Vec2 canvas =
-        ui.Owner() ? ui.Owner()->CanvasSize() : host::Vec2{host::kCanvasWidth, host::kCanvasHeight};
-    const std::vector<Widget*> widgets = ui.WidgetsInDrawOrder();
-    for (Widget* w : widgets) {
+void AccessibilityTree::Rebuild() {
+    nodes_.clear();
+    const std::vector<Input>& widgets = inputs_.widgets;
+    // The pointer catchers in draw order: a hit test is the last of them containing the point.
+    std::vector<std::size_t> catchers;
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+        if (widgets[i].flags & (kIsSelectable | kCatches)) catchers.push_back(i);
+    const auto topAt = [&](host::Vec2 p) -> std::ptrdiff_t {
+        for (auto it = catchers.rbegin(); it != catchers.rend(); ++it)
+            if (widgets[*it].widget->ContainsScreenPoint(p)) return static_cast<std::ptrdiff_t>(*it);
+        return -1;
+    };
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const Input& in = widgets[i];
+        Widget* w = in.widget;
+        if (!OnCanvas(in.rect, inputs_.canvas)) continue;
         AccessibleNode n;
-        const host::Rect rect = w->ScreenRect();
-        if (!OnCanvas(rect, canvas)) continue;
-        Widget* top = ui.HitTest(rect.center);
-        if (auto* s = dynamic_cast<Selectable*>(w)) {
+        const std::ptrdiff_t top = topAt(in.rect.center);
+        if (Selectable* s = w->AsSelectable()) {
             // Covered when a press at its centre would go elsewhere (or nowhere).
-            if (!top || OwningSelectable(*top) != s) continue;
+            if (top < 0 || OwningSelectable(*widgets[static_cast<std::size_t>(top)].widget) != s) continue;
             n.name = AccessibleName(*s);
             n.disabled = !s->interactable;
-            if (auto* t = dynamic_cast<Toggle*>(s)) {
+            if (Toggle* t = w->AsToggle()) {
                 n.role = AccessibleRole::CheckBox;
                 n.checked = t->isOn;
             } else {
                 n.role = AccessibleRole::Button;
             }
-        } else if (auto* l = dynamic_cast<Label*>(w)) {
+        } else if (Label* l = w->AsLabel()) {
             if (l->text.empty() || !(l->color.a > 0.0f) || OwningSelectable(*l)) continue;
             // A label never catches the pointer itself: anything catching it at its centre and drawn
             // later lies on top of it.
-            if (top) {
-                const auto self = std::find(widgets.begin(), widgets.end(), w);
-                const auto cover = std::find(widgets.begin(), widgets.end(), top);
-                if (cover > self) continue;
-            }
+            if (top > static_cast<std::ptrdiff_t>(i)) continue;
             n.role = AccessibleRole::Text;
             n.name = AsRead(l->text);
         } else {
             continue;
         }
-        n.rect = Rounded(rect);
+        n.rect = Rounded(in.rect);
         n.id = IdOf(*w);
-        nodes.push_back(std::move(n));
+        nodes_.push_back(std::move(n));
     }
-    if (nodes == nodes_) return false;
-    nodes_ = std::move(nodes);
-    return true;
 }
 
 std::uint32_t AccessibilityTree::NodeIdOf(const Widget& w) const {

@@ -38,11 +38,15 @@ std::string AccessibleName(const host::Selectable& selectable);
 
 /// Keeps the node list of one UI service between frames.
 class AccessibilityTree {
-public:
-    /// Rebuilds the nodes from the widgets in draw order. Left out: widgets off the canvas, fully
-    /// transparent or empty labels, labels that caption a button or toggle (they are its name), and
-    /// anything whose centre lies beneath another widget that catches the pointer (under a fade or
-    /// a dimmed panel), since a press there would not reach it. Returns whether the list changed.
+  public:
+    /// Brings the nodes up to date with the widgets in draw order. Left out: widgets off the canvas,
+    /// fully transparent or empty labels, labels that caption a button or toggle (they are its name),
+    /// and anything whose centre lies beneath another widget that catches the pointer (under a fade
+    /// or a dimmed panel), since a press there would not reach it. Returns whether the list changed.
+    ///
+    /// Cheap when nothing it reads has changed: every input of the list (each drawn widget, its box
+    /// and turn, its text, name and state, the hierarchy and the canvas) is compared with the last
+    /// build's, and only a difference rebuilds the nodes and their hit tests.
     bool Update(host::UiService& ui);
     const std::vector<AccessibleNode>& Nodes() const { return nodes_; }
     /// The id of the node that mirrors this widget in the current list, 0 when it has none.
@@ -52,9 +56,30 @@ public:
     /// (x, y the centre, all four whole canvas units), the form the page reads.
     std::string ToJson() const;
 
-private:
+  private:
     std::uint32_t IdOf(host::Widget& w);
+    /// What one drawn widget gives the list, exactly.
+    struct Input {
+        host::Widget* widget;
+        host::Rect rect;
+        float rotation;
+        std::uint8_t flags;  // kind and state bits
+        bool operator==(const Input&) const = default;
+    };
+    /// Every input of the list; equal inputs give equal nodes.
+    struct Inputs {
+        std::uint64_t hierarchy = 0;
+        host::Vec2 canvas{0, 0};
+        std::vector<Input> widgets;
+        std::string texts;  // label texts and selectable object names, each behind its length
+        bool operator==(const Inputs&) const = default;
+    };
+    void Collect(host::UiService& ui, Inputs& out);
+    void Rebuild();
 
+    Inputs inputs_, scratch_;
+    bool built_ = false;
+    std::vector<host::Widget*> drawn_;  // storage kept between frames
     std::vector<AccessibleNode> nodes_;
     struct Known {
         host::Ref<host::Widget> widget;

@@ -1,11 +1,14 @@
 #include "platform/web/WebApp.hpp"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/Audio.hpp"
 #include "host/Locale.hpp"
@@ -34,19 +37,21 @@ namespace {
 struct App {
     std::unique_ptr<host::Engine> engine;
     std::unique_ptr<WebSession> session;
+    WebAppConfig config;
+    std::vector<SetupStep> steps;
+    std::size_t nextStep = 0;
+    /// The first frame, run in a task of its own and painted in the next one.
+    std::optional<FrameResult> first;
     double lastTime = -1;
 };
 App* g_app = nullptr;
 
-EM_BOOL Tick(double timeMs, void*) {
-    App& app = *g_app;
-    const double dt = app.lastTime < 0 ? 0.0 : (timeMs - app.lastTime) / 1000.0;
-    app.lastTime = timeMs;
-    const FrameResult r = app.session->Frame(static_cast<float>(dt));
+/// Hands a frame's changes to the page. False once the game has quit.
+bool Report(App& app, const FrameResult& r) {
     if (r.display) fc_js_display(r.display->width, r.display->height, r.display->fullscreen ? 1 : 0);
     if (r.quit) {
         fc_js_quit();
-        return EM_FALSE;
+        return false;
     }
     if (r.drawChanged) {
         const EncodedDrawList& d = app.session->Drawing();
@@ -57,18 +62,70 @@ EM_BOOL Tick(double timeMs, void*) {
     if (r.announcementChanged) fc_js_announce(app.session->Announcement().c_str());
     if (r.focusChanged) fc_js_focus(app.session->FocusId());
     if (r.languageChanged) fc_js_language(app.session->Language().c_str());
-    return EM_TRUE;
+    return true;
+}
+
+EM_BOOL Tick(double timeMs, void*) {
+    App& app = *g_app;
+    const double dt = app.lastTime < 0 ? 0.0 : (timeMs - app.lastTime) / 1000.0;
+    app.lastTime = timeMs;
+    return Report(app, app.session->Frame(static_cast<float>(dt))) ? EM_TRUE : EM_FALSE;
+}
+
+/// Runs the next setup step, and after the last one the first frame, each in a task of its own.
+void Continue(void*) {
+    App& app = *g_app;
+    if (app.nextStep < app.steps.size()) {
+        try {
+            app.steps[app.nextStep++](*app.engine);
+        } catch (const std::exception& e) {
+            const std::string message = std::string("Flash Cards could not start: ") + e.what();
+            host::Log::Error(message);
+            fc_js_fatal(message.c_str());
+            return;
+        }
+        emscripten_set_timeout(Continue, 0, nullptr);
+        return;
+    }
+    if (!app.session) {
+        app.steps.clear();
+        app.session = std::make_unique<WebSession>(*app.engine, std::move(app.config.announce),
+                                                   std::move(app.config.focus));
+        fc_js_start();
+        app.first = app.session->Frame(0.0f);
+        emscripten_set_timeout(Continue, 0, nullptr);
+        return;
+    }
+    // The first frame's picture is painted in a task of its own, and its accessibility list,
+    // announcement and language reach the page in the next; from then on the frames run.
+    FrameResult& first = *app.first;
+    if (first.drawChanged) {
+        FrameResult picture;
+        picture.drawChanged = true;
+        first.drawChanged = false;
+        Report(app, picture);
+        emscripten_set_timeout(Continue, 0, nullptr);
+        return;
+    }
+    const FrameResult rest = first;
+    app.first.reset();
+    if (Report(app, rest)) emscripten_request_animation_frame_loop(Tick, nullptr);
 }
 
 }  // namespace
 
-void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& setup) {
+void RunWebApp(WebAppConfig config, const SetupStep& setup) {
+    RunWebApp(std::move(config), std::vector<SetupStep>{setup});
+}
+
+void RunWebApp(WebAppConfig config, std::vector<SetupStep> steps) {
     // Each log entry reaches the console in one call, however many lines it has: on stderr every
     // line of the deck's JSON would be a call of its own, thousands of them for a big deck.
     static const bool logToPage = [] {
         host::Log::SetConsoleEnabled(false);
-        host::Log::AddSink(
-            [](host::LogLevel level, const std::string& text) { fc_js_log(host::LogLevelName(level), text.c_str()); });
+        host::Log::AddSink([](host::LogLevel level, const std::string& text) {
+            fc_js_log(host::LogLevelName(level), text.c_str());
+        });
         return true;
     }();
     (void)logToPage;
@@ -83,18 +140,10 @@ void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& se
     app->engine = std::make_unique<host::Engine>();
     // A page cannot resize the phone it is shown on; on a desktop it only limits the canvas.
     app->engine->SetWindowResizable(false);
-    try {
-        if (setup) setup(*app->engine);
-    } catch (const std::exception& e) {
-        const std::string message = std::string("Flash Cards could not start: ") + e.what();
-        host::Log::Error(message);
-        fc_js_fatal(message.c_str());
-        return;
-    }
-    app->session = std::make_unique<WebSession>(*app->engine, std::move(config.announce), std::move(config.focus));
+    app->config = std::move(config);
+    app->steps = std::move(steps);
     g_app = app.release();  // lives as long as the page
-    fc_js_start();
-    emscripten_request_animation_frame_loop(Tick, nullptr);
+    emscripten_set_timeout(Continue, 0, nullptr);
 }
 
 }  // namespace platform::web
@@ -103,24 +152,26 @@ void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& se
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void fc_web_pointer(int phase, float x, float y) {
     using platform::web::PointerPhase;
-    if (!platform::web::g_app || phase < 0 || phase > 4) return;
+    if (!platform::web::g_app || !platform::web::g_app->session || phase < 0 || phase > 4) return;
     platform::web::g_app->session->Pointer(static_cast<PointerPhase>(phase), x, y);
 }
 EMSCRIPTEN_KEEPALIVE int fc_web_key(int down, const char* code, const char* key) {
-    if (!platform::web::g_app || !code || !key) return 0;
+    if (!platform::web::g_app || !platform::web::g_app->session || !code || !key) return 0;
     return platform::web::g_app->session->KeyEvent(down != 0, code, key) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE void fc_web_release_keys() {
-    if (platform::web::g_app) platform::web::g_app->session->ReleaseAllKeys();
+    if (platform::web::g_app && platform::web::g_app->session)
+        platform::web::g_app->session->ReleaseAllKeys();
 }
 EMSCRIPTEN_KEEPALIVE int fc_web_activate(unsigned id) {
-    if (!platform::web::g_app) return 0;
+    if (!platform::web::g_app || !platform::web::g_app->session) return 0;
     return platform::web::g_app->session->Activate(id) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE void fc_web_invalidate() {
-    if (platform::web::g_app) platform::web::g_app->session->Invalidate();
+    if (platform::web::g_app && platform::web::g_app->session) platform::web::g_app->session->Invalidate();
 }
 EMSCRIPTEN_KEEPALIVE void fc_web_canvas_height(float height) {
-    if (platform::web::g_app) platform::web::g_app->session->SetCanvasHeight(height);
+    if (platform::web::g_app && platform::web::g_app->session)
+        platform::web::g_app->session->SetCanvasHeight(height);
 }
 }

@@ -5,6 +5,7 @@
 // page's accessibility tree (the page's lang attribute follows the game's language). The game's
 // main() is one call to RunWebApp. Emscripten builds only.
 #include <functional>
+#include <vector>
 
 #include "host/Engine.hpp"
 #include "platform/web/WebSession.hpp"
@@ -18,9 +19,20 @@ struct WebAppConfig {
     WebSession::FocusTarget focus;
 };
 
-/// Creates the engine, runs `setup` on it (register scenes, load the first one) and starts the
-/// animation-frame loop; returns at once, leaving the engine running for the page's lifetime (until
-/// the game quits). A setup that throws logs one error, shows it on the page and starts nothing.
-void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& setup);
+/// One part of a game's start (take the language, open the record, load the first scene...).
+using SetupStep = std::function<void(host::Engine&)>;
+
+/// Creates the engine, runs the setup steps on it in order (register scenes, load the first one) and
+/// starts the animation-frame loop; returns at once, leaving the engine running for the page's
+/// lifetime (until the game quits). A step that throws logs one error, shows it on the page and
+/// starts nothing more.
+///
+/// Each step runs in a task of its own, and so does the game's work of the first frame, which the
+/// first animation frame then paints: a page is not answering its input while one task runs, and a
+/// phone compiles the game's code as it first runs, so the start is cut into pieces that each keep
+/// well within a frame's worth of a slow phone's time. The frames themselves run as always.
+void RunWebApp(WebAppConfig config, std::vector<SetupStep> steps);
+/// The same with one step.
+void RunWebApp(WebAppConfig config, const SetupStep& setup);
 
 }  // namespace platform::web

@@ -5,11 +5,11 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
-# A phone downloads every byte before the first frame: the release build is optimised for size, its
-# final wasm pass for size above all (a frame of the game is a few microseconds either way).
-# Link-time optimisation lets the linker drop and fold across the libraries.
-set(CMAKE_C_FLAGS_RELEASE "-Os -flto -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -flto -DNDEBUG")
+# A phone downloads every byte before the first frame: the release build is optimised for size above
+# all, in the compiler as in the final wasm pass (a frame of the game is a few microseconds either
+# way). Link-time optimisation lets the linker drop and fold across the libraries.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 add_link_options("$<$<CONFIG:Release>:-Oz>" "$<$<CONFIG:Release>:-flto>")
 
 include(${CMAKE_CURRENT_LIST_DIR}/WebBox2D.cmake)

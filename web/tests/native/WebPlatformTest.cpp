@@ -2,6 +2,8 @@
 // page mirrors, the draw-list form the canvas code reads, and the frame session between them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -184,6 +186,38 @@ TEST_F(WebScreenTest, ReportsChangesOnlyAndKeepsIdsWhileWidgetsLive) {
     Update();
     ASSERT_NE(Node("Play"), nullptr);
     EXPECT_NE(Node("Play")->id, playId);
+}
+
+// The list is rebuilt only when one of its inputs changed: each kind of input, changed alone between
+// two frames, reaches the list (and an unchanged screen rebuilds nothing).
+TEST_F(WebScreenTest, FollowsEveryInputOfTheList) {
+    BuildScreen();
+    ASSERT_TRUE(Update());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> seen;
+    };
+    const Case cases[] = {
+        {"a label moved", [&] { title->Object().SetPosition({240, 700, 0}); },
+         [&] { return Node("Flash Cards") && Node("Flash Cards")->rect.center.y == 700; }},
+        {"a label's text", [&] { title->text = "Times Tables"; }, [&] { return Node("Times Tables") != nullptr; }},
+        {"a label made transparent", [&] { title->color.a = 0; }, [&] { return Node("Times Tables") == nullptr; }},
+        {"a button disabled", [&] { play->interactable = false; }, [&] { return Node("Play")->disabled; }},
+        {"a key's object renamed", [&] { key7->Object().SetName("Key 8"); }, [&] { return Node("8") != nullptr; }},
+        {"a toggle's field set", [&] { toggle->isOn = true; }, [&] { return Node("Negative answers")->checked; }},
+        {"an object hidden", [&] { play->Object().SetActive(false); }, [&] { return Node("Play") == nullptr; }},
+        {"the canvas grown over a widget", [&] { MakeLabel("High", {240, 1000}, "Up here"); },
+         [&] { return Node("Up here") == nullptr; }},
+        {"", [&] { engine.SetCanvasHeight(1100); }, [&] { return Node("Up here") != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        engine.Frame({}, kDt);
+        tree.Update(ui);
+        EXPECT_TRUE(c.seen()) << c.what;
+        EXPECT_FALSE(Update()) << c.what << ": nothing changed since";
+    }
 }
 
 TEST_F(WebScreenTest, LeavesOutWhatAPressCouldNotReach) {
