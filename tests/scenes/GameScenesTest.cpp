@@ -20,6 +20,7 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/MainLayout.hpp"
+#include "scenes/TitleLayout.hpp"
 
 namespace {
 
@@ -258,9 +259,9 @@ TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
         CheckReadableAndOnCanvas();
         covers("Backdrop Image");
         covers("Fade/Fade Image");
-        EXPECT_NEAR(rect("Title Screen/Number 1").center.y, 680 + extra, 0.5f);
-        EXPECT_NEAR(rect("Add").center.y, 408 + extra / 2, 0.5f);
-        EXPECT_NEAR(rect("Play").center.y, 146, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Number 1").center.y, scenes::title_layout::kNumberRowY[0] + extra, 0.5f);
+        EXPECT_NEAR(rect("Add").center.y, scenes::title_layout::kOperatorY + extra / 2, 0.5f);
+        EXPECT_NEAR(rect("Play").center.y, scenes::title_layout::kPlayCenter.y, 0.5f);
 
         Open("Main");
         CheckReadableAndOnCanvas();

@@ -1,6 +1,7 @@
 #pragma once
 // Turns SDL events into the host's input events: keys by what they type (keycode) with the physical
-// key (scancode) as the fallback for layouts whose letters SDL reports as other characters, the left
+// key (scancode) as the fallback for layouts whose letters SDL reports as other characters, typed
+// text (SDL_TEXTINPUT, after the keyboard layout and any input method) for a text entry, the left
 // mouse button and one finger as the single pointer, and the window's close as a quit request.
 #include <SDL.h>
 

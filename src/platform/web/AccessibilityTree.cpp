@@ -60,6 +60,7 @@ const char* AccessibleRoleName(AccessibleRole role) {
 }
 
 std::string AccessibleName(const Selectable& selectable) {
+    if (!selectable.accessibleName.empty()) return AsRead(selectable.accessibleName);
     const std::string& objectName = selectable.Object().Name();
     if (objectName.size() > 4 && objectName.compare(0, 4, "Key ") == 0) return objectName.substr(4);
     std::vector<Label*> labels;

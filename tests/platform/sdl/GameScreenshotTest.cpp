@@ -395,7 +395,7 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
     const RgbaImage title = shoot("title_screen_phone");
     EXPECT_TRUE(edgesAre(title, backdrop));
     EXPECT_GT(FindWidget("Title")->ScreenRect().center.y, tall - 60);
-    EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 80);
+    EXPECT_LT(FindWidget("Language Button")->ScreenRect().center.y, 80) << "the foot of the screen at the bottom";
 
     StartGame(8, "Add");
     const RgbaImage card = shoot("card_phone");
