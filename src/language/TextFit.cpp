@@ -1,6 +1,7 @@
 #include "language/TextFit.hpp"
 
 #include <algorithm>
+#include <vector>
 
 namespace language {
 
@@ -26,16 +27,23 @@ char32_t Next(std::string_view text, std::size_t& i) {
 float EmWidth(char32_t c) {
     if ((c >= 0x300 && c <= 0x36F) || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)) return 0.0f;  // marks
     if (c < 0x80) {
-        static constexpr std::string_view kNarrow = " !'(),-.:;I[]fijlrt|";
+        static constexpr std::string_view kNarrowest = "'.,:;Iijl|";
+        static constexpr std::string_view kNarrow = " !\"()-/[]frt";
         static constexpr std::string_view kWide = "%&@MWmw";
         const char a = static_cast<char>(c);
-        if (kNarrow.find(a) != std::string_view::npos) return 0.52f;
-        if (kWide.find(a) != std::string_view::npos) return 1.12f;
+        if (kNarrowest.find(a) != std::string_view::npos) return 0.40f;
+        if (kNarrow.find(a) != std::string_view::npos) return 0.54f;
+        if (kWide.find(a) != std::string_view::npos) return 1.13f;
         if (a >= 'A' && a <= 'Z') return 0.88f;
         return 0.74f;
     }
-    if (c < 0x2000) return 0.9f;  // accented letters and the other alphabets
-    return 1.3f;                  // symbols, ideographs, emoji (drawn from a wider fallback font)
+    if (c == 0xA0) return 0.54f;                            // no-break space
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return 0.88f;  // capitals with accents
+    if (c >= 0xDF && c <= 0xFF) return 0.76f;               // small letters with accents
+    if (c == 0x2026) return 1.02f;                          // "…"
+    if (c >= 0x25B0 && c <= 0x25C5) return 0.82f;           // the arrows the panels draw
+    if (c < 0x2000) return 0.9f;                            // other letters and alphabets
+    return 1.3f;  // symbols, ideographs, emoji (drawn from a wider fallback font)
 }
 
 }  // namespace
@@ -43,8 +51,8 @@ float EmWidth(char32_t c) {
 float EstimatedWidth(std::string_view text, float fontSize, bool bold) {
     float em = 0.0f;
     for (std::size_t i = 0; i < text.size();) em += EmWidth(Next(text, i));
-    // The regular face is about a tenth narrower than the bold one.
-    return em * fontSize * (bold ? 1.0f : 0.92f);
+    // The regular face is about an eighth narrower than the bold one.
+    return em * fontSize * (bold ? 1.0f : 0.88f);
 }
 
 std::string Ellipsized(std::string_view text, float width, float fontSize, bool bold) {
@@ -53,7 +61,7 @@ std::string Ellipsized(std::string_view text, float width, float fontSize, bool 
     float used = 0.0f;
     std::size_t end = 0;
     for (std::size_t i = 0; i < text.size();) {
-        used += EmWidth(Next(text, i)) * fontSize * (bold ? 1.0f : 0.92f);
+        used += EmWidth(Next(text, i)) * fontSize * (bold ? 1.0f : 0.88f);
         if (used > room) break;
         end = i;
     }
@@ -76,6 +84,58 @@ std::string InTwoLines(std::string_view text, float width, float fontSize, bool 
     }
     if (best == std::string_view::npos) return std::string(text);
     return std::string(text.substr(0, best)) + "\n" + std::string(text.substr(best + 1));
+}
+
+std::string Wrapped(std::string_view text, float width, float fontSize, bool bold, int maxLines) {
+    const auto fits = [&](std::string_view t) { return EstimatedWidth(t, fontSize, bold) <= width; };
+    if (maxLines <= 1) return Ellipsized(text, width, fontSize, bold);
+    // Two lines that balance, when they can.
+    if (maxLines == 2) {
+        const std::string two = InTwoLines(text, width, fontSize, bold);
+        const std::size_t cut = two.find('\n');
+        if (fits(std::string_view(two).substr(0, cut)) && (cut == std::string::npos || fits(std::string_view(two).substr(cut + 1))))
+            return two;
+    }
+    // Otherwise greedily, word by word.
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    bool cutShort = false;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        const std::string_view word = text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+        at = space == std::string_view::npos ? text.size() : space + 1;
+        const std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line = fits(word) ? std::string(word) : Ellipsized(word, width, fontSize, bold);
+        if (static_cast<int>(lines.size()) == maxLines) {
+            cutShort = true;
+            break;
+        }
+    }
+    if (!cutShort && !line.empty()) lines.push_back(line);
+    if (static_cast<int>(lines.size()) > maxLines) {
+        lines.resize(static_cast<std::size_t>(maxLines));
+        cutShort = true;
+    }
+    if (cutShort && !lines.empty()) {
+        // The text goes on: the last line says so.
+        std::string& last = lines.back();
+        while (!last.empty() && !fits(last + "…")) {
+            std::size_t end = last.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(last[end]) & 0xC0) == 0x80) --end;
+            last.erase(end);
+        }
+        while (!last.empty() && last.back() == ' ') last.pop_back();
+        last += "…";
+    }
+    std::string out;
+    for (const std::string& l : lines) out += (out.empty() ? "" : "\n") + l;
+    return out;
 }
 
 }  // namespace language

@@ -201,7 +201,7 @@ void PlayerPanelBehavior::SetMode(Mode mode) {
     if (mode == Mode::Confirming) {
         if (host::Label* q = parts_.question.Get()) {
             const std::string text = language::Text(deleteQuestionKey, {{"name", Record()->Current().name}});
-            q->text = language::InTwoLines(text, q->size.x, q->fontSize, q->bold);
+            q->text = language::Wrapped(text, q->size.x, q->fontSize, q->bold, 2);
         }
     }
     shownLanguage_ = language::LanguageGeneration();
@@ -229,7 +229,7 @@ void PlayerPanelBehavior::ShowList() {
     Show(parts_.next.Get(), paged);
     if (host::Button* b = parts_.previous.Get()) b->interactable = page_ > 0;
     if (host::Button* b = parts_.next.Get()) b->interactable = page_ + 1 < PageCount();
-    Show(parts_.download.Get(), host::FileOffer::Available());
+    Show(parts_.download.Get(), host::FileOffer::Available());  // (made only where it is)
 }
 
 void PlayerPanelBehavior::ShowNaming() {
@@ -312,6 +312,6 @@ void PlayerPanelBehavior::Update() {
     if (!problemKey_.empty() && host::TextInput::Text() != refusedText_) problemKey_.clear();
     if (host::Label* l = parts_.nameProblem.Get()) {
         const std::string text = problemKey_.empty() ? std::string() : language::Text(problemKey_);
-        l->text = language::InTwoLines(text, l->size.x, l->fontSize, l->bold);
+        l->text = language::Wrapped(text, l->size.x, l->fontSize, l->bold, 2);
     }
 }

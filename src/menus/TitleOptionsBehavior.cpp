@@ -55,9 +55,11 @@ void TitleOptionsBehavior::Show() {
     if (host::Label* l = languageCaption_.Get()) l->text = native;
     if (host::Button* b = language_.Get()) b->accessibleName = language::Text(languageButtonKey, {{"language", native}});
     if (host::Label* l = readAloudCaption_.Get()) {
-        const std::string text = language::Text(hasVoice_ ? readAloudKey : noVoiceKey);
         const float room = (readAloud_ ? readAloud_->size.x : l->size.x) - 16;
-        l->text = language::InTwoLines(text, room, l->fontSize, l->bold);
+        l->text = language::Wrapped(language::Text(readAloudKey), room, l->fontSize, l->bold, 2);
+    }
+    if (host::Label* note = voiceNote_.Get()) {
+        note->text = hasVoice_ ? std::string() : language::Ellipsized(language::Text(noVoiceKey), note->size.x, note->fontSize, note->bold);
     }
     // A screen reader hears what the switch is, and that it has no voice to read with.
     if (host::Toggle* t = readAloud_.Get())

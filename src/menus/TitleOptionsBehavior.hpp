@@ -2,8 +2,8 @@
 // The title screen's options for the player now playing: as the screen opens it applies the current
 // profile's settings (sound, language, reading aloud; see PlayerSettings), and every frame it shows
 // who is playing on the player chip, the language on the language button, the read-aloud switch
-// (saying so when this device has no voice for the language), and offers "Same as last time" only
-// when the player has a last game to bring back.
+// with a note beside it when this device has no voice for the language, and offers "Same as last
+// time" only when the player has a last game to bring back.
 #include <cstdint>
 #include <string>
 
@@ -44,6 +44,8 @@ class TitleOptionsBehavior : public host::Component {
         readAloudCaption_ = caption;
     }
     void SetSameAsLastTime(host::Ref<host::Button> button) { sameAsLastTime_ = button; }
+    /// Shown, saying noVoiceKey, only while the device has no voice for the language.
+    void SetVoiceNote(host::Ref<host::Label> note) { voiceNote_ = note; }
 
     void Awake() override;
     void Update() override;
@@ -58,6 +60,7 @@ class TitleOptionsBehavior : public host::Component {
     host::Ref<host::Toggle> readAloud_;
     host::Ref<host::Label> readAloudCaption_;
     host::Ref<host::Button> sameAsLastTime_;
+    host::Ref<host::Label> voiceNote_;
     // What is shown, so texts are made again only when something changed.
     std::string shownName_;
     std::uint64_t shownLanguage_ = 0;

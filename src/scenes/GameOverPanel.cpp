@@ -30,7 +30,7 @@ host::Label& Row(host::SceneObject& panel, int row, const std::string& captionNa
              {kPanelCaptionFont, palette::kSoftInk, false, host::TextAlign::Left});
     return ShrinkingToFit(AddLabel(panel, valueName, {kPanelValueX, kPanelRowY[row]}, kPanelValueSize, "",
                                    {40, palette::kInk, true, host::TextAlign::Right}),
-                          24);
+                          20);
 }
 }  // namespace
 

@@ -49,19 +49,22 @@ inline constexpr host::Vec2 kCountCaptionCenter{240, 348};
 inline constexpr host::Vec2 kCountCenter{240, 314};
 inline constexpr host::Vec2 kHintCenter{240, 276};
 inline constexpr float kHintFont = 20;
-inline constexpr host::Vec2 kPlayCenter{240, 218};
+inline constexpr host::Vec2 kPlayCenter{240, 222};
 inline constexpr host::Vec2 kPlaySize{448, 64};
 // Quick Play on the left; the practice round's place on the right.
-inline constexpr host::Vec2 kQuickPlayCenter{126, 146};
+inline constexpr host::Vec2 kQuickPlayCenter{126, 154};
 inline constexpr host::Vec2 kQuickPlaySize{220, 56};
 inline constexpr float kQuickPlayFont = 24;
-inline constexpr host::Vec2 kPractiseSlotCenter{354, 146};
+inline constexpr host::Vec2 kPractiseSlotCenter{354, 154};
 inline constexpr host::Vec2 kPractiseSlotSize{220, 56};
 // At the foot: how the game speaks.
 inline constexpr host::Vec2 kLanguageCenter{126, 58};
 inline constexpr host::Vec2 kReadAloudCenter{354, 58};
 inline constexpr host::Vec2 kFooterSize{220, 52};
 inline constexpr float kFooterFont = 20;
+// Over the footer, only where the device has no voice for the language.
+inline constexpr host::Vec2 kVoiceNoteCenter{240, 104};
+inline constexpr host::Vec2 kVoiceNoteSize{448, 24};
 
 // The players' panel: a sheet from the top edge, so a phone's keyboard leaves its name field in view.
 inline constexpr int kPanelSortOrder = 60;
@@ -71,8 +74,9 @@ inline constexpr float kPanelFont = 22;
 inline constexpr float kPanelTitleY = 784;
 inline constexpr host::Vec2 kPanelTitleSize{420, 40};
 // The list of players.
-inline constexpr host::Vec2 kListCardCenter{240, 503};
-inline constexpr host::Vec2 kListCardSize{456, 638};
+// The card reaches down to Done, which sits under the download button where there is one.
+inline constexpr float kListCardTop = 822;
+inline constexpr float kListCardWidth = 456;
 inline constexpr float kRowY[5] = {728, 672, 616, 560, 504};
 inline constexpr host::Vec2 kRowSize{408, 48};
 inline constexpr float kRowFont = 24;
@@ -86,8 +90,10 @@ inline constexpr host::Vec2 kDeleteCenter{342, 338};
 inline constexpr host::Vec2 kHalfButtonSize{200, 50};
 inline constexpr host::Vec2 kDownloadCenter{240, 280};
 inline constexpr host::Vec2 kDownloadSize{408, 48};
-inline constexpr host::Vec2 kDoneCenter{240, 220};
+inline constexpr float kDoneY = 220;
+inline constexpr float kDoneWithoutDownloadY = 280;
 inline constexpr host::Vec2 kDoneSize{408, 56};
+inline constexpr float kListCardMargin = 16;  // below Done
 // Typing a name.
 inline constexpr host::Vec2 kNameCardCenter{240, 680};
 inline constexpr host::Vec2 kNameCardSize{456, 284};

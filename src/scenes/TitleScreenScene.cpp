@@ -13,6 +13,7 @@
 #include "card_model/FlashCard.hpp"
 #include "card_model/GameInfo.hpp"
 #include "host/Engine.hpp"
+#include "host/FileOffer.hpp"
 #include "language/Texts.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
 #include "menus/TitleOptionsBehavior.hpp"
@@ -81,7 +82,13 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     // Who is playing, and what can be done about it.
     host::SceneObject& list = sheet.CreateChild("Players List");
     parts.list = list;
-    AddImage(list, "Players Card", kListCardCenter, kListCardSize, palette::kWhite, kCardRadius).raycastTarget = true;
+    // A platform that hands files over (a browser) has the download button, above Done.
+    const bool downloads = host::FileOffer::Available();
+    const float doneY = downloads ? kDoneY : kDoneWithoutDownloadY;
+    const float cardBottom = doneY - kDoneSize.y / 2 - kListCardMargin;
+    AddImage(list, "Players Card", {240, (kListCardTop + cardBottom) / 2}, {kListCardWidth, kListCardTop - cardBottom},
+             palette::kWhite, kCardRadius)
+        .raycastTarget = true;
     Localized(AddLabel(list, "Players Title", {240, kPanelTitleY}, kPanelTitleSize, "", {30, palette::kInk, true}),
               captions::kPlayersTitle);
     for (int i = 0; i < P::kRows; ++i) {
@@ -125,13 +132,15 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
         if (behavior) behavior->AskDelete();
     };
     parts.remove = remove;
-    host::Button& download = PanelButton(list, "Download Answers", kDownloadCenter, kDownloadSize,
-                                         captions::kDownloadAnswers, palette::kWhite, palette::kChosen);
-    download.onClick = [behavior] {
-        if (behavior) behavior->DownloadAnswers();
-    };
-    parts.download = download;
-    PanelButton(list, "Players Done", kDoneCenter, kDoneSize, captions::kDone, palette::kCalm, palette::kWhite, 26)
+    if (downloads) {
+        host::Button& download = PanelButton(list, "Download Answers", kDownloadCenter, kDownloadSize,
+                                             captions::kDownloadAnswers, palette::kWhite, palette::kChosen);
+        download.onClick = [behavior] {
+            if (behavior) behavior->DownloadAnswers();
+        };
+        parts.download = download;
+    }
+    PanelButton(list, "Players Done", {240, doneY}, kDoneSize, captions::kDone, palette::kCalm, palette::kWhite, 26)
         .onClick = [behavior] {
         if (behavior) behavior->ClosePlayers();
     };
@@ -332,6 +341,10 @@ void BuildTitleScreen(host::Scene& scene) {
     options.readAloudKey = captions::kReadAloud;
     options.noVoiceKey = captions::kNoVoice;
     Anchor(readAloud.Object(), Edge::Bottom);
+    host::Label& voiceNote =
+        AddLabel(menu, "Voice Note", kVoiceNoteCenter, kVoiceNoteSize, "", {kFooterFont, palette::kSoftInk, false});
+    options.SetVoiceNote(voiceNote);
+    Anchor(voiceNote.Object(), Edge::Bottom);
 
     // The players' panel, over everything but the fade.
     auto& players = menu.AddComponent<PlayerPanelBehavior>();
