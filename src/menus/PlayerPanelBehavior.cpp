@@ -78,6 +78,7 @@ void PlayerPanelBehavior::OpenPlayers() {
     page_ = at == all.end() ? 0 : static_cast<int>((at - all.begin()) / kRows);
     closing_ = false;
     Show(parts_.panel, true);
+    if (host::Image* dim = parts_.dim.Get()) dim->raycastTarget = true;
     SetMode(Mode::List);
     Slide();
 }
@@ -87,6 +88,11 @@ void PlayerPanelBehavior::ClosePlayers() {
     host::TextInput::End();
     mode_ = Mode::Closed;
     closing_ = true;
+    // The screen beneath takes taps again while the panel slides away.
+    if (host::Image* dim = parts_.dim.Get()) dim->raycastTarget = false;
+    Show(parts_.list, false);
+    Show(parts_.naming, false);
+    Show(parts_.confirming, false);
 }
 
 void PlayerPanelBehavior::PickRow(int row) {

@@ -68,6 +68,7 @@ class PlayerPanelBehavior : public host::Component {
 
     struct Parts {
         host::Ref<host::SceneObject> panel;  ///< shown while open
+        host::Ref<host::Image> dim;          ///< over the title screen, catching the pointer while open
         host::Ref<host::SceneObject> sheet;  ///< what slides
         host::Ref<host::SceneObject> list, naming, confirming;
         std::array<host::Ref<host::Toggle>, kRows> rows;

@@ -75,6 +75,7 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     host::Image& dim = AddImage(panel, "Players Dim", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
                                 {host::kCanvasWidth, host::kCanvasHeight}, kPanelDimColor);
     dim.raycastTarget = true;  // the title screen beneath cannot be pressed while the panel is open
+    parts.dim = dim;
     Anchor(dim.Object(), Edge::Fill);
     host::SceneObject& sheet = panel.CreateChild("Players Sheet");
     parts.sheet = sheet;
