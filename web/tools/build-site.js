@@ -36,10 +36,32 @@ function write(file, bytes) {
   fs.writeFileSync(file, bytes);
 }
 
+const LANG = path.resolve(WEB, '..', 'data', 'lang');
+
+/**
+ * The page's own words in every language (data/lang/<code>.json: the "page." texts and the game's
+ * name), as the script index.html carries, so the page speaks the player's language before the game
+ * has loaded.
+ */
+function pageTexts() {
+  const table = {};
+  for (const file of fs.readdirSync(LANG).filter((f) => f.endsWith('.json')).sort()) {
+    const all = JSON.parse(fs.readFileSync(path.join(LANG, file), 'utf8'));
+    const words = {};
+    for (const [key, text] of Object.entries(all)) if (key.startsWith('page.') || key === 'title.name') words[key] = text;
+    table[path.basename(file, '.json')] = words;
+  }
+  // Safe inside a <script>: no "</" can end it early.
+  return '<script>window.FC_TEXTS = ' + JSON.stringify(table).replace(/</g, '\\u003c') + ';</script>';
+}
+
 function build({ game, out }) {
   fs.mkdirSync(out, { recursive: true });
   const files = new Map();
   for (const f of PAGE_FILES) files.set(f, fs.readFileSync(path.join(WEB, f)));
+  const index = files.get('index.html').toString('utf8');
+  if (!index.includes('<!--@PAGE_TEXTS@-->')) throw new Error('index.html has no <!--@PAGE_TEXTS@--> marker');
+  files.set('index.html', Buffer.from(index.replace('<!--@PAGE_TEXTS@-->', pageTexts())));
   for (const f of GAME_FILES) {
     const from = path.join(game, f);
     if (!fs.existsSync(from)) throw new Error(`missing ${from}: build the flashcards-web target first`);
