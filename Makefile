@@ -6,7 +6,10 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test run bench clean asan
+# make soak SEEDS=N : the random-input soak for N seeds (make soak-asan: the same in the sanitizer build)
+SEEDS      ?= 200
+
+.PHONY: all deps configure build test run bench clean asan soak soak-asan
 
 all: build
 
@@ -36,6 +39,12 @@ bench:
 
 asan:
 	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug CMAKE_ARGS="-DFC_SANITIZE=ON -DFC_BUILD_BENCH=OFF"
+
+soak: build
+	@$(BUILD)/tests/e2e/flashcards-soak --seeds $(SEEDS) --jobs $(JOBS) --out $(BUILD)/soak-failures
+
+soak-asan:
+	@$(MAKE) --no-print-directory soak BUILD=build-asan BUILD_TYPE=Debug CMAKE_ARGS="-DFC_SANITIZE=ON -DFC_BUILD_BENCH=OFF"
 
 clean:
 	rm -rf build build-asan build-bench build-web

@@ -22,10 +22,12 @@ std::string SoundsFolder() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     platform::SdlAppConfig config;
     config.growCanvas = false;  // laid out for the reference canvas
     config.title = "Audio Demo";
+    // The demos have no make target of their own: the advice names the program as it was started.
+    if (argc > 0 && argv[0] && *argv[0]) config.launchCommand = argv[0];
     return platform::RunSdlApp(config, [](host::Engine& engine) {
         audio_demo::RegisterAudioDemo(audio_demo::LoadSounds(SoundsFolder()));
         engine.LoadSceneNow(audio_demo::kSceneName);

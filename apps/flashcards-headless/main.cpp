@@ -5,6 +5,7 @@
 //
 // The learning record is kept in memory, so every script replays the same, unless --record names a
 // record file (SQLite, made when missing), which the run then reads and adds to.
+// Exits with 0, or with 1 when standard output could not be written (the reader went away).
 #include <iostream>
 #include <memory>
 #include <string>
@@ -58,5 +59,8 @@ int main(int argc, char** argv) {
         auto store = learning::OpenRecordForPlay(recordFile, warning);
         learning::LearningRecord::Install(engine, std::move(store), warning);
     });
-    return session.Run(std::cin);
+    const int code = session.Run(std::cin);
+    if (session.OutputFailed())
+        std::cerr << "flashcards-headless: standard output cannot be written; stopped\n";
+    return code;
 }

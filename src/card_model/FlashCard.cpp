@@ -15,9 +15,10 @@ int32_t ThreeWay(int32_t a, int32_t b) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-// Null means "nothing"; throws when obj holds anything but a card pointer.
+// Null means "nothing"; throws when obj holds anything but a card or a card pointer.
 const FlashCard* CardIn(const std::any& obj) {
     if (!obj.has_value()) return nullptr;
+    if (auto p = std::any_cast<FlashCard>(&obj)) return p;
     if (auto p = std::any_cast<std::shared_ptr<FlashCard>>(&obj)) return p->get();
     if (auto p = std::any_cast<std::shared_ptr<const FlashCard>>(&obj)) return p->get();
     if (auto p = std::any_cast<FlashCard*>(&obj)) return *p;

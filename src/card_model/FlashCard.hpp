@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/Json.hpp"
@@ -52,9 +54,17 @@ class FlashCard {
     bool GuessAnswer(int32_t guess);
 
     /// Orders by first operand, then second operand; returns exactly -1, 0 or +1.
-    /// obj may hold a std::shared_ptr<FlashCard>, std::shared_ptr<const FlashCard>, FlashCard* or
-    /// const FlashCard* (a pointer to a derived card must be converted to one of these first).
-    /// An empty any, or one holding a null pointer, is "nothing": the result is +1.
+    /// `obj` may be any object. A card, of this class or of one derived from it, counts whether it
+    /// is passed by value or reference, through a raw pointer or through a std::shared_ptr; nothing
+    /// (nullptr, a null pointer) gives +1. Anything else goes to the std::any overload as it is,
+    /// which throws for it (a derived class may override that overload to order other objects).
+    template <class T>
+    int32_t CompareTo(const T& obj) const;
+    /// The type-erased form that derived classes override. A std::any keeps only the exact type it
+    /// holds and no base-class relation, so inside one a card is recognised in the forms FlashCard,
+    /// FlashCard*, const FlashCard*, std::shared_ptr<FlashCard> and std::shared_ptr<const FlashCard>;
+    /// a derived card is recognised when it is passed itself, as the template above takes it, before
+    /// its type is erased. An empty any, or one holding a null pointer, is "nothing": +1.
     /// Any other content throws std::invalid_argument("Object is not a FlashCard").
     virtual int32_t CompareTo(const std::any& obj) const;
     /// Same ordering for a card pointer; null gives +1. Goes through the virtual overload, so a
@@ -86,3 +96,36 @@ class FlashCard {
     int32_t _timesAnsweredCorrect = 0;
     int32_t _timesAnsweredIncorrect = 0;
 };
+
+namespace flash_card_detail {
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+    using Element = T;
+};
+template <class P>
+constexpr bool IsCardPointer = std::is_pointer_v<P> && std::is_convertible_v<P, const FlashCard*>;
+}  // namespace flash_card_detail
+
+template <class T>
+int32_t FlashCard::CompareTo(const T& obj) const {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<U, std::nullptr_t>) {
+        return CompareTo(static_cast<const FlashCard*>(nullptr));
+    } else if constexpr (std::is_convertible_v<const U*, const FlashCard*>) {
+        return CompareTo(static_cast<const FlashCard*>(&obj));
+    } else if constexpr (flash_card_detail::IsCardPointer<U>) {
+        return CompareTo(static_cast<const FlashCard*>(obj));
+    } else if constexpr (flash_card_detail::IsSharedPtr<U>::value) {
+        if constexpr (flash_card_detail::IsCardPointer<typename flash_card_detail::IsSharedPtr<U>::Element*>)
+            return CompareTo(static_cast<const FlashCard*>(obj.get()));
+        else
+            return CompareTo(std::any(obj));
+    } else if constexpr (std::is_copy_constructible_v<U>) {
+        return CompareTo(std::any(obj));
+    } else {
+        // Not a card, and not something a std::any can hold either.
+        throw std::invalid_argument("Object is not a FlashCard");
+    }
+}

@@ -38,6 +38,11 @@ void PutU16(std::string& out, uint16_t v) {
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
+// Sample rates a file may declare: from telephone-grade sound far below 8 kHz up to the highest that
+// recording gear writes. Beyond them a file is damaged, and converting it for a sound device would
+// take absurd amounts of memory.
+constexpr uint32_t kMinWavRate = 1000;
+constexpr uint32_t kMaxWavRate = 768000;
 
 struct WavFormat {
     int channels = 0;
@@ -69,14 +74,20 @@ std::shared_ptr<AudioClip> ParseWav(const std::string& name, const std::vector<u
             uint16_t tag = U16(f);
             // The extensible form carries the real format in the first two bytes of its sub-format.
             if (tag == kFormatExtensible && size >= 40) tag = U16(f + 24);
-            WavFormat w{U16(f + 2), static_cast<int>(U32(f + 4)), U16(f + 14)};
-            if (tag != kFormatPcm || (w.bits != 8 && w.bits != 16) || (w.channels != 1 && w.channels != 2) ||
-                w.rate <= 0) {
+            const uint32_t rate = U32(f + 4);
+            WavFormat w{U16(f + 2), 0, U16(f + 14)};
+            if (tag != kFormatPcm || (w.bits != 8 && w.bits != 16) || (w.channels != 1 && w.channels != 2)) {
                 why = "unsupported format (format tag " + std::to_string(tag) + ", " +
                       std::to_string(w.bits) + " bits, " + std::to_string(w.channels) +
                       " channels); only 8- or 16-bit PCM, mono or stereo, is read";
                 return nullptr;
             }
+            if (rate < kMinWavRate || rate > kMaxWavRate) {
+                why = "its sample rate of " + std::to_string(rate) + " Hz is not supported (" +
+                      std::to_string(kMinWavRate) + " to " + std::to_string(kMaxWavRate) + " Hz are read)";
+                return nullptr;
+            }
+            w.rate = static_cast<int>(rate);
             fmt = w;
         } else if (std::memcmp(id, "data", 4) == 0) {
             if (!fmt) {
@@ -153,6 +164,13 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
         Log::Error("Cannot write WAV file '" + path + "': " + *problem + ".");
         return false;
     }
+    // The header's byte rate is 32 bits wide (and rate * channels * 2 would overflow an int).
+    const uint64_t byteRate = static_cast<uint64_t>(rate) * static_cast<uint64_t>(channels) * 2u;
+    if (byteRate > 0xFFFFFFFFu) {
+        Log::Error("Cannot write WAV file '" + path + "': its sample rate " + std::to_string(rate) +
+                   " is too high for a WAV file.");
+        return false;
+    }
     if (samples.size() * 2 > 0xFFFFFFFFu - 36) {
         Log::Error("Cannot write WAV file '" + path + "': " + std::to_string(samples.size()) +
                    " samples are too many for a WAV file.");
@@ -168,7 +186,7 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
     PutU16(out, kFormatPcm);
     PutU16(out, static_cast<uint16_t>(channels));
     PutU32(out, static_cast<uint32_t>(rate));
-    PutU32(out, static_cast<uint32_t>(rate * channels * 2));
+    PutU32(out, static_cast<uint32_t>(byteRate));
     PutU16(out, static_cast<uint16_t>(channels * 2));
     PutU16(out, 16);
     out += "data";

@@ -34,6 +34,9 @@ void CollectComponents(SceneObject& o, std::vector<Component*>& out) {
     for (const auto& c : o.Components()) out.push_back(c.get());
     for (std::size_t i = 0; i < o.ChildCount(); ++i) CollectComponents(*o.Child(i), out);
 }
+
+// Fewer removed slots than this wait for the end of the frame.
+constexpr std::size_t kCompactAtLeast = 256;
 }  // namespace
 
 Engine::Engine()
@@ -100,9 +103,21 @@ void Engine::Unregister(Component* c) {
     for (auto it = components_.rbegin(); it != components_.rend(); ++it)
         if (*it == c) {
             *it = nullptr;
+            ++removedSlots_;
             break;
         }
     std::replace(pendingWake_.begin(), pendingWake_.end(), c, static_cast<Component*>(nullptr));
+    // Scene loads between frames (a tool loading scene after scene) would pile removed slots up until
+    // the next frame's end. Between frames nothing walks the list by index, so it can shrink at once;
+    // doing so when as many are removed as are live costs O(1) a removal over time. Inside a frame
+    // the walks of steps 4 to 6 hold indices into it: the frame's end compacts it then.
+    if (!inFrame_ && removedSlots_ >= kCompactAtLeast && removedSlots_ * 2 >= components_.size())
+        CompactComponents();
+}
+
+void Engine::CompactComponents() {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    removedSlots_ = 0;
 }
 
 void Engine::CallSafely(Component* c, void (Component::*hook)(), const char* hookName) {
@@ -441,7 +456,7 @@ void Engine::EndOfFrame() {
         DoLoad(name);
     }
     for (auto* s : serviceOrder_) Guarded("EndOfFrame", [&] { s->OnEndOfFrame(); });
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    CompactComponents();
 }
 
 void Engine::Frame(const InputEvents& events, float dt) {

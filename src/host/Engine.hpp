@@ -70,6 +70,10 @@ public:
     /// Fills `out` with what the current state draws.
     void BuildDrawList(DrawList& out);
     uint64_t FrameCount() const { return frameCount_; }
+    /// Slots of the update list: live components and removed ones not yet compacted away. Removed
+    /// ones go at the end of each frame and, between frames, as soon as there are as many as live
+    /// ones, so scene loads between frames do not pile them up.
+    std::size_t ComponentSlots() const { return components_.size(); }
 
     // Scenes.
     /// Requests a load at the end of this frame; an unknown name logs an error and changes nothing.
@@ -177,10 +181,12 @@ private:
     void EndOfFrame();
     void DoLoad(const std::string& name);
     void CallSafely(Component* c, void (Component::*hook)(), const char* hookName);
+    void CompactComponents();
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Component*> components_;  // creation order; nullptr for removed ones
+    std::size_t removedSlots_ = 0;        // the nullptr entries of components_
     uint64_t nextOrder_ = 1;
     int buildDepth_ = 0;
     std::vector<Component*> pendingWake_;

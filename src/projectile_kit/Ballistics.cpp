@@ -12,6 +12,20 @@ std::optional<float> LaunchAngle(host::Vec3 firing, host::Vec3 target, float spe
     const float disc = (w * v) * v - g * (w * (-2.0f * dy) + (D * D) * g);
     // NaN inputs make disc NaN; they are out of reach like a negative disc.
     if (!(disc >= 0.0f)) return std::nullopt;
+    if (v == 0.0f) {
+        // A shot with no speed only falls from the muzzle: it reaches the muzzle itself and, under
+        // gravity, what lies straight down the way gravity pulls. (disc is never negative without
+        // gravity, so the test above lets everything through.)
+        const bool reached = D == 0.0f && (dy == 0.0f || (g != 0.0f && (dy < 0.0f) == (g < 0.0f)));
+        if (!reached) return std::nullopt;
+        return dy == 0.0f ? 0.0f : -std::atan2(dy, D);
+    }
+    if (D == 0.0f && !highArc) {
+        // Straight above or below, or the muzzle itself: the low arc is the straight line. The
+        // quotient below would be (w - root) / 0, where w - root is rounding noise of either sign
+        // when dy is 0 (sqrt((w v) v) is not always exactly w), giving +/-90 instead of 0.
+        return dy == 0.0f ? 0.0f : -std::atan2(dy, D);
+    }
     const float root = std::sqrt(disc);
     const float num = highArc ? w + root : w - root;
     const float q = num / (D * g);

@@ -14,9 +14,11 @@ namespace Zintra::ballistics {
 /// single precision in a fixed order so results do not depend on the compiler. For normal gravity `a`
 /// is minus the elevation. Empty when the target is out of reach, or when any input is not a number.
 ///
-/// Where that quotient is undefined (0 / 0: the target is the firing position itself, reached by the
-/// low arc) and when `g` is 0 (no gravity, so no arc), the shot goes along the straight line to the
-/// target: `a` = -atan2(dy, D), which is 0 for the firing position itself.
+/// The low arc to a target straight above or below, or at the firing position itself (D = 0), and
+/// every shot when `g` is 0 (no gravity, so no arc), go along the straight line to the target:
+/// `a` = -atan2(dy, D), which is 0 for the firing position itself. A speed of 0 reaches only the
+/// firing position and, under gravity, the points straight down the way it pulls; anything else is
+/// out of reach.
 std::optional<float> LaunchAngle(host::Vec3 firing, host::Vec3 target, float speed, float g, bool highArc);
 
 /// Explicit Euler samples of a shot from `position` with `velocity`: the start position, then one

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -184,20 +185,57 @@ TEST(FlashCard, CompareToNothingIsPlusOne) {
     EXPECT_EQ(card->CompareTo(nullptr), 1);
 }
 
+// A card of a class of its own: still a card to compare with.
+class BonusCard : public FlashCard {
+  public:
+    BonusCard(int32_t first, int32_t second) {
+        SetFirstNumber(first);
+        SetSecondNumber(second);
+    }
+    int32_t bonus = 5;
+};
+
+TEST(FlashCard, CompareToTakesDerivedCardsAndCardsHeldByValue) {
+    const auto card = MakeCard(3, kAdd, 4);
+    auto bonus = std::make_shared<BonusCard>(3, 9);
+    const BonusCard& ref = *bonus;
+    EXPECT_EQ(card->CompareTo(*bonus), -1);
+    EXPECT_EQ(card->CompareTo(ref), -1);
+    EXPECT_EQ(card->CompareTo(bonus.get()), -1);
+    EXPECT_EQ(card->CompareTo(static_cast<const BonusCard*>(bonus.get())), -1);
+    EXPECT_EQ(card->CompareTo(bonus), -1);
+    EXPECT_EQ(card->CompareTo(std::shared_ptr<const BonusCard>(bonus)), -1);
+    EXPECT_EQ(bonus->CompareTo(*card), 1);
+    EXPECT_EQ(card->CompareTo(std::shared_ptr<BonusCard>()), 1) << "a null pointer is nothing";
+    EXPECT_EQ(card->CompareTo(static_cast<BonusCard*>(nullptr)), 1);
+
+    FlashCard byValue = *MakeCard(3, kMul, 4);
+    EXPECT_EQ(card->CompareTo(byValue), 0);
+    EXPECT_EQ(card->CompareTo(std::any(byValue)), 0);
+    EXPECT_EQ(card->CompareTo(std::any(FlashCard())), 1);
+}
+
 TEST(FlashCard, CompareToAnotherTypeThrowsAndChangesNothing) {
     auto card = MakeCard(3, kAdd, 4);
     card->GuessAnswer(7);
     const std::string before = card->ToJsonString();
-    const std::any others[] = {std::any(42), std::any(std::string("3 + 4")), std::any(FlashCard()),
-                               std::any(std::make_shared<int>(3)), std::any(std::weak_ptr<FlashCard>(card))};
-    for (const std::any& other : others) {
+    auto expectThrow = [](const std::function<void()>& compare, const std::string& what) {
         try {
-            card->CompareTo(other);
-            ADD_FAILURE() << "no exception for " << other.type().name();
+            compare();
+            ADD_FAILURE() << "no exception for " << what;
         } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), "Object is not a FlashCard");
+            EXPECT_STREQ(e.what(), "Object is not a FlashCard") << what;
         }
-    }
+    };
+    const std::any others[] = {std::any(42), std::any(std::string("3 + 4")),
+                               std::any(std::make_shared<int>(3)), std::any(std::weak_ptr<FlashCard>(card))};
+    for (const std::any& other : others) expectThrow([&] { card->CompareTo(other); }, other.type().name());
+    // The same objects passed without a std::any around them, and one that no std::any can hold.
+    expectThrow([&] { card->CompareTo(42); }, "int");
+    expectThrow([&] { card->CompareTo(std::string("3 + 4")); }, "string");
+    expectThrow([&] { card->CompareTo(std::make_shared<int>(3)); }, "shared_ptr<int>");
+    expectThrow([&] { card->CompareTo(std::weak_ptr<FlashCard>(card)); }, "weak_ptr");
+    expectThrow([&] { card->CompareTo(std::make_unique<int>(3)); }, "unique_ptr<int>");
     EXPECT_EQ(card->ToJsonString(), before);
 }
 

@@ -21,16 +21,16 @@ bool IsComment(const std::string& line) {
 }
 }  // namespace
 
-InProcessTool::InProcessTool() {
+InProcessTool::InProcessTool(const std::function<void(host::Engine&)>& setup) {
     RegisterGameScenes();
-    session_ = std::make_unique<platform::ReplaySession>(out_, "Title Screen");
+    session_ = std::make_unique<platform::ReplaySession>(out_, "Title Screen", setup);
 }
 
 Reply InProcessTool::Send(const std::string& command) {
     session_->Execute(command);
-    const std::string all = out_.str();
-    std::istringstream fresh(all.substr(read_));
-    read_ = all.size();
+    // Taken and emptied, so a long session does not copy all it has printed on every command.
+    std::istringstream fresh(out_.str());
+    out_.str(std::string());
     Reply r;
     std::string line;
     while (std::getline(fresh, line)) {
@@ -110,6 +110,15 @@ Reply ChildTool::Send(const std::string& command) {
     return r;
 }
 
+void ChildTool::CloseOutput() {
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+}
+
+bool ChildTool::Feed(const std::string& line) {
+    return std::fputs((line + "\n").c_str(), in_) >= 0 && std::fflush(in_) == 0;
+}
+
 void ChildTool::Kill() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
@@ -117,15 +126,19 @@ void ChildTool::Kill() {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     std::fclose(in_);
-    std::fclose(out_);
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
 }
 
 int ChildTool::Finish(std::vector<std::string>* rest) {
     if (pid_ <= 0) return -1;
     std::fclose(in_);
-    while (auto line = ReadLine())
-        if (rest) rest->push_back(*line);
-    std::fclose(out_);
+    if (out_) {
+        while (auto line = ReadLine())
+            if (rest) rest->push_back(*line);
+        std::fclose(out_);
+        out_ = nullptr;
+    }
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -3,6 +3,7 @@
 // printed up to the command's answer. The same player works on an in-process session and on the
 // executable behind two pipes, and it reads the screen only through `dump`.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -31,13 +32,13 @@ public:
 /// The interpreter in this process, on the game's scenes.
 class InProcessTool : public Tool {
 public:
-    InProcessTool();
+    /// `setup` runs on the engine before the first scene, as the tool's own services do.
+    explicit InProcessTool(const std::function<void(host::Engine&)>& setup = {});
     Reply Send(const std::string& command) override;
     platform::ReplaySession& Session() { return *session_; }
 
 private:
     std::ostringstream out_;
-    std::size_t read_ = 0;
     std::unique_ptr<platform::ReplaySession> session_;
 };
 
@@ -50,10 +51,15 @@ public:
     /// Ends the tool at once with SIGKILL, as a crash or a killed process would, and reaps it.
     void Kill();
     /// Closes the tool's input and waits for it; returns its exit status and the lines it printed
-    /// after the last answer.
+    /// after the last answer (none once CloseOutput was called).
     int Finish(std::vector<std::string>* rest = nullptr);
+    /// Stops reading the tool's output, as a reader that goes away does.
+    void CloseOutput();
+    /// Writes one line to the tool without waiting for an answer; false once the tool has stopped
+    /// reading.
+    bool Feed(const std::string& line);
 
-private:
+  private:
     std::optional<std::string> ReadLine();
     int pid_ = -1;
     FILE* in_ = nullptr;   // the tool's standard input

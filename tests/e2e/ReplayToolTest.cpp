@@ -86,6 +86,18 @@ TEST(ReplayTool, AnswersEveryLineAndQuitsOnEscape) {
     EXPECT_EQ(out, expected);
 }
 
+TEST(ReplayTool, StopsWithStatusOneOnceItsReaderHasGone) {
+    // As `yes dump | flashcards-headless | head -1` with SIGPIPE ignored: the tool used to run its
+    // input to the end (forever, here) and then exit 0.
+    e2e::ChildTool tool(FC_REPLAY_TOOL);
+    ASSERT_EQ(tool.Send("frames 1").answer, "ok");
+    tool.CloseOutput();
+    int fed = 0;
+    while (fed < 200'000 && tool.Feed("dump")) ++fed;
+    EXPECT_LT(fed, 200'000) << "the tool kept reading";
+    EXPECT_EQ(tool.Finish(), 1);
+}
+
 TEST(ReplayTool, ResizeToggleRequestsTheSmallWindowAndBack) {
     const auto out = RunScript({"scene Main", "frames 1", "click Resize Toggle", "click Resize Toggle"});
     EXPECT_EQ(CountPrefix(out, "[display] 240x426 windowed"), 1u);

@@ -305,7 +305,15 @@ TEST_F(WavTest, BadFilesGiveNullAndOneErrorNamingTheFile) {
         {"24bit.wav", Riff(Fmt(1, 1, 8000, 24) + "data" + U32(3) + "abc"), "unsupported format"},
         {"surround.wav", Riff(Fmt(1, 6, 8000, 16) + "data" + U32(12) + pcm + pcm + pcm),
          "unsupported format"},
-        {"zerorate.wav", Riff(Fmt(1, 1, 0, 16) + "data" + U32(4) + pcm), "unsupported format"},
+        // The rate is named, with the range that is read, not hidden behind "unsupported format".
+        {"zerorate.wav", Riff(Fmt(1, 1, 0, 16) + "data" + U32(4) + pcm),
+         "its sample rate of 0 Hz is not supported (1000 to 768000 Hz are read)"},
+        {"onehertz.wav", Riff(Fmt(1, 1, 1, 16) + "data" + U32(4) + pcm),
+         "its sample rate of 1 Hz is not supported"},
+        {"hugerate.wav", Riff(Fmt(1, 1, 0x80000000u, 16) + "data" + U32(4) + pcm),
+         "its sample rate of 2147483648 Hz is not supported"},
+        {"maxrate.wav", Riff(Fmt(1, 2, 0xFFFFFFFFu, 8) + "data" + U32(4) + pcm),
+         "its sample rate of 4294967295 Hz is not supported"},
         {"halfframe.wav", Riff(Fmt(1, 2, 8000, 16) + "data" + U32(2) + U16(1)),
          "not a whole number of frames"},
         {"shortfmt.wav", Riff("fmt " + U32(8) + U32(0) + U32(0)), "format chunk is truncated"},
@@ -343,6 +351,17 @@ TEST_F(WavTest, BadSampleArgumentsAreRefused) {
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(log.Texts(host::LogLevel::Error).size(), 2u);
     }
+}
+
+TEST_F(WavTest, ARateTheHeaderCannotHoldIsRefused) {
+    host::LogCapture log;
+    const auto path = (dir / "fast.wav").string();
+    // 2^30 frames a second of 16-bit stereo is 2^32 bytes a second: one more than the header holds.
+    EXPECT_FALSE(host::WriteWav(path, {1, 2}, 2, 1 << 30));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(log.Contains("Cannot write WAV file '" + path +
+                             "': its sample rate 1073741824 is too high for a WAV file."));
+    EXPECT_TRUE(host::WriteWav(path, {1, 2}, 1, 1 << 30)) << "mono still fits";
 }
 
 TEST_F(WavTest, UnwritablePathFailsWithAnError) {

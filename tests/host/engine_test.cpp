@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -531,6 +532,68 @@ TEST_F(EngineTest, LoadSceneNowFromInsideAFrameWaitsForItsEndAndFramesDoNotNest)
     EXPECT_EQ(engine.FrameCount(), frames + 1);
     EXPECT_FLOAT_EQ(host::Clock::Time(), t + dt);
     EXPECT_TRUE(log.Contains("Engine.Frame: called from inside a frame; ignored"));
+}
+
+// A component that does nothing: the crowd of a big scene.
+class Quiet : public host::Component {};
+
+void Crowd(host::Scene& s, int count) {
+    for (int i = 0; i < count; ++i) s.CreateObject("crowd").AddComponent<Quiet>();
+}
+
+TEST_F(EngineTest, SceneLoadsBetweenFramesDoNotPileUpRemovedComponents) {
+    host::Engine::RegisterScene("Crowd", [](host::Scene& s) { Crowd(s, 300); });
+    for (int i = 0; i < 2000; ++i) ASSERT_TRUE(engine.LoadSceneNow("Crowd"));
+    // 300 live; the removed ones may wait until as many pile up (the replay tool's 50,000 loads
+    // with no frame between them once held 41 MB here).
+    EXPECT_LE(engine.ComponentSlots(), 2u * 300u + 256u);
+    Frame();
+    EXPECT_EQ(engine.ComponentSlots(), 300u) << "the frame's end leaves only live ones";
+}
+
+TEST_F(EngineTest, ComponentsRemovedInsideAFrameWaitForItsEndAndTheWalksStayInOrder) {
+    // Removed slots lie before the probes (a load between frames, too few to compact), then the
+    // first probe's Update makes and loses a crowd at once (its template throws): compacting in the
+    // middle of the walk would shift the indices under it.
+    host::Engine::RegisterScene("Early", [](host::Scene& s) { Crowd(s, 200); });
+    host::Engine::RegisterScene("Empty", [](host::Scene&) {});
+    ASSERT_TRUE(engine.LoadSceneNow("Early"));
+    for (const char* tag : {"a", "b", "c"}) {
+        auto& p = engine.PersistentScene().CreateObject(tag).AddComponent<Probe>();
+        p.tag = tag;
+    }
+    ASSERT_TRUE(engine.LoadSceneNow("Empty"));
+    auto* a = engine.Find("a")->GetComponent<Probe>();
+    a->onUpdate = [](Probe&) {
+        try {
+            host::Instantiate([](host::Scene& s) -> host::SceneObject& {
+                Crowd(s, 600);
+                throw std::runtime_error("no room");
+            });
+        } catch (const std::runtime_error&) {
+        }
+    };
+    a->StartTask([]() -> host::Task {
+        for (;;) {
+            co_await host::WaitForSeconds(0);
+            Record("a.task");
+            try {
+                host::Instantiate([](host::Scene& s) -> host::SceneObject& {
+                    Crowd(s, 600);
+                    throw std::runtime_error("no room");
+                });
+            } catch (const std::runtime_error&) {
+            }
+        }
+    }());
+    calls.clear();
+    Frame(2);
+    const std::vector<std::string> frame = {"a.Update", "b.Update", "c.Update", "a.task"};
+    std::vector<std::string> expected = {"a.Start", "b.Start", "c.Start"};
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(engine.ComponentSlots(), 3u);
 }
 
 }  // namespace

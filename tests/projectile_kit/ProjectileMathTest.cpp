@@ -15,6 +15,7 @@
 
 namespace {
 
+using host::Vec2;
 using host::Vec3;
 using Zintra::ProjectileUtils2D;
 using Zintra::ProjectileUtils3D;
@@ -155,6 +156,65 @@ TEST_F(ProjectileMath, DegenerateTargetsGiveFiniteAnglesOrNoSolution) {
         EXPECT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, {-3, 3, 0}, 10,
                                                                          lobbed));
         EXPECT_NEAR(solution, 135.0f, 1e-4f);
+    }
+}
+
+TEST_F(ProjectileMath, TheFiringPositionItselfIsALevelShotAtEverySpeed) {
+    // Single-precision rounding leaves the low arc's numerator a unit off zero at some speeds (0.1,
+    // 0.7, 5.2, 12.8 among them), which once made these shots +/-90.
+    host::LogCapture log;
+    for (const Vec3 at : {Vec3(0, 0, 0), Vec3(1, 1, 0), Vec3(-3.5f, 2.25f, 7)}) {
+        for (int tenths = 0; tenths <= 500; ++tenths) {
+            const float speed = static_cast<float>(tenths) / 10.0f;
+            SCOPED_TRACE(::testing::Message() << "speed " << speed << " at " << at.x << "," << at.y);
+            float solution = 5;
+            ASSERT_TRUE(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, at, at, speed));
+            ASSERT_EQ(solution, 0.0f);
+            ASSERT_EQ(ProjectileUtils3D::CalculateProjectileFiringSolution(at, at, speed), 0.0f);
+        }
+    }
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ProjectileMath, NoSpeedReachesOnlyTheMuzzleAndWhatLiesStraightDown) {
+    struct Case {
+        Vec2 gravity;
+        Vec3 target;
+        bool reached;
+        float solution;
+    } cases[] = {
+        // No gravity and no speed: it stays where it is.
+        {{0, 0}, {5, 0, 0}, false, 0},
+        {{0, 0}, {0, -5, 0}, false, 0},
+        {{0, 0}, {0, 0, 0}, true, 0},
+        // It falls, so it cannot rise or move sideways.
+        {{0, -9.81f}, {5, 0, 0}, false, 0},
+        {{0, -9.81f}, {0, 3, 0}, false, 0},
+        {{0, -9.81f}, {0, -3, 0}, true, -90},
+        // Gravity pulling up.
+        {{0, 9.81f}, {0, 3, 0}, true, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "gravity " << c.gravity.y << " target " << c.target.x << "," << c.target.y);
+        host::Physics2D::SetGravity(c.gravity);
+        host::Physics3D::SetGravity({c.gravity.x, c.gravity.y, 0});
+        for (bool lobbed : {false, true}) {
+            float solution = 5;
+            EXPECT_EQ(ProjectileUtils2D::CalculateProjectileFiringSolution(solution, {0, 0, 0}, c.target, 0,
+                                                                           lobbed),
+                      c.reached);
+            EXPECT_NEAR(solution, c.solution, 1e-4f);
+        }
+        host::LogCapture log;
+        const float pitch = ProjectileUtils3D::CalculateProjectileFiringSolution({0, 0, 0}, c.target, 0);
+        if (c.reached) {
+            EXPECT_NEAR(pitch, -c.solution, 1e-4f);
+            EXPECT_TRUE(log.Lines().empty());
+        } else {
+            EXPECT_EQ(pitch, -45.0f);
+            EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);
+        }
     }
 }
 

@@ -1,11 +1,14 @@
 #include "platform/headless/ReplaySession.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
@@ -71,11 +74,11 @@ void DumpObject(const host::SceneObject& o, std::ostringstream& out) {
     for (std::size_t i = 0; i < o.ChildCount(); ++i) DumpObject(*o.Child(i), out);
 }
 
-bool ParseInt(const std::string& s, long long& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    v = std::strtoll(s.c_str(), &end, 10);
-    return end && *end == '\0';
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 /// The text of a `type` line: backslash escapes \\ \t \n and \xHH (one byte, so a script can type
@@ -107,11 +110,56 @@ bool Unescape(const std::string& in, std::string& out) {
     return true;
 }
 
-bool ParseFloat(const std::string& s, float& v) {
+// N: decimal digits only, at most `max`.
+bool ParseWhole(const std::string& s, unsigned long long max, unsigned long long& v) {
     if (s.empty()) return false;
-    char* end = nullptr;
-    v = std::strtof(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(v);
+    unsigned long long n = 0;
+    for (char c : s) {
+        if (!IsDigit(c)) return false;
+        const unsigned d = static_cast<unsigned>(c - '0');
+        if (n > (max - d) / 10) return false;  // beyond max, and never past the type's range
+        n = n * 10 + d;
+    }
+    v = n;
+    return true;
+}
+
+// SECONDS: digits with an optional fraction and exponent, checked by hand so that nothing the C
+// library would also take (a sign, hexadecimal, "inf", "nan", leading blanks) gets through.
+bool ParseSeconds(const std::string& s, double max, double& v) {
+    std::size_t i = 0, digits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        for (; i < s.size() && IsDigit(s[i]); ++i) ++exponent;
+        if (exponent == 0) return false;
+    }
+    if (i != s.size()) return false;
+    double d = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), d);  // locale-independent
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(d <= max)) return false;
+    v = d;
+    return true;
+}
+
+// The first byte below 0x20 (other than a tab) or 0x7F, if any.
+std::optional<unsigned char> ControlCharacter(const std::string& line) {
+    for (char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return c;
+    }
+    return std::nullopt;
+}
+
+std::string Hex(unsigned char c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned>(c));
+    return buf;
 }
 
 }  // namespace
@@ -121,8 +169,7 @@ ReplaySession::ReplaySession(std::ostream& out, const std::string& firstScene,
     : out_(out) {
     host::Log::SetConsoleEnabled(false);
     sink_ = host::Log::AddSink([this](host::LogLevel level, const std::string& text) {
-        out_ << "[" << host::LogLevelName(level) << "] " << text << "\n";
-        out_.flush();
+        Write("[" + std::string(host::LogLevelName(level)) + "] " + text + "\n");
     });
     if (setup) setup(driver_.Engine());
     driver_.Engine().LoadSceneNow(firstScene);
@@ -133,23 +180,31 @@ ReplaySession::~ReplaySession() {
     host::Log::SetConsoleEnabled(true);
 }
 
-void ReplaySession::Answer(const std::string& text) {
-    out_ << text << "\n";
+void ReplaySession::Write(const std::string& text) {
+    if (outputFailed_) return;
+    out_ << text;
     out_.flush();
+    // A reader that has gone (a closed pipe with SIGPIPE ignored) fails the write: there is no one
+    // left to answer, so the session stops instead of running the rest of its input unheard.
+    if (!out_) outputFailed_ = true;
+}
+
+bool ReplaySession::Answer(const std::string& text) {
+    Write(text + "\n");
+    return Running();
 }
 
 void ReplaySession::Frame() {
-    if (quit_) return;
+    if (!Running()) return;
     driver_.Frame();
     auto& e = driver_.Engine();
     if (auto r = e.TakeDisplayRequest()) {
-        out_ << "[display] " << r->width << "x" << r->height << (r->fullscreen ? " fullscreen" : " windowed") << "\n";
-        out_.flush();
+        Write("[display] " + std::to_string(r->width) + "x" + std::to_string(r->height) +
+              (r->fullscreen ? " fullscreen" : " windowed") + "\n");
     }
     if (e.QuitRequested()) {
         quit_ = true;
-        out_ << "[quit]\n";
-        out_.flush();
+        Write("[quit]\n");
     }
 }
 
@@ -161,21 +216,21 @@ std::string ReplaySession::Dump() {
 }
 
 bool ReplaySession::Execute(const std::string& rawLine) {
-    if (quit_) return false;
+    if (!Running()) return false;
     std::string line = rawLine;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-    std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') return true;
-    line = line.substr(start);
-    const auto space = line.find(' ');
-    const std::string cmd = line.substr(0, space);
-    std::string arg = space == std::string::npos ? "" : line.substr(space + 1);
-    arg.erase(0, arg.find_first_not_of(" \t"));
+    if (std::exchange(firstLine_, false) && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && IsBlank(line.back())) line.pop_back();
+    std::size_t start = 0;
+    while (start < line.size() && IsBlank(line[start])) ++start;
+    if (start == line.size() || line[start] == '#') return true;
+    if (auto c = ControlCharacter(line)) return Answer("fail: control character " + Hex(*c) + " in the line");
+    std::size_t end = start;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    const std::string cmd = line.substr(start, end - start);
+    while (end < line.size() && IsBlank(line[end])) ++end;
+    const std::string arg = line.substr(end);
 
-    auto finish = [&](const std::string& answer) {
-        Answer(answer);
-        return !quit_;
-    };
     auto keyOf = [&](host::Key& k) {
         auto key = host::KeyFromName(arg);
         if (!key) return false;
@@ -184,21 +239,22 @@ bool ReplaySession::Execute(const std::string& rawLine) {
     };
 
     if (cmd == "frames") {
-        long long n = 0;
-        if (!ParseInt(arg, n) || n < 0 || n > 10'000'000) return finish("fail: frames takes a whole number of frames");
-        for (long long i = 0; i < n && !quit_; ++i) Frame();
-        return finish("ok");
+        unsigned long long n = 0;
+        if (!ParseWhole(arg, 10'000'000, n)) return Answer("fail: frames takes a whole number of frames");
+        for (unsigned long long i = 0; i < n && Running(); ++i) Frame();
+        return Answer("ok");
     }
     if (cmd == "wait") {
-        float s = 0;
-        if (!ParseFloat(arg, s) || s < 0 || s > 1e6f) return finish("fail: wait takes a number of seconds");
+        double seconds = 0;
+        if (!ParseSeconds(arg, 1e6, seconds)) return Answer("fail: wait takes a number of seconds");
+        const float s = static_cast<float>(seconds);
         const long long n = static_cast<long long>(std::ceil(s / driver_.FrameSeconds() - 1e-4));
-        for (long long i = 0; i < n && !quit_; ++i) Frame();
-        return finish("ok");
+        for (long long i = 0; i < n && Running(); ++i) Frame();
+        return Answer("ok");
     }
     if (cmd == "key" || cmd == "hold" || cmd == "release") {
         host::Key k;
-        if (!keyOf(k)) return finish("fail: unknown key '" + arg + "'");
+        if (!keyOf(k)) return Answer("fail: unknown key '" + arg + "'");
         if (cmd != "release") {
             driver_.Queue(host::InputEvent::KeyDown(k));
             Frame();
@@ -207,10 +263,10 @@ bool ReplaySession::Execute(const std::string& rawLine) {
             driver_.Queue(host::InputEvent::KeyUp(k));
             Frame();
         }
-        return finish("ok");
+        return Answer("ok");
     }
     if (cmd == "click") {
-        if (arg.empty()) return finish("fail: click takes a widget name");
+        if (arg.empty()) return Answer("fail: click takes a widget name");
         auto* ui = driver_.Engine().FindService<host::UiService>();
         host::SceneObject* o = driver_.Engine().Find(arg);
         host::Widget* w = ui ? ui->FindWidget(arg) : nullptr;
@@ -219,8 +275,8 @@ bool ReplaySession::Execute(const std::string& rawLine) {
             bool hidden = false;
             for (host::Scene* s : driver_.Engine().LiveScenes())
                 if (s->Find(arg)) hidden = true;
-            if (o || hidden) return finish("fail: widget not active");
-            return finish("fail: no such widget");
+            if (o || hidden) return Answer("fail: widget not active");
+            return Answer("fail: no such widget");
         }
         const host::Vec2 p = w->ScreenCenter();
         driver_.Queue(host::InputEvent::PointerMove(p));
@@ -228,40 +284,41 @@ bool ReplaySession::Execute(const std::string& rawLine) {
         Frame();
         driver_.Queue(host::InputEvent::PointerUp(p));
         Frame();
-        return finish("ok");
+        return Answer("ok");
     }
     if (cmd == "type") {
         std::string text;
-        if (!Unescape(arg, text) || text.empty()) return finish("fail: type takes text (escapes: \\\\ \\t \\n \\xHH)");
-        if (!host::TextInput::Active()) return finish("fail: no text entry is open");
+        if (!Unescape(arg, text) || text.empty()) return Answer("fail: type takes text (escapes: \\\\ \\t \\n \\xHH)");
+        if (!host::TextInput::Active()) return Answer("fail: no text entry is open");
         driver_.Queue(host::InputEvent::Typed(std::move(text)));
         Frame();
-        return finish("ok");
+        return Answer("ok");
     }
     if (cmd == "scene") {
-        if (!host::Engine::HasScene(arg)) return finish("fail: unknown scene '" + arg + "'");
+        if (!host::Engine::HasScene(arg)) return Answer("fail: unknown scene '" + arg + "'");
         driver_.Engine().LoadSceneNow(arg);
-        return finish("ok");
+        return Answer("ok");
     }
     if (cmd == "ticks") {
-        long long n = 0;
-        if (!ParseInt(arg, n) || n < 0 || n > 0xFFFFFFFFLL) return finish("fail: ticks takes a whole number");
+        unsigned long long n = 0;
+        if (!ParseWhole(arg, 0xFFFFFFFFull, n)) return Answer("fail: ticks takes a whole number");
         host::Clock::SetTickCount(static_cast<uint32_t>(n));
-        return finish("ok");
+        return Answer("ok");
     }
     if (cmd == "dump") {
-        out_ << Dump();
-        return finish("ok");
+        if (!arg.empty()) return Answer("fail: dump takes no argument");
+        Write(Dump());
+        return Answer("ok");
     }
-    return finish("fail: unknown command '" + cmd + "'");
+    return Answer("fail: unknown command '" + cmd + "'");
 }
 
 int ReplaySession::Run(std::istream& in) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
+    while (Running() && std::getline(in, line)) {
         if (!Execute(line)) break;
     }
-    return 0;
+    return outputFailed_ ? kExitOutputFailed : kExitOk;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -146,9 +147,17 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const std::shared_ptr<host::AudioClip>& c
     const int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->Channels()),
                                         clip->SampleRate(), format_, static_cast<Uint8>(channels_), rate_);
     const std::size_t bytes = clip->Samples().size() * sizeof(int16_t);
-    if (built < 0 || bytes > static_cast<std::size_t>(INT_MAX / std::max(1, cvt.len_mult))) {
-        host::Log::Error("Cannot play audio clip '" + clip->name + "': " +
-                         (built < 0 ? std::string(SDL_GetError()) : std::string("it is too long")) + ".");
+    if (built < 0) {
+        host::Log::Error("Cannot play audio clip '" + clip->name + "': " + SDL_GetError() + ".");
+        return nullptr;
+    }
+    if (bytes > static_cast<std::size_t>(INT_MAX / std::max(1, cvt.len_mult))) {
+        // Say how long and at what rate: a short clip at a far too low rate (1 Hz) is long too.
+        char length[32];
+        std::snprintf(length, sizeof length, "%g", static_cast<double>(clip->Length()));
+        host::Log::Error("Cannot play audio clip '" + clip->name + "': it lasts " + length + " s at " +
+                         std::to_string(clip->SampleRate()) + " Hz, too long to convert to the device's " +
+                         std::to_string(rate_) + " Hz.");
         return nullptr;
     }
     Chunk c;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "host/Log.hpp"
 
@@ -136,8 +138,15 @@ std::unique_ptr<DrawListRenderer> DrawListRenderer::Create(SDL_Renderer* rendere
     TTF_Font* regular = TTF_OpenFont(fonts.regular.c_str(), 32);
     TTF_Font* bold = regular ? TTF_OpenFont(fonts.bold.c_str(), 32) : nullptr;
     if (!bold) {
-        const std::string& missing = regular ? fonts.bold : fonts.regular;
-        host::Log::Error("Missing font " + missing + " (install the fonts-dejavu-core package)");
+        const std::string reason = TTF_GetError();
+        const std::string& failed = regular ? fonts.bold : fonts.regular;
+        // A file that is there but cannot be read (damaged, no permission) is not a missing package:
+        // say what SDL_ttf found wrong with it instead.
+        std::error_code ec;
+        if (std::filesystem::exists(failed, ec))
+            host::Log::Error("Cannot read font " + failed + ": " + reason);
+        else
+            host::Log::Error("Missing font " + failed + " (install the fonts-dejavu-core package)");
         if (regular) TTF_CloseFont(regular);
         TTF_Quit();
         return nullptr;

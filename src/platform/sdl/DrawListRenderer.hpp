@@ -28,7 +28,8 @@ struct FontFiles {
 class DrawListRenderer {
 public:
     /// Opens the fonts for `renderer` (which must outlive the result). On failure logs one error line
-    /// naming the font file that could not be opened and returns nullptr.
+    /// naming the font file that could not be opened, as missing or, when the file is there, with
+    /// SDL_ttf's reason, and returns nullptr.
     static std::unique_ptr<DrawListRenderer> Create(SDL_Renderer* renderer, const FontFiles& fonts = {});
     ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;

@@ -63,9 +63,20 @@ Key LetterFromScancode(SDL_Scancode s) {
     return Key::None;
 }
 
+Key DigitRowFromScancode(SDL_Scancode s) {
+    // SDL numbers the row 1 ... 9, 0.
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Alpha1) + (s - SDL_SCANCODE_1));
+    if (s == SDL_SCANCODE_0) return Key::Alpha0;
+    return Key::None;
+}
+
 }  // namespace
 
 Key KeyFromSdl(SDL_Keycode keycode, SDL_Scancode scancode) {
+    // The digit row types its digit on every layout: a child presses the key printed with the digit,
+    // though AZERTY makes "&", "-" or "é" there without shift (the browser goes by position too).
+    if (Key k = DigitRowFromScancode(scancode); k != Key::None) return k;
     if (Key k = LetterFromKeycode(keycode); k != Key::None) return k;
     for (const auto& e : kKeys)
         if (e.keycode == keycode) return e.key;

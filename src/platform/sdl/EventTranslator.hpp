@@ -1,8 +1,9 @@
 #pragma once
-// Turns SDL events into the host's input events: keys by what they type (keycode) with the physical
-// key (scancode) as the fallback for layouts whose letters SDL reports as other characters, typed
-// text (SDL_TEXTINPUT, after the keyboard layout and any input method) for a text entry, the left
-// mouse button and one finger as the single pointer, and the window's close as a quit request.
+// Turns SDL events into the host's input events: the digit row by position (scancode), other keys by
+// what they type (keycode) with the position as the fallback for layouts whose keys SDL reports as
+// other characters, typed text (SDL_TEXTINPUT, after the keyboard layout and any input method) for a
+// text entry, the left mouse button and one finger as the single pointer, and the window's close as
+// a quit request. The browser (platform/web/WebKeys) maps keys by the same rules.
 #include <SDL.h>
 
 #include <optional>
@@ -12,7 +13,9 @@
 
 namespace platform {
 
-/// The host key of an SDL key; Key::None when the host has no such key.
+/// The host key of an SDL key; Key::None when the host has no such key. In order: the digit row by
+/// position; a Latin letter by what it types; a key the host names by what it types; a letter or
+/// named key by position.
 host::Key KeyFromSdl(SDL_Keycode keycode, SDL_Scancode scancode);
 
 /// Moves the next frame's events out of `pending`, oldest first: everything up to the second key

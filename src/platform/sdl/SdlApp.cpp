@@ -63,8 +63,15 @@ struct SdlSession {
     }
 };
 
-constexpr const char* kNoDisplayMessage =
-    "Flash Cards needs a display and found none; on a machine without one, run it as: xvfb-run make run";
+std::string NoDisplayMessage(const SdlAppConfig& config) {
+    return config.title + " needs a display and found none; on a machine without one, run it as: xvfb-run " +
+           config.launchCommand;
+}
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
 
 bool IsInvisibleDriver(const char* driver) {
     const std::string name = driver ? driver : "";
@@ -151,23 +158,33 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
     const Clock clock;
     SdlSession s;
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    const bool driverChosen = VideoDriverChosen();
 #if defined(__linux__) && !defined(__ANDROID__)
     // Without an X or Wayland server SDL's probes print their own complaints before failing (or fall
     // back to the invisible driver), so say the one thing that helps and stop before probing.
-    if (!VideoDriverChosen() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        host::Log::Error(kNoDisplayMessage);
+    const bool x11 = IsSet("DISPLAY"), wayland = IsSet("WAYLAND_DISPLAY");
+    if (!driverChosen && !x11 && !wayland) {
+        host::Log::Error(NoDisplayMessage(config));
         return kSdlExitNoDisplay;
     }
+    // Only one kind of server is named: probe only its driver. A dead X server would otherwise send
+    // SDL on to the Wayland probe, whose library prints a line of its own before ours.
+    const bool pinned = !driverChosen && x11 != wayland;
+    if (pinned) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+    const int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (pinned) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+#else
+    const int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        host::Log::Error(std::string(kNoDisplayMessage) + " (" + SDL_GetError() + ")");
+    if (init != 0) {
+        host::Log::Error(NoDisplayMessage(config) + " (" + SDL_GetError() + ")");
         return kSdlExitNoDisplay;
     }
     s.video = true;
     // With no display SDL falls back to its invisible offscreen driver; a game nobody can see would
     // run forever, so that counts as no display unless the driver was asked for by name (tests do).
-    if (!VideoDriverChosen() && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-        host::Log::Error(kNoDisplayMessage);
+    if (!driverChosen && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        host::Log::Error(NoDisplayMessage(config));
         return kSdlExitNoDisplay;
     }
 
@@ -175,7 +192,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
                                 std::clamp(config.width, 1, kMaxWindowSide), std::clamp(config.height, 1, kMaxWindowSide),
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) {
-        host::Log::Error(std::string("Flash Cards could not open its window: ") + SDL_GetError());
+        host::Log::Error(config.title + " could not open its window: " + SDL_GetError());
         return kSdlExitNoRenderer;
     }
     const Uint32 vsyncFlag = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -183,7 +200,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | vsyncFlag);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
-        host::Log::Error(std::string("Flash Cards could not create a renderer: ") + SDL_GetError());
+        host::Log::Error(config.title + " could not create a renderer: " + SDL_GetError());
         return kSdlExitNoRenderer;
     }
     SDL_RendererInfo info{};
@@ -202,7 +219,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
         try {
             if (setup) setup(engine);
         } catch (const std::exception& e) {
-            host::Log::Error(std::string("Flash Cards could not start: ") + e.what());
+            host::Log::Error(config.title + " could not start: " + e.what());
             return kSdlExitSetupFailed;
         }
 

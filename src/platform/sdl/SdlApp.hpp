@@ -31,7 +31,10 @@ struct SdlAppFrame {
 };
 
 struct SdlAppConfig {
+    /// The window's title, and the program's name in its error lines.
     std::string title = "Flash Cards";
+    /// How to start the program, for the no-display line's advice ("run it as: xvfb-run <this>").
+    std::string launchCommand = "make run";
     /// Window size in screen points (portrait by default).
     int width = 480;
     int height = 854;
@@ -53,7 +56,8 @@ struct SdlAppConfig {
 /// become the engine's input, Engine::Frame runs, a display request resizes the window or switches
 /// full screen, and the draw list is rendered (skipped when it is the same as the one on screen, so an
 /// idle screen costs next to no CPU). Frames are paced by vsync, or by sleeping to 60 per second when
-/// vsync is off or ineffective. Failures give one error line and a non-zero SdlExit code.
+/// vsync is off or ineffective. Failures give one error line and a non-zero SdlExit code; with no
+/// usable display that line is the only output (SDL's video probes are kept from adding their own).
 int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&)>& setup);
 
 /// Applies a display request to a window: full screen (desktop resolution) or a windowed size in

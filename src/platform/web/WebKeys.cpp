@@ -67,6 +67,13 @@ std::optional<Key> KeyFromDomKey(std::string_view key) {
 }
 
 std::optional<Key> KeyFromDom(std::string_view code, std::string_view key) {
+    // The same rules as the desktop's: the digit row and the keypad by position (AZERTY types "&",
+    // "-", "é" on the digit row), Latin letters by what they type (AZERTY's "a" sits where QWERTY
+    // has Q), then the position, then what is typed.
+    if (auto k = Digit(code, "Digit", Key::Alpha0)) return k;
+    if (auto k = Digit(code, "Numpad", Key::Keypad0)) return k;
+    if (key.size() == 1)
+        if (auto k = Letter(key[0])) return k;
     if (auto k = KeyFromDomCode(code)) return k;
     return KeyFromDomKey(key);
 }

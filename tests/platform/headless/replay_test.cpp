@@ -114,6 +114,113 @@ TEST_F(ReplayTest, AnswersEveryCommandAndReportsErrors) {
     EXPECT_EQ(host::Clock::TickCount(), 42u);
 }
 
+const std::string kBom = "\xEF\xBB\xBF";
+
+// Every line gets exactly one answer (comments none), and a refused line runs no frame and sets nothing.
+TEST_F(ReplayTest, MalformedLinesAreRefusedWithTheirReasonAndChangeNothing) {
+    const struct {
+        std::string line;
+        std::string answer;  // "" for no answer at all
+        int frames;
+    } cases[] = {
+        // Blanks: spaces and tabs alike, around and between the words; a final CR.
+        {"frames\t5", "ok", 5},
+        {" \tframes \t 2\t ", "ok", 2},
+        {"frames 1\r", "ok", 1},
+        {"\t# a comment after a tab", "", 0},
+        {" \t ", "", 0},
+        // Numbers are plain decimal digits.
+        {std::string("frames 5\0999", 12), "fail: control character 0x00 in the line", 0},
+        {"frames +5", "fail: frames takes a whole number of frames", 0},
+        {"frames -0", "fail: frames takes a whole number of frames", 0},
+        {"frames 0x10", "fail: frames takes a whole number of frames", 0},
+        {"frames 1e3", "fail: frames takes a whole number of frames", 0},
+        {"frames 5 6", "fail: frames takes a whole number of frames", 0},
+        {"frames 5 # five", "fail: frames takes a whole number of frames", 0},
+        {"frames 10000001", "fail: frames takes a whole number of frames", 0},
+        {"frames 99999999999999999999999", "fail: frames takes a whole number of frames", 0},
+        {"frames", "fail: frames takes a whole number of frames", 0},
+        {"wait 0x1p3", "fail: wait takes a number of seconds", 0},
+        {"wait inf", "fail: wait takes a number of seconds", 0},
+        {"wait nan", "fail: wait takes a number of seconds", 0},
+        {"wait -1", "fail: wait takes a number of seconds", 0},
+        {"wait -0", "fail: wait takes a number of seconds", 0},
+        {"wait +1", "fail: wait takes a number of seconds", 0},
+        {"wait 1,5", "fail: wait takes a number of seconds", 0},
+        {"wait 1.2.3", "fail: wait takes a number of seconds", 0},
+        {"wait .", "fail: wait takes a number of seconds", 0},
+        {"wait 1e", "fail: wait takes a number of seconds", 0},
+        {"wait 1e7", "fail: wait takes a number of seconds", 0},
+        {"wait 1e999", "fail: wait takes a number of seconds", 0},
+        {"wait .25", "ok", 15},
+        {"wait 1.", "ok", 60},
+        {"wait 5e-2", "ok", 3},
+        {"ticks 4294967296", "fail: ticks takes a whole number", 0},
+        {"ticks -1", "fail: ticks takes a whole number", 0},
+        {"ticks 7 7", "fail: ticks takes a whole number", 0},
+        // Words and names are exact.
+        {"dump now", "fail: dump takes no argument", 0},
+        {"DUMP", "fail: unknown command 'DUMP'", 0},
+        {"dump\x1b[2J", "fail: control character 0x1B in the line", 0},
+        {"dump\x7f", "fail: control character 0x7F in the line", 0},
+        {"frames 2\r\r", "fail: control character 0x0D in the line", 0},
+        // A byte-order mark is skipped on the first line only.
+        {kBom + "dump", "fail: unknown command '" + kBom + "dump'", 0},
+        {"key", "fail: unknown key ''", 0},
+        {"key enter", "fail: unknown key 'enter'", 0},
+        {"key 4 4", "fail: unknown key '4 4'", 0},
+        {"hold Keypad 4", "fail: unknown key 'Keypad 4'", 0},
+        {"click", "fail: click takes a widget name", 0},
+        {"click Panel//Press", "fail: no such widget", 0},
+        {"scene", "fail: unknown scene ''", 0},
+        {"scene panel scene", "fail: unknown scene 'panel scene'", 0},
+    };
+    Run("frames 1\n");  // past the first line
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.line));
+        const std::size_t before = out.str().size();
+        const auto frames = session.Driver().Engine().FrameCount();
+        host::Clock::SetTickCount(5);
+        EXPECT_TRUE(session.Execute(c.line));
+        EXPECT_EQ(out.str().substr(before), c.answer.empty() ? "" : c.answer + "\n");
+        EXPECT_EQ(session.Driver().Engine().FrameCount() - frames, static_cast<uint64_t>(c.frames));
+        EXPECT_EQ(host::Clock::TickCount(), 5u);
+    }
+}
+
+TEST_F(ReplayTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    EXPECT_EQ(Run(kBom + "frames 2\ndump\n").substr(0, 3), "ok\n");
+    EXPECT_EQ(session.Driver().Engine().FrameCount(), 2u);
+}
+
+// A stream that takes nothing: what a pipe whose reader has gone looks like to the tool.
+class ClosedOutput : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(ReplayOutput, AFailedWriteStopsTheSessionAndRunSaysSo) {
+    host::Engine::RegisterScene("Empty Scene", [](host::Scene& s) { s.CreateObject("Nothing"); });
+    ClosedOutput closed;
+    std::ostream out(&closed);
+    platform::ReplaySession session(out, "Empty Scene");
+    EXPECT_FALSE(session.Execute("dump"));
+    EXPECT_TRUE(session.OutputFailed());
+    const auto frames = session.Driver().Engine().FrameCount();
+    std::istringstream in("frames 100\ndump\nframes 5\n");
+    EXPECT_EQ(session.Run(in), platform::ReplaySession::kExitOutputFailed);
+    EXPECT_EQ(session.Driver().Engine().FrameCount(), frames) << "nothing more runs";
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "frames 100") << "no more input is read";
+
+    std::ostringstream fine;
+    platform::ReplaySession working(fine, "Empty Scene");
+    std::istringstream script("frames 1\n");
+    EXPECT_EQ(working.Run(script), platform::ReplaySession::kExitOk);
+}
+
 TEST_F(ReplayTest, WaitRunsSixtyFramesPerSecondOfGameTime) {
     const auto before = session.Driver().Engine().FrameCount();
     Run("wait 1\nframes 3\n");

@@ -95,6 +95,18 @@ TEST_F(MixerTest, ClipsAreConvertedToTheDeviceRate) {
     EXPECT_GE(SecondsSince(start), 0.25);
 }
 
+TEST_F(MixerTest, AClipTooLongToConvertSaysHowLongAndAtWhatRate) {
+    // What 0.36 s of sound at 44.1 kHz holds, declared as 1 Hz: four hours and more at that rate.
+    host::LogCapture log;
+    const auto clip = AudioClip::FromSamples("slow", std::vector<int16_t>(15876), 1, 1);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(backend->Play(clip, 1.0f, false), host::kNoVoice);
+    const auto errors = log.Texts(host::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string start = "Cannot play audio clip 'slow': it lasts 15876 s at 1 Hz, too long to convert";
+    EXPECT_EQ(errors[0].rfind(start, 0), 0u) << errors[0];
+}
+
 TEST_F(MixerTest, PausedTimeDoesNotCountTowardsTheEnd) {
     const auto v = backend->Play(Tone(0.1), 1.0f, false);
     backend->Pause(v);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/KeyboardLayouts.hpp"
 #include "platform/sdl/EventTranslator.hpp"
 
 namespace {
@@ -55,6 +57,60 @@ TEST(SdlKeys, MapsKeycodesThenScancodes) {
     for (const auto& c : kKeyCases)
         EXPECT_EQ(platform::KeyFromSdl(c.keycode, c.scancode), c.expected)
             << "keycode " << c.keycode << " scancode " << c.scancode;
+}
+
+// SDL's scancode for a browser `code` of the layout table.
+SDL_Scancode ScancodeOf(std::string_view code) {
+    if (code.size() == 6 && code.substr(0, 5) == "Digit")
+        return code[5] == '0' ? SDL_SCANCODE_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (code[5] - '1'));
+    if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9')
+        return code[6] == '0' ? SDL_SCANCODE_KP_0
+                              : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (code[6] - '1'));
+    if (code.size() == 4 && code.substr(0, 3) == "Key")
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (code[3] - 'A'));
+    const std::pair<std::string_view, SDL_Scancode> named[] = {
+        {"Minus", SDL_SCANCODE_MINUS},
+        {"Slash", SDL_SCANCODE_SLASH},
+        {"Quote", SDL_SCANCODE_APOSTROPHE},
+        {"NumpadSubtract", SDL_SCANCODE_KP_MINUS},
+        {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
+        {"Enter", SDL_SCANCODE_RETURN},
+        {"Backspace", SDL_SCANCODE_BACKSPACE},
+        {"Escape", SDL_SCANCODE_ESCAPE},
+        {"F5", SDL_SCANCODE_F5},
+        {"ControlLeft", SDL_SCANCODE_LCTRL},
+    };
+    for (const auto& [name, sc] : named)
+        if (name == code) return sc;
+    ADD_FAILURE() << "no scancode for " << code;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+// SDL's keycode for what the key types: a printable key's keycode is its character (the Unicode
+// code point of the UTF-8 text); the keypad's keys have keycodes of their own.
+SDL_Keycode KeycodeOf(std::string_view key, SDL_Scancode scancode) {
+    if (scancode >= SDL_SCANCODE_KP_MINUS && scancode <= SDL_SCANCODE_KP_PERIOD)
+        return SDL_SCANCODE_TO_KEYCODE(scancode);
+    const std::pair<std::string_view, SDL_Keycode> named[] = {
+        {"Enter", SDLK_RETURN}, {"Backspace", SDLK_BACKSPACE}, {"Escape", SDLK_ESCAPE},
+        {"F5", SDLK_F5},        {"Control", SDLK_LCTRL},
+    };
+    for (const auto& [name, k] : named)
+        if (name == key) return k;
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
+    if (key.size() == 1) return b(0);
+    if (key.size() == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    ADD_FAILURE() << "no keycode for " << key;
+    return SDLK_UNKNOWN;
+}
+
+// The same table as the browser's key test: a key means the same in the window and in the browser.
+TEST(SdlKeys, KeyboardLayoutsGiveTheBrowsersKeys) {
+    for (const auto& k : key_layouts::kLayoutKeys) {
+        const SDL_Scancode scancode = ScancodeOf(k.code);
+        EXPECT_EQ(platform::KeyFromSdl(KeycodeOf(k.key, scancode), scancode), k.expected)
+            << k.layout << " code '" << k.code << "' key '" << k.key << "'";
+    }
 }
 
 SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint8 repeat = 0) {

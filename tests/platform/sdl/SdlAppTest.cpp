@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -371,13 +373,45 @@ TEST_F(SdlApp, AnIdleScreenIsNotRedrawnUntilSomethingChanges) {
     EXPECT_TRUE(redrawnOnHover);
 }
 
+TEST_F(SdlApp, AFontThatIsThereButCannotBeReadIsNotCalledMissing) {
+    const std::string damaged =
+        (std::filesystem::temp_directory_path() /
+         ("fc_damaged_font_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".ttf"))
+            .string();
+    std::ofstream(damaged, std::ios::binary) << "this is not a TrueType font";
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    const struct {
+        std::string regular, bold, named;
+    } cases[] = {
+        {damaged, platform::kDejaVuSansBold, damaged},
+        {platform::kDejaVuSans, damaged, damaged},
+        {folder, platform::kDejaVuSansBold, folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.regular + " / " + c.bold);
+        log.Clear();
+        frames = 0;
+        config.fonts = {c.regular, c.bold};
+        EXPECT_EQ(Run([](SdlAppFrame&) { return false; }), platform::kSdlExitNoFont);
+        EXPECT_EQ(frames, 0u);
+        const auto errors = log.Texts(host::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        // SDL_ttf's reason follows the file's name.
+        const std::string start = "Cannot read font " + c.named + ": ";
+        EXPECT_EQ(errors[0].rfind(start, 0), 0u) << errors[0];
+        EXPECT_GT(errors[0].size(), start.size()) << errors[0];
+        EXPECT_EQ(errors[0].find("install"), std::string::npos) << errors[0];
+    }
+    std::filesystem::remove(damaged);
+}
+
 TEST_F(SdlApp, AMissingFontStopsWithOneErrorAndAMissingSoundDeviceOnlyWarns) {
     config.fonts.regular = "/nonexistent/NoSuchFont.ttf";
     EXPECT_EQ(Run([](SdlAppFrame&) { return false; }), platform::kSdlExitNoFont);
     EXPECT_EQ(frames, 0u);
     const auto errors = log.Texts(host::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("/nonexistent/NoSuchFont.ttf"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0], "Missing font /nonexistent/NoSuchFont.ttf (install the fonts-dejavu-core package)");
 
     log.Clear();
     config = {};

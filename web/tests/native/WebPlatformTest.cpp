@@ -12,6 +12,7 @@
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
+#include "platform/KeyboardLayouts.hpp"
 #include "platform/web/AccessibilityTree.hpp"
 #include "platform/web/DrawEncoding.hpp"
 #include "platform/web/WebKeys.hpp"
@@ -58,6 +59,16 @@ TEST(WebKeysTest, DomCodesAndKeysMapToHostKeys) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::web::KeyFromDom(c.code, c.key), c.expected) << "code '" << c.code << "' key '" << c.key << "'";
+}
+
+// The same table as the desktop's key test: a key means the same in the browser and in the window.
+TEST(WebKeysTest, KeyboardLayoutsGiveTheDesktopsKeys) {
+    for (const auto& k : key_layouts::kLayoutKeys) {
+        const std::optional<Key> expected =
+            k.expected == Key::None ? std::nullopt : std::optional<Key>(k.expected);
+        EXPECT_EQ(platform::web::KeyFromDom(k.code, k.key), expected)
+            << k.layout << " code '" << k.code << "' key '" << k.key << "'";
+    }
 }
 
 /// A small screen: a captioned button, a pad key, a toggle, a free label, and whatever a test adds.

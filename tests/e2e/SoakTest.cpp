@@ -1,0 +1,123 @@
+// The random-input soak in the test suite: a few seeds, each a script of some hundreds of commands
+// written from what the screen shows, with the invariants checked on every dump; a seed's script
+// replayed in the tool's own process gives the same output; and the checks do catch a broken screen
+// or log. More seeds: make soak SEEDS=N.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ReplayKit.hpp"
+#include "Soak.hpp"
+#include "card_model/GameInfo.hpp"
+
+namespace {
+
+class SoakSeed : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(SoakSeed, KeepsEveryInvariant) {
+    const soak::SeedResult r = soak::PlaySeedInProcess(GetParam());
+    EXPECT_EQ(r.failure, "") << soak::ScriptText(r);
+    EXPECT_GE(r.script.size(), soak::Options{}.maxCommands) << "the script ended early";
+}
+
+INSTANTIATE_TEST_SUITE_P(InTheSuite, SoakSeed, ::testing::Range(1u, 9u));
+
+TEST(Soak, ASeedsScriptReplaysTheSameInTheToolsOwnProcess) {
+    // Seed 1 finishes games, so the summary's checks ran on what is compared.
+    const soak::SeedResult r = soak::PlaySeedInProcess(1);
+    ASSERT_EQ(r.failure, "");
+    ASSERT_GE(r.games, 1u);
+    e2e::ChildTool tool(FC_REPLAY_TOOL);
+    std::vector<std::string> transcript;
+    for (const auto& line : r.script) {
+        const e2e::Reply reply = tool.Send(line);
+        transcript.insert(transcript.end(), reply.lines.begin(), reply.lines.end());
+        if (!reply.answer.empty()) transcript.push_back(reply.answer);
+    }
+    EXPECT_EQ(transcript, r.transcript);
+}
+
+// The game's screen and log, with one thing spoiled on the way to the player.
+class SpoiltTool : public e2e::Tool {
+  public:
+    explicit SpoiltTool(std::function<void(e2e::Reply&)> spoil) : spoil_(std::move(spoil)) {}
+    e2e::Reply Send(const std::string& command) override {
+        e2e::Reply r = tool_.Send(command);
+        spoil_(r);
+        return r;
+    }
+
+  private:
+    e2e::InProcessTool tool_;
+    std::function<void(e2e::Reply&)> spoil_;
+};
+
+void ReplaceIn(e2e::Reply& r, const std::string& what, const std::string& with) {
+    for (auto& l : r.lines)
+        if (auto at = l.find(what); at != std::string::npos) l.replace(at, what.size(), with);
+}
+
+TEST(Soak, ItsChecksCatchABrokenScreenOrLog) {
+    const struct {
+        const char* what;
+        std::function<void(e2e::Reply&)> spoil;
+        const char* failure;
+    } cases[] = {
+        {"a four-digit pad",
+         [](e2e::Reply& r) { ReplaceIn(r, "Pad Value text=\"0\"", "Pad Value text=\"1000\""); },
+         "the pad shows '1000'"},
+        {"an overfull bar",
+         [](e2e::Reply& r) {
+             for (auto& l : r.lines)
+                 if (l.find("Progress Fill ") != std::string::npos)
+                     l = l.substr(0, l.rfind(" fill=")) + " fill=1.5";
+         },
+         "the progress fill is 1.5"},
+        {"a card done twice",
+         [](e2e::Reply& r) {
+             for (std::size_t i = 0; i < r.lines.size(); ++i)
+                 if (r.lines[i].rfind("[info] Correct Answer: ", 0) == 0) {
+                     r.lines.insert(r.lines.begin() + static_cast<std::ptrdiff_t>(i), r.lines[i]);
+                     break;
+                 }
+         },
+         "'Correct Answer: ' line for a card not dealt or already done"},
+        {"a card never done",
+         [dropped = std::make_shared<bool>(false)](e2e::Reply& r) {
+             for (std::size_t i = 0; i < r.lines.size() && !*dropped; ++i)
+                 if (r.lines[i].rfind("[info] Correct Answer: ", 0) == 0) {
+                     r.lines.erase(r.lines.begin() + static_cast<std::ptrdiff_t>(i));
+                     *dropped = true;
+                 }
+         },
+         "is ahead of 0 of"},  // the bar moved for a card the log never finished
+        {"a summary without its figures",
+         [](e2e::Reply& r) { ReplaceIn(r, "Total Cards text=\"", "Total Cards text=\"?"); },
+         "the summary's first frame shows ?"},
+        {"card views left behind",
+         [](e2e::Reply& r) {
+             std::vector<std::string> more;
+             for (const auto& l : r.lines)
+                 if (l.rfind("Flash Card pos=", 0) == 0)
+                     for (int i = 0; i < 40; ++i) more.push_back(l);
+             r.lines.insert(r.lines.end(), more.begin(), more.end());
+         },
+         "card views on the screen"},
+        {"an error line",
+         [](e2e::Reply& r) { ReplaceIn(r, "[info] Correct Answer: ", "[error] Correct Answer: "); },
+         "unexpected output"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameInfo::Reset();
+        SpoiltTool tool(c.spoil);
+        const soak::SeedResult r = soak::PlaySeed(1, tool);
+        EXPECT_NE(r.failure.find(c.failure), std::string::npos) << r.failure;
+    }
+    GameInfo::Reset();
+}
+
+}  // namespace
