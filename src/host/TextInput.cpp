@@ -33,7 +33,8 @@ std::size_t SequenceLength(std::string_view text, std::size_t i, char32_t& cp) {
         if ((b(k) & 0xC0) != 0x80) return 0;
         cp = (cp << 6) | (b(k) & 0x3F);
     }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
         return 0;
     return n;
 }
@@ -103,11 +104,14 @@ void TextInput::OnInput(const InputEvents& events) {
             case InputEvent::Type::Text:
                 SetText(CleanTypedText(state_.text + e.text, state_.maxLength));
                 break;
-            case InputEvent::Type::TextSet: SetText(CleanTypedText(e.text, state_.maxLength)); break;
+            case InputEvent::Type::TextSet:
+                SetText(CleanTypedText(e.text, state_.maxLength));
+                break;
             case InputEvent::Type::KeyDown:
                 if (e.key == Key::Backspace) SetText(WithoutLastCharacter(state_.text));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

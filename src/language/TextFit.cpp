@@ -93,7 +93,8 @@ std::string Wrapped(std::string_view text, float width, float fontSize, bool bol
     if (maxLines == 2) {
         const std::string two = InTwoLines(text, width, fontSize, bold);
         const std::size_t cut = two.find('\n');
-        if (fits(std::string_view(two).substr(0, cut)) && (cut == std::string::npos || fits(std::string_view(two).substr(cut + 1))))
+        if (fits(std::string_view(two).substr(0, cut)) &&
+            (cut == std::string::npos || fits(std::string_view(two).substr(cut + 1))))
             return two;
     }
     // Otherwise greedily, word by word.
@@ -103,7 +104,8 @@ std::string Wrapped(std::string_view text, float width, float fontSize, bool bol
     bool cutShort = false;
     while (at < text.size()) {
         const std::size_t space = text.find(' ', at);
-        const std::string_view word = text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+        const std::string_view word =
+            text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
         at = space == std::string_view::npos ? text.size() : space + 1;
         const std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
         if (fits(joined)) {

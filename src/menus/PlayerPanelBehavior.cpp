@@ -20,7 +20,8 @@ learning::LearningRecord* Record() {
 }
 
 void Show(const host::Ref<host::SceneObject>& o, bool shown) {
-    if (host::SceneObject* object = o.Get(); object && object->ActiveSelf() != shown) object->SetActive(shown);
+    if (host::SceneObject* object = o.Get(); object && object->ActiveSelf() != shown)
+        object->SetActive(shown);
 }
 
 void Show(host::Selectable* s, bool shown) {
@@ -30,7 +31,8 @@ void Show(host::Selectable* s, bool shown) {
 /// A name as a file name: the characters file systems refuse become "_".
 std::string FileName(std::string name) {
     for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
             c = '_';
     return name;
 }
@@ -98,7 +100,8 @@ void PlayerPanelBehavior::ClosePlayers() {
 void PlayerPanelBehavior::PickRow(int row) {
     learning::LearningRecord* record = Record();
     if (!record || mode_ != Mode::List || row < 0 || row >= static_cast<int>(shownProfiles_.size())) return;
-    if (record->Select(shownProfiles_[static_cast<std::size_t>(row)].id)) PlayerSettings::ApplyCurrentProfile();
+    if (record->Select(shownProfiles_[static_cast<std::size_t>(row)].id))
+        PlayerSettings::ApplyCurrentProfile();
     ClosePlayers();
 }
 
@@ -148,11 +151,20 @@ void PlayerPanelBehavior::ConfirmName() {
         done = record->RenameProfile(record->Current().id, typed, &problem);
     }
     switch (problem) {
-        case learning::NameProblem::None: break;
-        case learning::NameProblem::Empty: problemKey_ = emptyNameKey; break;
-        case learning::NameProblem::TooLong: problemKey_ = longNameKey; break;
-        case learning::NameProblem::NotText: problemKey_ = notTextKey; break;
-        case learning::NameProblem::Taken: problemKey_ = takenNameKey; break;
+        case learning::NameProblem::None:
+            break;
+        case learning::NameProblem::Empty:
+            problemKey_ = emptyNameKey;
+            break;
+        case learning::NameProblem::TooLong:
+            problemKey_ = longNameKey;
+            break;
+        case learning::NameProblem::NotText:
+            problemKey_ = notTextKey;
+            break;
+        case learning::NameProblem::Taken:
+            problemKey_ = takenNameKey;
+            break;
     }
     if (problem != learning::NameProblem::None) {
         refusedText_ = typed;
@@ -193,8 +205,8 @@ void PlayerPanelBehavior::DownloadAnswers() {
     learning::LearningRecord* record = Record();
     if (!record || mode_ != Mode::List) return;
     const std::string name = language::Text(answersFileKey, {{"name", record->Current().name}});
-    host::FileOffer::Offer({FileName(name) + ".csv", "text/csv",
-                            learning::ProfileCsv(record->Store(), record->Current().id)});
+    host::FileOffer::Offer(
+        {FileName(name) + ".csv", "text/csv", learning::ProfileCsv(record->Store(), record->Current().id)});
 }
 
 void PlayerPanelBehavior::SetMode(Mode mode) {
@@ -240,8 +252,9 @@ void PlayerPanelBehavior::ShowList() {
 
 void PlayerPanelBehavior::ShowNaming() {
     if (host::Label* l = parts_.nameTitle.Get()) {
-        const std::string title = adding_ ? language::Text(newPlayerKey)
-                                          : language::Text(renameTitleKey, {{"name", Record()->Current().name}});
+        const std::string title = adding_
+                                      ? language::Text(newPlayerKey)
+                                      : language::Text(renameTitleKey, {{"name", Record()->Current().name}});
         l->text = language::Ellipsized(title, l->size.x, l->fontSize, l->bold);
     }
 }
@@ -312,7 +325,8 @@ void PlayerPanelBehavior::Update() {
         if (host::TextInput::PlatformDrawsText())
             l->text.clear();
         else
-            l->text = TailThatFits(typed, l->size.x - 20, l->fontSize, l->bold) + (caretPhase_ < 0.5f ? "|" : "");
+            l->text =
+                TailThatFits(typed, l->size.x - 20, l->fontSize, l->bold) + (caretPhase_ < 0.5f ? "|" : "");
     }
     // What was refused stops being the problem once the name is changed.
     if (!problemKey_.empty() && host::TextInput::Text() != refusedText_) problemKey_.clear();

@@ -31,9 +31,12 @@ class TitleOptionsBehavior : public host::Component {
     float voiceCheckSeconds = 1.0f;
 
     // Scene wiring.
-    void SetPlayerChip(host::Ref<host::Button> chip, host::Ref<host::Label> caption) {
+    /// The chip, its caption (the name) and the label of its badge (the name's first letter).
+    void SetPlayerChip(host::Ref<host::Button> chip, host::Ref<host::Label> caption,
+                       host::Ref<host::Label> initial) {
         chip_ = chip;
         chipCaption_ = caption;
+        chipInitial_ = initial;
     }
     void SetLanguageButton(host::Ref<host::Button> button, host::Ref<host::Label> caption) {
         language_ = button;
@@ -55,6 +58,7 @@ class TitleOptionsBehavior : public host::Component {
 
     host::Ref<host::Button> chip_;
     host::Ref<host::Label> chipCaption_;
+    host::Ref<host::Label> chipInitial_;
     host::Ref<host::Button> language_;
     host::Ref<host::Label> languageCaption_;
     host::Ref<host::Toggle> readAloud_;

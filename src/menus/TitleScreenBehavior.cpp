@@ -92,5 +92,6 @@ void TitleScreenBehavior::Update() {
         else
             hint->text = GameInfo::numbers.empty() ? pickNumberText : pickOperatorText;
     }
-    if (host::Input::GetKeyUp(host::Key::Escape) && !(keepsEscape && keepsEscape())) host::Application::Quit();
+    if (host::Input::GetKeyUp(host::Key::Escape) && !(keepsEscape && keepsEscape()))
+        host::Application::Quit();
 }

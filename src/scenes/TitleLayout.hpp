@@ -16,11 +16,12 @@ inline constexpr host::Vec2 kSoundCenter{390, 808};
 inline constexpr host::Vec2 kSoundSize{148, 46};
 inline constexpr float kSoundFont = 22;
 // Who is playing; beside it, room for the player's progress.
-inline constexpr host::Vec2 kChipCenter{132, 750};
-inline constexpr host::Vec2 kChipSize{232, 46};
+inline constexpr host::Vec2 kChipCenter{144, 750};
+inline constexpr host::Vec2 kChipSize{256, 46};
 inline constexpr float kChipFont = 22;
-inline constexpr host::Vec2 kProgressSlotCenter{356, 750};
-inline constexpr host::Vec2 kProgressSlotSize{216, 46};
+inline constexpr float kBadgeSize = 34;
+inline constexpr host::Vec2 kProgressSlotCenter{372, 750};
+inline constexpr host::Vec2 kProgressSlotSize{184, 46};
 // The numbers' caption on the left, "Same as last time" on the right of it.
 inline constexpr host::Vec2 kNumbersCaptionCenter{100, 698};
 inline constexpr host::Vec2 kNumbersCaptionSize{168, 34};

@@ -68,7 +68,8 @@ host::Button& PanelButton(host::SceneObject& parent, const std::string& name, ho
     return b;
 }
 
-void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> behavior, PlayerPanelBehavior::Parts& parts) {
+void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> behavior,
+                       PlayerPanelBehavior::Parts& parts) {
     using P = PlayerPanelBehavior;
     host::SceneObject& panel = menu.CreateChild("Players Panel");
     parts.panel = panel;
@@ -87,14 +88,15 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     const bool downloads = host::FileOffer::Available();
     const float doneY = downloads ? kDoneY : kDoneWithoutDownloadY;
     const float cardBottom = doneY - kDoneSize.y / 2 - kListCardMargin;
-    AddImage(list, "Players Card", {240, (kListCardTop + cardBottom) / 2}, {kListCardWidth, kListCardTop - cardBottom},
-             palette::kWhite, kCardRadius)
+    AddImage(list, "Players Card", {240, (kListCardTop + cardBottom) / 2},
+             {kListCardWidth, kListCardTop - cardBottom}, palette::kWhite, kCardRadius)
         .raycastTarget = true;
-    Localized(AddLabel(list, "Players Title", {240, kPanelTitleY}, kPanelTitleSize, "", {30, palette::kInk, true}),
-              captions::kPlayersTitle);
+    Localized(
+        AddLabel(list, "Players Title", {240, kPanelTitleY}, kPanelTitleSize, "", {30, palette::kInk, true}),
+        captions::kPlayersTitle);
     for (int i = 0; i < P::kRows; ++i) {
-        host::Toggle& row = AddToggle(list, "Player Row " + std::to_string(i + 1), {240, kRowY[i]}, kRowSize, "",
-                                      palette::kChosen, kRowFont);
+        host::Toggle& row = AddToggle(list, "Player Row " + std::to_string(i + 1), {240, kRowY[i]}, kRowSize,
+                                      "", palette::kChosen, kRowFont);
         row.onValueChanged = [behavior, i](bool) {
             if (behavior) behavior->PickRow(i);
         };
@@ -106,8 +108,8 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     previous.onClick = [behavior] {
         if (behavior) behavior->PreviousPage();
     };
-    host::Button& next = AddButton(list, "More Players", kNextCenter, kPageButtonSize, "\u25B6", palette::kWhite,
-                                   {kPanelFont, palette::kInk, true});
+    host::Button& next = AddButton(list, "More Players", kNextCenter, kPageButtonSize, "\u25B6",
+                                   palette::kWhite, {kPanelFont, palette::kInk, true});
     next.onClick = [behavior] {
         if (behavior) behavior->NextPage();
     };
@@ -117,18 +119,18 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     });
     parts.previous = previous;
     parts.next = next;
-    PanelButton(list, "Add Player", kAddCenter, kAddSize, captions::kAddPlayer, palette::kGo, palette::kWhite).onClick =
-        [behavior] {
-            if (behavior) behavior->BeginAdd();
-        };
-    host::Button& rename = PanelButton(list, "Rename Player", kRenameCenter, kHalfButtonSize, captions::kRenamePlayer,
-                                       palette::kWhite, palette::kInk);
+    PanelButton(list, "Add Player", kAddCenter, kAddSize, captions::kAddPlayer, palette::kGo, palette::kWhite)
+        .onClick = [behavior] {
+        if (behavior) behavior->BeginAdd();
+    };
+    host::Button& rename = PanelButton(list, "Rename Player", kRenameCenter, kHalfButtonSize,
+                                       captions::kRenamePlayer, palette::kWhite, palette::kInk);
     rename.onClick = [behavior] {
         if (behavior) behavior->BeginRename();
     };
     parts.rename = rename;
-    host::Button& remove = PanelButton(list, "Delete Player", kDeleteCenter, kHalfButtonSize, captions::kDeletePlayer,
-                                       palette::kWhite, palette::kWrong);
+    host::Button& remove = PanelButton(list, "Delete Player", kDeleteCenter, kHalfButtonSize,
+                                       captions::kDeletePlayer, palette::kWhite, palette::kWrong);
     remove.onClick = [behavior] {
         if (behavior) behavior->AskDelete();
     };
@@ -141,7 +143,8 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
         };
         parts.download = download;
     }
-    PanelButton(list, "Players Done", {240, doneY}, kDoneSize, captions::kDone, palette::kCalm, palette::kWhite, 26)
+    PanelButton(list, "Players Done", {240, doneY}, kDoneSize, captions::kDone, palette::kCalm,
+                palette::kWhite, 26)
         .onClick = [behavior] {
         if (behavior) behavior->ClosePlayers();
     };
@@ -149,7 +152,8 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     // A name typed for a new profile, or a new name for the current one.
     host::SceneObject& naming = sheet.CreateChild("Name Entry");
     parts.naming = naming;
-    AddImage(naming, "Name Card", kNameCardCenter, kNameCardSize, palette::kWhite, kCardRadius).raycastTarget = true;
+    AddImage(naming, "Name Card", kNameCardCenter, kNameCardSize, palette::kWhite, kCardRadius)
+        .raycastTarget = true;
     parts.nameTitle =
         AddLabel(naming, "Name Title", {240, kPanelTitleY}, kPanelTitleSize, "", {28, palette::kInk, true});
     host::Image& field = AddImage(naming, "Name Field", kFieldCenter, kFieldSize, palette::kWhite, 14);
@@ -165,7 +169,8 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
         .onClick = [behavior] {
         if (behavior) behavior->CancelName();
     };
-    PanelButton(naming, "Name OK", kRightChoiceCenter, kChoiceSize, captions::kNameOk, palette::kGo, palette::kWhite)
+    PanelButton(naming, "Name OK", kRightChoiceCenter, kChoiceSize, captions::kNameOk, palette::kGo,
+                palette::kWhite)
         .onClick = [behavior] {
         if (behavior) behavior->ConfirmName();
     };
@@ -177,13 +182,13 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
         .raycastTarget = true;
     parts.question = AddLabel(confirming, "Delete Question", {240, kQuestionY}, kQuestionSize, "",
                               {26, palette::kInk, true});
-    PanelButton(confirming, "Delete No", {kLeftChoiceCenter.x, kConfirmChoiceY}, kChoiceSize, captions::kDeleteNo,
-                palette::kCalm, palette::kWhite)
+    PanelButton(confirming, "Delete No", {kLeftChoiceCenter.x, kConfirmChoiceY}, kChoiceSize,
+                captions::kDeleteNo, palette::kCalm, palette::kWhite)
         .onClick = [behavior] {
         if (behavior) behavior->CancelDelete();
     };
-    PanelButton(confirming, "Delete Yes", {kRightChoiceCenter.x, kConfirmChoiceY}, kChoiceSize, captions::kDeleteYes,
-                palette::kWrong, palette::kWhite)
+    PanelButton(confirming, "Delete Yes", {kRightChoiceCenter.x, kConfirmChoiceY}, kChoiceSize,
+                captions::kDeleteYes, palette::kWrong, palette::kWhite)
         .onClick = [behavior] {
         if (behavior) behavior->ConfirmDelete();
     };
@@ -228,12 +233,22 @@ void BuildTitleScreen(host::Scene& scene) {
                .Object(),
            Edge::Top);
     Anchor(AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, kSoundFont).Object(), Edge::Top);
-    host::Button& chip =
-        AddButton(menu, "Player Chip", kChipCenter, kChipSize, "", palette::kWhite, {kChipFont, palette::kInk, true});
-    options.SetPlayerChip(chip, CaptionOf(chip));
+    // The player chip: a round badge with the name's first letter, the name, and a mark that it opens.
+    host::Button& chip = AddButton(menu, "Player Chip", kChipCenter, kChipSize, "", palette::kWhite,
+                                   {kChipFont, palette::kInk, true});
+    const float badgeX = -kChipSize.x / 2 + kChipSize.y / 2 + 2;
+    AddImage(chip.Object(), "Badge", {badgeX, 0}, {kBadgeSize, kBadgeSize}, palette::kChosen, kBadgeSize / 2);
+    host::Label& initial = AddLabel(chip.Object(), "Initial", {badgeX, 0}, {kBadgeSize, kBadgeSize}, "",
+                                    {kChipFont, palette::kWhite, true});
+    host::Label& chipCaption = CaptionOf(chip);
+    const float captionLeft = badgeX + kBadgeSize / 2 + 8;
+    chipCaption.size.x = kChipSize.x / 2 - 8 - captionLeft;
+    chipCaption.Object().SetLocalPosition({captionLeft + chipCaption.size.x / 2, 0, 0});
+    chipCaption.align = host::TextAlign::Left;
+    options.SetPlayerChip(chip, chipCaption, initial);
     options.playerButtonKey = captions::kPlayerButton;
     options.chipSuffix = " \u25BE";
-    options.chipNameWidth = kChipSize.x - 56;
+    options.chipNameWidth = chipCaption.size.x - 24;
     Anchor(chip.Object(), Edge::Top);
 
     Anchor(Localized(AddLabel(menu, "Numbers Caption", kNumbersCaptionCenter, kNumbersCaptionSize, "",
@@ -251,8 +266,9 @@ void BuildTitleScreen(host::Scene& scene) {
     Anchor(same.Object(), Edge::Top);
     for (int n = 1; n <= 12; ++n) {
         const int row = (n - 1) / kNumberColumns, col = (n - 1) % kNumberColumns;
-        host::Toggle& number = AddToggle(menu, "Number " + std::to_string(n), {kNumberColumnX[col], kNumberRowY[row]},
-                                         kNumberSize, std::to_string(n), palette::kChosen, kNumberFont);
+        host::Toggle& number =
+            AddToggle(menu, "Number " + std::to_string(n), {kNumberColumnX[col], kNumberRowY[row]},
+                      kNumberSize, std::to_string(n), palette::kChosen, kNumberFont);
         number.onValueChanged = [t, n](bool) {
             if (t) t->NumpadNumKeyPress(n);
         };
@@ -277,16 +293,17 @@ void BuildTitleScreen(host::Scene& scene) {
     for (int i = 0; i < 3; ++i) {
         const int op = static_cast<int>(operators[i].op);
         // The toggle shows the sign as the cards write it ("+", "-", "x").
-        host::Toggle& toggle = AddToggle(menu, operators[i].name, {kOperatorX[i], kOperatorY}, kOperatorSize,
-                                         FlashCard::OperatorTypeString.at(operators[i].op), operators[i].color, 48);
+        host::Toggle& toggle =
+            AddToggle(menu, operators[i].name, {kOperatorX[i], kOperatorY}, kOperatorSize,
+                      FlashCard::OperatorTypeString.at(operators[i].op), operators[i].color, 48);
         toggle.onValueChanged = [t, op](bool) {
             if (t) t->NumpadOpKeyPress(op);
         };
         toggles.operators[op] = toggle;
         Anchor(toggle.Object(), Edge::Middle);
     }
-    host::Toggle& negative =
-        AddToggle(menu, "Allow Negative", kNegativeCenter, kNegativeSize, "", palette::kChosen, kNegativeFont);
+    host::Toggle& negative = AddToggle(menu, "Allow Negative", kNegativeCenter, kNegativeSize, "",
+                                       palette::kChosen, kNegativeFont);
     Localized(CaptionOf(negative), captions::kNegativeAnswers);
     host::Ref<host::Toggle> negativeRef = negative;
     negative.onValueChanged = [t, negativeRef](bool) {
@@ -296,11 +313,13 @@ void BuildTitleScreen(host::Scene& scene) {
     Anchor(negative.Object(), Edge::Middle);
 
     // Bottom: the count, the hint, the ways to play, and how the game speaks.
-    Anchor(Localized(AddLabel(menu, "Cards Caption", kCountCaptionCenter, {440, 30}, "", {24, palette::kSoftInk}),
-                     captions::kCardsInThisGame)
+    Anchor(Localized(
+               AddLabel(menu, "Cards Caption", kCountCaptionCenter, {440, 30}, "", {24, palette::kSoftInk}),
+               captions::kCardsInThisGame)
                .Object(),
            Edge::Bottom);
-    host::Label& count = AddLabel(menu, "Number Of Cards", kCountCenter, {440, 40}, "0", {38, palette::kInk, true});
+    host::Label& count =
+        AddLabel(menu, "Number Of Cards", kCountCenter, {440, 40}, "0", {38, palette::kInk, true});
     title.SetNumberOfCardsText(count);
     Anchor(count.Object(), Edge::Bottom);
     host::Label& hint =
@@ -308,7 +327,8 @@ void BuildTitleScreen(host::Scene& scene) {
     title.SetPlayHintText(hint);
     Anchor(hint.Object(), Edge::Bottom);
 
-    host::Button& play = AddButton(menu, "Play", kPlayCenter, kPlaySize, "", palette::kGo, {40, palette::kWhite, true});
+    host::Button& play =
+        AddButton(menu, "Play", kPlayCenter, kPlaySize, "", palette::kGo, {40, palette::kWhite, true});
     Localized(CaptionOf(play), captions::kPlay);
     play.interactable = false;  // nothing is chosen yet
     play.onClick = [t] {
@@ -316,8 +336,8 @@ void BuildTitleScreen(host::Scene& scene) {
     };
     title.SetPlayButton(play);
     Anchor(play.Object(), Edge::Bottom);
-    host::Button& quick =
-        AddButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, "", palette::kQuick, {kQuickPlayFont, palette::kWhite, true});
+    host::Button& quick = AddButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, "", palette::kQuick,
+                                    {kQuickPlayFont, palette::kWhite, true});
     Localized(CaptionOf(quick), captions::kQuickPlay);
     quick.onClick = [t] {
         if (t) t->NumpadQuickPlayKeyPress();
@@ -333,8 +353,8 @@ void BuildTitleScreen(host::Scene& scene) {
     options.SetLanguageButton(languageButton, CaptionOf(languageButton));
     options.languageButtonKey = captions::kLanguageButton;
     Anchor(languageButton.Object(), Edge::Bottom);
-    host::Toggle& readAloud =
-        AddToggle(menu, "Read Aloud Toggle", kReadAloudCenter, kFooterSize, "", palette::kChosen, kFooterFont);
+    host::Toggle& readAloud = AddToggle(menu, "Read Aloud Toggle", kReadAloudCenter, kFooterSize, "",
+                                        palette::kChosen, kFooterFont);
     readAloud.onValueChanged = [o](bool on) {
         if (o) o->ReadAloudChanged(on);
     };
@@ -342,8 +362,8 @@ void BuildTitleScreen(host::Scene& scene) {
     options.readAloudKey = captions::kReadAloud;
     options.noVoiceKey = captions::kNoVoice;
     Anchor(readAloud.Object(), Edge::Bottom);
-    host::Label& voiceNote =
-        AddLabel(menu, "Voice Note", kVoiceNoteCenter, kVoiceNoteSize, "", {kFooterFont, palette::kSoftInk, false});
+    host::Label& voiceNote = AddLabel(menu, "Voice Note", kVoiceNoteCenter, kVoiceNoteSize, "",
+                                      {kFooterFont, palette::kSoftInk, false});
     options.SetVoiceNote(voiceNote);
     Anchor(voiceNote.Object(), Edge::Bottom);
 

@@ -22,10 +22,15 @@ TEST(TextInput, CleanTypedTextKeepsPlainTextOnly) {
         {"Léa", 40, "Léa"},
         {"O'Brien \"Bo\"", 40, "O'Brien \"Bo\""},
         {"Zoë 🦊", 40, "Zoë 🦊"},
-        {"a\tb\nc\rd", 40, "a b c d"},             // breaks stand between words
-        {"a\x01\x1b\x7f" "b\xc2\x85" "c", 40, "abc"},  // C0, DEL and C1 controls go
-        {"ab\xff\xfe" "c\xc3", 40, "abc"},           // bytes that are not UTF-8 go
-        {"\xed\xa0\x80x\xc0\xaf", 40, "x"},          // a surrogate and an overlong form go
+        {"a\tb\nc\rd", 40, "a b c d"},  // breaks stand between words
+        {"a\x01\x1b\x7f"
+         "b\xc2\x85"
+         "c",
+         40, "abc"},  // C0, DEL and C1 controls go
+        {"ab\xff\xfe"
+         "c\xc3",
+         40, "abc"},                         // bytes that are not UTF-8 go
+        {"\xed\xa0\x80x\xc0\xaf", 40, "x"},  // a surrogate and an overlong form go
         {"abcdef", 3, "abc"},
         {"ééééé", 2, "éé"},  // counted in characters, not bytes
         {"🦊🦊🦊", 2, "🦊🦊"},
@@ -50,7 +55,8 @@ TEST(TextInput, AnOpenEntryTakesTypedTextEditorTextAndBackspace) {
     engine.Frame({InputEvent::Typed("a"), InputEvent::Typed("-Marie")}, 0.016f);
     EXPECT_EQ(host::TextInput::Text(), "Anna-M") << "cut at six characters";
     EXPECT_GT(input.Generation(), opened);
-    engine.Frame({InputEvent::KeyDown(host::Key::Backspace), InputEvent::KeyUp(host::Key::Backspace)}, 0.016f);
+    engine.Frame({InputEvent::KeyDown(host::Key::Backspace), InputEvent::KeyUp(host::Key::Backspace)},
+                 0.016f);
     EXPECT_EQ(host::TextInput::Text(), "Anna-");
     engine.Frame({InputEvent::TextSet("Zoë\x01 🦊")}, 0.016f);
     EXPECT_EQ(host::TextInput::Text(), "Zoë 🦊");

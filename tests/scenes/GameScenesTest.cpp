@@ -17,6 +17,7 @@
 #include "host/Log.hpp"
 #include "host/Physics2D.hpp"
 #include "host/Widgets.hpp"
+#include "language/Language.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/MainLayout.hpp"
@@ -30,7 +31,7 @@ using host::SceneObject;
 const float kCardReach = std::hypot(scenes::main_layout::kCardWidth, scenes::main_layout::kCardHeight) / 2;
 
 class GameScenes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         GameInfo::Reset();
@@ -68,7 +69,8 @@ protected:
                 const float canvasFont = l->fontSize * r.size.x / l->size.x;
                 EXPECT_GE(canvasFont, 20.0f) << o.Path();
             }
-            if (o.GetComponent<host::Rigidbody2D>() || (o.Parent() && o.Parent()->GetComponent<host::Rigidbody2D>()))
+            if (o.GetComponent<host::Rigidbody2D>() ||
+                (o.Parent() && o.Parent()->GetComponent<host::Rigidbody2D>()))
                 return;  // card views move with physics
             EXPECT_GE(r.center.x - r.size.x / 2, -0.5f) << o.Path();
             EXPECT_LE(r.center.x + r.size.x / 2, host::kCanvasWidth + 0.5f) << o.Path();
@@ -89,7 +91,8 @@ bool Has(SceneObject* o) {
 TEST_F(GameScenes, ObjectsCarryTheirNamesAndWidgets) {
     Open("Title Screen");
     for (int n = 1; n <= 12; ++n) EXPECT_TRUE(Has<host::Toggle>(Find("Number " + std::to_string(n)))) << n;
-    for (const char* t : {"Add", "Subtract", "Multiply", "Allow Negative"}) EXPECT_TRUE(Has<host::Toggle>(Find(t))) << t;
+    for (const char* t : {"Add", "Subtract", "Multiply", "Allow Negative"})
+        EXPECT_TRUE(Has<host::Toggle>(Find(t))) << t;
     for (const char* b : {"Play", "Quick Play"}) EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
     EXPECT_TRUE(Has<host::Label>(Find("Number Of Cards")));
     EXPECT_TRUE(Has<host::Image>(Find("Fade/Fade Image")));
@@ -102,7 +105,8 @@ TEST_F(GameScenes, ObjectsCarryTheirNamesAndWidgets) {
     EXPECT_TRUE(Has<host::Toggle>(Find("Resize Toggle")));
     EXPECT_TRUE(Has<host::Label>(Find("Pad Value")));
     EXPECT_TRUE(Has<host::Image>(Find("Progress Fill")));
-    for (const char* l : {"Flash Card/First Number", "Flash Card/Second Number", "Flash Card/Operator", "Flash Card/Answer"})
+    for (const char* l :
+         {"Flash Card/First Number", "Flash Card/Second Number", "Flash Card/Operator", "Flash Card/Answer"})
         EXPECT_TRUE(Has<host::Label>(Find(l))) << l;
     EXPECT_TRUE(Has<host::Image>(Find("Flash Card/Background")));
     EXPECT_TRUE(Has<host::Image>(Find("Fade/Fade Image"))) << "the loader survived the load";
@@ -111,7 +115,8 @@ TEST_F(GameScenes, ObjectsCarryTheirNamesAndWidgets) {
     driver.Frame();
     for (const char* l : {"Game Over/Game Time", "Game Over/Total Cards", "Game Over/Cards Retried"})
         EXPECT_TRUE(Has<host::Label>(Find(l))) << l;
-    for (const char* b : {"Game Over/Play Again", "Game Over/Main Menu"}) EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
+    for (const char* b : {"Game Over/Play Again", "Game Over/Main Menu"})
+        EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
     CheckReadableAndOnCanvas();
 }
 
@@ -161,7 +166,8 @@ TEST_F(GameScenes, CardRestsMidScreenFlungCardsSpinOffTheSideDroppedOnesFallOffT
 
     // A wrong answer: the old view drops through the floor and off the bottom.
     host::Ref<SceneObject> dropped = *card;
-    Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer() + 1, MessengerMode::DONT_REQUIRE_LISTENER);
+    Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer() + 1,
+                                  MessengerMode::DONT_REQUIRE_LISTENER);
     driver.RunSeconds(2.5f);
     ASSERT_TRUE(dropped);
     const float bottom = host::Camera::ScreenToWorldPoint({0, 0, 0}).y;
@@ -172,7 +178,8 @@ TEST_F(GameScenes, CardRestsMidScreenFlungCardsSpinOffTheSideDroppedOnesFallOffT
     for (int i = 0; i < 2; ++i) {
         SceneObject* view = &Deck().CurrentFlashCardGraphic()->Object();
         const float startRotation = view->Rotation();
-        Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer(), MessengerMode::DONT_REQUIRE_LISTENER);
+        Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer(),
+                                      MessengerMode::DONT_REQUIRE_LISTENER);
         driver.RunSeconds(0.3f);
         const float turned = std::remainder(view->Rotation() - startRotation, 360.0f);
         EXPECT_GT(std::abs(turned), 10.0f) << "card " << i << " spins";
@@ -248,7 +255,9 @@ TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
         SCOPED_TRACE(height);
         const float extra = height - host::kCanvasHeight;
         driver.Engine().SetCanvasHeight(height);
-        auto rect = [&](const std::string& path) { return Find(path)->GetComponent<host::Widget>()->ScreenRect(); };
+        auto rect = [&](const std::string& path) {
+            return Find(path)->GetComponent<host::Widget>()->ScreenRect();
+        };
         auto covers = [&](const std::string& path) {
             const host::Rect r = rect(path);
             EXPECT_NEAR(r.center.y, height / 2, 0.5f) << path;
@@ -259,7 +268,8 @@ TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
         CheckReadableAndOnCanvas();
         covers("Backdrop Image");
         covers("Fade/Fade Image");
-        EXPECT_NEAR(rect("Title Screen/Number 1").center.y, scenes::title_layout::kNumberRowY[0] + extra, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Number 1").center.y, scenes::title_layout::kNumberRowY[0] + extra,
+                    0.5f);
         EXPECT_NEAR(rect("Add").center.y, scenes::title_layout::kOperatorY + extra / 2, 0.5f);
         EXPECT_NEAR(rect("Play").center.y, scenes::title_layout::kPlayCenter.y, 0.5f);
 
@@ -306,6 +316,35 @@ TEST_F(GameScenes, TheSizeSwitchOnlyWithAResizableWindowAndTheSoundSwitchEverywh
         EXPECT_TRUE(toggle->isOn);
         EXPECT_EQ(caption->text, "Sound on");
     }
+}
+
+// The game screen in the player's language: captions and a screen reader's names of the keys follow
+// it, English reads as it always has, and every object keeps its English name for the tools.
+TEST_F(GameScenes, TheGameScreenSpeaksThePlayersLanguage) {
+    struct Case {
+        language::Language language;
+        const char* quit;
+        const char* submitName;
+        const char* clearName;
+        const char* deleteCaption;
+    };
+    const Case cases[] = {{language::Language::English, "Quit", "Submit", "Clear", "Del"},
+                          {language::Language::French, "Quitter", "Valider", "Effacer", "Suppr"},
+                          {language::Language::German, "Beenden", "Bestätigen", "Löschen", "Entf"},
+                          {language::Language::Spanish, "Salir", "Aceptar", "Borrar todo", "Borrar"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(language::Code(c.language)));
+        language::SetCurrentLanguage(c.language);
+        Open("Main");
+        EXPECT_EQ(Find("Quit/Text")->GetComponent<host::Label>()->text, c.quit);
+        EXPECT_EQ(Find("Key Submit")->GetComponent<host::Button>()->accessibleName, c.submitName);
+        EXPECT_EQ(Find("Key Submit/Text")->GetComponent<host::Label>()->text, "OK");
+        EXPECT_EQ(Find("Key Clear")->GetComponent<host::Button>()->accessibleName, c.clearName);
+        EXPECT_EQ(Find("Key Delete/Text")->GetComponent<host::Label>()->text, c.deleteCaption);
+        EXPECT_TRUE(Find("Key 7")->GetComponent<host::Button>()->accessibleName.empty())
+            << "digits read as digits";
+    }
+    language::SetCurrentLanguage(language::Language::English);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ class TitlePlayers : public ::testing::Test {
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         GameInfo::Reset();
-        record = &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
+        record =
+            &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
     }
     void TearDown() override {
         language::SetCurrentLanguage(Language::English);
@@ -93,6 +94,7 @@ class TitlePlayers : public ::testing::Test {
 TEST_F(TitlePlayers, WithOnePlayerTheScreenIsAsItAlwaysWas) {
     Open();
     EXPECT_EQ(Text("Player Chip/Text"), "Player 1 \u25BE");
+    EXPECT_EQ(Text("Player Chip/Initial"), "P");
     EXPECT_EQ(Find("Player Chip")->GetComponent<host::Button>()->accessibleName, "Who is playing? Player 1");
     EXPECT_EQ(Find("Players Panel"), nullptr) << "closed";
     EXPECT_EQ(Find("Same As Last Time"), nullptr) << "nothing to bring back yet";
@@ -167,7 +169,8 @@ TEST_F(TitlePlayers, RefusedNamesSayWhyAndOddNamesAreKeptCleanly) {
     driver.Frame();
     Key(host::Key::Return);
     EXPECT_EQ(record->Current().name, "O'Brien \"Bo\" 🦊");
-    EXPECT_EQ(Text("Player Chip/Text").rfind("O'Brien \"B", 0), 0u) << "as much as fits on the chip";
+    EXPECT_EQ(Text("Player Chip/Text").rfind("O'Brien", 0), 0u) << "as much as fits on the chip";
+    EXPECT_EQ(Text("Player Chip/Initial"), "O");
 
     // Forty characters at most: the field takes no more.
     OpenPanel();
@@ -195,7 +198,8 @@ TEST_F(TitlePlayers, EachPlayersSettingsComeBackWithThem) {
     driver.Frames(2);
     EXPECT_EQ(Text("Language Button/Text"), "Français");
     EXPECT_EQ(Text("Numbers Caption"), "Nombres") << "the screen follows at once";
-    EXPECT_EQ(Find("Language Button")->GetComponent<host::Button>()->accessibleName, "Langue\u00a0: Français");
+    EXPECT_EQ(Find("Language Button")->GetComponent<host::Button>()->accessibleName,
+              "Langue\u00a0: Français");
     const learning::ProfileId first = record->Current().id;
     EXPECT_EQ(record->Store().Settings(first).language, "fr");
     EXPECT_FALSE(record->Store().Settings(first).soundOn);

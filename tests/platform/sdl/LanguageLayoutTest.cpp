@@ -58,18 +58,20 @@ class Voices : public host::SpeechBackend {
 
 std::string ShotPath(Language l, const std::string& name) {
     const char* dir = std::getenv("FC_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/screenshots/languages/" + std::string(language::Code(l)) + "/" + name +
-           ".png";
+    return std::string(dir ? dir : ".") + "/screenshots/languages/" + std::string(language::Code(l)) + "/" +
+           name + ".png";
 }
 
 bool Covers(const DrawRect& r, Vec2 p) {
-    return std::fabs(p.x - r.center.x) <= std::fabs(r.size.x) / 2 && std::fabs(p.y - r.center.y) <= std::fabs(r.size.y) / 2;
+    return std::fabs(p.x - r.center.x) <= std::fabs(r.size.x) / 2 &&
+           std::fabs(p.y - r.center.y) <= std::fabs(r.size.y) / 2;
 }
 
 /// Whether something drawn after command `i` covers the point (a dim layer, a panel, the fade).
 bool Hidden(const host::DrawList& list, std::size_t i, Vec2 p) {
     for (std::size_t j = i + 1; j < list.commands.size(); ++j)
-        if (const auto* r = std::get_if<DrawRect>(&list.commands[j]); r && r->color.a >= 0.5f && Covers(*r, p))
+        if (const auto* r = std::get_if<DrawRect>(&list.commands[j]);
+            r && r->color.a >= 0.5f && Covers(*r, p))
             return true;
     return false;
 }
@@ -86,7 +88,8 @@ class LanguageLayout : public ::testing::Test {
         host::Log::SetConsoleEnabled(false);
         GameInfo::Reset();
         FlashCardDeck::SeedRandom(7);
-        record = &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
+        record =
+            &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
         for (const char* extra : {"Ana", "Léo 🦊", "Zoë", "Mika", "Sam"}) record->AddProfile(extra);
         // The longest name that fits no box whole: cut on the chip, whole for a screen reader.
         record->RenameProfile(record->Current().id, "Maximilian-Alexander WWWWWWWWWWWWWWW");
@@ -147,7 +150,8 @@ class LanguageLayout : public ::testing::Test {
         driver.Frames(2);
     }
 
-    void CheckTexts(const host::DrawList& list, platform::DrawListRenderer& renderer, const std::string& output) {
+    void CheckTexts(const host::DrawList& list, platform::DrawListRenderer& renderer,
+                    const std::string& output) {
         SCOPED_TRACE(output);
         std::vector<Ink> inks;
         for (std::size_t i = 0; i < list.commands.size(); ++i) {
@@ -161,13 +165,15 @@ class LanguageLayout : public ::testing::Test {
             // Half a pixel either way is rounding, not clipping.
             const float slack = 0.5f / renderer.Mapping().scale;
             EXPECT_LE(ink.x, box.x + slack) << "\"" << t->text << "\" is wider than its box";
-            EXPECT_LE(ink.y, box.y + t->size * 0.35f + slack) << "\"" << t->text << "\" is taller than its box";
+            EXPECT_LE(ink.y, box.y + t->size * 0.35f + slack)
+                << "\"" << t->text << "\" is taller than its box";
             float left = t->center.x - ink.x / 2;
             if (t->align == host::TextAlign::Left) left = t->center.x - box.x / 2;
             if (t->align == host::TextAlign::Right) left = t->center.x + box.x / 2 - ink.x;
             const host::Rect r{{left + ink.x / 2, t->center.y}, {ink.x, ink.y}};
             EXPECT_GE(r.center.x - r.size.x / 2, -slack) << "\"" << t->text << "\" leaves the canvas";
-            EXPECT_LE(r.center.x + r.size.x / 2, host::kCanvasWidth + slack) << "\"" << t->text << "\" leaves the canvas";
+            EXPECT_LE(r.center.x + r.size.x / 2, host::kCanvasWidth + slack)
+                << "\"" << t->text << "\" leaves the canvas";
             inks.push_back({t->text, r});
         }
         EXPECT_GE(inks.size(), 3u);
@@ -192,8 +198,9 @@ class LanguageLayout : public ::testing::Test {
 // narrower than the font draws, for every text of every language and for names of every kind.
 TEST(TextFitEstimate, NeverNarrowerThanTheFont) {
     ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
-    std::vector<std::string> texts = {"WWWWWWWWWW", "iiiiiiiiii", "Maximilian-Alexander", "Zoë", "Ñandú", "ÉLODIE",
-                                      "O'Brien \"Bobby\"", "01:02:05.5", "12 x 12 = 144   11 x 12 = 132", "…▾◀▶"};
+    std::vector<std::string> texts = {
+        "WWWWWWWWWW",        "iiiiiiiiii", "Maximilian-Alexander",          "Zoë", "Ñandú", "ÉLODIE",
+        "O'Brien \"Bobby\"", "01:02:05.5", "12 x 12 = 144   11 x 12 = 132", "…▾◀▶"};
     const language::TextCatalog& catalog = language::TextCatalog::Embedded();
     for (Language l : language::kAllLanguages)
         for (const std::string& key : catalog.Keys(l)) texts.push_back(*catalog.Find(l, key));
@@ -203,7 +210,8 @@ TEST(TextFitEstimate, NeverNarrowerThanTheFont) {
         for (const std::string& t : texts) {
             int w = 0, h = 0;
             ASSERT_EQ(TTF_SizeUTF8(font, t.c_str(), &w, &h), 0) << t;
-            EXPECT_GE(language::EstimatedWidth(t, 100, bold), static_cast<float>(w)) << t << (bold ? " bold" : "");
+            EXPECT_GE(language::EstimatedWidth(t, 100, bold), static_cast<float>(w))
+                << t << (bold ? " bold" : "");
         }
         TTF_CloseFont(font);
     }

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "host/Engine.hpp"
+#include "host/FileOffer.hpp"
 #include "host/Json.hpp"
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
+#include "host/TextInput.hpp"
 #include "host/Widgets.hpp"
 #include "platform/KeyboardLayouts.hpp"
 #include "platform/web/AccessibilityTree.hpp"
@@ -58,7 +60,8 @@ TEST(WebKeysTest, DomCodesAndKeysMapToHostKeys) {
         {"", "\xc3\xa9", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::web::KeyFromDom(c.code, c.key), c.expected) << "code '" << c.code << "' key '" << c.key << "'";
+        EXPECT_EQ(platform::web::KeyFromDom(c.code, c.key), c.expected)
+            << "code '" << c.code << "' key '" << c.key << "'";
 }
 
 // The same table as the desktop's key test: a key means the same in the browser and in the window.
@@ -78,7 +81,8 @@ class WebScreenTest : public ::testing::Test {
     void TearDown() override { host::Log::SetConsoleEnabled(true); }
 
     host::SceneObject& Obj(const std::string& name, host::Vec2 pos, host::SceneObject* parent = nullptr) {
-        host::SceneObject& o = parent ? parent->CreateChild(name) : engine.PersistentScene().CreateObject(name);
+        host::SceneObject& o =
+            parent ? parent->CreateChild(name) : engine.PersistentScene().CreateObject(name);
         o.SetPosition({pos.x, pos.y, 0});
         return o;
     }
@@ -155,6 +159,16 @@ TEST_F(WebScreenTest, MirrorsWidgetsWithRoleNameStateAndBox) {
     key7->Object().GetComponentInChildren<host::Label>()->text = "seven";
     Update();
     EXPECT_NE(Node("7"), nullptr);
+    // A name of its own comes first (a key captioned "OK" that a screen reader calls "Valider").
+    key7->accessibleName = "Valider";
+    play->accessibleName = "Jouer";
+    Update();
+    EXPECT_NE(Node("Valider"), nullptr);
+    EXPECT_NE(Node("Jouer"), nullptr);
+    EXPECT_EQ(Node("7"), nullptr);
+    key7->accessibleName.clear();
+    play->accessibleName.clear();
+    Update();
 
     const host::Json json = host::Json::parse(tree.ToJson());
     ASSERT_EQ(json.size(), 4u);
@@ -356,11 +370,11 @@ TEST_F(WebSessionTest, KeysGoDownOnceAndUpOnlyWhenHeld) {
 // number pad takes digits before Enter), so every press must reach a frame of its own, in order.
 TEST_F(WebSessionTest, PressesReachTheGameOneFrameEachInTheOrderTyped) {
     const char* const cases[] = {
-        "1u1u Ee 1u Ee",              // all typed before a frame runs
-        "1u1||u Ee 1u Ee",            // frames run between the second 1's down and up
-        "1|u|1|u|E|e|1|u|E|e",        // a frame between every event
-        "1u|1uEe|1uEe",               // a frame after each answer's first press
-        "1u1uE|e1uE|e",               // ups left for the next frame
+        "1u1u Ee 1u Ee",        // all typed before a frame runs
+        "1u1||u Ee 1u Ee",      // frames run between the second 1's down and up
+        "1|u|1|u|E|e|1|u|E|e",  // a frame between every event
+        "1u|1uEe|1uEe",         // a frame after each answer's first press
+        "1u1uE|e1uE|e",         // ups left for the next frame
     };
     for (const char* typed : cases) {
         SCOPED_TRACE(typed);
@@ -374,12 +388,23 @@ TEST_F(WebSessionTest, PressesReachTheGameOneFrameEachInTheOrderTyped) {
         };
         for (const char* c = typed; *c; ++c) {
             switch (*c) {
-                case '1': session.KeyEvent(true, "Digit1", "1"); break;
-                case 'u': session.KeyEvent(false, "Digit1", "1"); break;
-                case 'E': session.KeyEvent(true, "Enter", "Enter"); break;
-                case 'e': session.KeyEvent(false, "Enter", "Enter"); break;
-                case '|': frame(); break;
-                default: break;
+                case '1':
+                    session.KeyEvent(true, "Digit1", "1");
+                    break;
+                case 'u':
+                    session.KeyEvent(false, "Digit1", "1");
+                    break;
+                case 'E':
+                    session.KeyEvent(true, "Enter", "Enter");
+                    break;
+                case 'e':
+                    session.KeyEvent(false, "Enter", "Enter");
+                    break;
+                case '|':
+                    frame();
+                    break;
+                default:
+                    break;
             }
         }
         for (int i = 0; i < 8; ++i) frame();
@@ -439,6 +464,39 @@ TEST_F(WebSessionTest, TheLanguageReachesThePageWhenItChanges) {
     host::Locale::SetCurrent("en");
 }
 
+// The page's editor over a text entry: told when the entry opens, changes and closes; its whole text
+// comes back as the entry's text; offered files reach the page once.
+TEST_F(WebSessionTest, TheTextEntryAndOfferedFilesReachThePage) {
+    EXPECT_TRUE(engine.Service<host::TextInput>().DrawsText());
+    EXPECT_TRUE(host::FileOffer::Available());
+    session.Frame(kDt);
+    EXPECT_FALSE(session.Frame(kDt).textEntryChanged);
+
+    host::TextInput::Begin("Ann", {{240, 700}, {400, 60}}, 40, "Name");
+    platform::web::FrameResult r = session.Frame(kDt);
+    EXPECT_TRUE(r.textEntryChanged);
+    EXPECT_TRUE(session.TextEntry().active);
+    EXPECT_EQ(session.TextEntry().text, "Ann");
+    EXPECT_EQ(session.TextEntry().label, "Name");
+    EXPECT_EQ(session.TextEntry().rect.center, (host::Vec2{240, 700}));
+    EXPECT_FALSE(session.Frame(kDt).textEntryChanged);
+
+    session.TextSet("Zoë 🦊\x01");
+    EXPECT_TRUE(session.Frame(kDt).textEntryChanged);
+    EXPECT_EQ(host::TextInput::Text(), "Zoë 🦊");
+
+    host::TextInput::End();
+    EXPECT_TRUE(session.Frame(kDt).textEntryChanged);
+    EXPECT_FALSE(session.TextEntry().active);
+
+    EXPECT_TRUE(host::FileOffer::Offer({"Zoë answers.csv", "text/csv", "a,b\r\n"}));
+    r = session.Frame(kDt);
+    ASSERT_TRUE(r.file.has_value());
+    EXPECT_EQ(r.file->name, "Zoë answers.csv");
+    EXPECT_EQ(r.file->contents, "a,b\r\n");
+    EXPECT_FALSE(session.Frame(kDt).file.has_value());
+}
+
 TEST_F(WebSessionTest, DisplayRequestsAndQuitReachThePage) {
     BuildScreen();
     play->onClick = [] { host::Application::SetResolution(600, 800, false); };
@@ -493,13 +551,13 @@ TEST(DrawEncodingTest, RecordsSitAtTheOffsetsThePageReads) {
     platform::web::EncodedDrawList out;
     platform::web::EncodeDrawList(list, out);
     const std::vector<float> expected = {
-        0.1f, 0.2f, 0.3f, 1,                                                           // clear colour
-        854,                                                                           // canvas height
+        0.1f, 0.2f, 0.3f, 1,  // clear colour
+        854,                  // canvas height
         0.1f, 0.2f, 0.3f, 1,  // edge colour: no rectangle covers the canvas
-        1, 10, 20, 30, 40, 5, 1, 0, 0, 0.5f, 6, 0.25f, 1, 0, 1, 0, 1, 2,               // rect
-        2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 0,                                 // text 0
-        3, 3, 1, 1, 1, 1, 2, 1, 2, 3, 4,                                               // polyline
-        2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 1,                                 // text 1
+        1,    10,   20,   30, 40, 5,  1, 0, 0, 0.5f, 6, 0.25f, 1, 0, 1, 0, 1, 2,  // rect
+        2,    50,   60,   70, 80, 24, 0, 0, 0, 1,    2, 0,     1, 0,              // text 0
+        3,    3,    1,    1,  1,  1,  2, 1, 2, 3,    4,                           // polyline
+        2,    50,   60,   70, 80, 24, 0, 0, 0, 1,    2, 0,     1, 1,              // text 1
     };
     EXPECT_EQ(out.numbers, expected);
     EXPECT_EQ(out.texts, std::string("a\nb\0\xc3\x97\0", 7)) << "cut at the NUL, each text NUL-terminated";
