@@ -77,16 +77,10 @@ Engine& Engine::Current() {
     }
     return *g_current;
 }
-Engine* Engine::TryCurrent() {
-    return g_current;
-}
+Engine* Engine::TryCurrent() { return g_current; }
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
-    Registry()[name] = std::move(builder);
-}
-bool Engine::HasScene(const std::string& name) {
-    return Registry().count(name) > 0;
-}
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { Registry()[name] = std::move(builder); }
+bool Engine::HasScene(const std::string& name) { return Registry().count(name) > 0; }
 
 std::vector<Scene*> Engine::LiveScenes() const {
     std::vector<Scene*> out;
@@ -223,8 +217,7 @@ void Engine::DestroyNow(SceneObject& object) {
 
 SceneObject& Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
     if (!tmpl) throw std::invalid_argument("Instantiate: the template is empty");
-    Scene* scene =
-        parent && parent->GetScene() ? parent->GetScene() : (active_ ? active_.get() : persistent_.get());
+    Scene* scene = parent && parent->GetScene() ? parent->GetScene() : (active_ ? active_.get() : persistent_.get());
     // Roots that exist before the build: a failed build removes the ones it added.
     std::vector<SceneObject*> before = scene->Roots();
     const std::size_t pendingBefore = pendingWake_.size();
@@ -376,9 +369,7 @@ void Engine::ApplyInput(const InputEvents& events) {
                     keysHeld_[k] = false;
                 }
                 break;
-            case InputEvent::Type::PointerMove:
-                pointer_ = e.position;
-                break;
+            case InputEvent::Type::PointerMove: pointer_ = e.position; break;
             case InputEvent::Type::PointerDown:
                 pointer_ = e.position;
                 if (!pointerHeld_) pointerDown_ = true;
@@ -389,12 +380,9 @@ void Engine::ApplyInput(const InputEvents& events) {
                 if (pointerHeld_) pointerUp_ = true;
                 pointerHeld_ = false;
                 break;
-            case InputEvent::Type::Quit:
-                quitRequested_ = true;
-                break;
+            case InputEvent::Type::Quit: quitRequested_ = true; break;
             case InputEvent::Type::Text:
-            case InputEvent::Type::TextSet:
-                break;  // for the text entry (TextInput)
+            case InputEvent::Type::TextSet: break;  // for the text entry (TextInput)
         }
     }
     for (auto* s : serviceOrder_) Guarded("Input", [&] { s->OnInput(events); });
@@ -409,8 +397,7 @@ void Engine::RunTasks(bool fixedStep) {
         for (auto it = c->tasks_.begin(); count > 0 && it != c->tasks_.end(); --count) {
             bool due = false;
             try {
-                due =
-                    fixedStep ? it->Waiting() == WaitKind::FixedStep : it->ReadyAt(static_cast<float>(time_));
+                due = fixedStep ? it->Waiting() == WaitKind::FixedStep : it->ReadyAt(static_cast<float>(time_));
             } catch (const std::exception& e) {
                 // A WaitUntil/WaitWhile condition failed: the task cannot go on.
                 Log::Error(c->Object().Name() + " task: " + e.what());

@@ -36,7 +36,7 @@ enum class LoadSceneMode { Single };
 /// A part of the host that wants the frame's hooks (physics, widgets, audio). Created on demand by
 /// Engine::Service<T>() and destroyed with the engine, after the scenes.
 class EngineService {
-  public:
+public:
     virtual ~EngineService() = default;
     /// Step 1, after the input state is updated.
     virtual void OnInput(const InputEvents&) {}
@@ -55,7 +55,7 @@ struct DisplayRequest {
 };
 
 class Engine {
-  public:
+public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -119,9 +119,7 @@ class Engine {
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
     void RequestDisplay(DisplayRequest r) { displayRequest_ = r; }
-    std::optional<DisplayRequest> TakeDisplayRequest() {
-        return std::exchange(displayRequest_, std::nullopt);
-    }
+    std::optional<DisplayRequest> TakeDisplayRequest() { return std::exchange(displayRequest_, std::nullopt); }
     /// Whether a display request can change the size of a window the player sees (a desktop window:
     /// yes; a page on a phone: no). Platforms set it; true until they do.
     void SetWindowResizable(bool resizable) { windowResizable_ = resizable; }
@@ -160,7 +158,7 @@ class Engine {
     static void RegisterScene(const std::string& name, SceneBuilder builder);
     static bool HasScene(const std::string& name);
 
-  private:
+private:
     friend class Component;
     friend class SceneObject;
     friend class Scene;
@@ -223,7 +221,7 @@ class Engine {
 // Static facades over Engine::Current(), for component code.
 
 class SceneManager {
-  public:
+public:
     static void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
     /// Name of the active scene ("" when none).
     static std::string ActiveSceneName();
@@ -232,7 +230,7 @@ class SceneManager {
 };
 
 class Input {
-  public:
+public:
     static bool GetKeyDown(Key k) { return Engine::Current().KeyDown(k); }
     static bool GetKeyUp(Key k) { return Engine::Current().KeyUp(k); }
     static bool GetKey(Key k) { return Engine::Current().KeyHeld(k); }
@@ -245,7 +243,7 @@ class Input {
 };
 
 class Application {
-  public:
+public:
     static void Quit() { Engine::Current().RequestQuit(); }
     static void SetResolution(int width, int height, bool fullscreen) {
         Engine::Current().RequestDisplay({width, height, fullscreen});
@@ -258,7 +256,7 @@ class Application {
 
 /// The main camera: converts between screen points (canvas units) and world points (metres).
 class Camera {
-  public:
+public:
     static Vec3 WorldToScreenPoint(Vec3 world);
     static Vec3 ScreenToWorldPoint(Vec3 screen);
 };
@@ -266,14 +264,8 @@ class Camera {
 inline SceneObject& Instantiate(const Template& t, SceneObject* parent = nullptr) {
     return Engine::Current().Instantiate(t, parent);
 }
-inline void Destroy(SceneObject& o) {
-    Engine::Current().Destroy(o);
-}
-inline void Destroy(SceneObject& o, float seconds) {
-    Engine::Current().Destroy(o, seconds);
-}
-inline SceneObject* Find(std::string_view nameOrPath) {
-    return Engine::Current().Find(nameOrPath);
-}
+inline void Destroy(SceneObject& o) { Engine::Current().Destroy(o); }
+inline void Destroy(SceneObject& o, float seconds) { Engine::Current().Destroy(o, seconds); }
+inline SceneObject* Find(std::string_view nameOrPath) { return Engine::Current().Find(nameOrPath); }
 
 }  // namespace host

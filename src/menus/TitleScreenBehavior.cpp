@@ -92,6 +92,5 @@ void TitleScreenBehavior::Update() {
         else
             hint->text = GameInfo::numbers.empty() ? pickNumberText : pickOperatorText;
     }
-    if (host::Input::GetKeyUp(host::Key::Escape) && !(keepsEscape && keepsEscape()))
-        host::Application::Quit();
+    if (host::Input::GetKeyUp(host::Key::Escape) && !(keepsEscape && keepsEscape())) host::Application::Quit();
 }

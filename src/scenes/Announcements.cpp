@@ -1,9 +1,9 @@
 #include "scenes/Announcements.hpp"
 
-#include "card_model/GameInfo.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
-#include "language/Sentences.hpp"
 #include "menus/GameOverBehavior.hpp"
+#include "card_model/GameInfo.hpp"
+#include "language/Sentences.hpp"
 
 namespace scenes {
 
@@ -13,8 +13,8 @@ std::string Summary(const FlashCardSaveStats& results) {
     for (const auto& card : *results.GetDeck())
         if (card) wrong += card->TimesAnsweredIncorrect();
     const int64_t cards = results.Count();
-    return language::SummarySentence(language::CurrentLanguage(), language::ResultLevelFor(cards, wrong),
-                                     cards, GameInfo::gameDuration, wrong, language::NumberForm::Digits);
+    return language::SummarySentence(language::CurrentLanguage(), language::ResultLevelFor(cards, wrong), cards,
+                                     GameInfo::gameDuration, wrong, language::NumberForm::Digits);
 }
 }  // namespace
 

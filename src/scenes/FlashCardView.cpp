@@ -6,8 +6,8 @@
 #include "game_screen/FlashCardGraphics.hpp"
 #include "host/Physics2D.hpp"
 #include "language/Texts.hpp"
-#include "scenes/Captions.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/Captions.hpp"
 #include "scenes/MainLayout.hpp"
 #include "scenes/SceneKit.hpp"
 
@@ -81,8 +81,7 @@ host::Template FlashCardViewTemplate() {
                                      kMarkDiameter / 2);
         disc.worldSpace = true;
         for (float turn : {45.0f, -45.0f}) {
-            host::Image& stroke =
-                AddImage(mark, "Stroke", {0, 0}, kStrokeSize, palette::kWrong, kStrokeSize.y / 2);
+            host::Image& stroke = AddImage(mark, "Stroke", {0, 0}, kStrokeSize, palette::kWrong, kStrokeSize.y / 2);
             stroke.worldSpace = true;
             stroke.Object().SetLocalRotation(turn);
         }

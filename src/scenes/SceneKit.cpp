@@ -12,8 +12,8 @@
 #include "host/Audio.hpp"
 #include "host/Engine.hpp"
 #include "language/LocalizedLabel.hpp"
-#include "language/TextFit.hpp"
 #include "language/Texts.hpp"
+#include "language/TextFit.hpp"
 #include "menus/PlayerSettings.hpp"
 #include "scenes/Captions.hpp"
 
@@ -41,8 +41,7 @@ class SoundToggleSync : public host::Component {
         shown_ = true;
         shownOn_ = on;
         shownLanguage_ = language::LanguageGeneration();
-        if (host::Label* l = caption.Get())
-            l->text = language::Text(on ? captions::kSoundOn : captions::kSoundOff);
+        if (host::Label* l = caption.Get()) l->text = language::Text(on ? captions::kSoundOn : captions::kSoundOff);
     }
     bool shown_ = false;
     bool shownOn_ = false;
@@ -212,20 +211,13 @@ void CanvasAnchor::Apply() {
     const float extra = height - host::kCanvasHeight;
     host::Vec3 at = Object().LocalPosition();
     switch (edge) {
-        case Edge::Bottom:
-            at.y = referenceY_;
-            break;
-        case Edge::Middle:
-            at.y = referenceY_ + extra / 2;
-            break;
-        case Edge::Top:
-            at.y = referenceY_ + extra;
-            break;
+        case Edge::Bottom: at.y = referenceY_; break;
+        case Edge::Middle: at.y = referenceY_ + extra / 2; break;
+        case Edge::Top: at.y = referenceY_ + extra; break;
         case Edge::Fill:
             at = {host::kCanvasWidth / 2, height / 2, at.z};
             for (const auto& c : Object().Components())
-                if (auto* image = dynamic_cast<host::Image*>(c.get()))
-                    image->size = {host::kCanvasWidth, height};
+                if (auto* image = dynamic_cast<host::Image*>(c.get())) image->size = {host::kCanvasWidth, height};
             break;
     }
     Object().SetLocalPosition(at);

@@ -32,14 +32,13 @@ struct AccessibleNode {
 };
 
 /// The accessible name of a button or toggle: its accessibleName when it has one, else the rest of
-/// its object's name when that name starts with "Key " (a pad key "Key 7" reads as "7"), else the first
-/// non-empty label on its object or beneath it, else the object's name. Names read the multiplication "x" as
-/// "×", as it is drawn.
+/// its object's name when that name starts with "Key " (a pad key "Key 7" reads as "7"), else the first non-empty label on its object or
+/// beneath it, else the object's name. Names read the multiplication "x" as "×", as it is drawn.
 std::string AccessibleName(const host::Selectable& selectable);
 
 /// Keeps the node list of one UI service between frames.
 class AccessibilityTree {
-  public:
+public:
     /// Rebuilds the nodes from the widgets in draw order. Left out: widgets off the canvas, fully
     /// transparent or empty labels, labels that caption a button or toggle (they are its name), and
     /// anything whose centre lies beneath another widget that catches the pointer (under a fade or
@@ -53,7 +52,7 @@ class AccessibilityTree {
     /// (x, y the centre), the form the page reads.
     std::string ToJson() const;
 
-  private:
+private:
     std::uint32_t IdOf(host::Widget& w);
 
     std::vector<AccessibleNode> nodes_;

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "host/Audio.hpp"
-#include "host/FileOffer.hpp"
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "host/Speech.hpp"
+#include "host/FileOffer.hpp"
 #include "host/TextInput.hpp"
 #include "platform/web/WebAudioBackend.hpp"
 #include "platform/web/WebSpeechBackend.hpp"
@@ -97,8 +97,7 @@ void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& se
         fc_js_fatal(message.c_str());
         return;
     }
-    app->session =
-        std::make_unique<WebSession>(*app->engine, std::move(config.announce), std::move(config.focus));
+    app->session = std::make_unique<WebSession>(*app->engine, std::move(config.announce), std::move(config.focus));
     g_app = app.release();  // lives as long as the page
     fc_js_start();
     emscripten_request_animation_frame_loop(Tick, nullptr);

@@ -74,7 +74,7 @@ int Colours(const RgbaImage& img, host::Rect r) {
 }
 
 class GameScreenshot : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
@@ -118,12 +118,10 @@ class GameScreenshot : public ::testing::Test {
 
     /// Waits for the fade to finish and for a card to rest on the shelf awaiting an answer.
     void WaitForCard() {
-        ASSERT_TRUE(driver.RunUntil(
-            [&] {
-                FlashCardDeckBehavior* d = Deck();
-                return FadeIdle() && d && d->WaitingForAnswer() && d->CurrentFlashCardGraphic();
-            },
-            2000));
+        ASSERT_TRUE(driver.RunUntil([&] {
+            FlashCardDeckBehavior* d = Deck();
+            return FadeIdle() && d && d->WaitingForAnswer() && d->CurrentFlashCardGraphic();
+        }, 2000));
         driver.RunSeconds(1.5f);  // let the dealt card settle
     }
 
@@ -199,8 +197,7 @@ TEST_F(GameScreenshot, CardsShowTheirOperatorColourAndNumbers) {
         SCOPED_TRACE(c.name);
         if (c.op != FlashCard::OperatorType::add) {
             Click("Quit");
-            ASSERT_TRUE(
-                driver.RunUntil([&] { return FadeIdle() && FindWidget("Number 7") != nullptr; }, 2000));
+            ASSERT_TRUE(driver.RunUntil([&] { return FadeIdle() && FindWidget("Number 7") != nullptr; }, 2000));
         }
         StartGame(7, c.toggle);
         FlashCardDeckBehavior* deck = Deck();
@@ -265,31 +262,27 @@ TEST_F(GameScreenshot, FadeCoversEverythingAtItsMidpoint) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
             if (!(img.At(x, y) == cover) && uncovered++ == 0)
-                ADD_FAILURE() << "pixel " << x << "," << y
-                              << " is not the fade colour: " << int(img.At(x, y).r) << " "
-                              << int(img.At(x, y).g) << " " << int(img.At(x, y).b) << " "
-                              << int(img.At(x, y).a);
+                ADD_FAILURE() << "pixel " << x << "," << y << " is not the fade colour: " << int(img.At(x, y).r) << " "
+                              << int(img.At(x, y).g) << " " << int(img.At(x, y).b) << " " << int(img.At(x, y).a);
     EXPECT_EQ(uncovered, 0);
 }
 
 TEST_F(GameScreenshot, SummaryShowsTheThreeFiguresAndTwoButtons) {
     StartGame(1, "Multiply");  // 13 cards: 1 x 0 to 1 x 12
     bool wrongOnce = false;
-    ASSERT_TRUE(driver.RunUntil(
-        [&] {
-            if (driver.Engine().Find("Game Over")) return true;
-            FlashCardDeckBehavior* d = Deck();
-            if (d && d->WaitingForAnswer() && d->CurrentFlashCard()) {
-                const int answer = d->CurrentFlashCard()->Answer();
-                if (!wrongOnce) {
-                    wrongOnce = true;
-                    Type(answer + 1);
-                }
-                Type(answer);
+    ASSERT_TRUE(driver.RunUntil([&] {
+        if (driver.Engine().Find("Game Over")) return true;
+        FlashCardDeckBehavior* d = Deck();
+        if (d && d->WaitingForAnswer() && d->CurrentFlashCard()) {
+            const int answer = d->CurrentFlashCard()->Answer();
+            if (!wrongOnce) {
+                wrongOnce = true;
+                Type(answer + 1);
             }
-            return false;
-        },
-        20000));
+            Type(answer);
+        }
+        return false;
+    }, 20000));
     driver.RunSeconds(1.0f);
     const RgbaImage img = Shot("summary");
 
@@ -307,8 +300,7 @@ TEST_F(GameScreenshot, SummaryShowsTheThreeFiguresAndTwoButtons) {
     }
     // The panel is drawn over the pad: the submit key's green is dimmed where the panel is not.
     const host::Rect panel = FindWidget("Panel")->ScreenRect();
-    EXPECT_GT(Count(img, {panel.center + Vec2{0, panel.size.y / 2 - 30}, {panel.size.x - 80, 20}},
-                    {255, 255, 255, 255}),
+    EXPECT_GT(Count(img, {panel.center + Vec2{0, panel.size.y / 2 - 30}, {panel.size.x - 80, 20}}, {255, 255, 255, 255}),
               Area(img, {{0, 0}, {panel.size.x - 80, 20}}) / 2);
     // No pad key peeks out beside the panel: the outer ends of the keys under it are plain panel white.
     const struct {
@@ -370,13 +362,11 @@ TEST_F(GameScreenshot, TypingAnAnswerShowsOnTheCardAndThePad) {
     ASSERT_NE(deck, nullptr);
     const int answer = deck->CurrentFlashCard()->Answer();
     const std::string digits = std::to_string(answer);
-    for (char c : digits)
-        driver.PressKey(static_cast<host::Key>(static_cast<int>(host::Key::Alpha0) + (c - '0')));
+    for (char c : digits) driver.PressKey(static_cast<host::Key>(static_cast<int>(host::Key::Alpha0) + (c - '0')));
     driver.Frames(2);
     Shot("card_typing");
     EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Pad Value"))->text, digits);
-    EXPECT_EQ(deck->CurrentFlashCardGraphic()->Object().Find("Answer")->GetComponent<host::Label>()->text,
-              digits);
+    EXPECT_EQ(deck->CurrentFlashCardGraphic()->Object().Find("Answer")->GetComponent<host::Label>()->text, digits);
 }
 
 // On a canvas as tall as a 390 x 844 phone's shape asks, each screen spreads over it: nothing is cut
@@ -405,20 +395,14 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
     const RgbaImage title = shoot("title_screen_phone");
     EXPECT_TRUE(edgesAre(title, backdrop));
     EXPECT_GT(FindWidget("Title")->ScreenRect().center.y, tall - 60);
-    EXPECT_LT(FindWidget("Language Button")->ScreenRect().center.y, 80)
-        << "the foot of the screen at the bottom";
+    EXPECT_LT(FindWidget("Language Button")->ScreenRect().center.y, 80) << "the foot of the screen at the bottom";
 
     StartGame(8, "Add");
     const RgbaImage card = shoot("card_phone");
     EXPECT_TRUE(edgesAre(card, backdrop));
     EXPECT_GT(FindWidget("Quit")->ScreenRect().center.y, tall - 80) << "the top bar at the top";
     EXPECT_LT(FindWidget("Key Submit")->ScreenRect().center.y, 80) << "the pad at the bottom";
-    const host::Rect face = Deck()
-                                ->CurrentFlashCardGraphic()
-                                ->Object()
-                                .Find("Background")
-                                ->GetComponent<host::Image>()
-                                ->ScreenRect();
+    const host::Rect face = Deck()->CurrentFlashCardGraphic()->Object().Find("Background")->GetComponent<host::Image>()->ScreenRect();
     EXPECT_NEAR(face.center.y, 573 + (tall - 854) / 2, 8) << "the card in the middle";
 }
 

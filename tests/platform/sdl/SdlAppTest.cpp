@@ -30,8 +30,7 @@ RgbaImage ReadWindow(SDL_Renderer* renderer) {
     RgbaImage img;
     SDL_GetRendererOutputSize(renderer, &img.width, &img.height);
     img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4) !=
-        0)
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4) != 0)
         return {};
     return img;
 }
@@ -100,7 +99,7 @@ void PushKey(Uint32 type, SDL_Keycode key, SDL_Scancode scancode) {
 }
 
 class SdlApp : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         RegisterGameScenes();
         // SDL's own renderer on every machine: the same pixels whether or not a GL driver is there
@@ -151,9 +150,8 @@ TEST_F(SdlApp, OpensTheResizablePortraitWindowOnTheTitleScreen) {
     });
     EXPECT_EQ(code, platform::kSdlExitOk);
     ASSERT_FALSE(shown.Empty());
-    EXPECT_TRUE(platform::SavePng(
-        shown, std::string(std::getenv("FC_BINARY_DIR") ? std::getenv("FC_BINARY_DIR") : ".") +
-                   "/screenshots/game/window_title_screen.png"));
+    EXPECT_TRUE(platform::SavePng(shown, std::string(std::getenv("FC_BINARY_DIR") ? std::getenv("FC_BINARY_DIR") : ".") +
+                                             "/screenshots/game/window_title_screen.png"));
     // The backdrop fills the window, and the title is inked in its place.
     EXPECT_EQ(shown.AtCanvas({6, 6}), Pixel(scenes::palette::kBackdrop));
     int ink = 0;
@@ -324,13 +322,11 @@ TEST_F(SdlApp, EscapeOnTheTitleScreenAndClosingTheWindowQuit) {
         std::function<void()> push;
     };
     const Case cases[] = {
-        {"Escape released",
-         [] {
+        {"Escape released", [] {
              PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
              PushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
          }},
-        {"window closed",
-         [] {
+        {"window closed", [] {
              SDL_Event e{};
              e.type = SDL_QUIT;
              SDL_PushEvent(&e);
@@ -339,15 +335,13 @@ TEST_F(SdlApp, EscapeOnTheTitleScreenAndClosingTheWindowQuit) {
     for (const Case& c : cases) {
         frames = 0;
         bool pushed = false;
-        const int code = Run(
-            [&](SdlAppFrame& f) {
-                if (!pushed && FadeIdle(f.engine)) {
-                    c.push();
-                    pushed = true;
-                }
-                return true;
-            },
-            600);
+        const int code = Run([&](SdlAppFrame& f) {
+            if (!pushed && FadeIdle(f.engine)) {
+                c.push();
+                pushed = true;
+            }
+            return true;
+        }, 600);
         EXPECT_EQ(code, platform::kSdlExitOk) << c.what;
         EXPECT_TRUE(pushed) << c.what;
         EXPECT_LT(frames, 600u) << c.what << " did not end the loop";
@@ -426,10 +420,7 @@ TEST_F(SdlApp, AMissingFontStopsWithOneErrorAndAMissingSoundDeviceOnlyWarns) {
     const std::string previous = saved ? saved : "";
     setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
     const int code = Run([](SdlAppFrame& f) { return f.index < 3; });
-    if (saved)
-        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
+    if (saved) setenv("SDL_AUDIODRIVER", previous.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(code, platform::kSdlExitOk);
     EXPECT_EQ(frames, 4u);
     EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);

@@ -60,8 +60,7 @@ TEST(WebKeysTest, DomCodesAndKeysMapToHostKeys) {
         {"", "\xc3\xa9", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::web::KeyFromDom(c.code, c.key), c.expected)
-            << "code '" << c.code << "' key '" << c.key << "'";
+        EXPECT_EQ(platform::web::KeyFromDom(c.code, c.key), c.expected) << "code '" << c.code << "' key '" << c.key << "'";
 }
 
 // The same table as the desktop's key test: a key means the same in the browser and in the window.
@@ -81,8 +80,7 @@ class WebScreenTest : public ::testing::Test {
     void TearDown() override { host::Log::SetConsoleEnabled(true); }
 
     host::SceneObject& Obj(const std::string& name, host::Vec2 pos, host::SceneObject* parent = nullptr) {
-        host::SceneObject& o =
-            parent ? parent->CreateChild(name) : engine.PersistentScene().CreateObject(name);
+        host::SceneObject& o = parent ? parent->CreateChild(name) : engine.PersistentScene().CreateObject(name);
         o.SetPosition({pos.x, pos.y, 0});
         return o;
     }
@@ -169,6 +167,7 @@ TEST_F(WebScreenTest, MirrorsWidgetsWithRoleNameStateAndBox) {
     key7->accessibleName.clear();
     play->accessibleName.clear();
     Update();
+
 
     const host::Json json = host::Json::parse(tree.ToJson());
     ASSERT_EQ(json.size(), 4u);
@@ -370,11 +369,11 @@ TEST_F(WebSessionTest, KeysGoDownOnceAndUpOnlyWhenHeld) {
 // number pad takes digits before Enter), so every press must reach a frame of its own, in order.
 TEST_F(WebSessionTest, PressesReachTheGameOneFrameEachInTheOrderTyped) {
     const char* const cases[] = {
-        "1u1u Ee 1u Ee",        // all typed before a frame runs
-        "1u1||u Ee 1u Ee",      // frames run between the second 1's down and up
-        "1|u|1|u|E|e|1|u|E|e",  // a frame between every event
-        "1u|1uEe|1uEe",         // a frame after each answer's first press
-        "1u1uE|e1uE|e",         // ups left for the next frame
+        "1u1u Ee 1u Ee",              // all typed before a frame runs
+        "1u1||u Ee 1u Ee",            // frames run between the second 1's down and up
+        "1|u|1|u|E|e|1|u|E|e",        // a frame between every event
+        "1u|1uEe|1uEe",               // a frame after each answer's first press
+        "1u1uE|e1uE|e",               // ups left for the next frame
     };
     for (const char* typed : cases) {
         SCOPED_TRACE(typed);
@@ -388,23 +387,12 @@ TEST_F(WebSessionTest, PressesReachTheGameOneFrameEachInTheOrderTyped) {
         };
         for (const char* c = typed; *c; ++c) {
             switch (*c) {
-                case '1':
-                    session.KeyEvent(true, "Digit1", "1");
-                    break;
-                case 'u':
-                    session.KeyEvent(false, "Digit1", "1");
-                    break;
-                case 'E':
-                    session.KeyEvent(true, "Enter", "Enter");
-                    break;
-                case 'e':
-                    session.KeyEvent(false, "Enter", "Enter");
-                    break;
-                case '|':
-                    frame();
-                    break;
-                default:
-                    break;
+                case '1': session.KeyEvent(true, "Digit1", "1"); break;
+                case 'u': session.KeyEvent(false, "Digit1", "1"); break;
+                case 'E': session.KeyEvent(true, "Enter", "Enter"); break;
+                case 'e': session.KeyEvent(false, "Enter", "Enter"); break;
+                case '|': frame(); break;
+                default: break;
             }
         }
         for (int i = 0; i < 8; ++i) frame();
@@ -551,13 +539,13 @@ TEST(DrawEncodingTest, RecordsSitAtTheOffsetsThePageReads) {
     platform::web::EncodedDrawList out;
     platform::web::EncodeDrawList(list, out);
     const std::vector<float> expected = {
-        0.1f, 0.2f, 0.3f, 1,  // clear colour
-        854,                  // canvas height
+        0.1f, 0.2f, 0.3f, 1,                                                           // clear colour
+        854,                                                                           // canvas height
         0.1f, 0.2f, 0.3f, 1,  // edge colour: no rectangle covers the canvas
-        1,    10,   20,   30, 40, 5,  1, 0, 0, 0.5f, 6, 0.25f, 1, 0, 1, 0, 1, 2,  // rect
-        2,    50,   60,   70, 80, 24, 0, 0, 0, 1,    2, 0,     1, 0,              // text 0
-        3,    3,    1,    1,  1,  1,  2, 1, 2, 3,    4,                           // polyline
-        2,    50,   60,   70, 80, 24, 0, 0, 0, 1,    2, 0,     1, 1,              // text 1
+        1, 10, 20, 30, 40, 5, 1, 0, 0, 0.5f, 6, 0.25f, 1, 0, 1, 0, 1, 2,               // rect
+        2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 0,                                 // text 0
+        3, 3, 1, 1, 1, 1, 2, 1, 2, 3, 4,                                               // polyline
+        2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 1,                                 // text 1
     };
     EXPECT_EQ(out.numbers, expected);
     EXPECT_EQ(out.texts, std::string("a\nb\0\xc3\x97\0", 7)) << "cut at the NUL, each text NUL-terminated";
