@@ -1,7 +1,6 @@
 #include "language/TextFit.hpp"
 
 #include <algorithm>
-#include <vector>
 
 namespace language {
 
@@ -86,58 +85,12 @@ std::string InTwoLines(std::string_view text, float width, float fontSize, bool 
     return std::string(text.substr(0, best)) + "\n" + std::string(text.substr(best + 1));
 }
 
-std::string Wrapped(std::string_view text, float width, float fontSize, bool bold, int maxLines) {
-    const auto fits = [&](std::string_view t) { return EstimatedWidth(t, fontSize, bold) <= width; };
-    if (maxLines <= 1) return Ellipsized(text, width, fontSize, bold);
-    // Two lines that balance, when they can.
-    if (maxLines == 2) {
-        const std::string two = InTwoLines(text, width, fontSize, bold);
-        const std::size_t cut = two.find('\n');
-        if (fits(std::string_view(two).substr(0, cut)) &&
-            (cut == std::string::npos || fits(std::string_view(two).substr(cut + 1))))
-            return two;
-    }
-    // Otherwise greedily, word by word.
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    bool cutShort = false;
-    while (at < text.size()) {
-        const std::size_t space = text.find(' ', at);
-        const std::string_view word =
-            text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
-        at = space == std::string_view::npos ? text.size() : space + 1;
-        const std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
-        if (fits(joined)) {
-            line = joined;
-            continue;
-        }
-        if (!line.empty()) lines.push_back(line);
-        line = fits(word) ? std::string(word) : Ellipsized(word, width, fontSize, bold);
-        if (static_cast<int>(lines.size()) == maxLines) {
-            cutShort = true;
-            break;
-        }
-    }
-    if (!cutShort && !line.empty()) lines.push_back(line);
-    if (static_cast<int>(lines.size()) > maxLines) {
-        lines.resize(static_cast<std::size_t>(maxLines));
-        cutShort = true;
-    }
-    if (cutShort && !lines.empty()) {
-        // The text goes on: the last line says so.
-        std::string& last = lines.back();
-        while (!last.empty() && !fits(last + "…")) {
-            std::size_t end = last.size() - 1;
-            while (end > 0 && (static_cast<unsigned char>(last[end]) & 0xC0) == 0x80) --end;
-            last.erase(end);
-        }
-        while (!last.empty() && last.back() == ' ') last.pop_back();
-        last += "…";
-    }
-    std::string out;
-    for (const std::string& l : lines) out += (out.empty() ? "" : "\n") + l;
-    return out;
+std::string InTwoLinesCut(std::string_view text, float width, float fontSize, bool bold) {
+    const std::string two = InTwoLines(text, width, fontSize, bold);
+    const std::size_t cut = two.find('\n');
+    if (cut == std::string::npos) return Ellipsized(two, width, fontSize, bold);
+    return Ellipsized(std::string_view(two).substr(0, cut), width, fontSize, bold) + "\n" +
+           Ellipsized(std::string_view(two).substr(cut + 1), width, fontSize, bold);
 }
 
 }  // namespace language

@@ -20,9 +20,8 @@ std::string Ellipsized(std::string_view text, float width, float fontSize, bool 
 /// ("No voice for\nthis language"); a text without a space stays one line.
 std::string InTwoLines(std::string_view text, float width, float fontSize, bool bold);
 
-/// `text` broken into at most `maxLines` lines of at most `width`, at spaces: a word too long for a
-/// line is cut with "…", and so is the last line when the text goes on beyond it. A text that fits
-/// two lines is balanced as by InTwoLines.
-std::string Wrapped(std::string_view text, float width, float fontSize, bool bold, int maxLines);
+/// `text` as by InTwoLines, with each line that still does not fit cut with "…" (a long name in a
+/// sentence).
+std::string InTwoLinesCut(std::string_view text, float width, float fontSize, bool bold);
 
 }  // namespace language

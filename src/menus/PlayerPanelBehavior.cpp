@@ -218,8 +218,10 @@ void PlayerPanelBehavior::SetMode(Mode mode) {
     if (mode == Mode::Naming) ShowNaming();
     if (mode == Mode::Confirming) {
         if (host::Label* q = parts_.question.Get()) {
-            const std::string text = language::Text(deleteQuestionKey, {{"name", Record()->Current().name}});
-            q->text = language::Wrapped(text, q->size.x, q->fontSize, q->bold, 2);
+            // A long name is cut so the question keeps its end.
+            const std::string name = language::Ellipsized(Record()->Current().name, q->size.x * 0.6f, q->fontSize, q->bold);
+            const std::string text = language::Text(deleteQuestionKey, {{"name", name}});
+            q->text = language::InTwoLinesCut(text, q->size.x, q->fontSize, q->bold);
         }
     }
     shownLanguage_ = language::LanguageGeneration();
@@ -332,6 +334,6 @@ void PlayerPanelBehavior::Update() {
     if (!problemKey_.empty() && host::TextInput::Text() != refusedText_) problemKey_.clear();
     if (host::Label* l = parts_.nameProblem.Get()) {
         const std::string text = problemKey_.empty() ? std::string() : language::Text(problemKey_);
-        l->text = language::Wrapped(text, l->size.x, l->fontSize, l->bold, 2);
+        l->text = language::InTwoLinesCut(text, l->size.x, l->fontSize, l->bold);
     }
 }

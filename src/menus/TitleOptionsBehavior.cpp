@@ -73,7 +73,7 @@ void TitleOptionsBehavior::Show() {
         b->accessibleName = language::Text(languageButtonKey, {{"language", native}});
     if (host::Label* l = readAloudCaption_.Get()) {
         const float room = (readAloud_ ? readAloud_->size.x : l->size.x) - 16;
-        l->text = language::Wrapped(language::Text(readAloudKey), room, l->fontSize, l->bold, 2);
+        l->text = language::InTwoLinesCut(language::Text(readAloudKey), room, l->fontSize, l->bold);
     }
     if (host::Label* note = voiceNote_.Get()) {
         note->text = hasVoice_ ? std::string()

@@ -96,8 +96,7 @@ inline constexpr float kDoneWithoutDownloadY = 280;
 inline constexpr host::Vec2 kDoneSize{408, 56};
 inline constexpr float kListCardMargin = 16;  // below Done
 // Typing a name.
-inline constexpr host::Vec2 kNameCardCenter{240, 680};
-inline constexpr host::Vec2 kNameCardSize{456, 284};
+inline constexpr float kNameCardBottom = 538;
 inline constexpr host::Vec2 kFieldCenter{240, 718};
 inline constexpr host::Vec2 kFieldSize{416, 64};
 inline constexpr float kFieldFont = 28;
@@ -107,8 +106,7 @@ inline constexpr host::Vec2 kLeftChoiceCenter{134, 594};
 inline constexpr host::Vec2 kRightChoiceCenter{346, 594};
 inline constexpr host::Vec2 kChoiceSize{196, 56};
 // The question before deleting.
-inline constexpr host::Vec2 kDeleteCardCenter{240, 700};
-inline constexpr host::Vec2 kDeleteCardSize{456, 244};
+inline constexpr float kDeleteCardBottom = 578;
 inline constexpr float kQuestionY = 756;
 inline constexpr host::Vec2 kQuestionSize{416, 80};
 inline constexpr float kConfirmChoiceY = 640;

@@ -7,6 +7,7 @@
 // The common path (numbers, operator, Play) stays on this one screen; a child who plays alone never
 // needs the panel.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,69 @@ class ChoiceToggles : public host::Component {
     }
 };
 
-/// A button of the players' panel: a face in `fill` and a caption from `key`.
-host::Button& PanelButton(host::SceneObject& parent, const std::string& name, host::Vec2 at, host::Vec2 size,
-                          const char* key, host::Color fill, host::Color ink, float fontSize = kPanelFont) {
-    host::Button& b = AddButton(parent, name, at, size, "", fill, {fontSize, ink, true});
-    Localized(CaptionOf(b), key);
-    return b;
+/// A press that calls `op` on the component behind `target`, nothing once it is gone. Every button of
+/// the screen shares this one function type, which keeps the page's code small.
+template <class T>
+std::function<void()> Call(host::Ref<T> target, void (T::*op)()) {
+    return [target, op] {
+        if (T* t = target.Get()) (t->*op)();
+    };
+}
+
+/// A label showing the text of `key`, anchored in its group. Kept out of line with the others below:
+/// the screen is built once, and one call per widget keeps the page's code small.
+[[gnu::noinline]] host::Label& Caption(host::SceneObject& parent, const char* name, host::Vec2 at,
+                                       host::Vec2 size, const char* key, const TextStyle& style, Edge edge) {
+    host::Label& label = AddLabel(parent, name, at, size, "", style);
+    if (key) Localized(label, key);
+    Anchor(label.Object(), edge);
+    return label;
+}
+
+/// A button captioned with the text of `key` (none: the scene or a component captions it), anchored.
+[[gnu::noinline]] host::Button& CaptionedButton(host::SceneObject& parent, const char* name, host::Vec2 at,
+                                                host::Vec2 size, const char* key, host::Color fill,
+                                                const TextStyle& style, Edge edge) {
+    host::Button& button = AddButton(parent, name, at, size, "", fill, style);
+    if (key) Localized(CaptionOf(button), key);
+    Anchor(button.Object(), edge);
+    return button;
+}
+
+/// A toggle captioned with `text`, or the text of `key`, anchored.
+[[gnu::noinline]] host::Toggle& CaptionedToggle(host::SceneObject& parent, const std::string& name,
+                                                host::Vec2 at, host::Vec2 size, const std::string& text,
+                                                const char* key, host::Color on, float fontSize, Edge edge) {
+    host::Toggle& toggle = AddToggle(parent, name, at, size, text, on, fontSize);
+    if (key) Localized(CaptionOf(toggle), key);
+    Anchor(toggle.Object(), edge);
+    return toggle;
+}
+
+/// A button of the players' panel, with a face in `fill` and its caption from `key`.
+struct PanelButtonData {
+    const char* name;
+    host::Vec2 at;
+    host::Vec2 size;
+    const char* key;
+    host::Color fill;
+    host::Color ink;
+    void (PlayerPanelBehavior::*op)();
+};
+
+host::Button& PanelButton(host::SceneObject& parent, const PanelButtonData& b,
+                          host::Ref<PlayerPanelBehavior> behavior, float fontSize = kPanelFont) {
+    host::Button& button = AddButton(parent, b.name, b.at, b.size, "", b.fill, {fontSize, b.ink, true});
+    Localized(CaptionOf(button), b.key);
+    button.onClick = Call(behavior, b.op);
+    return button;
+}
+
+/// The card behind one of the panel's views.
+void PanelCard(host::SceneObject& view, const std::string& name, float top, float bottom) {
+    AddImage(view, name, {240, (top + bottom) / 2}, {kListCardWidth, top - bottom}, palette::kWhite,
+             kCardRadius)
+        .raycastTarget = true;
 }
 
 void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> behavior,
@@ -81,16 +139,13 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     host::SceneObject& sheet = panel.CreateChild("Players Sheet");
     parts.sheet = sheet;
 
-    // Who is playing, and what can be done about it.
+    // Who is playing, and what can be done about it. A platform that hands files over (a browser)
+    // has the download button, above Done.
     host::SceneObject& list = sheet.CreateChild("Players List");
     parts.list = list;
-    // A platform that hands files over (a browser) has the download button, above Done.
     const bool downloads = host::FileOffer::Available();
     const float doneY = downloads ? kDoneY : kDoneWithoutDownloadY;
-    const float cardBottom = doneY - kDoneSize.y / 2 - kListCardMargin;
-    AddImage(list, "Players Card", {240, (kListCardTop + cardBottom) / 2},
-             {kListCardWidth, kListCardTop - cardBottom}, palette::kWhite, kCardRadius)
-        .raycastTarget = true;
+    PanelCard(list, "Players Card", kListCardTop, doneY - kDoneSize.y / 2 - kListCardMargin);
     Localized(
         AddLabel(list, "Players Title", {240, kPanelTitleY}, kPanelTitleSize, "", {30, palette::kInk, true}),
         captions::kPlayersTitle);
@@ -103,57 +158,51 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
         parts.rows[static_cast<std::size_t>(i)] = row;
         parts.rowCaptions[static_cast<std::size_t>(i)] = CaptionOf(row);
     }
-    host::Button& previous = AddButton(list, "Previous Players", kPreviousCenter, kPageButtonSize, "\u25C0",
-                                       palette::kWhite, {kPanelFont, palette::kInk, true});
-    previous.onClick = [behavior] {
-        if (behavior) behavior->PreviousPage();
+    const PanelButtonData buttons[] = {
+        {"Previous Players", kPreviousCenter, kPageButtonSize, nullptr, palette::kWhite, palette::kInk,
+         &P::PreviousPage},
+        {"More Players", kNextCenter, kPageButtonSize, nullptr, palette::kWhite, palette::kInk, &P::NextPage},
+        {"Add Player", kAddCenter, kAddSize, captions::kAddPlayer, palette::kGo, palette::kWhite,
+         &P::BeginAdd},
+        {"Rename Player", kRenameCenter, kHalfButtonSize, captions::kRenamePlayer, palette::kWhite,
+         palette::kInk, &P::BeginRename},
+        {"Delete Player", kDeleteCenter, kHalfButtonSize, captions::kDeletePlayer, palette::kWhite,
+         palette::kWrong, &P::AskDelete},
+        {"Download Answers", kDownloadCenter, kDownloadSize, captions::kDownloadAnswers, palette::kWhite,
+         palette::kChosen, &P::DownloadAnswers},
     };
-    host::Button& next = AddButton(list, "More Players", kNextCenter, kPageButtonSize, "\u25B6",
-                                   palette::kWhite, {kPanelFont, palette::kInk, true});
-    next.onClick = [behavior] {
-        if (behavior) behavior->NextPage();
-    };
-    FollowLanguage(menu, [p = host::Ref<host::Button>(previous), n = host::Ref<host::Button>(next)] {
+    for (const PanelButtonData& b : buttons) {
+        if (b.op == &P::DownloadAnswers && !downloads) continue;
+        host::Button& button =
+            b.key ? PanelButton(list, b, behavior)
+                  : AddButton(list, b.name, b.at, b.size, "", b.fill, {kPanelFont, b.ink, true});
+        if (!b.key) {
+            // The page arrows: drawn as arrows, named for a screen reader.
+            CaptionOf(button).text = b.op == &P::PreviousPage ? "\u25C0" : "\u25B6";
+            button.onClick = Call(behavior, b.op);
+        }
+        if (b.op == &P::PreviousPage) parts.previous = button;
+        if (b.op == &P::NextPage) parts.next = button;
+        if (b.op == &P::DownloadAnswers) parts.download = button;
+    }
+    FollowLanguage(menu, [p = parts.previous, n = parts.next] {
         if (p) p->accessibleName = language::Text(captions::kPreviousPlayers);
         if (n) n->accessibleName = language::Text(captions::kMorePlayers);
     });
-    parts.previous = previous;
-    parts.next = next;
-    PanelButton(list, "Add Player", kAddCenter, kAddSize, captions::kAddPlayer, palette::kGo, palette::kWhite)
-        .onClick = [behavior] {
-        if (behavior) behavior->BeginAdd();
-    };
-    host::Button& rename = PanelButton(list, "Rename Player", kRenameCenter, kHalfButtonSize,
-                                       captions::kRenamePlayer, palette::kWhite, palette::kInk);
-    rename.onClick = [behavior] {
-        if (behavior) behavior->BeginRename();
-    };
-    parts.rename = rename;
-    host::Button& remove = PanelButton(list, "Delete Player", kDeleteCenter, kHalfButtonSize,
-                                       captions::kDeletePlayer, palette::kWhite, palette::kWrong);
-    remove.onClick = [behavior] {
-        if (behavior) behavior->AskDelete();
-    };
-    parts.remove = remove;
-    if (downloads) {
-        host::Button& download = PanelButton(list, "Download Answers", kDownloadCenter, kDownloadSize,
-                                             captions::kDownloadAnswers, palette::kWhite, palette::kChosen);
-        download.onClick = [behavior] {
-            if (behavior) behavior->DownloadAnswers();
-        };
-        parts.download = download;
-    }
-    PanelButton(list, "Players Done", {240, doneY}, kDoneSize, captions::kDone, palette::kCalm,
-                palette::kWhite, 26)
-        .onClick = [behavior] {
-        if (behavior) behavior->ClosePlayers();
-    };
+    PanelButton(list,
+                {"Players Done",
+                 {240, doneY},
+                 kDoneSize,
+                 captions::kDone,
+                 palette::kCalm,
+                 palette::kWhite,
+                 &P::ClosePlayers},
+                behavior, 26);
 
     // A name typed for a new profile, or a new name for the current one.
     host::SceneObject& naming = sheet.CreateChild("Name Entry");
     parts.naming = naming;
-    AddImage(naming, "Name Card", kNameCardCenter, kNameCardSize, palette::kWhite, kCardRadius)
-        .raycastTarget = true;
+    PanelCard(naming, "Name Card", kListCardTop, kNameCardBottom);
     parts.nameTitle =
         AddLabel(naming, "Name Title", {240, kPanelTitleY}, kPanelTitleSize, "", {28, palette::kInk, true});
     host::Image& field = AddImage(naming, "Name Field", kFieldCenter, kFieldSize, palette::kWhite, 14);
@@ -164,34 +213,39 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
                               {kFieldFont, palette::kInk, false, host::TextAlign::Left});
     parts.nameProblem = AddLabel(naming, "Name Problem", {240, kProblemY}, kProblemSize, "",
                                  {kPanelFont, palette::kWrong, true});
-    PanelButton(naming, "Name Cancel", kLeftChoiceCenter, kChoiceSize, captions::kNameCancel, palette::kWhite,
-                palette::kInk)
-        .onClick = [behavior] {
-        if (behavior) behavior->CancelName();
-    };
-    PanelButton(naming, "Name OK", kRightChoiceCenter, kChoiceSize, captions::kNameOk, palette::kGo,
-                palette::kWhite)
-        .onClick = [behavior] {
-        if (behavior) behavior->ConfirmName();
-    };
+    PanelButton(naming,
+                {"Name Cancel", kLeftChoiceCenter, kChoiceSize, captions::kNameCancel, palette::kWhite,
+                 palette::kInk, &P::CancelName},
+                behavior);
+    PanelButton(naming,
+                {"Name OK", kRightChoiceCenter, kChoiceSize, captions::kNameOk, palette::kGo, palette::kWhite,
+                 &P::ConfirmName},
+                behavior);
 
     // Deleting asks first: a profile takes all of its answers with it.
     host::SceneObject& confirming = sheet.CreateChild("Delete Confirm");
     parts.confirming = confirming;
-    AddImage(confirming, "Delete Card", kDeleteCardCenter, kDeleteCardSize, palette::kWhite, kCardRadius)
-        .raycastTarget = true;
+    PanelCard(confirming, "Delete Card", kListCardTop, kDeleteCardBottom);
     parts.question = AddLabel(confirming, "Delete Question", {240, kQuestionY}, kQuestionSize, "",
                               {26, palette::kInk, true});
-    PanelButton(confirming, "Delete No", {kLeftChoiceCenter.x, kConfirmChoiceY}, kChoiceSize,
-                captions::kDeleteNo, palette::kCalm, palette::kWhite)
-        .onClick = [behavior] {
-        if (behavior) behavior->CancelDelete();
-    };
-    PanelButton(confirming, "Delete Yes", {kRightChoiceCenter.x, kConfirmChoiceY}, kChoiceSize,
-                captions::kDeleteYes, palette::kWrong, palette::kWhite)
-        .onClick = [behavior] {
-        if (behavior) behavior->ConfirmDelete();
-    };
+    PanelButton(confirming,
+                {"Delete No",
+                 {kLeftChoiceCenter.x, kConfirmChoiceY},
+                 kChoiceSize,
+                 captions::kDeleteNo,
+                 palette::kCalm,
+                 palette::kWhite,
+                 &P::CancelDelete},
+                behavior);
+    PanelButton(confirming,
+                {"Delete Yes",
+                 {kRightChoiceCenter.x, kConfirmChoiceY},
+                 kChoiceSize,
+                 captions::kDeleteYes,
+                 palette::kWrong,
+                 palette::kWhite,
+                 &P::ConfirmDelete},
+                behavior);
 
     SetSortOrder(panel, kPanelSortOrder);
     for (host::SceneObject* group : sheet.Children()) AnchorChildren(*group, Edge::Top);
@@ -227,15 +281,12 @@ void BuildTitleScreen(host::Scene& scene) {
     auto& toggles = menu.AddComponent<ChoiceToggles>();
 
     // Top: the title, the sound switch and who is playing.
-    Anchor(Localized(AddLabel(menu, "Title", kTitleCenter, kTitleSize, "",
-                              {kTitleFont, palette::kInk, true, host::TextAlign::Left}),
-                     captions::kTitle)
-               .Object(),
-           Edge::Top);
+    Caption(menu, "Title", kTitleCenter, kTitleSize, captions::kTitle,
+            {kTitleFont, palette::kInk, true, host::TextAlign::Left}, Edge::Top);
     Anchor(AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, kSoundFont).Object(), Edge::Top);
     // The player chip: a round badge with the name's first letter, the name, and a mark that it opens.
-    host::Button& chip = AddButton(menu, "Player Chip", kChipCenter, kChipSize, "", palette::kWhite,
-                                   {kChipFont, palette::kInk, true});
+    host::Button& chip = CaptionedButton(menu, "Player Chip", kChipCenter, kChipSize, nullptr,
+                                         palette::kWhite, {kChipFont, palette::kInk, true}, Edge::Top);
     const float badgeX = -kChipSize.x / 2 + kChipSize.y / 2 + 2;
     AddImage(chip.Object(), "Badge", {badgeX, 0}, {kBadgeSize, kBadgeSize}, palette::kChosen, kBadgeSize / 2);
     host::Label& initial = AddLabel(chip.Object(), "Initial", {badgeX, 0}, {kBadgeSize, kBadgeSize}, "",
@@ -249,39 +300,28 @@ void BuildTitleScreen(host::Scene& scene) {
     options.playerButtonKey = captions::kPlayerButton;
     options.chipSuffix = " \u25BE";
     options.chipNameWidth = chipCaption.size.x - 24;
-    Anchor(chip.Object(), Edge::Top);
 
-    Anchor(Localized(AddLabel(menu, "Numbers Caption", kNumbersCaptionCenter, kNumbersCaptionSize, "",
-                              {kCaptionFont, palette::kSoftInk, false, host::TextAlign::Left}),
-                     captions::kNumbers)
-               .Object(),
-           Edge::Top);
-    host::Button& same = AddButton(menu, "Same As Last Time", kSameCenter, kSameSize, "", palette::kWhite,
-                                   {kSameFont, palette::kChosen, true});
-    Localized(CaptionOf(same), captions::kSameAsLastTime);
-    same.onClick = [t] {
-        if (t) t->NumpadSameAsLastTimeKeyPress();
-    };
+    Caption(menu, "Numbers Caption", kNumbersCaptionCenter, kNumbersCaptionSize, captions::kNumbers,
+            {kCaptionFont, palette::kSoftInk, false, host::TextAlign::Left}, Edge::Top);
+    host::Button& same =
+        CaptionedButton(menu, "Same As Last Time", kSameCenter, kSameSize, captions::kSameAsLastTime,
+                        palette::kWhite, {kSameFont, palette::kChosen, true}, Edge::Top);
+    same.onClick = Call(t, &TitleScreenBehavior::NumpadSameAsLastTimeKeyPress);
     options.SetSameAsLastTime(same);
-    Anchor(same.Object(), Edge::Top);
     for (int n = 1; n <= 12; ++n) {
         const int row = (n - 1) / kNumberColumns, col = (n - 1) % kNumberColumns;
-        host::Toggle& number =
-            AddToggle(menu, "Number " + std::to_string(n), {kNumberColumnX[col], kNumberRowY[row]},
-                      kNumberSize, std::to_string(n), palette::kChosen, kNumberFont);
+        host::Toggle& number = CaptionedToggle(
+            menu, "Number " + std::to_string(n), {kNumberColumnX[col], kNumberRowY[row]}, kNumberSize,
+            std::to_string(n), nullptr, palette::kChosen, kNumberFont, Edge::Top);
         number.onValueChanged = [t, n](bool) {
             if (t) t->NumpadNumKeyPress(n);
         };
         toggles.numbers[n - 1] = number;
-        Anchor(number.Object(), Edge::Top);
     }
 
     // Middle: the operators and the negative-answers switch.
-    Anchor(Localized(AddLabel(menu, "Operators Caption", kOperatorsCaptionCenter, {440, 34}, "",
-                              {kCaptionFont, palette::kSoftInk}),
-                     captions::kOperators)
-               .Object(),
-           Edge::Middle);
+    Caption(menu, "Operators Caption", kOperatorsCaptionCenter, {440, 34}, captions::kOperators,
+            {kCaptionFont, palette::kSoftInk}, Edge::Middle);
     struct OperatorToggle {
         const char* name;
         FlashCard::OperatorType op;
@@ -293,79 +333,59 @@ void BuildTitleScreen(host::Scene& scene) {
     for (int i = 0; i < 3; ++i) {
         const int op = static_cast<int>(operators[i].op);
         // The toggle shows the sign as the cards write it ("+", "-", "x").
-        host::Toggle& toggle =
-            AddToggle(menu, operators[i].name, {kOperatorX[i], kOperatorY}, kOperatorSize,
-                      FlashCard::OperatorTypeString.at(operators[i].op), operators[i].color, 48);
+        host::Toggle& toggle = CaptionedToggle(
+            menu, operators[i].name, {kOperatorX[i], kOperatorY}, kOperatorSize,
+            FlashCard::OperatorTypeString.at(operators[i].op), nullptr, operators[i].color, 48, Edge::Middle);
         toggle.onValueChanged = [t, op](bool) {
             if (t) t->NumpadOpKeyPress(op);
         };
         toggles.operators[op] = toggle;
-        Anchor(toggle.Object(), Edge::Middle);
     }
-    host::Toggle& negative = AddToggle(menu, "Allow Negative", kNegativeCenter, kNegativeSize, "",
-                                       palette::kChosen, kNegativeFont);
-    Localized(CaptionOf(negative), captions::kNegativeAnswers);
+    host::Toggle& negative =
+        CaptionedToggle(menu, "Allow Negative", kNegativeCenter, kNegativeSize, "",
+                        captions::kNegativeAnswers, palette::kChosen, kNegativeFont, Edge::Middle);
     host::Ref<host::Toggle> negativeRef = negative;
     negative.onValueChanged = [t, negativeRef](bool) {
         if (t) t->NumpadAllowNegativeKeyPress(negativeRef.Get());
     };
     toggles.negative = negative;
-    Anchor(negative.Object(), Edge::Middle);
 
     // Bottom: the count, the hint, the ways to play, and how the game speaks.
-    Anchor(Localized(
-               AddLabel(menu, "Cards Caption", kCountCaptionCenter, {440, 30}, "", {24, palette::kSoftInk}),
-               captions::kCardsInThisGame)
-               .Object(),
-           Edge::Bottom);
-    host::Label& count =
-        AddLabel(menu, "Number Of Cards", kCountCenter, {440, 40}, "0", {38, palette::kInk, true});
+    Caption(menu, "Cards Caption", kCountCaptionCenter, {440, 30}, captions::kCardsInThisGame,
+            {24, palette::kSoftInk}, Edge::Bottom);
+    host::Label& count = Caption(menu, "Number Of Cards", kCountCenter, {440, 40}, nullptr,
+                                 {38, palette::kInk, true}, Edge::Bottom);
+    count.text = "0";
     title.SetNumberOfCardsText(count);
-    Anchor(count.Object(), Edge::Bottom);
-    host::Label& hint =
-        AddLabel(menu, "Play Hint", kHintCenter, {448, 28}, "", {kHintFont, palette::kHint, true});
-    title.SetPlayHintText(hint);
-    Anchor(hint.Object(), Edge::Bottom);
+    title.SetPlayHintText(Caption(menu, "Play Hint", kHintCenter, {448, 28}, nullptr,
+                                  {kHintFont, palette::kHint, true}, Edge::Bottom));
 
-    host::Button& play =
-        AddButton(menu, "Play", kPlayCenter, kPlaySize, "", palette::kGo, {40, palette::kWhite, true});
-    Localized(CaptionOf(play), captions::kPlay);
+    host::Button& play = CaptionedButton(menu, "Play", kPlayCenter, kPlaySize, captions::kPlay, palette::kGo,
+                                         {40, palette::kWhite, true}, Edge::Bottom);
     play.interactable = false;  // nothing is chosen yet
-    play.onClick = [t] {
-        if (t) t->NumpadPlayKeyPress();
-    };
+    play.onClick = Call(t, &TitleScreenBehavior::NumpadPlayKeyPress);
     title.SetPlayButton(play);
-    Anchor(play.Object(), Edge::Bottom);
-    host::Button& quick = AddButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, "", palette::kQuick,
-                                    {kQuickPlayFont, palette::kWhite, true});
-    Localized(CaptionOf(quick), captions::kQuickPlay);
-    quick.onClick = [t] {
-        if (t) t->NumpadQuickPlayKeyPress();
-    };
-    Anchor(quick.Object(), Edge::Bottom);
+    CaptionedButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, captions::kQuickPlay,
+                    palette::kQuick, {kQuickPlayFont, palette::kWhite, true}, Edge::Bottom)
+        .onClick = Call(t, &TitleScreenBehavior::NumpadQuickPlayKeyPress);
 
     host::Ref<TitleOptionsBehavior> o = options;
-    host::Button& languageButton = AddButton(menu, "Language Button", kLanguageCenter, kFooterSize, "",
-                                             palette::kWhite, {kFooterFont, palette::kInk, true});
-    languageButton.onClick = [o] {
-        if (o) o->NextLanguage();
-    };
+    host::Button& languageButton =
+        CaptionedButton(menu, "Language Button", kLanguageCenter, kFooterSize, nullptr, palette::kWhite,
+                        {kFooterFont, palette::kInk, true}, Edge::Bottom);
+    languageButton.onClick = Call(o, &TitleOptionsBehavior::NextLanguage);
     options.SetLanguageButton(languageButton, CaptionOf(languageButton));
     options.languageButtonKey = captions::kLanguageButton;
-    Anchor(languageButton.Object(), Edge::Bottom);
-    host::Toggle& readAloud = AddToggle(menu, "Read Aloud Toggle", kReadAloudCenter, kFooterSize, "",
-                                        palette::kChosen, kFooterFont);
+    host::Toggle& readAloud = CaptionedToggle(menu, "Read Aloud Toggle", kReadAloudCenter, kFooterSize, "",
+                                              nullptr, palette::kChosen, kFooterFont, Edge::Bottom);
     readAloud.onValueChanged = [o](bool on) {
         if (o) o->ReadAloudChanged(on);
     };
     options.SetReadAloudToggle(readAloud, CaptionOf(readAloud));
     options.readAloudKey = captions::kReadAloud;
     options.noVoiceKey = captions::kNoVoice;
-    Anchor(readAloud.Object(), Edge::Bottom);
-    host::Label& voiceNote = AddLabel(menu, "Voice Note", kVoiceNoteCenter, kVoiceNoteSize, "",
-                                      {kFooterFont, palette::kSoftInk, false});
-    options.SetVoiceNote(voiceNote);
-    Anchor(voiceNote.Object(), Edge::Bottom);
+    options.SetVoiceNote(Caption(menu, "Voice Note", kVoiceNoteCenter, kVoiceNoteSize, nullptr,
+                                 {kFooterFont, palette::kSoftInk, false}, Edge::Bottom));
 
     // The players' panel, over everything but the fade.
     auto& players = menu.AddComponent<PlayerPanelBehavior>();
@@ -383,9 +403,7 @@ void BuildTitleScreen(host::Scene& scene) {
     PlayerPanelBehavior::Parts parts;
     BuildPlayersPanel(menu, p, parts);
     players.SetParts(std::move(parts));
-    chip.onClick = [p] {
-        if (p) p->OpenPlayers();
-    };
+    chip.onClick = Call(p, &PlayerPanelBehavior::OpenPlayers);
     title.keepsEscape = [p] { return p && p->KeepsEscape(); };
 }
 
