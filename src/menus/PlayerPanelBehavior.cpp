@@ -250,6 +250,16 @@ void PlayerPanelBehavior::ShowList() {
     if (host::Button* b = parts_.previous.Get()) b->interactable = page_ > 0;
     if (host::Button* b = parts_.next.Get()) b->interactable = page_ + 1 < PageCount();
     Show(parts_.download.Get(), host::FileOffer::Available());  // (made only where it is)
+
+    // Fewer rows than there is room for: the buttons follow the last one and the card ends under them.
+    const float shift = static_cast<float>(kRows - static_cast<int>(shownProfiles_.size())) * parts_.rowPitch +
+                        (paged ? 0.0f : parts_.pagingRow);
+    if (host::SceneObject* actions = parts_.actions.Get()) actions->SetLocalPosition({0, shift, 0});
+    if (host::Image* card = parts_.card.Get()) {
+        if (cardHeight_ < 0) cardHeight_ = card->size.y;
+        card->size.y = cardHeight_ - shift;
+        if (host::SceneObject* holder = parts_.cardHolder.Get()) holder->SetLocalPosition({0, shift / 2, 0});
+    }
 }
 
 void PlayerPanelBehavior::ShowNaming() {

@@ -71,6 +71,12 @@ class PlayerPanelBehavior : public host::Component {
         host::Ref<host::Image> dim;          ///< over the title screen, catching the pointer while open
         host::Ref<host::SceneObject> sheet;  ///< what slides
         host::Ref<host::SceneObject> list, naming, confirming;
+        /// The list's buttons below the rows, and the card behind the list (in a holder of its own):
+        /// both move up when fewer rows are shown, so the card ends under its last button.
+        host::Ref<host::SceneObject> actions, cardHolder;
+        host::Ref<host::Image> card;
+        float rowPitch = 56;
+        float pagingRow = 52;
         std::array<host::Ref<host::Toggle>, kRows> rows;
         std::array<host::Ref<host::Label>, kRows> rowCaptions;
         host::Ref<host::Button> previous, next, rename, remove, download;
@@ -102,6 +108,7 @@ class PlayerPanelBehavior : public host::Component {
     learning::ProfileId shownCurrent_ = -1;
     std::uint64_t shownLanguage_ = 0;
     float slide_ = 0;  // 0 hidden above the screen ... 1 in place
+    float cardHeight_ = -1;  // the list card's height with every row shown
     bool closing_ = false;
     std::uint64_t escapeFrame_ = 0;  // the frame whose Escape closed the panel
     float caretPhase_ = 0;

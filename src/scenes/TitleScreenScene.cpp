@@ -145,7 +145,12 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     parts.list = list;
     const bool downloads = host::FileOffer::Available();
     const float doneY = downloads ? kDoneY : kDoneWithoutDownloadY;
-    PanelCard(list, "Players Card", kListCardTop, doneY - kDoneSize.y / 2 - kListCardMargin);
+    host::SceneObject& holder = list.CreateChild("Players Card Holder");
+    PanelCard(holder, "Players Card", kListCardTop, doneY - kDoneSize.y / 2 - kListCardMargin);
+    parts.cardHolder = holder;
+    parts.card = holder.Find("Players Card")->GetComponent<host::Image>();
+    parts.rowPitch = kRowY[0] - kRowY[1];
+    parts.pagingRow = kRowY[PlayerPanelBehavior::kRows - 1] - kPreviousCenter.y - 12;  // a gap kept below the rows
     Localized(
         AddLabel(list, "Players Title", {240, kPanelTitleY}, kPanelTitleSize, "", {30, palette::kInk, true}),
         captions::kPlayersTitle);
@@ -171,10 +176,13 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
         {"Download Answers", kDownloadCenter, kDownloadSize, captions::kDownloadAnswers, palette::kWhite,
          palette::kChosen, &P::DownloadAnswers},
     };
+    // The page arrows stay with the rows; the other buttons follow the last row shown.
+    host::SceneObject& actions = list.CreateChild("Players Actions");
+    parts.actions = actions;
     for (const PanelButtonData& b : buttons) {
         if (b.op == &P::DownloadAnswers && !downloads) continue;
         host::Button& button =
-            b.key ? PanelButton(list, b, behavior)
+            b.key ? PanelButton(actions, b, behavior)
                   : AddButton(list, b.name, b.at, b.size, "", b.fill, {kPanelFont, b.ink, true});
         if (!b.key) {
             // The page arrows: drawn as arrows, named for a screen reader.
@@ -189,7 +197,7 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
         if (p) p->accessibleName = language::Text(captions::kPreviousPlayers);
         if (n) n->accessibleName = language::Text(captions::kMorePlayers);
     });
-    PanelButton(list,
+    PanelButton(actions,
                 {"Players Done",
                  {240, doneY},
                  kDoneSize,
@@ -248,7 +256,10 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
                 behavior);
 
     SetSortOrder(panel, kPanelSortOrder);
-    for (host::SceneObject* group : sheet.Children()) AnchorChildren(*group, Edge::Top);
+    // Everything with the top edge; the two holders move (see ShowList), their contents are anchored.
+    for (host::SceneObject* group : {&list, &holder, &actions, &naming, &confirming})
+        for (host::SceneObject* child : group->Children())
+            if (child != &holder && child != &actions) Anchor(*child, Edge::Top);
     naming.SetActive(false);
     confirming.SetActive(false);
     panel.SetActive(false);
