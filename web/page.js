@@ -288,8 +288,9 @@
       nameInput.focus({ preventScroll: true });
       return;
     }
-    // A focused mirror button takes Enter and Space itself (its click presses the widget).
-    if (target && target.classList && target.classList.contains('a11y') && (ev.key === 'Enter' || ev.key === ' ')) return;
+    // A focused mirror button takes Enter and Space itself (its click presses the widget); the
+    // answer's text, where focus goes during a game, leaves them to the game (Enter submits).
+    if (target && target.tagName === 'BUTTON' && target.classList.contains('a11y') && (ev.key === 'Enter' || ev.key === ' ')) return;
     if (down) {
       audio.unlock();
       byKeys = true;
