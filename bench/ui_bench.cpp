@@ -5,6 +5,8 @@
 //   BM_HitTest         the topmost pointer catcher at a point (a fresh walk of the widgets)
 //   BM_FrameIdle       one engine frame with no input
 //   BM_FrameWithPress  one engine frame in which a key is pressed and released (its callback runs)
+//   BM_NestedLabels    a static frame (engine frame and draw list) of labels each a child of the last,
+//                      the argument their depth: a frame should grow with the labels, not their square
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -84,6 +86,26 @@ void BM_FrameWithPress(benchmark::State& state) {
     WidgetCounter(state);
 }
 BENCHMARK(BM_FrameWithPress)->Arg(30)->Arg(300);
+
+void BM_NestedLabels(benchmark::State& state) {
+    host::Log::SetConsoleEnabled(false);
+    host::Engine engine;
+    host::SceneObject* parent = &engine.PersistentScene().CreateObject("Label 0");
+    parent->SetPosition({20, 20, 0});
+    for (int i = 0; i < state.range(0); ++i) {
+        parent->AddComponent<host::Label>().SetText(std::to_string(i));
+        parent = &parent->CreateChild("Label " + std::to_string(i + 1));
+        parent->SetLocalPosition({0.5f, 1.0f, 0});
+    }
+    host::DrawList list;
+    for (auto _ : state) {
+        engine.Frame({}, 1.0f / 60);
+        engine.BuildDrawList(list);
+        benchmark::DoNotOptimize(list.commands.data());
+    }
+    if (list.commands.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("labels missing");
+}
+BENCHMARK(BM_NestedLabels)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

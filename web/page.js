@@ -337,7 +337,25 @@
     return el;
   }
 
-  function accessibility(nodes) {
+  // The mirror follows the frame in a task of its own: building its elements and laying them out
+  // would otherwise lengthen the frame's task, and input waits for a task to end. Only the newest
+  // list is applied.
+  // A focus asked for in the same frame waits for the elements it names.
+  let pendingMirror = null;
+  let pendingFocus = 0;
+  function accessibility(json) {
+    if (pendingMirror === null) setTimeout(() => {
+      const nodes = JSON.parse(pendingMirror);
+      pendingMirror = null;
+      if (running) updateMirror(nodes);
+      const id = pendingFocus;
+      pendingFocus = 0;
+      if (id) focus(id);
+    }, 0);
+    pendingMirror = json;
+  }
+
+  function updateMirror(nodes) {
     const seen = new Set();
     let previous = null;
     for (const node of nodes) {
@@ -370,16 +388,25 @@
     buffers: new Map(),
     voices: new Map(),
     open() {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return false;
-      try { this.context = new Context(); } catch (e) { return false; }
-      return true;
+      return !!(window.AudioContext || window.webkitAudioContext);
+    },
+    /**
+     * The context, made for the first sound: making one holds the page up for a long moment while it
+     * loads, and a screen that makes no sound never needs it. Null when the browser refuses one.
+     */
+    ready() {
+      if (!this.context) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        try { this.context = new Context(); } catch (e) { return null; }
+      }
+      return this.context;
     },
     /** Browsers start audio only after a gesture on the page. */
     unlock() {
       if (this.context && this.context.state === 'suspended') this.context.resume().catch(() => {});
     },
     buffer(id, pcm, frames, channels, rate) {
+      if (!this.ready()) return false;
       try {
         const b = this.context.createBuffer(channels, frames, rate);
         for (let c = 0; c < channels; c++) {
@@ -416,7 +443,7 @@
     },
     play(id, bufferId, volume, loop) {
       const buffer = this.buffers.get(bufferId);
-      if (!buffer) return false;
+      if (!buffer || !this.ready()) return false;
       const v = { buffer, gain: this.context.createGain(), loop, offset: 0, startedAt: 0, source: null, paused: false };
       v.gain.gain.value = volume;
       v.gain.connect(this.context.destination);
@@ -597,8 +624,15 @@
     message.hidden = false;
   }
 
-  // The game's log arrives one line at a time on stderr; a line's level prefix holds for the lines
-  // that continue its message.
+  // The game's log arrives through page.log, one call for each entry however many lines it has.
+  // Anything else on stderr (the runtime's own complaints) comes a line at a time; a line's level
+  // prefix holds for the lines that continue its message.
+  function logEntry(level, text) {
+    const line = `[${level}] ${text}`;
+    if (level === 'info') console.info(line);
+    else if (level === 'warning') console.warn(line);
+    else console.error(line);
+  }
   let logLevel = 'error';
   function logLine(text) {
     const m = /^\[(info|warning|error)\]/.exec(text);
@@ -613,6 +647,10 @@
    * on the keyboard or a screen reader: the element they were on (Play) is gone with its screen.
    */
   function focus(id) {
+    if (pendingMirror !== null) {
+      pendingFocus = id;
+      return;
+    }
     const el = mirrored.get(id);
     if (!el || !byKeys) return;
     if (el.tagName !== 'BUTTON') el.tabIndex = -1;  // a text element takes focus only when asked
@@ -620,6 +658,7 @@
   }
 
   const page = {
+    log: logEntry,
     draw,
     accessibility,
     focus,

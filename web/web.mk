@@ -3,7 +3,8 @@
 #   make web       : build, then serve build-web/ on http://localhost:8080 (WEB_PORT=... to change;
 #                    WEB_HOST=0.0.0.0 to let a phone on the same network open it too)
 #   make test-web  : build, then the browser tests (Playwright driving Debian's chromium)
-#   make bench-web : build, then the page's download size and time to the first frame
+#   make bench-web : build, then what the page costs a phone (download, first frame, Play to the first
+#                    card, paints, longest task), beside a trivial emscripten page (bench-baseline/)
 WEB_OUT  ?= build-web
 WEB_OBJ  := $(WEB_OUT)/obj
 WEB_PORT ?= 8080
@@ -45,4 +46,7 @@ test-web: web-build web-contract web-node-deps
 	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) FC_WEB_CONTRACT=$(abspath $(WEB_CONTRACT)) node --test $(WEB_TEST_FLAGS) tests/*.test.js
 
 bench-web: web-build web-node-deps
-	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) node bench/page-bench.js
+	@mkdir -p $(WEB_OUT)/bench-baseline
+	@$(WEB_ENV) em++ -O3 -s ENVIRONMENT=web web/bench/baseline/baseline.cpp -o $(WEB_OUT)/bench-baseline/baseline.js
+	@cp web/bench/baseline/index.html $(WEB_OUT)/bench-baseline/index.html
+	@cd web && FC_WEB_ROOT=$(abspath $(WEB_OUT)) FC_WEB_BASELINE=$(abspath $(WEB_OUT))/bench-baseline node bench/page-bench.js $(BENCH_ARGS)

@@ -1,11 +1,23 @@
-// Start-up and idle cost of the desktop game on SDL's offscreen driver: the time from spawning the
-// process to its first presented frame, against a minimal SDL2 + SDL_ttf program that opens the same
-// window and draws one text; and the CPU the game uses over idle seconds on the title screen.
+// What the desktop game costs a user over a whole run, each figure beside its yardstick in the same
+// run, the two programs taking turns (game, yardstick, yardstick, game, ...) so that a busy moment of
+// the machine falls on both alike. Every program runs on SDL's offscreen video and dummy audio drivers.
+//
+//   BM_Startup            spawn to first presented frame, the process's CPU time and its peak RSS,
+//                         against a minimal SDL2 + SDL_ttf program that shows the same window with one
+//                         text (startup_minimal); each as the median ratio game / minimal with the
+//                         lowest and highest ratio of a pair.
+//   BM_IdleCpu            CPU over idle seconds on the title screen, against a program that only
+//                         polls SDL's events and sleeps to 60 frames a second (startup_anchor).
+//   BM_AfterRightAnswer   frames presented and CPU from 3 to 5 seconds after a right answer (the
+//                         flung card long gone), against the same window on the title screen at rest.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,78 +27,175 @@ extern char** environ;
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
+struct Run {
+    bool ok = false;
+    std::string out;          // what it wrote on standard output
+    double firstByte = 0;     // seconds from spawn to its first byte on standard output
+    double cpu = 0;           // user + system seconds of the whole process
+    double peakRssMb = 0;     // peak resident set
 };
 
-/// Starts `path` with `args` on the offscreen video and dummy audio drivers, standard output on a pipe.
-Child Spawn(const std::string& path, const std::vector<std::string>& args) {
+/// Runs `path` with `args` to its end on the offscreen video and dummy audio drivers.
+Run RunProgram(const std::string& path, const std::vector<std::string>& args) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Run r;
     int fds[2];
-    if (pipe(fds) != 0) return {};
+    if (pipe(fds) != 0) return r;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // The programs' own log would bury the benchmark's table.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    Child c;
-    if (posix_spawn(&c.pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    c.out = fds[0];
-    return c;
-}
-
-bool Finish(Child& c) {
-    close(c.out);
+    char buffer[256];
+    bool first = true;
+    for (ssize_t n; spawned && (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+        if (first) r.firstByte = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        first = false;
+        r.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (!spawned) return r;
     int status = 0;
-    if (c.pid <= 0 || waitpid(c.pid, &status, 0) != c.pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return r;
+    r.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    r.peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !first;
+    return r;
 }
 
-/// Seconds from spawning to the first presented frame's byte on the pipe.
-void TimeToFirstFrame(benchmark::State& state, const std::string& path, const std::vector<std::string>& args) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Child c = Spawn(path, args);
-        char byte = 0;
-        const bool presented = c.pid > 0 && read(c.out, &byte, 1) == 1;
-        const auto end = std::chrono::steady_clock::now();
-        if (!Finish(c) || !presented) {
-            state.SkipWithError(("no first frame from " + path).c_str());
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+/// Median, lowest and highest of the ratios, as counters named `name`, `name_lo`, `name_hi`.
+void Ratio(benchmark::State& state, const std::string& name, const std::vector<double>& ratios) {
+    state.counters[name] = Median(ratios);
+    state.counters[name + "_lo"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+    state.counters[name + "_hi"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
+}
+
+/// Runs one pair, the order turning every pair so neither side always goes first.
+template <class A, class B>
+void Pair(benchmark::IterationCount i, A&& a, B&& b) {
+    if (i % 2 == 0) {
+        a();
+        b();
+    } else {
+        b();
+        a();
     }
 }
 
-void BM_FirstFrame_Game(benchmark::State& state) { TimeToFirstFrame(state, FC_STARTUP_GAME, {"first"}); }
-void BM_FirstFrame_MinimalSdlTtf(benchmark::State& state) { TimeToFirstFrame(state, FC_STARTUP_MINIMAL, {}); }
-
-void BM_IdleCpu_TitleScreen10s(benchmark::State& state) {
+void BM_Startup(benchmark::State& state) {
+    std::vector<double> frame, cpu, rss, gameFrame, minimalFrame, gameRss, minimalRss;
+    benchmark::IterationCount i = 0;
     for (auto _ : state) {
-        Child c = Spawn(FC_STARTUP_GAME, {"idle", "10"});
-        std::string out;
-        char buffer[128];
-        for (ssize_t n; (n = read(c.out, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-        double cpu = 0, wall = 0;
-        if (!Finish(c) || std::sscanf(out.c_str(), "%lf %lf", &cpu, &wall) != 2 || wall <= 0) {
-            state.SkipWithError("the idle run reported nothing");
+        Run game, minimal;
+        Pair(i++, [&] { game = RunProgram(FC_STARTUP_GAME, {"first"}); },
+             [&] { minimal = RunProgram(FC_STARTUP_MINIMAL, {}); });
+        if (!game.ok || !minimal.ok) {
+            state.SkipWithError("a program gave no first frame");
             return;
         }
-        state.SetIterationTime(wall);
-        state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+        state.SetIterationTime(game.firstByte + minimal.firstByte);
+        frame.push_back(game.firstByte / minimal.firstByte);
+        cpu.push_back(game.cpu / std::max(minimal.cpu, 1e-6));
+        rss.push_back(game.peakRssMb / minimal.peakRssMb);
+        gameFrame.push_back(game.firstByte * 1000);
+        minimalFrame.push_back(minimal.firstByte * 1000);
+        gameRss.push_back(game.peakRssMb);
+        minimalRss.push_back(minimal.peakRssMb);
     }
+    Ratio(state, "first_frame_ratio", frame);
+    Ratio(state, "cpu_ratio", cpu);
+    Ratio(state, "peak_rss_ratio", rss);
+    state.counters["game_first_frame_ms"] = Median(gameFrame);
+    state.counters["minimal_first_frame_ms"] = Median(minimalFrame);
+    state.counters["game_peak_rss_mb"] = Median(gameRss);
+    state.counters["minimal_peak_rss_mb"] = Median(minimalRss);
+}
+
+/// "CPU wall [presented frames]" from a program's window line; false when it wrote none.
+bool Window(const Run& r, double& cpu, double& wall, int* presented = nullptr, int* frames = nullptr) {
+    int p = 0, f = 0;
+    const int n = std::sscanf(r.out.c_str(), "%lf %lf %d %d", &cpu, &wall, &p, &f);
+    if (presented) *presented = p;
+    if (frames) *frames = f;
+    return r.ok && n >= 2 && wall > 0;
+}
+
+void BM_IdleCpu(benchmark::State& state) {
+    const std::string seconds = std::to_string(state.range(0));
+    std::vector<double> ratios, gamePercent, anchorPercent;
+    benchmark::IterationCount i = 0;
+    for (auto _ : state) {
+        Run game, anchor;
+        Pair(i++, [&] { game = RunProgram(FC_STARTUP_GAME, {"idle", seconds}); },
+             [&] { anchor = RunProgram(FC_STARTUP_ANCHOR, {seconds}); });
+        double gc = 0, gw = 0, ac = 0, aw = 0;
+        if (!Window(game, gc, gw) || !Window(anchor, ac, aw)) {
+            state.SkipWithError("an idle run reported nothing");
+            return;
+        }
+        state.SetIterationTime(gw + aw);
+        gamePercent.push_back(100 * gc / gw);
+        anchorPercent.push_back(100 * ac / aw);
+        ratios.push_back((gc / gw) / std::max(ac / aw, 1e-9));
+    }
+    Ratio(state, "cpu_ratio", ratios);
+    state.counters["game_cpu_percent"] = Median(gamePercent);
+    state.counters["anchor_cpu_percent"] = Median(anchorPercent);
+}
+
+void BM_AfterRightAnswer(benchmark::State& state) {
+    std::vector<double> ratios, answerPercent, titlePercent;
+    int presentedMost = 0, framesFewest = 1 << 30, titlePresentedMost = 0;
+    benchmark::IterationCount i = 0;
+    for (auto _ : state) {
+        Run answer, title;
+        Pair(i++, [&] { answer = RunProgram(FC_STARTUP_GAME, {"answer"}); },
+             [&] { title = RunProgram(FC_STARTUP_GAME, {"title"}); });
+        double ac = 0, aw = 0, tc = 0, tw = 0;
+        int ap = 0, af = 0, tp = 0, tf = 0;
+        if (!Window(answer, ac, aw, &ap, &af) || !Window(title, tc, tw, &tp, &tf)) {
+            state.SkipWithError("a run reported nothing");
+            return;
+        }
+        state.SetIterationTime(aw + tw);
+        presentedMost = std::max(presentedMost, ap);
+        framesFewest = std::min(framesFewest, af);
+        titlePresentedMost = std::max(titlePresentedMost, tp);
+        answerPercent.push_back(100 * ac / aw);
+        titlePercent.push_back(100 * tc / tw);
+        ratios.push_back((ac / aw) / std::max(tc / tw, 1e-9));
+    }
+    state.counters["presented_after_answer_most"] = presentedMost;
+    state.counters["frames_in_window_fewest"] = framesFewest;
+    state.counters["presented_title_most"] = titlePresentedMost;
+    Ratio(state, "cpu_ratio", ratios);
+    state.counters["answer_cpu_percent"] = Median(answerPercent);
+    state.counters["title_cpu_percent"] = Median(titlePercent);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FirstFrame_MinimalSdlTtf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_FirstFrame_Game)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_IdleCpu_TitleScreen10s)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_IdleCpu)->Arg(5)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(4);
+BENCHMARK(BM_AfterRightAnswer)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(4);
 
 BENCHMARK_MAIN();

@@ -1,16 +1,26 @@
 // The game as its main() starts it, stopped at a chosen point for the start-up benchmark:
-//   startup_game first  - writes one byte to standard output once the first frame is presented;
-//   startup_game idle S - waits until the title screen's fade-in is over, then stays idle for S
-//                         seconds and writes the CPU seconds it used in that time.
-#include <sys/resource.h>
+//   startup_game first    - writes one byte to standard output once the first frame is presented,
+//                           then ends;
+//   startup_game idle S   - waits until the title screen's fade-in is over, then stays idle for S
+//                           seconds;
+//   startup_game title    - the title screen at rest: the window from 3 to 5 seconds after its fade-in
+//                           is over;
+//   startup_game answer   - a game of 13 cards: once the first card waits, types its answer on the
+//                           keyboard (through SDL's event queue, as a player's keys arrive) and looks
+//                           at the window from 3 to 5 seconds after the answer was taken.
+// The last three write "CPU-seconds wall-seconds frames-presented frames" for their window.
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "card_model/GameInfo.hpp"
+#include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Engine.hpp"
 #include "host/Widgets.hpp"
 #include "platform/sdl/SdlApp.hpp"
@@ -18,41 +28,121 @@
 
 namespace {
 double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
+
+double Seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 
 bool FadeIdle(host::Engine& engine) {
     host::SceneObject* o = engine.Find("Fade Image");
     auto* image = o ? o->GetComponent<host::Image>() : nullptr;
     return image && image->color.a == 0.0f;
 }
+
+FlashCardDeckBehavior* Deck(host::Engine& engine) {
+    host::SceneObject* o = engine.Find("Deck");
+    return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
+}
+
+void PushKey(SDL_Keycode key, SDL_Scancode scancode, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.windowID = 0;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scancode;
+    SDL_PushEvent(&e);
+}
+
+/// Counts what happens between two moments of the run.
+struct Window {
+    double from = -1, to = -1;
+    double cpuStart = 0, wallStart = 0;
+    int presented = 0, frames = 0;
+    bool open = false;
+
+    /// Called after every frame; true once the window has closed (and its line is written).
+    bool Step(bool framePresented) {
+        const double now = Seconds();
+        if (!open && from >= 0 && now >= from) {
+            open = true;
+            cpuStart = CpuSeconds();
+            wallStart = now;
+            return false;  // this frame ran before the window opened
+        }
+        if (!open) return false;
+        ++frames;
+        if (framePresented) ++presented;
+        if (now < to) return false;
+        std::printf("%.6f %.6f %d %d\n", CpuSeconds() - cpuStart, now - wallStart, presented, frames);
+        return true;
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool idle = argc >= 2 && std::strcmp(argv[1], "idle") == 0;
+    const std::string mode = argc >= 2 ? argv[1] : "first";
     const double idleSeconds = argc >= 3 ? std::atof(argv[2]) : 10.0;
+    if (mode != "first" && mode != "idle" && mode != "title" && mode != "answer") {
+        std::fprintf(stderr, "usage: startup_game first | idle SECONDS | title | answer\n");
+        return 2;
+    }
     RegisterGameScenes();
     platform::SdlAppConfig config;
-    double cpuStart = -1, wallStart = 0;
+    Window window;
+    std::vector<std::pair<SDL_Keycode, SDL_Scancode>> typing;  // keys still to type, one a frame pair
+    bool keyDown = false, typed = false, answered = false, loaded = false;
+    double cardSince = -1;
     config.afterFrame = [&](platform::SdlAppFrame& f) {
-        if (!idle) {
+        if (mode == "first") {
             if (!f.presented) return true;
             const char presented = '1';
             return write(STDOUT_FILENO, &presented, 1) != 1;  // stop once it is out
         }
-        if (cpuStart < 0) {
+        if (mode == "idle" || mode == "title") {
+            if (window.from < 0 && FadeIdle(f.engine)) {
+                const double wait = mode == "idle" ? 0.0 : 3.0;
+                const double length = mode == "idle" ? idleSeconds : 2.0;
+                window.from = Seconds() + wait;
+                window.to = window.from + length;
+            }
+            return !window.Step(f.presented);
+        }
+        // answer
+        if (!loaded) {
             if (!FadeIdle(f.engine)) return true;
-            cpuStart = CpuSeconds();
-            wallStart = static_cast<double>(SDL_GetTicks64()) / 1000.0;
+            loaded = true;
+            // The title screen's own choices, made directly: the game starts as Play would start it.
+            GameInfo::numbers = {7};
+            GameInfo::operators = {FlashCard::OperatorType::add};
+            if (!f.engine.LoadSceneNow(scenes::kMainScene)) return false;
             return true;
         }
-        const double wall = static_cast<double>(SDL_GetTicks64()) / 1000.0 - wallStart;
-        if (wall < idleSeconds) return true;
-        std::printf("%.6f %.6f\n", CpuSeconds() - cpuStart, wall);
-        return false;
+        FlashCardDeckBehavior* deck = Deck(f.engine);
+        if (!typed) {
+            if (!deck || !deck->WaitingForAnswer() || !FadeIdle(f.engine)) return true;
+            if (cardSince < 0) cardSince = Seconds();
+            if (Seconds() - cardSince < 1.0) return true;  // as a child reads the card
+            for (char c : std::to_string(deck->CurrentFlashCard()->Answer()))
+                typing.push_back({SDLK_0 + (c - '0'), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c == '0' ? 9 : c - '1'))});
+            typing.push_back({SDLK_RETURN, SDL_SCANCODE_RETURN});
+            typed = true;
+        }
+        if (!typing.empty()) {
+            PushKey(typing.front().first, typing.front().second, !keyDown);
+            if (keyDown) typing.erase(typing.begin());
+            keyDown = !keyDown;
+            return true;
+        }
+        if (!answered) {
+            if (!deck || deck->WaitingForAnswer()) return true;
+            answered = true;
+            window.from = Seconds() + 3.0;
+            window.to = window.from + 2.0;
+        }
+        return !window.Step(f.presented);
     };
     return platform::RunSdlApp(config, [](host::Engine& engine) {
         if (!engine.LoadSceneNow(scenes::kTitleScreenScene)) throw std::runtime_error("no title screen");

@@ -1,11 +1,10 @@
 // Clips in memory and the RIFF/WAVE reader and writer behind them.
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "host/Audio.hpp"
+#include "host/FileSystem.hpp"
 #include "host/Log.hpp"
 
 namespace host {
@@ -145,14 +144,11 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(path, ec)) {
+    std::vector<unsigned char> bytes;
+    if (!FileSystem::ReadAllBytes(path, bytes)) {
         Log::Error("Cannot load audio clip '" + path + "': the file cannot be opened.");
         return nullptr;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
     std::string why;
     auto clip = ParseWav(std::filesystem::path(path).stem().string(), bytes, why);
     if (!clip) Log::Error("Cannot load audio clip '" + path + "': " + why + ".");
@@ -192,8 +188,7 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
     out += "data";
     PutU32(out, dataBytes);
     for (int16_t s : samples) PutU16(out, static_cast<uint16_t>(s));
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file || !file.write(out.data(), static_cast<std::streamsize>(out.size())) || !file.flush()) {
+    if (!FileSystem::WriteAllText(path, out)) {
         Log::Error("Cannot write WAV file '" + path + "': the file cannot be written.");
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 #include <string>
 
 #include "host/Log.hpp"
@@ -51,10 +51,11 @@ void Clock::SetTime(float seconds) { State().time = seconds; }
 void Clock::SetDeltaTime(float seconds) { State().deltaTime = seconds; }
 void Clock::SetFixedDeltaTime(float seconds) {
     if (!(std::isfinite(seconds) && seconds >= 0.0001f)) {
-        std::ostringstream text;
-        text << "Clock.SetFixedDeltaTime: " << seconds << " s is not a usable fixed step; it stays "
-             << State().fixedDeltaTime << " s";
-        Log::Warning(text.str());
+        // %g is what a stream prints a number as by default; stdio keeps streams out of the browser build.
+        char text[128];
+        std::snprintf(text, sizeof text, "Clock.SetFixedDeltaTime: %g s is not a usable fixed step; it stays %g s",
+                      static_cast<double>(seconds), static_cast<double>(State().fixedDeltaTime));
+        Log::Warning(text);
         return;
     }
     State().fixedDeltaTime = seconds;

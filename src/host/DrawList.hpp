@@ -61,6 +61,19 @@ struct DrawList {
     void Clear() { commands.clear(); }
 };
 
+/// False only when the command lies wholly outside a canvas of this size (origin bottom-left), so
+/// leaving it out changes no pixel. Bounds are generous: a text counts as wide as it could be drawn,
+/// an outline and a line's width are included, and a command with a value that is not finite counts
+/// as seen (the renderers decide what it shows).
+bool MayBeSeen(const DrawCommand& command, Vec2 canvas);
+
+/// Whether two lists draw pictures no one can tell apart: the same commands with the same texts,
+/// colours and kinds, and places, sizes and turns within a hair (1/32 canvas unit, 1/100 degree,
+/// 1/1000 of a fill) of each other. A platform compares the next list with the one on screen this
+/// way, so a body still settling by fractions of a pixel presents no frame; a drift that adds up
+/// past the hair is drawn.
+bool LooksTheSame(const DrawList& a, const DrawList& b);
+
 /// The colour the screen around the canvas should take (bars beside a canvas that cannot fill the
 /// screen), so the picture reads as one screen from edge to edge: the clear colour with every
 /// upright, square-cornered, fully filled rectangle that covers the whole canvas (a backdrop, a dim

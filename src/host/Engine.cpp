@@ -95,17 +95,38 @@ void Engine::Register(Component* c) {
     c->engine_ = this;
     c->order_ = nextOrder_++;
     components_.push_back(c);
+    starting_.push_back(c);
+    updating_.push_back(c);
+    c->inStarting_ = c->inUpdating_ = true;
+}
+
+void Engine::TrackTasks(Component* c) {
+    // Usually the newest component with tasks: search from the back for its place.
+    auto at = taskOwners_.end();
+    while (at != taskOwners_.begin() && (!*std::prev(at) || (*std::prev(at))->order_ > c->order_)) --at;
+    const auto index = static_cast<std::size_t>(at - taskOwners_.begin());
+    taskOwners_.insert(at, c);
+    c->taskOwner_ = true;
+    // A pass that is under way keeps its place on the component it is at.
+    if (inTaskPass_ && index <= taskCursor_) ++taskCursor_;
 }
 
 void Engine::Unregister(Component* c) {
     c->engine_ = nullptr;
     // Usually the most recent ones go first (a destroyed card view), so search from the back.
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it)
-        if (*it == c) {
-            *it = nullptr;
-            ++removedSlots_;
-            break;
-        }
+    auto clear = [c](std::vector<Component*>& list) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (*it == c) {
+                *it = nullptr;
+                return true;
+            }
+        return false;
+    };
+    if (clear(components_)) ++removedSlots_;
+    if (c->inStarting_) clear(starting_);
+    if (c->inUpdating_) clear(updating_);
+    if (c->taskOwner_) clear(taskOwners_);
+    c->inStarting_ = c->inUpdating_ = c->taskOwner_ = false;
     std::replace(pendingWake_.begin(), pendingWake_.end(), c, static_cast<Component*>(nullptr));
     // Scene loads between frames (a tool loading scene after scene) would pile removed slots up until
     // the next frame's end. Between frames nothing walks the list by index, so it can shrink at once;
@@ -118,6 +139,9 @@ void Engine::Unregister(Component* c) {
 void Engine::CompactComponents() {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     removedSlots_ = 0;
+    // The steps' lists gather removed slots the same way; no walk of them is under way here either.
+    for (auto* list : {&starting_, &updating_, &taskOwners_})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 void Engine::CallSafely(Component* c, void (Component::*hook)(), const char* hookName) {
@@ -389,10 +413,13 @@ void Engine::ApplyInput(const InputEvents& events) {
 }
 
 void Engine::RunTasks(bool fixedStep) {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    // Components made during the pass wait for the next one, as do tasks started during it.
+    const uint64_t madeBefore = nextOrder_;
+    inTaskPass_ = true;
+    for (taskCursor_ = 0; taskCursor_ < taskOwners_.size(); ++taskCursor_) {
+        Component* c = taskOwners_[taskCursor_];
         if (!c || c->destroyed_ || c->tasks_.empty()) continue;
+        if (c->order_ >= madeBefore) break;  // creation order: the rest are newer still
         std::size_t count = c->tasks_.size();  // tasks started during this pass wait for the next
         for (auto it = c->tasks_.begin(); count > 0 && it != c->tasks_.end(); --count) {
             bool due = false;
@@ -419,7 +446,7 @@ void Engine::RunTasks(bool fixedStep) {
                 }
                 c->runningTask_ = false;
                 // The component may have been asked to stop its tasks from inside the resume.
-                if (components_[i] != c) break;
+                if (taskOwners_[taskCursor_] != c) break;
                 if (c->stopTasks_) {
                     c->stopTasks_ = false;
                     c->tasks_.clear();
@@ -432,6 +459,14 @@ void Engine::RunTasks(bool fixedStep) {
                 ++it;
         }
     }
+    inTaskPass_ = false;
+    taskOwners_.erase(std::remove_if(taskOwners_.begin(), taskOwners_.end(),
+                                     [](Component* c) {
+                                         if (c && !c->tasks_.empty()) return false;
+                                         if (c) c->taskOwner_ = false;
+                                         return true;
+                                     }),
+                      taskOwners_.end());
 }
 
 void Engine::EndOfFrame() {
@@ -490,21 +525,35 @@ void Engine::Frame(const InputEvents& events, float dt) {
         if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
     }
     // 4. Start (components created during this step start too)
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (std::size_t i = 0; i < starting_.size(); ++i) {
+        Component* c = starting_[i];
         if (!c || c->started_ || !c->awoken_ || c->destroyed_ || c->object_->pendingDestroy_) continue;
         if (!c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         CallSafely(c, &Component::Start, "Start");
     }
+    starting_.erase(std::remove_if(starting_.begin(), starting_.end(),
+                                   [](Component* c) {
+                                       if (c && !c->started_ && !c->destroyed_) return false;
+                                       if (c) c->inStarting_ = false;
+                                       return true;
+                                   }),
+                    starting_.end());
     // 5. Update (components created now get theirs next frame, after their Start)
-    const std::size_t n = components_.size();
+    const std::size_t n = updating_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || c->destroyed_ || c->object_->pendingDestroy_) continue;
+        Component* c = updating_[i];
+        if (!c || c->noUpdate_ || !c->started_ || c->destroyed_ || c->object_->pendingDestroy_) continue;
         if (!c->IsActiveAndEnabled()) continue;
         CallSafely(c, &Component::Update, "Update");
     }
+    updating_.erase(std::remove_if(updating_.begin(), updating_.end(),
+                                   [](Component* c) {
+                                       if (c && !c->noUpdate_ && !c->destroyed_) return false;
+                                       if (c) c->inUpdating_ = false;
+                                       return true;
+                                   }),
+                    updating_.end());
     // 6. tasks
     RunTasks(false);
     // 7. end of frame

@@ -178,6 +178,8 @@ private:
     void TearDown(SceneObject& object);
     void ApplyInput(const InputEvents& events);
     void RunTasks(bool fixedStep);
+    /// Adds a component that has just got its first task to `taskOwners_`, in creation order.
+    void TrackTasks(Component* c);
     void EndOfFrame();
     void DoLoad(const std::string& name);
     void CallSafely(Component* c, void (Component::*hook)(), const char* hookName);
@@ -187,6 +189,13 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<Component*> components_;  // creation order; nullptr for removed ones
     std::size_t removedSlots_ = 0;        // the nullptr entries of components_
+    // The parts of `components_` that each step of a frame visits, so a frame touches only the
+    // components that have something to do (all in creation order; nullptr for removed ones):
+    std::vector<Component*> starting_;     // not started yet
+    std::vector<Component*> updating_;     // not yet known to have no Update of their own
+    std::vector<Component*> taskOwners_;   // have or had tasks
+    std::size_t taskCursor_ = 0;           // the entry of `taskOwners_` a task pass is at
+    bool inTaskPass_ = false;
     uint64_t nextOrder_ = 1;
     int buildDepth_ = 0;
     std::vector<Component*> pendingWake_;

@@ -1,6 +1,8 @@
 #pragma once
-// Whole-file text writes and directory creation.
+// Whole-file reads and writes and directory creation, on C stdio (no streams: the browser build
+// stays free of the stream and locale library).
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -12,6 +14,9 @@ public:
     /// Replaces the file's content with `data` (bytes as given, no byte-order mark). Returns false
     /// with `error` set when the file cannot be written.
     static bool WriteAllText(const std::string& path, const std::string& data, std::string* error = nullptr);
+    /// Reads the whole file into `out`. Returns false (with `error` set, `out` emptied) when it cannot
+    /// be opened or read; a directory cannot.
+    static bool ReadAllBytes(const std::string& path, std::vector<unsigned char>& out, std::string* error = nullptr);
 };
 
 }  // namespace host

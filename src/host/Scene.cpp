@@ -2,11 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "host/Engine.hpp"
 #include "host/Log.hpp"
 
 namespace host {
+
+namespace {
+std::uint64_t g_hierarchyVersion = 1;
+void HierarchyChanged() { ++g_hierarchyVersion; }
+}  // namespace
+
+std::uint64_t HierarchyVersion() { return g_hierarchyVersion; }
 
 // ---- Component ----
 
@@ -15,11 +23,14 @@ Component::~Component() {
     if (engine_) engine_->Unregister(this);
 }
 
+void Component::Update() { noUpdate_ = true; }
+
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    HierarchyChanged();
     if (!object_ || !object_->ActiveInHierarchy() || destroyed_ || !awoken_) return;
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;
@@ -32,6 +43,7 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::StartTask(Task task) {
     if (!task.Valid() || destroyed_) return;
+    if (engine_ && !taskOwner_) engine_->TrackTasks(this);
     tasks_.push_back(std::move(task));
     auto it = std::prev(tasks_.end());
     const bool wasRunning = runningTask_;
@@ -71,6 +83,7 @@ std::size_t Component::RunningTasks() const {
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 SceneObject::~SceneObject() {
+    HierarchyChanged();
     // Children first, then components, so nothing below outlives what it hangs from.
     children_.clear();
     components_.clear();
@@ -93,6 +106,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
     child->parent_ = this;
     child->scene_ = scene_;
     children_.push_back(std::move(child));
+    HierarchyChanged();
     return ref;
 }
 
@@ -131,12 +145,15 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {
         targetScene->Adopt(std::move(self));
     }
     SetSceneRecursive(targetScene);
+    HierarchyChanged();
+    InvalidateWorld(true);
     if (keepWorldPlacement) {
         SetPosition(worldPos);
         SetOrientation(worldRot);
         const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};
         localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                        ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+        InvalidateWorld();
     }
     if (auto* e = Engine::TryCurrent()) {
         const bool nowActive = ActiveInHierarchy();
@@ -146,15 +163,20 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {
 }
 
 bool SceneObject::ActiveInHierarchy() const {
-    for (auto* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    // Asked for every component every frame: remembered until the hierarchy changes, so a deep tree
+    // costs one walk per change instead of one per question.
+    if (activeVersion_ != g_hierarchyVersion) {
+        activeInHierarchy_ = active_ && (!parent_ || parent_->ActiveInHierarchy());
+        activeVersion_ = g_hierarchyVersion;
+    }
+    return activeInHierarchy_;
 }
 
 void SceneObject::SetActive(bool active) {
     if (active_ == active) return;
     const bool wasActive = ActiveInHierarchy();
     active_ = active;
+    HierarchyChanged();
     const bool nowActive = ActiveInHierarchy();
     if (auto* e = Engine::TryCurrent()) {
         if (wasActive && !nowActive) e->DeactivateTree(*this);
@@ -162,9 +184,52 @@ void SceneObject::SetActive(bool active) {
     }
 }
 
+const SceneObject::World& SceneObject::WorldTransform() const {
+    if (!worldStale_) return world_;
+    // The local linear part is rotation times scale, built column by column with the rotation the
+    // rest of the host uses, so an unrotated, unscaled parent passes positions through exactly.
+    const Vec3 cx = localRotation_.Rotate({localScale_.x, 0, 0});
+    const Vec3 cy = localRotation_.Rotate({0, localScale_.y, 0});
+    const Vec3 cz = localRotation_.Rotate({0, 0, localScale_.z});
+    const float local[9] = {cx.x, cy.x, cz.x, cx.y, cy.y, cz.y, cx.z, cy.z, cz.z};
+    World w;
+    if (parent_) {
+        const World& p = parent_->WorldTransform();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                w.linear[r * 3 + c] = p.linear[r * 3] * local[c] + p.linear[r * 3 + 1] * local[3 + c] +
+                                      p.linear[r * 3 + 2] * local[6 + c];
+        const Vec3& l = localPosition_;
+        w.origin = {p.linear[0] * l.x + p.linear[1] * l.y + p.linear[2] * l.z + p.origin.x,
+                    p.linear[3] * l.x + p.linear[4] * l.y + p.linear[5] * l.z + p.origin.y,
+                    p.linear[6] * l.x + p.linear[7] * l.y + p.linear[8] * l.z + p.origin.z};
+        w.orientation = p.orientation * localRotation_;
+        w.lossyScale = Vec3::Scale(p.lossyScale, localScale_);
+        w.zDegrees = w.orientation.ZDegrees();
+    } else {
+        std::copy(std::begin(local), std::end(local), w.linear);
+        w.origin = localPosition_;
+        w.orientation = localRotation_;
+        w.lossyScale = localScale_;
+        w.zDegrees = localRotation_.ZDegrees();
+    }
+    world_ = w;
+    worldStale_ = false;
+    return world_;
+}
+
+void SceneObject::InvalidateWorld(bool always) {
+    if (worldStale_ && !always) return;
+    worldStale_ = true;
+    for (auto& c : children_) c->InvalidateWorld();
+}
+
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
-    const Vec3 p = localPosition_ + localRotation_.Rotate(Vec3::Scale(localScale_, local));
-    return parent_ ? parent_->TransformPoint(p) : p;
+    const World& w = WorldTransform();
+    const float* m = w.linear;
+    return {m[0] * local.x + m[1] * local.y + m[2] * local.z + w.origin.x,
+            m[3] * local.x + m[4] * local.y + m[5] * local.z + w.origin.y,
+            m[6] * local.x + m[7] * local.y + m[8] * local.z + w.origin.z};
 }
 
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
@@ -185,41 +250,51 @@ bool SceneObject::AcceptTransform(bool finite, const char* what) const {
 }
 
 void SceneObject::SetLocalPosition(Vec3 p) {
-    if (AcceptTransform(Finite(p), "local position")) localPosition_ = p;
+    if (!AcceptTransform(Finite(p), "local position")) return;
+    localPosition_ = p;
+    InvalidateWorld();
 }
 void SceneObject::SetLocalRotation(float zDegrees) {
-    if (AcceptTransform(std::isfinite(zDegrees), "local rotation"))
-        localRotation_ = Quat::AxisAngle({0, 0, 1}, zDegrees);
+    if (!AcceptTransform(std::isfinite(zDegrees), "local rotation")) return;
+    localRotation_ = Quat::AxisAngle({0, 0, 1}, zDegrees);
+    InvalidateWorld();
 }
 void SceneObject::SetLocalOrientation(Quat q) {
-    if (AcceptTransform(Finite(q), "local orientation")) localRotation_ = q;
+    if (!AcceptTransform(Finite(q), "local orientation")) return;
+    localRotation_ = q;
+    InvalidateWorld();
 }
 void SceneObject::SetLocalScale(Vec3 s) {
-    if (AcceptTransform(Finite(s), "local scale")) localScale_ = s;
+    if (!AcceptTransform(Finite(s), "local scale")) return;
+    localScale_ = s;
+    InvalidateWorld();
 }
 void SceneObject::SetRotation(float zDegrees) {
     if (AcceptTransform(std::isfinite(zDegrees), "rotation")) SetOrientation(Quat::AxisAngle({0, 0, 1}, zDegrees));
 }
 
-Vec3 SceneObject::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 SceneObject::Position() const { return WorldTransform().origin; }
 void SceneObject::SetPosition(Vec3 world) {
     if (!AcceptTransform(Finite(world), "position")) return;
     const Vec3 local = parent_ ? parent_->InverseTransformPoint(world) : world;
-    if (AcceptTransform(Finite(local), "position")) localPosition_ = local;
+    if (!AcceptTransform(Finite(local), "position")) return;
+    localPosition_ = local;
+    InvalidateWorld();
 }
-Quat SceneObject::Orientation() const { return parent_ ? parent_->Orientation() * localRotation_ : localRotation_; }
+Quat SceneObject::Orientation() const { return WorldTransform().orientation; }
+float SceneObject::Rotation() const { return WorldTransform().zDegrees; }
 void SceneObject::SetOrientation(Quat world) {
     if (!AcceptTransform(Finite(world), "orientation")) return;
     localRotation_ = parent_ ? parent_->Orientation().Inverse() * world : world;
+    InvalidateWorld();
 }
-Vec3 SceneObject::LossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->LossyScale(), localScale_) : localScale_;
-}
+Vec3 SceneObject::LossyScale() const { return WorldTransform().lossyScale; }
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    HierarchyChanged();
     if (auto* e = Engine::TryCurrent()) {
         e->Register(raw);
         e->OnComponentAttached(raw);
@@ -248,13 +323,17 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) const { return FindI
 
 // ---- Scene ----
 
-Scene::~Scene() { roots_.clear(); }
+Scene::~Scene() {
+    roots_.clear();
+    HierarchyChanged();
+}
 
 SceneObject& Scene::CreateObject(std::string name) {
     auto o = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *o;
     o->scene_ = this;
     roots_.push_back(std::move(o));
+    HierarchyChanged();
     return ref;
 }
 
@@ -277,13 +356,17 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject* root) {
     if (it == roots_.end()) return nullptr;
     auto out = std::move(*it);
     roots_.erase(it);
+    HierarchyChanged();
     return out;
 }
 
 void Scene::Adopt(std::unique_ptr<SceneObject> root) {
+    const bool hadParent = root->parent_ != nullptr;
     root->parent_ = nullptr;
     root->SetSceneRecursive(this);
+    if (hadParent) root->InvalidateWorld(true);
     roots_.push_back(std::move(root));
+    HierarchyChanged();
 }
 
 }  // namespace host

@@ -27,6 +27,12 @@ class SceneObject;
 /// Layer whose objects raycasts skip.
 constexpr int kIgnoreRaycastLayer = 2;
 
+/// A number that changes whenever something may alter which objects and components are shown, or in
+/// what order: an active flag, a component's enabled flag, a parent, an object or component added or
+/// removed, a scene made or dropped. Caches of the hierarchy (the widget draw order, active state)
+/// compare it instead of walking the tree each frame.
+std::uint64_t HierarchyVersion();
+
 class Component : public Trackable {
 public:
     Component() = default;
@@ -35,7 +41,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    /// Called every frame. A component that does not override it is called once and then no more
+    /// (so a screen of widgets pays nothing for it); an override must not call this base version.
+    virtual void Update();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -64,6 +72,11 @@ private:
     bool queued_ = false;       // waiting for Awake at the end of a build
     bool runningTask_ = false;  // inside a task resume: StopAllTasks is deferred
     bool stopTasks_ = false;
+    bool noUpdate_ = false;  // its Update is the empty base one: the engine stops calling it
+    // In the engine's lists of components to start, to update, with tasks.
+    bool inStarting_ = false;
+    bool inUpdating_ = false;
+    bool taskOwner_ = false;
     uint64_t order_ = 0;
     Engine* engine_ = nullptr;  // the engine it is registered with; cleared when that engine goes
     std::list<Task> tasks_;
@@ -116,7 +129,7 @@ public:
     Quat Orientation() const;
     void SetOrientation(Quat world);
     /// World rotation about the view axis, degrees.
-    float Rotation() const { return Orientation().ZDegrees(); }
+    float Rotation() const;
     void SetRotation(float zDegrees);
     /// Product of the local scales from the root down (orientation ignored).
     Vec3 LossyScale() const;
@@ -182,6 +195,25 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
+
+    // World transform, computed from the root down only when a local transform on the way changed:
+    // a static frame reads it instead of walking the parent chain for every widget. Invariant: a
+    // clean object has clean ancestors, so a dirty object's subtree is dirty too.
+    struct World {
+        float linear[9];  ///< row-major 3 x 3: rotation times scale of every object from the root
+        Vec3 origin;
+        Quat orientation;
+        Vec3 lossyScale;
+        float zDegrees;  ///< orientation about the view axis
+    };
+    const World& WorldTransform() const;
+    /// Marks this object's world transform and its subtree's as stale; `always` walks the subtree even
+    /// when this object is already stale (after a change of parent the invariant may not hold).
+    void InvalidateWorld(bool always = false);
+    mutable World world_{};
+    mutable bool worldStale_ = true;
+    mutable std::uint64_t activeVersion_ = 0;  ///< HierarchyVersion() when activeInHierarchy_ was found
+    mutable bool activeInHierarchy_ = true;
 };
 
 class Scene {

@@ -43,7 +43,7 @@ void UiService::Register(UiElement* e) {
     Component* c = e;
     registered_.insert(std::lower_bound(registered_.begin(), registered_.end(), c, ByAddress{}), c);
     e->ui_ = this;
-    orderFresh_ = false;
+    orderValid_ = false;
 }
 
 void UiService::Unregister(UiElement* e) {
@@ -53,7 +53,8 @@ void UiService::Unregister(UiElement* e) {
     e->ui_ = nullptr;
     // Entries of `order_` may point at it: rebuild before the next use.
     order_.clear();
-    orderFresh_ = false;
+    prepare_.clear();
+    orderValid_ = false;
 }
 
 bool UiService::IsRegistered(const Component* c) const {
@@ -70,7 +71,15 @@ void UiService::Visit(SceneObject& o) {
 }
 
 void UiService::CollectVisible() {
-    orderFresh_ = true;
+    if (orderValid_ && orderVersion_ == HierarchyVersion()) {
+        // sortOrder is a plain field: a changed one on a drawn element is found here. An element that
+        // is not drawn gets in only through a change of the hierarchy, which rebuilds anyway.
+        const bool sorted = std::all_of(order_.begin(), order_.end(),
+                                        [](const Entry& e) { return e.sortOrder == e.element->sortOrder; });
+        if (sorted) return;
+    }
+    orderValid_ = true;
+    orderVersion_ = HierarchyVersion();
     order_.clear();
     sequence_ = 0;
     if (!engine_ || registered_.empty()) return;
@@ -82,6 +91,9 @@ void UiService::CollectVisible() {
     std::sort(order_.begin(), order_.end(), [](const Entry& a, const Entry& b) {
         return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.sequence < b.sequence;
     });
+    prepare_.clear();
+    for (const Entry& e : order_)
+        if (!e.element->noBeforeDraw_) prepare_.push_back(e.element);
 }
 
 std::vector<Widget*> UiService::WidgetsInDrawOrder() {
@@ -98,7 +110,7 @@ Widget* UiService::HitTest(Vec2 p) {
 }
 
 Widget* UiService::TopmostCatcher(Vec2 p) {
-    if (!orderFresh_) CollectVisible();
+    CollectVisible();
     for (auto it = order_.rbegin(); it != order_.rend(); ++it)
         if (it->element->CatchesPointerAt(p)) return it->element->AsWidget();
     return nullptr;
@@ -129,8 +141,6 @@ void UiService::SetHovered(Selectable* s) {
 }
 
 void UiService::OnInput(const InputEvents& events) {
-    // The scene may have changed since the last frame; within this call only a click changes it.
-    orderFresh_ = false;
     for (const InputEvent& ev : events) {
         switch (ev.type) {
             case InputEvent::Type::PointerMove:
@@ -152,7 +162,6 @@ void UiService::OnInput(const InputEvents& events) {
                 if (!down) break;
                 down->pressed_ = false;
                 if (down != target || !down->interactable) break;
-                orderFresh_ = false;
                 try {
                     down->Click();
                 } catch (const std::exception& e) {
@@ -170,8 +179,15 @@ void UiService::OnInput(const InputEvents& events) {
 
 void UiService::OnDraw(DrawList& out) {
     CollectVisible();
-    for (const Entry& e : order_) e.element->BeforeDraw();
+    for (UiElement* e : prepare_) e->BeforeDraw();
+    prepare_.erase(std::remove_if(prepare_.begin(), prepare_.end(), [](UiElement* e) { return e->noBeforeDraw_; }),
+                   prepare_.end());
+    const std::size_t first = out.commands.size();
     for (const Entry& e : order_) e.element->Emit(out);
+    const Vec2 canvas = engine_ ? engine_->CanvasSize() : Vec2{kCanvasWidth, kCanvasHeight};
+    out.commands.erase(std::remove_if(out.commands.begin() + static_cast<std::ptrdiff_t>(first), out.commands.end(),
+                                      [&](const DrawCommand& c) { return !MayBeSeen(c, canvas); }),
+                       out.commands.end());
 }
 
 Widget* UiService::FindWidget(std::string_view nameOrPath) {

@@ -5,6 +5,11 @@
 // Draw order: lower `sortOrder` first; ties go in hierarchy order (depth-first over the live scenes,
 // the active scene then the kept objects, objects in creation order, parent before children,
 // components of one object in the order they were added). Hit tests walk the same order backwards.
+//
+// The order is kept between frames and rebuilt only when the hierarchy changed (HierarchyVersion),
+// an element came or went, or a drawn element's sortOrder changed, so a static screen is not walked
+// and sorted each frame. Draw commands that lie wholly outside the canvas are left out: what cannot
+// be seen never makes a frame differ from the one on screen.
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -35,8 +40,9 @@ class UiElement : public Component {
     friend class UiService;
     /// Appends this element's draw commands.
     virtual void Emit(DrawList& out) const = 0;
-    /// Called on every visible element before any is drawn (buttons tint their graphic here).
-    virtual void BeforeDraw() {}
+    /// Called on every visible element before any is drawn (buttons tint their graphic here). An
+    /// element that does not override it is called once and then no more.
+    virtual void BeforeDraw() { noBeforeDraw_ = true; }
     /// Whether a pointer press at this canvas point lands on this element.
     virtual bool CatchesPointerAt(Vec2) const { return false; }
     /// The widget side of this element, if any (avoids dynamic casts in the per-frame paths).
@@ -57,6 +63,7 @@ class UiElement : public Component {
 
   private:
     UiService* ui_ = nullptr;
+    bool noBeforeDraw_ = false;
 };
 
 class UiService : public EngineService {
@@ -85,7 +92,8 @@ class UiService : public EngineService {
     void Register(UiElement* e);
     void Unregister(UiElement* e);
     bool IsRegistered(const Component* c) const;
-    /// Rebuilds `order_`: every visible element, in draw order.
+    /// Brings `order_` up to date (every visible element, in draw order), rebuilding it only when the
+    /// hierarchy, the registered elements or a drawn element's sortOrder changed since it was built.
     void CollectVisible();
     void Visit(SceneObject& o);
     /// The button or toggle that a press at `p` goes to: the topmost pointer-catching element, then
@@ -109,8 +117,10 @@ class UiService : public EngineService {
     };
     Engine* engine_ = nullptr;
     std::vector<Component*> registered_;  // sorted by address
-    bool orderFresh_ = false;             // `order_` matches the scene (inside one input pass)
-    std::vector<Entry> order_;            // scratch, valid until the scene changes
+    bool orderValid_ = false;             // `order_` was built and no element came or went since
+    std::uint64_t orderVersion_ = 0;      // HierarchyVersion() when `order_` was built
+    std::vector<Entry> order_;
+    std::vector<UiElement*> prepare_;     // the drawn elements that may have a BeforeDraw of their own
     uint32_t sequence_ = 0;
     Ref<Selectable> pressed_;
     Ref<Selectable> hovered_;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale>
 #include <memory>
+#if !defined(__EMSCRIPTEN__)
+#include <locale>
+#endif
 
 #include "host/Clock.hpp"
 
@@ -27,7 +29,13 @@ std::string ExtensionMethods::TimeText(float value) {
     const int length = std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
     std::string text(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
 #endif
+#if defined(__EMSCRIPTEN__)
+    // Nothing in the browser build changes the locale from "C", and asking for its facet would link
+    // the whole of the stream and locale library into the page.
+    const char separator = '.';
+#else
     const char separator = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+#endif
     for (char& c : text) {
         if (c == 'e')
             c = 'E';

@@ -597,3 +597,96 @@ TEST_F(EngineTest, ComponentsRemovedInsideAFrameWaitForItsEndAndTheWalksStayInOr
 }
 
 }  // namespace
+
+namespace {
+// Quiet (above) has no Update of its own: the engine calls the empty base once and then leaves it out.
+// An Update two levels down from a class that has none.
+class LoudQuiet : public Quiet {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+host::Task AfterSeconds(float seconds, std::string name) {
+    co_await host::WaitForSeconds(seconds);
+    Record(name);
+}
+}  // namespace
+
+// Each step of a frame visits only the components that have work in it, in creation order whatever
+// the order in which they got it, and a pass of tasks under way keeps its place when a component
+// before or after it gets its first task.
+TEST_F(EngineTest, FrameStepsKeepCreationOrderForComponentsThatGetWorkLate) {
+    auto& scene = engine.PersistentScene();
+    auto& first = scene.CreateObject("first").AddComponent<Probe>();
+    first.tag = "first";
+    auto& quiet = scene.CreateObject("quiet").AddComponent<Quiet>();
+    auto& loud = scene.CreateObject("loud").AddComponent<LoudQuiet>();
+    auto& second = scene.CreateObject("second").AddComponent<Probe>();
+    second.tag = "second";
+    auto& third = scene.CreateObject("third").AddComponent<Probe>();
+    third.tag = "third";
+    Frame();
+    (void)quiet;
+
+    // The newer component gets its task first; the older one is still resumed before it.
+    second.StartTask(AfterSeconds(0.05f, "second task"));
+    first.StartTask(AfterSeconds(0.05f, "first task"));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "third.Update", "first task",
+                                               "second task"}));
+
+    // From inside the pass, at "second": a task given to "first" (already passed) or to "second"
+    // itself waits for the next frame, one given to "third" (still ahead) is due in this pass.
+    struct Starter {
+        static host::Task Run(Probe& before, Probe& self, Probe& after) {
+            co_await host::WaitForSeconds(0.05f);
+            Record("second starts tasks");
+            before.StartTask(AfterSeconds(0.0f, "first late"));
+            self.StartTask(AfterSeconds(0.0f, "second late"));
+            after.StartTask(AfterSeconds(0.0f, "third late"));
+        }
+    };
+    second.StartTask(Starter::Run(first, second, third));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "third.Update",
+                                               "second starts tasks", "third late"}));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "third.Update", "first late",
+                                               "second late"}));
+    EXPECT_EQ(loud.updates, 4) << "an override below a class without Update runs every frame";
+
+    // A component added while its object is hidden starts and updates once it is shown.
+    auto& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    auto& late = hidden.AddComponent<Probe>();
+    late.tag = "late";
+    Frame(2);
+    calls.clear();
+    hidden.SetActive(true);
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "first.Update",
+                                               "second.Update", "third.Update", "late.Update"}));
+
+    // A task that destroys the component whose turn comes next leaves the pass sound (the destroy
+    // comes at the end of the frame, so its task still runs in this one).
+    struct Killer {
+        static host::Task Run(host::SceneObject& victim) {
+            co_await host::WaitForSeconds(0.05f);
+            Record("killer");
+            host::Destroy(victim);
+        }
+    };
+    third.StartTask(AfterSeconds(0.05f, "third still"));
+    second.StartTask(Killer::Run(third.Object()));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "third.Update", "late.Update",
+                                               "killer", "third still", "third.OnDisable", "third.OnDestroy"}));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "late.Update"}));
+}

@@ -168,6 +168,13 @@ TEST_F(FileSystemTest, CreatesNestedDirectoriesAndReplacesWholeFiles) {
     ASSERT_TRUE(host::FileSystem::WriteAllText(file, std::string("short\0nul\xc3\xa9", 11)));
     EXPECT_EQ(Read(file), std::string("short\0nul\xc3\xa9", 11)) << "bytes as given, old content gone";
     EXPECT_FALSE(host::FileSystem::DirectoryExists(file));
+    std::vector<unsigned char> bytes{1, 2, 3};
+    ASSERT_TRUE(host::FileSystem::ReadAllBytes(file, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("short\0nul\xc3\xa9", 11)) << "read back whole";
+    const std::string big(100000, 'x');  // longer than one read
+    ASSERT_TRUE(host::FileSystem::WriteAllText(file, big));
+    ASSERT_TRUE(host::FileSystem::ReadAllBytes(file, bytes));
+    EXPECT_EQ(bytes.size(), big.size());
 }
 
 TEST_F(FileSystemTest, FailuresReturnFalseWithAReasonAndTouchNothing) {
@@ -185,6 +192,14 @@ TEST_F(FileSystemTest, FailuresReturnFalseWithAReasonAndTouchNothing) {
     EXPECT_FALSE(host::FileSystem::WriteAllText(root.string(), "x", &error)) << "a directory is in the way";
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(host::FileSystem::WriteAllText(file + "/x", "x")) << "no error text asked for";
+    std::vector<unsigned char> bytes{1};
+    error.clear();
+    EXPECT_FALSE(host::FileSystem::ReadAllBytes((root / "missing.wav").string(), bytes, &error));
+    EXPECT_NE(error.find("missing.wav"), std::string::npos) << error;
+    EXPECT_TRUE(bytes.empty());
+    error.clear();
+    EXPECT_FALSE(host::FileSystem::ReadAllBytes(root.string(), bytes, &error)) << "a directory is no file";
+    EXPECT_FALSE(error.empty());
     EXPECT_EQ(Read(file), "keep");
     EXPECT_FALSE(fs::exists(root / "missing"));
 }

@@ -1,22 +1,50 @@
-// What a phone pays to open the game: the gzip size of every file the page loads (goal: under
-// 500 KB in all), and the time from navigation to the first drawn frame in headless Chromium, next
-// to a page that only draws one canvas text. Fresh browser contexts, so nothing comes from a cache.
+// What a phone pays for the game in the browser, each figure beside its yardstick in the same run and
+// the two taking turns (A, B, B, A, ...) so that a busy moment of the machine falls on both alike.
+// Fresh browser contexts with the service worker blocked, so nothing comes from a cache.
 //
-//   FC_WEB_ROOT=build-web node web/bench/page-bench.js [--runs N]
+//   payload             gzip size of every file one visit loads, the service worker's fetches
+//                       included (goal: at most 150 KB)
+//   first frame         navigation to the first drawn frame, against a trivial emscripten page that
+//                       draws one text (bench-baseline/), unthrottled and on slow 4G (150 ms round
+//                       trip, 1.6 Mbit/s down) with the CPU slowed 4 times (goal: within 2x)
+//   Play to first card  the press on Play to the first card waiting for its answer, a 402-card deck
+//                       against a 13-card one (goal: within 1.1x), unthrottled and at 4x CPU
+//   paints              canvas repaints from 3 to 5 s after a right answer, against the same window
+//                       on the title screen at rest
+//   longest task        the longest main-thread tasks while the page loads and while Play of the
+//                       402-card deck runs, at 4x CPU, from Chromium's trace (goal: none over 50 ms)
+//
+// Chromium composites on a GPU as a phone does (SwiftShader standing in for it): without one it copies
+// the whole canvas on the main thread for every frame, a cost no phone pays. FC_BENCH_NO_GPU=1 runs
+// without.
+//
+//   FC_WEB_ROOT=build-web FC_WEB_BASELINE=build-web/bench-baseline node web/bench/page-bench.js [--runs N]
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const h = require('../tests/helpers.js');
 const { createServer } = require('../serve.js');
+const { chromium } = require('playwright-core');
 
 const ROOT = process.env.FC_WEB_ROOT || path.resolve(__dirname, '../../build-web');
-const GOAL_BYTES = 500 * 1000;
+const BASELINE = process.env.FC_WEB_BASELINE || path.join(ROOT, 'bench-baseline');
+const GOAL_BYTES = 150 * 1000;
+const SLOW_4G = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const PROFILES = {
+  unthrottled: { network: null, cpu: 1 },
+  'slow 4G, CPU / 4': { network: SLOW_4G, cpu: 4 },
+  'CPU / 4': { network: null, cpu: 4 },
+};
+const NUMBERS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '10', '11', '12'];
+const DECKS = {
+  13: { numbers: ['7'], operators: ['+'] },
+  402: { numbers: NUMBERS, operators: ['+', '-', '\u00d7'] },  // the times sign as the mirror names it
+};
 
 function runsArg() {
   const i = process.argv.indexOf('--runs');
-  const n = i >= 0 ? Number(process.argv[i + 1]) : 9;
+  const n = i >= 0 ? Number(process.argv[i + 1]) : 7;
   if (!Number.isInteger(n) || n < 1 || n > 100) throw new Error('--runs takes a whole number from 1 to 100');
   return n;
 }
@@ -27,68 +55,293 @@ async function serve(root) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }) };
 }
 
-/** Milliseconds from navigation start to the page's 'fc-first-frame' mark, over fresh contexts. */
-async function firstFrameTimes(browser, url, runs) {
-  const times = [];
-  for (let i = 0; i < runs; i++) {
-    const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
-    const page = await context.newPage();
-    await page.goto(url);
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 30000 });
-    times.push(await page.evaluate(() => performance.getEntriesByName('fc-first-frame')[0].startTime));
-    await context.close();
-  }
-  return times;
-}
-
 function median(v) {
   const s = [...v].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 }
+const ms = (v) => v.map((t) => t.toFixed(0)).join(' ');
+function ratioLine(label, a, b, goal) {
+  const ratios = a.map((x, i) => x / b[i]);
+  const r = median(ratios);
+  const verdict = goal ? `, goal within ${goal}x: ${r <= goal ? 'met' : 'MISSED'}` : '';
+  return `  ${label}: ratio ${r.toFixed(2)} (pairs ${Math.min(...ratios).toFixed(2)} to ${Math.max(...ratios).toFixed(2)})${verdict}`;
+}
+
+/** A fresh phone context; `profile` throttles its network and CPU from the first request on. */
+async function openContext(browser, profile) {
+  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  if (profile.network) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', profile.network);
+  }
+  if (profile.cpu !== 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: profile.cpu });
+  return { context, page };
+}
+
+/** Milliseconds from navigation start to the page's 'fc-first-frame' mark. */
+async function firstFrame(browser, url, profile) {
+  const { context, page } = await openContext(browser, profile);
+  try {
+    await page.goto(url, { timeout: 60000 });
+    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 60000 });
+    return await page.evaluate(() => performance.getEntriesByName('fc-first-frame')[0].startTime);
+  } finally {
+    await context.close();
+  }
+}
+
+/** Chooses the deck's numbers and operators on the title screen. */
+async function chooseDeck(page, deck) {
+  for (const name of [...deck.numbers, ...deck.operators]) {
+    await h.tap(page, 'checkbox', name);
+    await h.until(async () => (await h.checked(page, name)) === 'true', `${name} chosen`);
+  }
+}
+
+/** Records, in the page, when the canvas gets the next press and when a card is next announced. */
+function watchPlay(page) {
+  return page.evaluate(() => {
+    window.fcBench = { pressed: 0, card: 0 };
+    document.getElementById('game').addEventListener('pointerup', () => { window.fcBench.pressed = performance.now(); }, { capture: true, once: true });
+    const live = document.getElementById('announce');
+    new MutationObserver(() => {
+      if (!window.fcBench.card && live.textContent.trim()) window.fcBench.card = performance.now();
+    }).observe(live, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+/** Milliseconds from the press on Play to the first card waiting for its answer. */
+async function playToFirstCard(browser, url, profile, deck) {
+  const { context, page } = await openContext(browser, profile);
+  try {
+    await h.openGame(page, url);
+    await chooseDeck(page, deck);
+    await watchPlay(page);
+    await h.tap(page, 'button', 'Play');
+    const t = await h.until(() => page.evaluate(() => window.fcBench.card && window.fcBench), 'the first card', 60000);
+    return t.card - t.pressed;
+  } finally {
+    await context.close();
+  }
+}
+
+/** Counts canvas repaints and animation frames in the page from now on. */
+function countPaints(page) {
+  return page.evaluate(() => {
+    const counts = { paints: 0, frames: 0 };
+    window.fcCounts = counts;
+    const draw = Module.page.draw;
+    Module.page.draw = (...args) => { counts.paints++; return draw(...args); };
+    const tick = () => { counts.frames++; requestAnimationFrame(tick); };
+    requestAnimationFrame(tick);
+  });
+}
+const counted = (page) => page.evaluate(() => ({ ...window.fcCounts }));
+
+/** Repaints and frames from 3 to 5 s after `start` resolves. */
+async function paintsInWindow(page, start) {
+  await start();
+  await page.waitForTimeout(3000);
+  const a = await counted(page);
+  await page.waitForTimeout(2000);
+  const b = await counted(page);
+  return { paints: b.paints - a.paints, frames: b.frames - a.frames };
+}
+
+async function paintsAfterRightAnswer(browser, url) {
+  const { context, page } = await openContext(browser, PROFILES.unthrottled);
+  try {
+    await h.openGame(page, url);
+    await chooseDeck(page, DECKS[13]);
+    await h.tap(page, 'button', 'Play');
+    const card = await h.until(async () => (await h.announced(page)).trim(), 'the first card');
+    await page.waitForTimeout(1000);
+    await countPaints(page);
+    return await paintsInWindow(page, async () => {
+      for (const digit of String(h.solve(card))) await page.keyboard.press(digit, { delay: 50 });
+      await page.keyboard.press('Enter');
+      await h.until(async () => (await h.announced(page)).trim() === '', 'the answer taken');
+    });
+  } finally {
+    await context.close();
+  }
+}
+
+async function paintsOnIdleTitle(browser, url) {
+  const { context, page } = await openContext(browser, PROFILES.unthrottled);
+  try {
+    await h.openGame(page, url);
+    await page.waitForTimeout(1500);  // the fade-in is over
+    await countPaints(page);
+    return await paintsInWindow(page, async () => {});
+  } finally {
+    await context.close();
+  }
+}
+
+/**
+ * Taps the mirror element of a widget found by role and text, and waits, with plain evaluations, for
+ * a condition: the harness's own selector engine would add tasks of its own to the traced page.
+ */
+async function quietTap(page, role, name) {
+  const box = await h.until(() => page.evaluate(([role, name]) => {
+    const el = [...document.querySelectorAll(`#mirror [data-role="${role}"]`)].find((e) => e.textContent === name);
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    return r.width > 0 ? { x: r.x + r.width / 2, y: r.y + r.height / 2 } : null;
+  }, [role, name]), `${role} "${name}"`, 60000);
+  await page.touchscreen.tap(box.x, box.y);
+}
+const quietChecked = (page, name) => page.evaluate((name) => {
+  const el = [...document.querySelectorAll('#mirror [data-role="checkbox"]')].find((e) => e.textContent === name);
+  return el && el.getAttribute('aria-checked') === 'true';
+}, name);
+
+/** Top-level main-thread tasks of a trace between two moments (trace clock, microseconds). */
+function mainTasks(events, from, to) {
+  const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args && e.args.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  const tasks = events.filter((e) => e.ph === 'X' && (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask') &&
+    main.has(`${e.pid}:${e.tid}`) && e.ts >= from && e.ts <= to);
+  // A task nested in another (the scheduler's inside the message loop's) is counted once, as the outer.
+  tasks.sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const top = [];
+  for (const t of tasks) {
+    const last = top[top.length - 1];
+    if (last && t.ts < last.ts + last.dur) continue;
+    top.push(t);
+  }
+  return top.map((t) => (t.dur || 0) / 1000).sort((a, b) => b - a);
+}
+
+/**
+ * The main thread's tasks while the page loads (navigation to its first frame and a second after)
+ * and while Play of the 402-card deck runs (the press to the first card), from a trace.
+ */
+async function longestTasks(browser, url, profile) {
+  const { context, page } = await openContext(browser, profile);
+  try {
+    await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing'] });
+    await page.evaluate(() => performance.mark('fc-bench-start')).catch(() => {});
+    await page.goto(url, { timeout: 60000 });
+    await h.until(() => page.evaluate(() => document.body.dataset.firstFrame === '1'), 'the first frame', 60000);
+    await page.waitForTimeout(1000);
+    await page.evaluate(() => performance.mark('fc-bench-loaded'));
+    for (const name of [...DECKS[402].numbers, ...DECKS[402].operators]) {
+      await quietTap(page, 'checkbox', name);
+      await h.until(() => quietChecked(page, name), `${name} chosen`, 60000);
+    }
+    await page.evaluate(() => performance.mark('fc-bench-play'));
+    await quietTap(page, 'button', 'Play');
+    await h.until(() => page.evaluate(() => document.getElementById('announce').textContent.trim()), 'the first card', 60000);
+    await page.evaluate(() => performance.mark('fc-bench-card'));
+    const trace = JSON.parse((await browser.stopTracing()).toString());
+    const events = trace.traceEvents || trace;
+    const mark = (name) => {
+      const e = events.find((x) => x.name === name && (x.ph === 'R' || x.ph === 'I' || x.ph === 'n' || x.ph === 'b'));
+      return e ? e.ts : null;
+    };
+    const first = Math.min(...events.filter((e) => e.ts > 0).map((e) => e.ts));
+    const loaded = mark('fc-bench-loaded'), play = mark('fc-bench-play'), card = mark('fc-bench-card');
+    if (loaded === null || play === null || card === null) throw new Error('the trace lacks the bench marks');
+    return { load: mainTasks(events, first, loaded), play: mainTasks(events, play, card) };
+  } finally {
+    await context.close();
+  }
+}
+
+async function payload(browser, url) {
+  const context = await browser.newContext(h.PHONE);
+  const loaded = new Set();
+  context.on('response', (r) => { if (r.url().startsWith(url) && r.status() === 200) loaded.add(new URL(r.url()).pathname); });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 30000 });
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(500);
+  await context.close();
+  let total = 0;
+  const rows = [];
+  const files = new Map();  // "/" and "/index.html" are one file
+  for (const p of [...loaded].sort()) files.set(path.join(ROOT, p.endsWith('/') ? p + 'index.html' : p), p);
+  for (const [file, p] of files) {
+    const bytes = fs.readFileSync(file);
+    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+    total += gz;
+    rows.push(`  ${p.padEnd(28)} ${String(bytes.length).padStart(9)} B  gzip ${String(gz).padStart(8)} B`);
+  }
+  console.log('Payload (files one visit loads, each counted once):');
+  console.log(rows.join('\n'));
+  console.log(`  total gzip ${total} B (${(total / 1000).toFixed(1)} KB), goal at most ${GOAL_BYTES / 1000} KB: ${total <= GOAL_BYTES ? 'met' : 'MISSED'}`);
+}
+
+/** Runs a() and b() `runs` times each, taking turns, and returns both lists of results. */
+async function interleaved(runs, a, b) {
+  const as = [], bs = [];
+  for (let i = 0; i < runs; i++) {
+    if (i % 2 === 0) {
+      as.push(await a());
+      bs.push(await b());
+    } else {
+      bs.push(await b());
+      as.push(await a());
+    }
+  }
+  return [as, bs];
+}
 
 async function main() {
   const runs = runsArg();
+  if (!fs.existsSync(path.join(BASELINE, 'baseline.js'))) throw new Error(`no baseline page in ${BASELINE}: run make bench-web`);
   const game = await serve(ROOT);
-  const baseDir = fs.mkdtempSync(path.join(os.tmpdir(), 'fc-baseline-'));
-  fs.copyFileSync(path.join(__dirname, 'baseline.html'), path.join(baseDir, 'index.html'));
-  const baseline = await serve(baseDir);
-  const browser = await h.launch();
+  const baseline = await serve(BASELINE);
+  const gpu = process.env.FC_BENCH_NO_GPU ? [] : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--enable-gpu-rasterization'];
+  const browser = await chromium.launch({ executablePath: h.chromiumPath(), headless: true, args: ['--no-sandbox', '--disable-dev-shm-usage', ...gpu] });
+  console.log(`Chromium ${browser.version()}, ${gpu.length ? 'GPU compositing (SwiftShader)' : 'software compositing'}`);
   try {
-    // Payload: every response of one cold load, the service worker's own fetches included.
-    const context = await browser.newContext(h.PHONE);
-    const loaded = new Set();
-    context.on('response', (r) => { if (r.url().startsWith(game.url) && r.status() === 200) loaded.add(new URL(r.url()).pathname); });
-    const page = await context.newPage();
-    await page.goto(game.url);
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 30000 });
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForTimeout(500);
-    await context.close();
-    let total = 0;
-    const rows = [];
-    const files = new Map();  // "/" and "/index.html" are one file
-    for (const p of [...loaded].sort()) files.set(path.join(ROOT, p.endsWith('/') ? p + 'index.html' : p), p);
-    for (const [file, p] of files) {
-      const bytes = fs.readFileSync(file);
-      const gz = zlib.gzipSync(bytes, { level: 9 }).length;
-      total += gz;
-      rows.push(`  ${p.padEnd(28)} ${String(bytes.length).padStart(9)} B  gzip ${String(gz).padStart(8)} B`);
-    }
-    console.log('Payload (files one visit loads, each counted once):');
-    console.log(rows.join('\n'));
-    console.log(`  total gzip ${total} B (${(total / 1000).toFixed(1)} KB), goal under ${GOAL_BYTES / 1000} KB: ${total < GOAL_BYTES ? 'met' : 'MISSED'}`);
+    await payload(browser, game.url);
 
-    const gameTimes = await firstFrameTimes(browser, game.url, runs);
-    const baseTimes = await firstFrameTimes(browser, baseline.url, runs);
-    const fmt = (v) => v.map((t) => t.toFixed(0)).join(' ');
-    console.log(`Navigation to first drawn frame, ${runs} cold loads each (ms):`);
-    console.log(`  game      median ${median(gameTimes).toFixed(1)}  [${fmt(gameTimes)}]`);
-    console.log(`  baseline  median ${median(baseTimes).toFixed(1)}  [${fmt(baseTimes)}]  (one canvas text)`);
+    for (const name of ['unthrottled', 'slow 4G, CPU / 4']) {
+      const profile = PROFILES[name];
+      const [g, b] = await interleaved(runs, () => firstFrame(browser, game.url, profile), () => firstFrame(browser, baseline.url, profile));
+      console.log(`Navigation to first drawn frame, ${name}, ${runs} cold loads each (ms):`);
+      console.log(`  game      median ${median(g).toFixed(1)}  [${ms(g)}]`);
+      console.log(`  baseline  median ${median(b).toFixed(1)}  [${ms(b)}]  (trivial emscripten page, one text)`);
+      console.log(ratioLine('game / baseline', g, b, name === 'unthrottled' ? null : 2));
+    }
+
+    for (const name of ['unthrottled', 'CPU / 4']) {
+      const profile = PROFILES[name];
+      const [big, small] = await interleaved(runs, () => playToFirstCard(browser, game.url, profile, DECKS[402]),
+        () => playToFirstCard(browser, game.url, profile, DECKS[13]));
+      console.log(`Play to first card, ${name}, ${runs} games each (ms):`);
+      console.log(`  402 cards median ${median(big).toFixed(1)}  [${ms(big)}]`);
+      console.log(`  13 cards  median ${median(small).toFixed(1)}  [${ms(small)}]`);
+      console.log(ratioLine('402 / 13', big, small, 1.1));
+    }
+
+    const paintRuns = Math.min(runs, 3);
+    const [answer, title] = await interleaved(paintRuns, () => paintsAfterRightAnswer(browser, game.url), () => paintsOnIdleTitle(browser, game.url));
+    const fmt = (v) => v.map((x) => `${x.paints}/${x.frames}`).join(' ');
+    console.log(`Canvas repaints / animation frames from 3 to 5 s, ${paintRuns} runs each:`);
+    console.log(`  after a right answer  [${fmt(answer)}]`);
+    console.log(`  idle title screen     [${fmt(title)}]`);
+
+    const tasks = [];
+    for (let i = 0; i < Math.min(runs, 3); i++) tasks.push(await longestTasks(browser, game.url, PROFILES['CPU / 4']));
+    const top = (v) => v.slice(0, 4).map((d) => d.toFixed(1)).join(' ');
+    console.log(`Main-thread tasks at CPU / 4, ${tasks.length} runs (ms; the longest few of each phase):`);
+    for (const t of tasks) {
+      console.log(`  load: longest ${t.load[0].toFixed(1)} [${top(t.load)}], over 50 ms: ${t.load.filter((d) => d > 50).length}` +
+        `   Play (402 cards): longest ${t.play[0].toFixed(1)} [${top(t.play)}], over 50 ms: ${t.play.filter((d) => d > 50).length}`);
+    }
+    const worst = Math.max(...tasks.map((t) => Math.max(t.load[0], t.play[0])));
+    console.log(`  worst ${worst.toFixed(1)} ms, goal none over 50 ms: ${worst <= 50 ? 'met' : 'MISSED'}`);
   } finally {
     await browser.close();
     await game.close();
     await baseline.close();
-    fs.rmSync(baseDir, { recursive: true, force: true });
   }
 }
 

@@ -12,8 +12,11 @@ test('Web Audio voices play, pause, resume, loop and stop', { timeout: 60000 }, 
     const context = await browser.newContext(h.PHONE);
     const page = await context.newPage();
     const errors = await h.openGame(page, server.url);
+    // No sound yet, so no audio context: it is made for the first sound.
+    assert.equal(await page.evaluate(() => Module.page.audio.context), null);
     // Sound starts only after a gesture: a tap on the title, where it presses nothing.
     await page.touchscreen.tap(195, 120);
+    await page.evaluate(() => Module.page.audio.ready());
     await h.until(() => page.evaluate(() => Module.page.audio.context.state === 'running'), 'the audio context to run');
 
     const result = await page.evaluate(async () => {

@@ -177,6 +177,6 @@ async function chooseTwoCardGame(page, press) {
 }
 
 module.exports = {
-  PHONE, startServer, launch, until, openGame, widget, tap, pressWithKeyboard, checked, announced, question,
-  solve, answerAllCards, summary, summaryValue, chooseTwoCardGame,
+  PHONE, chromiumPath, startServer, launch, until, openGame, widget, tap, pressWithKeyboard, checked, announced,
+  question, solve, answerAllCards, summary, summaryValue, chooseTwoCardGame,
 };

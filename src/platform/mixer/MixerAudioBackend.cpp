@@ -47,6 +47,53 @@ std::unique_ptr<host::AudioBackend> MixerAudioBackend::Open() {
     return std::unique_ptr<host::AudioBackend>(new MixerAudioBackend(rate, format, channels));
 }
 
+namespace {
+/// Stands for a MixerAudioBackend until the first sound plays. Before that no voice exists, so every
+/// other call has nothing to act on.
+class OnFirstPlay : public host::AudioBackend {
+  public:
+    ~OnFirstPlay() override {
+        device_.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // the driver check's hold
+    }
+    host::AudioVoice Play(const std::shared_ptr<host::AudioClip>& clip, float volume, bool loop) override {
+        if (!tried_ && clip) {
+            tried_ = true;
+            device_ = MixerAudioBackend::Open();
+        }
+        return device_ ? device_->Play(clip, volume, loop) : host::kNoVoice;
+    }
+    void Stop(host::AudioVoice v) override {
+        if (device_) device_->Stop(v);
+    }
+    void Pause(host::AudioVoice v) override {
+        if (device_) device_->Pause(v);
+    }
+    void Resume(host::AudioVoice v) override {
+        if (device_) device_->Resume(v);
+    }
+    void SetVolume(host::AudioVoice v, float volume) override {
+        if (device_) device_->SetVolume(v, volume);
+    }
+    void SetLoop(host::AudioVoice v, bool loop) override {
+        if (device_) device_->SetLoop(v, loop);
+    }
+    bool IsPlaying(host::AudioVoice v) override { return device_ && device_->IsPlaying(v); }
+
+  private:
+    std::unique_ptr<host::AudioBackend> device_;
+    bool tried_ = false;
+};
+}  // namespace
+
+std::unique_ptr<host::AudioBackend> MixerAudioBackend::OpenOnFirstPlay() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        host::Log::Warning(std::string("No audio device: ") + SDL_GetError() + ". The game runs silently.");
+        return nullptr;
+    }
+    return std::make_unique<OnFirstPlay>();
+}
+
 MixerAudioBackend::MixerAudioBackend(int rate, uint16_t format, int channels)
     : rate_(rate), format_(format), channels_(channels) {
     silence_ = (format == AUDIO_U8 || format == AUDIO_U16LSB || format == AUDIO_U16MSB) ? 0x80 : 0;

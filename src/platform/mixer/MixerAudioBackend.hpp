@@ -18,6 +18,11 @@ class MixerAudioBackend : public host::AudioBackend {
     /// Opens the default audio device. When there is none (or another MixerAudioBackend has it open)
     /// logs one warning and returns nullptr, so the caller keeps the silent backend.
     static std::unique_ptr<host::AudioBackend> Open();
+    /// Checks the audio driver now (one warning and nullptr when there is none) and opens the device
+    /// only when the first sound plays, so a program that never makes a sound keeps no audio thread
+    /// waking to mix silence. A device that then cannot be opened gives the warning of Open once and
+    /// leaves the program silent.
+    static std::unique_ptr<host::AudioBackend> OpenOnFirstPlay();
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;

@@ -85,8 +85,9 @@ bool VideoDriverChosen() {
 
 void OpenAudio(SdlSession& s) {
 #if defined(FC_HAVE_MIXER)
-    // Open() gives the one warning itself when there is no device; the game then stays silent.
-    if (auto backend = MixerAudioBackend::Open()) {
+    // The warning for a missing driver or device comes from the backend; the game then stays silent.
+    // The device itself opens with the first sound, so a silent screen keeps no audio thread busy.
+    if (auto backend = MixerAudioBackend::OpenOnFirstPlay()) {
         host::Audio::SetBackend(std::move(backend));
         s.audio = true;
     }
@@ -275,7 +276,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
                 int ow = 0, oh = 0;
                 SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
                 if (ow != lastOutputW || oh != lastOutputH) dirty = true;
-                if (dirty || !SameDrawList(next, shown)) {
+                if (dirty || !host::LooksTheSame(next, shown)) {
                     s.drawer->Render(next);
                     SDL_RenderPresent(s.renderer);
                     std::swap(shown, next);

@@ -40,7 +40,8 @@ struct SdlAppConfig {
     int height = 854;
     FontFiles fonts;
     bool vsync = true;
-    /// Open the sound device (a missing one gives a warning and a silent game).
+    /// Use the sound device, opened with the first sound (a missing one gives a warning and a silent
+    /// game).
     bool audio = true;
     /// A window taller than 480 : 854 gets a canvas as tall as its shape asks (up to
     /// host::kMaxCanvasHeight) instead of bars above and below. Scenes laid out for the reference
@@ -54,10 +55,11 @@ struct SdlAppConfig {
 /// Opens the window and runs frames until the engine asks to quit or the window is closed. `setup`
 /// runs once the engine exists (register scenes, load the first one). Each frame: the window's events
 /// become the engine's input, Engine::Frame runs, a display request resizes the window or switches
-/// full screen, and the draw list is rendered (skipped when it is the same as the one on screen, so an
-/// idle screen costs next to no CPU). Frames are paced by vsync, or by sleeping to 60 per second when
-/// vsync is off or ineffective. Failures give one error line and a non-zero SdlExit code; with no
-/// usable display that line is the only output (SDL's video probes are kept from adding their own).
+/// full screen, and the draw list is rendered (skipped when it looks the same as the one on screen,
+/// host::LooksTheSame, so an idle screen costs next to no CPU). Frames are paced by vsync, or by
+/// sleeping to 60 per second when vsync is off or ineffective. Failures give one error line and a
+/// non-zero SdlExit code; with no usable display that line is the only output (SDL's video probes are
+/// kept from adding their own).
 int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&)>& setup);
 
 /// Applies a display request to a window: full screen (desktop resolution) or a windowed size in

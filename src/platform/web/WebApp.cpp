@@ -18,6 +18,7 @@
 
 // The page's side (web_platform.js).
 extern "C" {
+void fc_js_log(const char* level, const char* text);
 void fc_js_draw(const float* numbers, int count, const char* texts, int textBytes);
 void fc_js_accessibility(const char* json);
 void fc_js_announce(const char* text);
@@ -75,6 +76,15 @@ EM_BOOL Tick(double timeMs, void*) {
 }  // namespace
 
 void RunWebApp(WebAppConfig config, const std::function<void(host::Engine&)>& setup) {
+    // Each log entry reaches the console in one call, however many lines it has: on stderr every
+    // line of the deck's JSON would be a call of its own, thousands of them for a big deck.
+    static const bool logToPage = [] {
+        host::Log::SetConsoleEnabled(false);
+        host::Log::AddSink(
+            [](host::LogLevel level, const std::string& text) { fc_js_log(host::LogLevelName(level), text.c_str()); });
+        return true;
+    }();
+    (void)logToPage;
     if (g_app) {
         host::Log::Error("The web app is already running");
         return;

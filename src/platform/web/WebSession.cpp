@@ -120,9 +120,10 @@ FrameResult WebSession::Frame(float dt) {
 
     list_.Clear();
     engine_.BuildDrawList(list_);
-    EncodeDrawList(list_, next_);
-    if (forceDraw_ || !(next_ == shown_)) {
-        std::swap(shown_, next_);
+    // Encoded only when it will be painted: a still screen costs one comparison a frame.
+    if (forceDraw_ || !host::LooksTheSame(list_, shownList_)) {
+        EncodeDrawList(list_, shown_);
+        std::swap(list_, shownList_);
         r.drawChanged = true;
         forceDraw_ = false;
     }

@@ -99,8 +99,8 @@ class WebSession {
     host::InputEvents& Queue() { return batches_.back(); }
     std::vector<host::Key> held_;
     AccessibilityTree accessibility_;
-    host::DrawList list_;
-    EncodedDrawList shown_, next_;
+    host::DrawList list_, shownList_;  // the frame's list, the one the page shows
+    EncodedDrawList shown_;
     std::string announcement_;
     std::uint64_t languageGeneration_ = 0;  // host::Locale's generation last reported; 0: none yet
     std::uint64_t textEntryGeneration_ = 0;  // host::TextInput's generation last reported

@@ -5,6 +5,13 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
+# A phone downloads every byte before the first frame: the release build is optimised for size, its
+# final wasm pass for size above all (a frame of the game is a few microseconds either way).
+# Link-time optimisation lets the linker drop and fold across the libraries.
+set(CMAKE_C_FLAGS_RELEASE "-Os -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -flto -DNDEBUG")
+add_link_options("$<$<CONFIG:Release>:-Oz>" "$<$<CONFIG:Release>:-flto>")
+
 include(${CMAKE_CURRENT_LIST_DIR}/WebBox2D.cmake)
 
 # Emscripten compiles against its own sysroot, so /usr/include is not searched. Only the two
@@ -37,5 +44,9 @@ endif()
 include_directories(SYSTEM ${FC_WEB_INCLUDE})
 
 # Emscripten's libc++ has coroutines only as <experimental/coroutine>, which clang marks deprecated.
-add_compile_options(-Wno-deprecated-experimental-coroutine -fexceptions)
-add_link_options(-fexceptions "SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+# Exceptions in WebAssembly itself (every phone browser since 2021): emulating them in JavaScript sends
+# every call that may throw through a JavaScript trampoline, which makes the code larger and each
+# frame slower.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

@@ -2,13 +2,16 @@
 // script (web/page.js), which the page hands over as Module.page before this code runs; these
 // functions only copy data out of wasm memory and pass it on.
 mergeInto(LibraryManager.library, {
+  fc_js_log: function (level, text) {
+    Module.page.log(UTF8ToString(level), UTF8ToString(text));
+  },
   fc_js_draw: function (numbers, count, texts, textBytes) {
     var floats = HEAPF32.subarray(numbers >> 2, (numbers >> 2) + count);
     var bytes = HEAPU8.subarray(texts, texts + textBytes);
     Module.page.draw(floats, bytes);
   },
   fc_js_accessibility: function (json) {
-    Module.page.accessibility(JSON.parse(UTF8ToString(json)));
+    Module.page.accessibility(UTF8ToString(json));
   },
   fc_js_announce: function (text) {
     Module.page.announce(UTF8ToString(text));

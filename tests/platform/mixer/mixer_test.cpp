@@ -214,4 +214,53 @@ TEST(MixerOpen, NoDeviceGivesNullAndOneWarning) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
+// Opened on the first sound: until then no device is open (no audio thread runs); then it sounds like
+// the plain backend. A driver that is missing is told at once, a device that cannot open at the first
+// sound once, and the program stays silent.
+TEST(MixerOpen, OnFirstPlayOpensTheDeviceWithTheFirstSound) {
+    ASSERT_TRUE(kDummyDriver);
+    host::LogCapture log;
+    {
+        auto lazy = MixerAudioBackend::OpenOnFirstPlay();
+        ASSERT_NE(lazy, nullptr);
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 0) << "no device before a sound";
+        EXPECT_FALSE(lazy->IsPlaying(1));
+        lazy->Stop(1);
+        EXPECT_EQ(lazy->Play(nullptr, 1.0f, false), host::kNoVoice) << "no clip opens nothing";
+        EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 0);
+        const auto v = lazy->Play(Tone(1.0), 1.0f, true);
+        EXPECT_NE(Mix_QuerySpec(&rate, &format, &channels), 0) << "the first sound opened the device";
+        EXPECT_TRUE(lazy->IsPlaying(v));
+        lazy->Pause(v);
+        EXPECT_FALSE(lazy->IsPlaying(v));
+        lazy->Resume(v);
+        EXPECT_TRUE(lazy->IsPlaying(v));
+        lazy->Stop(v);
+        EXPECT_FALSE(lazy->IsPlaying(v));
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 0) << "closed with the backend";
+    EXPECT_TRUE(log.Texts(host::LogLevel::Warning).empty());
+
+    // The device is taken: the first sound finds out, warns once, and every sound stays silent.
+    auto holder = MixerAudioBackend::Open();
+    ASSERT_NE(holder, nullptr);
+    auto lazy = MixerAudioBackend::OpenOnFirstPlay();
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_EQ(lazy->Play(Tone(0.5), 1.0f, false), host::kNoVoice);
+    EXPECT_EQ(lazy->Play(Tone(0.5), 1.0f, false), host::kNoVoice);
+    EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);
+    lazy.reset();
+    holder.reset();
+
+    const std::string saved = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    EXPECT_EQ(MixerAudioBackend::OpenOnFirstPlay(), nullptr) << "a missing driver is told at once";
+    EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 2u);
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The game's screens drawn through SDL's renderer: the title screen, a card of each operator, the fade
-// at full cover and the summary panel. The pixels that tell a screen apart are checked (the card's
-// operator colour, the fade's colour over everything, ink where a label stands); each picture is also
-// written under the build folder at 480 x 854 and 240 x 426 for a person to look at.
+// at full cover, the summary panel and a flung card on its way off. The pixels that tell a screen
+// apart are checked (the card's operator colour, the fade's colour over everything, ink where a label
+// stands); each picture is also written under the build folder at 480 x 854 and 240 x 426 for a
+// person to look at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "host/Widgets.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
+#include "platform/sdl/SdlApp.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/SceneKit.hpp"
 
@@ -464,3 +466,30 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
 }
 
 }  // namespace
+
+// A right answer flings the card: it is drawn while any of it is on the canvas, and once it has left,
+// nothing of it reaches the draw list, so frame after frame is the same picture (no frame need be
+// presented) while the card still flies until it is removed.
+TEST_F(GameScreenshot, FlungCardIsDrawnWhileOnTheCanvasAndLeftOutOnceOff) {
+    StartGame(7, "Add");
+    FlashCardDeckBehavior* deck = Deck();
+    ASSERT_NE(deck, nullptr);
+    host::Ref<host::SceneObject> flung = deck->CurrentFlashCardGraphic()->Object();
+    Type(deck->CurrentFlashCard()->Answer());
+    driver.RunSeconds(0.15f);
+    ASSERT_TRUE(flung);
+    const RgbaImage flying = Shot("card_flung");
+    EXPECT_GT(Count(flying, {{240, 427}, {480, 854}}, kAddPixel), 2000) << "the flung card is seen on its way out";
+
+    driver.RunSeconds(1.2f);  // off the side; the next card comes 2 s after the answer
+    ASSERT_TRUE(flung);
+    const host::DrawList first = driver.Draw();
+    EXPECT_EQ(Count(canvas->Render(first), {{240, 427}, {480, 854}}, kAddPixel), 0);
+    const host::Vec3 before = flung->Position();
+    for (int i = 0; i < 20; ++i) {
+        driver.Frame();
+        ASSERT_TRUE(platform::SameDrawList(driver.Draw(), first)) << "frame " << i;
+    }
+    ASSERT_TRUE(flung) << "it lives on off the canvas";
+    EXPECT_NE(flung->Position(), before) << "and still moves";
+}

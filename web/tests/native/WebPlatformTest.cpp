@@ -436,6 +436,15 @@ TEST_F(WebSessionTest, FramesReportOnlyWhatChanged) {
     session.Invalidate();  // the canvas was resized: draw again although nothing changed
     EXPECT_TRUE(session.Frame(kDt).drawChanged);
     EXPECT_FALSE(session.Frame(kDt).drawChanged);
+
+    // A move by a fraction of a pixel is not painted; once the moves add up past a hair, it is.
+    int moves = 0;
+    do {
+        title->Object().SetPosition(title->Object().Position() + host::Vec3{0.01f, 0, 0});
+        ++moves;
+    } while (!session.Frame(kDt).drawChanged && moves < 10);
+    EXPECT_GE(moves, 3) << "the first hundredths of a unit are not painted";
+    EXPECT_LE(moves, 4) << "about 1/32 of a unit is";
 }
 
 // The page's lang attribute: given in the first frame, then again only when the game's language changes.
