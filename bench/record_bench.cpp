@@ -24,12 +24,16 @@
 #include <random>
 #include <vector>
 
+#include "RecordBenchKit.hpp"
 #include "learning/MemoryStore.hpp"
 #include "learning/SqliteStore.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench_record::CardMaker;
+using bench_record::Remove;
+using bench_record::Scratch;
 using learning::CardRecord;
 using learning::Fact;
 using learning::Submission;
@@ -45,41 +49,6 @@ double Percentile(std::vector<double> v, double p) {
     const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
     return v[std::min(i, v.size() - 1)];
 }
-
-// Beside the benchmark program (in the build folder), wherever it is run from.
-std::filesystem::path Scratch(const char* name) {
-    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "record-bench";
-    std::filesystem::create_directories(dir);
-    return dir / name;
-}
-
-void Remove(const std::filesystem::path& p) {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(p.string() + suffix);
-}
-
-// A child's card: mostly right at once, sometimes after a miss or two; times of a few seconds.
-class CardMaker {
-  public:
-    explicit CardMaker(unsigned seed) : rng_(seed) {}
-    CardRecord Next(learning::GameId game, learning::LocalMillis at) {
-        CardRecord c;
-        c.game = game;
-        c.fact = Fact{1 + static_cast<int>(rng_() % 12), static_cast<Op>(rng_() % 3),
-                      static_cast<int>(rng_() % 13)};
-        c.shownAt = at;
-        std::lognormal_distribution<double> seconds(0.8, 0.6);
-        const unsigned roll = rng_() % 10;
-        const int wrong = roll < 7 ? 0 : roll < 9 ? 1 : 2;
-        double t = 0;
-        for (int i = 0; i < wrong; ++i) c.submissions.push_back({-1, false, t += seconds(rng_)});
-        c.submissions.push_back({7, true, t += seconds(rng_)});
-        c.completedSeconds = t + 0.02;
-        return c;
-    }
-
-  private:
-    std::mt19937 rng_;
-};
 
 // The cheapest write the file can make, for the anchor: one row in its own transaction.
 class CommitFloor {
@@ -165,8 +134,7 @@ void RecordGame(benchmark::State& state) {
 }
 BENCHMARK(RecordGame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// The big record: profile 1 with 1,000,000 submissions, profile 2 with 100,000, in games of 20 cards,
-// one card a few seconds after another across a year.
+// The big record (RecordBenchKit.hpp), and the anchor's in-memory copy of the child's part.
 struct BigRecord {
     std::unique_ptr<learning::RecordStore> file;
     learning::MemoryStore memory;
@@ -178,39 +146,9 @@ struct BigRecord {
 BigRecord& Big() {
     static BigRecord* big = [] {
         auto* b = new BigRecord;
-        const auto path = Scratch("record-bench-1m.db");
-        bool fresh = !std::filesystem::exists(path);
-        auto opened = learning::OpenSqliteStore(path.string());
-        if (!opened.store) return b;
-        if (!fresh && opened.store->Profiles().size() != 2) {
-            opened.store.reset();
-            Remove(path);
-            opened = learning::OpenSqliteStore(path.string());
-            fresh = true;
-        }
-        learning::RecordStore& s = *opened.store;
-        const auto start = Clock::now();
-        if (fresh) {
-            const learning::ProfileId child = *s.AddProfile("Child"), sibling = *s.AddProfile("Sibling");
-            for (auto [profile, target, seed] :
-                 {std::tuple{child, 1'000'000, 1u}, std::tuple{sibling, 100'000, 2u}}) {
-                CardMaker maker(seed);
-                std::int64_t made = 0;
-                learning::LocalMillis at = 0;
-                while (made < target) {
-                    const auto game = *s.BeginGame(profile, learning::GameKind::Normal, at);
-                    for (int k = 0; k < 20 && made < target; ++k) {
-                        CardRecord c = maker.Next(game, at += 4000);
-                        made += static_cast<std::int64_t>(c.submissions.size());
-                        s.RecordCard(c);
-                    }
-                    s.EndGame(game, at);
-                    at += 3'600'000;
-                }
-            }
-            std::fprintf(stderr, "record_bench: made %s in %.0f s\n", path.c_str(),
-                         Ms(Clock::now() - start) / 1000);
-        }
+        b->file = bench_record::OpenBigRecord("record_bench");
+        if (!b->file) return b;
+        learning::RecordStore& s = *b->file;
         b->child = s.Profiles().front().id;
         // The anchor's in-memory copy of the child's record, card for card.
         const auto kid = b->memory.AddProfile("Child");
@@ -224,7 +162,6 @@ BigRecord& Big() {
                 b->memory.RecordCard(copy);
             }
         }
-        b->file = std::move(opened.store);
         return b;
     }();
     return *big;

@@ -7,4 +7,5 @@ void GameInfo::Reset() {
     randomGame = false;
     gameDuration = 0.0f;
     gameResults = nullptr;
+    practiceCards.clear();
 }

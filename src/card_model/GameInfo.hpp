@@ -23,10 +23,14 @@ class GameInfo {
     static inline std::shared_ptr<FlashCardSaveStats> gameResults;
     /// Quick play: the game is cut to 20 random cards.
     static inline bool randomGame = false;
+    /// A practice round: the cards to deal, the first one first, instead of a deck built from the
+    /// numbers and operators; empty for every other game. The deck controller deals fresh copies, so
+    /// these never carry a game's counters and a round played again starts clean.
+    static inline FlashCardList practiceCards;
 
     GameInfo() = default;
 
     /// Back to the initial settings: numbers and operators emptied in place, allowNegative and
-    /// randomGame false, gameDuration 0, gameResults nullptr.
+    /// randomGame false, gameDuration 0, gameResults nullptr, and no practice round.
     static void Reset();
 };

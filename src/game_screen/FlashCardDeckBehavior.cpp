@@ -56,16 +56,24 @@ void FlashCardDeckBehavior::Start() {
     startTime = host::Clock::Time();
     GameInfo::gameDuration = 0.0f;
 
-    if (!GameInfo::operators.empty() && !GameInfo::numbers.empty()) {
+    const bool practice = !GameInfo::practiceCards.empty();
+    if (practice) {
+        // A practice round is dealt in the order it was chosen (the neediest card first, so on top),
+        // each card a fresh one.
+        for (auto it = GameInfo::practiceCards.rbegin(); it != GameInfo::practiceCards.rend(); ++it)
+            if (*it)
+                deck.Add(FlashCard::GenerateFlashCardList((*it)->SecondNumber(), (*it)->SecondNumber(),
+                                                          (*it)->Operator(), (*it)->FirstNumber()));
+    } else if (!GameInfo::operators.empty() && !GameInfo::numbers.empty()) {
         for (FlashCard::OperatorType op : GameInfo::operators)
             deck.Add(GenerateFlashCardDeck(GameInfo::numbers, op));
     } else {
         deck.Add(GenerateFlashCardDeck({1}, FlashCard::OperatorType::add));
     }
     if (!GameInfo::allowNegative) deck.RemoveNegativeAnswerCards();
-    deck.Shuffle();
+    if (!practice) deck.Shuffle();
 
-    if (GameInfo::randomGame) {
+    if (GameInfo::randomGame && !practice) {
         // A deck smaller than the cut is kept whole rather than drawn past its end.
         FlashCardDeck cut;
         while (cut.Count() < kRandomGameCards && deck.Count() > 0) cut.Add(deck.DrawCard());
@@ -75,7 +83,9 @@ void FlashCardDeckBehavior::Start() {
 
     host::Log::Info("Shuffeled Deck: " + deck.ToJsonString(true));
     if (FillMeterBehavior* meter = fillMeter.Get()) meter->SetMaxValue(deck.Count());
-    const auto kind = GameInfo::randomGame ? GameEvents::GameKind::QuickPlay : GameEvents::GameKind::Normal;
+    const auto kind = practice               ? GameEvents::GameKind::Practice
+                      : GameInfo::randomGame ? GameEvents::GameKind::QuickPlay
+                                             : GameEvents::GameKind::Normal;
     Messenger<int32_t>::Broadcast(GameEvents::GameStarted, static_cast<int32_t>(kind),
                                   MessengerMode::DONT_REQUIRE_LISTENER);
     StartTask(DrawCards());

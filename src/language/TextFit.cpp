@@ -93,4 +93,34 @@ std::string InTwoLinesCut(std::string_view text, float width, float fontSize, bo
            Ellipsized(std::string_view(two).substr(cut + 1), width, fontSize, bold);
 }
 
+std::string InLines(std::string_view text, float width, float fontSize, bool bold, int maxLines) {
+    // Two lines that hold it read best balanced.
+    const std::string two = InTwoLines(text, width, fontSize, bold);
+    const std::size_t cut = two.find('\n');
+    if (EstimatedWidth(std::string_view(two).substr(0, cut), fontSize, bold) <= width &&
+        (cut == std::string::npos ||
+         EstimatedWidth(std::string_view(two).substr(cut + 1), fontSize, bold) <= width))
+        return two;
+    std::string out, line;
+    int lines = 1;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t space = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, space - at);
+        at = space + 1;
+        std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (line.empty() || EstimatedWidth(joined, fontSize, bold) <= width) {
+            line = std::move(joined);
+            continue;
+        }
+        if (lines == maxLines) {
+            line = std::move(joined);  // the rest goes on the last line, cut below
+            continue;
+        }
+        out += Ellipsized(line, width, fontSize, bold) + "\n";
+        ++lines;
+        line = std::string(word);
+    }
+    return out + Ellipsized(line, width, fontSize, bold);
+}
+
 }  // namespace language

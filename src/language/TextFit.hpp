@@ -24,4 +24,8 @@ std::string InTwoLines(std::string_view text, float width, float fontSize, bool 
 /// sentence).
 std::string InTwoLinesCut(std::string_view text, float width, float fontSize, bool bold);
 
+/// `text` broken at spaces into lines of at most `width`, as many words on a line as fit; past
+/// `maxLines` lines, and for a word longer than a line, cut with "…".
+std::string InLines(std::string_view text, float width, float fontSize, bool bold, int maxLines);
+
 }  // namespace language

@@ -1,6 +1,7 @@
 #include "learning/LearningRecord.hpp"
 
 #include <exception>
+#include <map>
 
 #include "card_model/GameInfo.hpp"
 #include "event_bus/GameEvents.hpp"
@@ -8,6 +9,7 @@
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
 #include "learning/MemoryStore.hpp"
+#include "learning/ProgressReport.hpp"
 
 namespace learning {
 
@@ -174,8 +176,11 @@ void LearningRecord::OnGameStarted(std::int32_t kind) {
     try {
         card_.reset();
         game_.reset();
+        gameFacts_.clear();
+        newlyFluent_.reset();
         if (current_.id == 0) return;
         const GameKind k = IsGameKind(kind) ? static_cast<GameKind>(kind) : GameKind::Normal;
+        kind_ = k;
         if (k == GameKind::Normal && !GameInfo::numbers.empty() && !GameInfo::operators.empty()) {
             ProfileSettings s = settings_;
             s.last = LastChoice{GameInfo::numbers, GameInfo::operators, GameInfo::allowNegative};
@@ -212,7 +217,9 @@ void LearningRecord::OnCardCompleted() {
         card.completedSeconds = host::Clock::Time() - cardShownTime_;
         // A card completed with no submission (its answer is the no-answer mark) has nothing to keep.
         if (card.submissions.empty()) return;
-        Written(store_->RecordCard(card).has_value(), "keep a card");
+        const bool kept = store_->RecordCard(card).has_value();
+        Written(kept, "keep a card");
+        if (kept) gameFacts_.push_back(card.fact);
     } catch (const std::exception& e) {
         Warn(std::string("The learning record failed: ") + e.what());
     }
@@ -222,11 +229,31 @@ void LearningRecord::OnGameEnded() {
     if (!game_) return;
     try {
         Written(store_->EndGame(*game_, LocalNow()), "finish a game");
+        newlyFluent_ = CountNewlyFluent(*game_);
+        // Playing a practice round again practises what is needed after it; when nothing is, the
+        // same cards come again.
+        if (kind_ == GameKind::Practice) ApplyPracticeRound(Practice(), PracticeScopeNow());
     } catch (const std::exception& e) {
         Warn(std::string("The learning record failed: ") + e.what());
     }
     game_.reset();
     card_.reset();
+    gameFacts_.clear();
+}
+
+std::optional<int> LearningRecord::CountNewlyFluent(GameId game) {
+    std::map<Fact, int> facts;  // each fact with its cards in this game
+    for (const Fact& f : gameFacts_) ++facts[f];
+    std::vector<std::pair<Fact, std::vector<Meeting>>> histories;
+    for (const auto& [fact, cards] : facts)
+        histories.emplace_back(fact,
+                               store_->LastMeetings(current_.id, fact, cards + kFactRules.meetingsJudged));
+    return learning::NewlyFluent(histories, game);
+}
+
+PracticeChoice LearningRecord::Practice() {
+    if (current_.id == 0) return {};
+    return ChoosePractice(*store_, current_.id, PracticeScopeNow(), LocalDay(LocalNow()));
 }
 
 }  // namespace learning

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/Engine.hpp"
+#include "learning/PracticeDeck.hpp"
 #include "learning/ProfileName.hpp"
 #include "learning/RecordStore.hpp"
 
@@ -73,6 +74,16 @@ class LearningRecord : public host::EngineService {
     /// profile has no last game.
     bool ApplyLastChoice();
 
+    // Progress.
+    /// The practice round the current profile needs today, within its last choice of numbers and
+    /// operators (see PracticeDeck.hpp).
+    PracticeChoice Practice();
+    /// The scope of that round.
+    PracticeScope PracticeScopeNow() const { return ScopeOf(settings_.last); }
+    /// How many facts became fluent in the last game played to its end; none while a game runs and
+    /// before the first one (or when the record could not tell).
+    std::optional<int> NewlyFluent() const { return newlyFluent_; }
+
     /// The game being recorded; none between games.
     std::optional<GameId> CurrentGame() const { return game_; }
     /// False once a write has failed (and until one succeeds again).
@@ -88,13 +99,18 @@ class LearningRecord : public host::EngineService {
     void Warn(const std::string& text);
     void Written(bool ok, const char* what);
     void SelectFallback();
+    /// Facts of the game that just ended that it made fluent.
+    std::optional<int> CountNewlyFluent(GameId game);
 
     std::unique_ptr<RecordStore> store_;
     Profile current_;
     ProfileSettings settings_;
     std::optional<GameId> game_;
-    std::optional<CardRecord> card_;  // the card in progress
-    double cardShownTime_ = 0.0;      // host game time of its CardShown
+    std::optional<CardRecord> card_;    // the card in progress
+    GameKind kind_ = GameKind::Normal;  // of the game being recorded
+    std::vector<Fact> gameFacts_;       // its completed, recorded cards
+    std::optional<int> newlyFluent_;
+    double cardShownTime_ = 0.0;  // host game time of its CardShown
     bool warned_ = false;
     bool recording_ = true;
 };

@@ -135,6 +135,25 @@ std::vector<std::pair<Fact, std::vector<Meeting>>> MemoryStore::RecentMeetings(P
     return {facts.begin(), facts.end()};
 }
 
+std::vector<DayFigures> MemoryStore::DailyFigures(ProfileId profile, std::int64_t fromDay,
+                                                  std::int64_t toDay) {
+    std::map<std::int64_t, DayFigures> days;
+    for (const StoredCard& c : cards_) {
+        const std::int64_t day = LocalDay(c.card.shownAt);
+        if (day < fromDay || day > toDay) continue;
+        auto g = games_.find(c.card.game);
+        if (g == games_.end() || g->second.profile != profile) continue;
+        DayFigures& d = days[day];
+        d.day = day;
+        ++d.cards;
+        if (MeetingOf(c.card).rightFirstTime) ++d.rightFirstTime;
+    }
+    std::vector<DayFigures> out;
+    out.reserve(days.size());
+    for (const auto& [day, figures] : days) out.push_back(figures);
+    return out;
+}
+
 void MemoryStore::ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) {
     for (const StoredCard& c : cards_) {
         auto g = games_.find(c.card.game);

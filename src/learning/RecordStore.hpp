@@ -70,6 +70,10 @@ class RecordStore {
     /// first): what a view of every fact at once needs, in one call.
     virtual std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile,
                                                                               int perFact) = 0;
+    /// The profile's completed cards per local day, for the days fromDay..toDay (both included) that
+    /// have any, oldest first.
+    virtual std::vector<DayFigures> DailyFigures(ProfileId profile, std::int64_t fromDay,
+                                                 std::int64_t toDay) = 0;
     /// Calls `row` for every submission of the profile, in the order they were recorded.
     virtual void ForEachSubmission(ProfileId profile,
                                    const std::function<void(const SubmissionRow&)>& row) = 0;

@@ -103,6 +103,14 @@ const char* OperatorText(FlashCard::OperatorType op) {
     return "?";
 }
 
+std::int32_t AnswerOf(const Fact& fact) {
+    FlashCard card;
+    card.SetFirstNumber(fact.first);
+    card.SetOperator(fact.op);
+    card.SetSecondNumber(fact.second);
+    return card.Answer();
+}
+
 bool IsOperator(std::int32_t value) {
     return value >= 0 && value <= 2;
 }

@@ -53,6 +53,8 @@ struct Fact {
         return second <=> o.second;
     }
 };
+/// The fact's answer, as its card computes it.
+std::int32_t AnswerOf(const Fact& fact);
 /// "+", "-" or "x" (the card's own texts); "?" for a value outside the three.
 const char* OperatorText(FlashCard::OperatorType op);
 /// True for add, subtract and multiply.
@@ -144,6 +146,15 @@ struct FactSummary {
         return cards > 0 ? static_cast<double>(rightFirstTime) / cards : 0.0;
     }
     bool operator==(const FactSummary&) const = default;
+};
+
+/// The completed cards of one local day (LocalDay of their appearance).
+struct DayFigures {
+    std::int64_t day = 0;
+    std::int64_t cards = 0;
+    /// Of those, the cards whose first submission was right.
+    std::int64_t rightFirstTime = 0;
+    bool operator==(const DayFigures&) const = default;
 };
 
 /// One submission with what an export row needs, in recording order.

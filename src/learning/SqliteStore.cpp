@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -76,8 +77,13 @@ INSERT INTO fact_times
   SELECT profile_id, operator, first_number, second_number, min(answer_ms / 100, 600), count(*) FROM cards
   GROUP BY profile_id, operator, first_number, second_number, min(answer_ms / 100, 600);
 )sql"},
+    // The cards of a span of days (the progress chart) found by their date instead of a pass over
+    // every card of the profile.
+    {3, R"sql(
+CREATE INDEX cards_by_day ON cards(profile_id, shown_at, right_first);
+)sql"},
 };
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // Answer times are bucketed by tenth of a second up to a minute; slower answers share the last bucket.
 constexpr std::int64_t kBucketMillis = 100;
 constexpr std::int64_t kLastBucket = 600;
@@ -547,6 +553,26 @@ class SqliteStore final : public RecordStore {
         }
         out.reserve(facts.size());
         for (const Fact& f : facts) out.emplace_back(f, LastMeetings(profile, f, perFact));
+        return out;
+    }
+
+    std::vector<DayFigures> DailyFigures(ProfileId profile, std::int64_t fromDay,
+                                         std::int64_t toDay) override {
+        std::vector<DayFigures> out;
+        if (toDay < fromDay) return out;
+        constexpr std::int64_t kDayMillis = 86'400'000;
+        // Days far outside any clock's reach would overflow the milliseconds; such a span holds no card.
+        constexpr std::int64_t kFarDay = std::int64_t{1} << 32;
+        const std::int64_t first = std::clamp(fromDay, -kFarDay, kFarDay);
+        const std::int64_t from = first * kDayMillis;
+        const std::int64_t to = (std::clamp(toDay, -kFarDay, kFarDay) + 1) * kDayMillis;
+        // Counted from the first day's midnight, so the division never meets a negative number.
+        Use q(
+            S("SELECT (shown_at - ?1) / 86400000, count(*), sum(right_first) FROM cards "
+              "WHERE profile_id = ?2 AND shown_at >= ?1 AND shown_at < ?3 GROUP BY 1 ORDER BY 1"));
+        q.Bind(from).Bind(profile).Bind(to);
+        while (q.Row()) out.push_back(DayFigures{first + q.Int(0), q.Int(1), q.Int(2)});
+        if (!Check(q)) return {};
         return out;
     }
 

@@ -1,9 +1,10 @@
 #include "scenes/Announcements.hpp"
 
-#include "game_screen/FlashCardDeckBehavior.hpp"
-#include "menus/GameOverBehavior.hpp"
 #include "card_model/GameInfo.hpp"
+#include "game_screen/FlashCardDeckBehavior.hpp"
 #include "language/Sentences.hpp"
+#include "menus/GameOverBehavior.hpp"
+#include "progress/ProgressBehavior.hpp"
 
 namespace scenes {
 
@@ -19,6 +20,21 @@ std::string Summary(const FlashCardSaveStats& results) {
 }  // namespace
 
 std::string GameAnnouncement(host::Engine& engine) {
+    // The title screen's word on a practice round that cannot start.
+    if (host::SceneObject* message = engine.Find("Practice Message/Text"))
+        if (const auto* l = message->GetComponent<host::Label>()) return l->text;
+    // The Progress screen: the tapped fact's state and last answers.
+    if (host::SceneObject* progress = engine.Find("Progress"))
+        if (const auto* view = progress->GetComponent<progress::ProgressBehavior>();
+            view && view->ShownFact()) {
+            std::string said;
+            for (const char* path :
+                 {"Details/Heading", "Details/Answers 1", "Details/Answers 2", "Details/Answers 3"})
+                if (host::SceneObject* o = progress->Find(path))
+                    if (const auto* l = o->GetComponent<host::Label>(); l && !l->text.empty())
+                        said += (said.empty() ? "" : ". ") + l->text;
+            return said;
+        }
     if (host::SceneObject* panel = engine.Find("Game Over"); panel && panel->GetComponent<GameOverBehavior>())
         return GameInfo::gameResults ? Summary(*GameInfo::gameResults) : "";
 

@@ -11,7 +11,8 @@
 namespace scenes {
 
 /// The live region's text now, or "" when there is nothing to say (a card flying away, the title
-/// screen).
+/// screen): besides the game's, the title screen's word on a practice round that cannot start and,
+/// on the Progress screen, the tapped fact's state and last answers.
 std::string GameAnnouncement(host::Engine& engine);
 /// The widget keyboard focus belongs on: the pad's value while a game shows a card, nullptr
 /// elsewhere.

@@ -24,6 +24,13 @@ inline constexpr const char* kNoVoice = "title.no_voice";
 /// A screen reader's names of the language button ("{language}") and the player chip ("{name}").
 inline constexpr const char* kLanguageButton = "title.language_button";
 inline constexpr const char* kPlayerButton = "title.player_button";
+/// The way into the learning record: a round of the cards still to learn, and the Progress screen
+/// (whose own words are in progress/ProgressCaptions.hpp).
+inline constexpr const char* kPractise = "title.practise";
+inline constexpr const char* kProgress = "title.progress";
+/// Said instead of starting a practice round that would have no cards.
+inline constexpr const char* kNothingPlayed = "title.nothing_played";
+inline constexpr const char* kNothingToPractise = "title.nothing_to_practise";
 /// The sound switch, on the title and game screens.
 inline constexpr const char* kSoundOn = "sound.on";
 inline constexpr const char* kSoundOff = "sound.off";
@@ -81,6 +88,9 @@ inline constexpr const char* kHardCards = "summary.tricky_cards";
 inline constexpr const char* kNoHardCards = "summary.no_tricky_cards";
 /// "{count}": the cards not listed.
 inline constexpr const char* kMoreCards = "summary.more_cards";
+/// Facts that the game just played made fluent (the Progress screen's word for quick and right),
+/// "{count}".
+inline constexpr const char* kNewlyFluent = "summary.newly_fluent";
 inline constexpr const char* kPlayAgain = "summary.play_again";
 inline constexpr const char* kMainMenu = "summary.main_menu";
 

@@ -1,10 +1,11 @@
 // The summary panel: a dimmed game behind a white card with how the game went, the three figures,
-// the cards that needed more than one try, and two big buttons. The dim layer covers the whole
-// canvas and catches the pointer, so the pad below cannot be pressed any more.
+// the cards that needed more than one try, the facts it made fluent, and two big buttons. The dim layer
+// covers the whole canvas and catches the pointer, so the pad below cannot be pressed any more.
 #include <vector>
 
 #include "language/Texts.hpp"
 #include "menus/GameOverBehavior.hpp"
+#include "progress/PracticeLauncher.hpp"
 #include "scenes/Captions.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/MainLayout.hpp"
@@ -55,6 +56,12 @@ host::Template GameOverPanelTemplate() {
         for (float y : kPanelHardRowY)
             hardCards.emplace_back(
                 ShrinkingToFit(AddLabel(root, "Hard Cards", {240, y}, kPanelHardSize, "", {24, palette::kInk, true})));
+
+        host::Label& fluent = AddLabel(root, "Newly Fluent", {240, kPanelFluentY}, kPanelFluentSize, "",
+                                       {24, palette::kFluent, true});
+        auto& fluentLine = root.AddComponent<progress::NewlyFluentLine>();
+        fluentLine.text = language::Text(captions::kNewlyFluent);
+        fluentLine.SetLabel(fluent);
 
         auto& summary = root.AddComponent<GameOverBehavior>();
         // The panel lives in one language: the language button is on the title screen.

@@ -77,6 +77,9 @@ inline constexpr host::Vec2 kPanelValueSize{140, 50};
 inline constexpr float kPanelHardCaptionY = 526;
 inline constexpr float kPanelHardRowY[3] = {486, 450, 414};
 inline constexpr host::Vec2 kPanelHardSize{420, 34};
+// The facts the game made fluent, under the tricky cards.
+inline constexpr float kPanelFluentY = 382;
+inline constexpr host::Vec2 kPanelFluentSize{420, 30};
 inline constexpr host::Vec2 kPlayAgainCenter{240, 320};
 inline constexpr host::Vec2 kMainMenuCenter{240, 240};
 inline constexpr host::Vec2 kPanelButtonSize{336, 64};

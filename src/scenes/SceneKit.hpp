@@ -26,6 +26,9 @@ inline constexpr host::Color kChosen{0.15f, 0.40f, 0.85f, 1.0f};
 inline constexpr host::Color kGo{0.08f, 0.50f, 0.26f, 1.0f};
 inline constexpr host::Color kQuick{0.76f, 0.33f, 0.0f, 1.0f};
 inline constexpr host::Color kCalm{0.26f, 0.36f, 0.72f, 1.0f};
+inline constexpr host::Color kPractise{0.42f, 0.22f, 0.66f, 1.0f};
+// Text of good news on white: the Progress screen's fluent green, darkened to read at 4.5 : 1.
+inline constexpr host::Color kFluent{0.0f, 0.45f, 0.33f, 1.0f};
 inline constexpr host::Color kTrack{0.82f, 0.87f, 0.94f, 1.0f};
 inline constexpr host::Color kProgress{1.00f, 0.72f, 0.20f, 1.0f};
 inline constexpr host::Color kFade{0.10f, 0.13f, 0.24f, 1.0f};

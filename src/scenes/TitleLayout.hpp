@@ -15,7 +15,7 @@ inline constexpr float kTitleFont = 34;
 inline constexpr host::Vec2 kSoundCenter{390, 808};
 inline constexpr host::Vec2 kSoundSize{148, 46};
 inline constexpr float kSoundFont = 22;
-// Who is playing; beside it, room for the player's progress.
+// Who is playing, and beside it their Progress.
 inline constexpr host::Vec2 kChipCenter{144, 750};
 inline constexpr host::Vec2 kChipSize{256, 46};
 inline constexpr float kChipFont = 22;
@@ -52,12 +52,16 @@ inline constexpr host::Vec2 kHintCenter{240, 276};
 inline constexpr float kHintFont = 20;
 inline constexpr host::Vec2 kPlayCenter{240, 222};
 inline constexpr host::Vec2 kPlaySize{448, 64};
-// Quick Play on the left; the practice round's place on the right.
+// Quick Play on the left, the practice round on the right.
 inline constexpr host::Vec2 kQuickPlayCenter{126, 154};
 inline constexpr host::Vec2 kQuickPlaySize{220, 56};
 inline constexpr float kQuickPlayFont = 24;
 inline constexpr host::Vec2 kPractiseSlotCenter{354, 154};
 inline constexpr host::Vec2 kPractiseSlotSize{220, 56};
+// Why a practice round cannot start: over the count for a few seconds.
+inline constexpr host::Vec2 kMessageCenter{240, 316};
+inline constexpr host::Vec2 kMessageSize{448, 100};
+inline constexpr float kMessageFont = 20;
 // At the foot: how the game speaks.
 inline constexpr host::Vec2 kLanguageCenter{126, 58};
 inline constexpr host::Vec2 kReadAloudCenter{354, 58};

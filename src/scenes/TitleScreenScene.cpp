@@ -1,7 +1,8 @@
-// "Title Screen", top to bottom: the title and the sound switch; the player chip (who is playing);
-// the numbers, with "Same as last time" beside their caption; the operators and the negative-answers
-// switch; the card count, a hint while Play cannot be pressed, Play and Quick Play; and at the foot
-// the language button and the read-aloud switch. The chip opens the players' panel over the screen.
+// "Title Screen", top to bottom: the title and the sound switch; the player chip (who is playing)
+// and their Progress; the numbers, with "Same as last time" beside their caption; the operators and
+// the negative-answers switch; the card count, a hint while Play cannot be pressed, Play, Quick Play
+// and Practise; and at the foot the language button and the read-aloud switch. The chip opens the
+// players' panel over the screen.
 // With them the game's audio manager and the fading loader that every later scene relies on.
 //
 // The common path (numbers, operator, Play) stays on this one screen; a child who plays alone never
@@ -15,12 +16,15 @@
 #include "card_model/GameInfo.hpp"
 #include "host/Engine.hpp"
 #include "host/FileOffer.hpp"
+#include "language/TextFit.hpp"
 #include "language/Texts.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
 #include "menus/TitleOptionsBehavior.hpp"
 #include "menus/TitleScreenBehavior.hpp"
+#include "progress/PracticeLauncher.hpp"
 #include "scenes/Captions.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/ProgressScene.hpp"
 #include "scenes/SceneKit.hpp"
 #include "scenes/TitleLayout.hpp"
 
@@ -150,7 +154,8 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     parts.cardHolder = holder;
     parts.card = holder.Find("Players Card")->GetComponent<host::Image>();
     parts.rowPitch = kRowY[0] - kRowY[1];
-    parts.pagingRow = kRowY[PlayerPanelBehavior::kRows - 1] - kPreviousCenter.y - 12;  // a gap kept below the rows
+    parts.pagingRow =
+        kRowY[PlayerPanelBehavior::kRows - 1] - kPreviousCenter.y - 12;  // a gap kept below the rows
     Localized(
         AddLabel(list, "Players Title", {240, kPanelTitleY}, kPanelTitleSize, "", {30, palette::kInk, true}),
         captions::kPlayersTitle);
@@ -398,6 +403,38 @@ void BuildTitleScreen(host::Scene& scene) {
     options.SetVoiceNote(Caption(menu, "Voice Note", kVoiceNoteCenter, kVoiceNoteSize, nullptr,
                                  {kFooterFont, palette::kSoftInk, false}, Edge::Bottom));
 
+    // The learning record's two ways in: a round of the cards still to learn beside Quick Play, and
+    // the player's progress beside the player chip.
+    auto& launcher = menu.AddComponent<progress::PracticeLauncher>();
+    launcher.gameScene = kMainScene;
+    launcher.progressScene = kProgressScene;
+    host::Ref<progress::PracticeLauncher> practice = launcher;
+    CaptionedButton(menu, "Practise", kPractiseSlotCenter, kPractiseSlotSize, captions::kPractise,
+                    palette::kPractise, {kQuickPlayFont, palette::kWhite, true}, Edge::Bottom)
+        .onClick = [practice] {
+        if (practice) practice->OnPractise();
+    };
+    CaptionedButton(menu, "Progress", kProgressSlotCenter, kProgressSlotSize, captions::kProgress,
+                    palette::kWhite, {kChipFont, palette::kInk, true}, Edge::Top)
+        .onClick = Call(practice, &progress::PracticeLauncher::OnProgress);
+    // Why a practice round cannot start, for a few seconds over the count.
+    host::Image& message =
+        AddImage(menu, "Practice Message", kMessageCenter, kMessageSize, palette::kInk, 18);
+    message.sortOrder = 10;  // over the count while it shows
+    host::Label& messageText = AddLabel(message.Object(), "Text", {0, 0}, kMessageSize - host::Vec2{32, 12},
+                                        "", {kMessageFont, palette::kWhite, true});
+    messageText.sortOrder = 11;
+    launcher.SetMessage(message.Object(), messageText);
+    message.Object().SetActive(false);
+    Anchor(message.Object(), Edge::Bottom);
+    FollowLanguage(menu, [practice, room = messageText.size.x] {
+        if (!practice) return;
+        practice->nothingPlayedText =
+            language::InLines(language::Text(captions::kNothingPlayed), room, kMessageFont, true, 3);
+        practice->nothingToPractiseText =
+            language::InLines(language::Text(captions::kNothingToPractise), room, kMessageFont, true, 3);
+    });
+
     // The players' panel, over everything but the fade.
     auto& players = menu.AddComponent<PlayerPanelBehavior>();
     host::Ref<PlayerPanelBehavior> p = players;
@@ -423,4 +460,5 @@ void BuildTitleScreen(host::Scene& scene) {
 void RegisterGameScenes() {
     host::Engine::RegisterScene(scenes::kTitleScreenScene, &scenes::BuildTitleScreen);
     host::Engine::RegisterScene(scenes::kMainScene, &scenes::BuildMain);
+    host::Engine::RegisterScene(scenes::kProgressScene, &scenes::BuildProgress);
 }

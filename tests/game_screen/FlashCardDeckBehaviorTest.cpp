@@ -292,6 +292,54 @@ TEST_F(DeckGame, CardWhoseAnswerIsTheNoAnswerMarkIsDoneWithoutASubmission) {
     EXPECT_NE(engine->Find("Game Over"), nullptr);
 }
 
+// A practice round deals GameInfo's practice cards in their order, fresh copies each game, announces
+// itself as a practice game, and leaves the numbers and operators out of it.
+TEST_F(DeckGame, APracticeRoundDealsItsCardsInOrderAsFreshCards) {
+    const auto card = [](int a, Op op, int b) {
+        auto c = std::make_shared<FlashCard>();
+        c->SetFirstNumber(a);
+        c->SetOperator(op);
+        c->SetSecondNumber(b);
+        return c;
+    };
+    GameInfo::practiceCards = {card(7, Op::multiply, 8), card(3, Op::subtract, 5), card(6, Op::add, 6),
+                               card(9, Op::multiply, 9)};
+    GameInfo::practiceCards[0]->GuessAnswer(1);  // counters on the template never reach the game
+    struct Kinds {
+        std::vector<int32_t> seen;
+        void OnGameStarted(int32_t kind) { seen.push_back(kind); }
+    } kinds;
+    Messenger<int32_t>::AddListener("GameStarted",
+                                    Messenger<int32_t>::Handler(&kinds, &Kinds::OnGameStarted));
+    Start({2}, {Op::add}, /*allowNegative=*/false);
+    Messenger<int32_t>::RemoveListener("GameStarted",
+                                       Messenger<int32_t>::Handler(&kinds, &Kinds::OnGameStarted));
+    EXPECT_EQ(kinds.seen, std::vector<int32_t>{2}) << "GameKind::Practice";
+    EXPECT_EQ(meter->MaxValue(), 3) << "3 - 5 has a negative answer";
+    EXPECT_EQ(LoggedDeckSize(), 3u);
+    deck->nextCardDelay = 0.1f;
+    std::vector<std::string> dealt;
+    for (int i = 0; i < 3; ++i) {
+        const auto& c = deck->CurrentFlashCard();
+        dealt.push_back(std::to_string(c->FirstNumber()) + c->OperatorString() +
+                        std::to_string(c->SecondNumber()));
+        EXPECT_EQ(c->TimesAnsweredIncorrect(), 0);
+        for (const auto& t : GameInfo::practiceCards) EXPECT_NE(c, t) << "a copy, not the template";
+        AnswerRight();
+    }
+    EXPECT_EQ(dealt, (std::vector<std::string>{"7x8", "6+6", "9x9"}));
+    EXPECT_NE(engine->Find("Game Over"), nullptr);
+    EXPECT_EQ(GameInfo::practiceCards.size(), 4u) << "kept for the next round";
+
+    // With negative answers allowed the round keeps 3 - 5; quick play never cuts a practice round.
+    engine.reset();
+    engine.emplace();
+    log.Clear();
+    Start({}, {}, /*allowNegative=*/true, /*randomGame=*/true);
+    EXPECT_EQ(meter->MaxValue(), 4);
+    EXPECT_EQ(deck->CurrentFlashCard()->FirstNumber(), 7);
+}
+
 TEST_F(DeckGame, ADroppedViewKeepsTheAnswerThatWasTyped) {
     Start({3}, {Op::multiply});
     Messenger<int32_t>::Broadcast("UpdateValue", Answer() + 1);

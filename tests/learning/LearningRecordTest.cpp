@@ -185,6 +185,86 @@ TEST_F(RecordedGame, QuickPlayIsRecordedAsSuchAndLeavesTheLastChoiceAlone) {
     EXPECT_EQ(record.Settings().last, s.last);
 }
 
+// The Practise button deals the missed fact first, the round is kept as practice, and playing it
+// again deals what is needed after it; the summary counts the facts each game made fluent.
+TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNeeded) {
+    LearningRecord& record = Start(std::make_unique<MemoryStore>());
+    Setup({3}, {"Subtract"});  // 3 - 0 ... 3 - 3
+    const learning::Fact missed = AnswerCard(2).fact;
+    for (int i = 0; i < 3; ++i) AnswerCard();
+    ASSERT_TRUE(driver.Engine().Find("Game Over"));
+    EXPECT_EQ(record.NewlyFluent(), std::optional<int>{0});
+    Click("Main Menu");
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return driver.Engine().Find("Title Screen/Practise") != nullptr; }, 600));
+    driver.RunSeconds(1.0f);
+    Click("Practise");
+    ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+    driver.RunSeconds(1.0f);
+    const auto card = Deck()->CurrentFlashCard();
+    EXPECT_EQ((learning::Fact{card->FirstNumber(), card->Operator(), card->SecondNumber()}), missed);
+    for (int i = 0; i < 4; ++i) AnswerCard();
+    ASSERT_TRUE(driver.Engine().Find("Game Over"));
+
+    const auto games = record.Store().Games(record.Current().id);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[1].kind, GameKind::Practice);
+    EXPECT_EQ(record.Store().Cards(games[1].id).size(), 4u);
+    EXPECT_EQ(record.Settings().last, (learning::LastChoice{{3}, {Op::subtract}, false}))
+        << "a practice round is not the last choice";
+    // Ready for Play Again: the facts as they stand now, the missed one (its miss two meetings back)
+    // still first.
+    ASSERT_EQ(GameInfo::practiceCards.size(), 4u);
+    EXPECT_EQ(GameInfo::practiceCards[0]->SecondNumber(), missed.second);
+
+    Click("Play Again");
+    ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+    driver.RunSeconds(1.0f);
+    for (int i = 0; i < 4; ++i) AnswerCard();
+    EXPECT_EQ(record.Store().Games(record.Current().id).back().kind, GameKind::Practice);
+    EXPECT_EQ(record.NewlyFluent(), std::optional<int>{3}) << "three quick meetings; the missed one not yet";
+    EXPECT_EQ(driver.Engine().Find("Game Over/Newly Fluent")->GetComponent<host::Label>()->text,
+              "Newly fluent facts: 3");
+}
+
+// Fluent facts wait for their review day on the host's local date: nothing to practise on the day
+// they became fluent, due the next day.
+TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
+    LearningRecord& record = Start(std::make_unique<MemoryStore>());
+    Click("Practise");
+    driver.Frames(2);
+    EXPECT_EQ(driver.Engine().Find("Practice Message/Text")->GetComponent<host::Label>()->text,
+              "Play a game first: then Practise\ndeals the cards you need.");
+    Setup({1}, {"Subtract"});  // 1 - 0 and 1 - 1
+    for (int game = 0; game < 3; ++game) {
+        if (game > 0) {
+            Click("Play Again");
+            ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+            driver.RunSeconds(1.0f);  // the fade-in
+        }
+        AnswerCard();
+        AnswerCard();
+    }
+    Click("Main Menu");
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return driver.Engine().Find("Title Screen/Practise") != nullptr; }, 600));
+    driver.RunSeconds(1.0f);
+    Click("Practise");
+    driver.Frames(2);
+    EXPECT_EQ(driver.Engine().Find("Practice Message/Text")->GetComponent<host::Label>()->text,
+              "Nothing to practise today:\nevery card you played is fluent!");
+    EXPECT_FALSE(Deck());
+
+    // The next day, at the same hour.
+    const host::LocalDateTime now = host::Clock::Now();
+    host::Clock::SetDateTimeSource(
+        [now] { return learning::FromLocalMillis(learning::ToLocalMillis(now) + 86'400'000); });
+    Click("Practise");
+    ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+    EXPECT_EQ(Deck()->deck.Count() + 1, 2) << "both facts due for review";
+    EXPECT_EQ(record.Practice().cards.front().group, learning::PracticeGroup::Due);
+}
+
 TEST_F(RecordedGame, QuittingMidGameKeepsTheCompletedCardsAndNotTheOneInProgress) {
     LearningRecord& record = Start(std::make_unique<MemoryStore>());
     Setup({4}, {"Add"});

@@ -78,6 +78,9 @@ std::string Str(const ProfileSettings& s) {
     }
     return out + "}";
 }
+std::string Str(const DayFigures& d) {
+    return "{day " + Str(d.day) + " cards " + Str(d.cards) + " right-first " + Str(d.rightFirstTime) + "}";
+}
 template <class T>
 std::string Str(const std::vector<T>& v) {
     std::string out = "[";
@@ -334,12 +337,41 @@ void MeetingsCase(RecordStore& s, Checker& c) {
     }
 }
 
+// Cards counted by the local day they appeared on, midnight on the line, another profile apart.
+void DailyFiguresCase(RecordStore& s, Checker& c) {
+    const ProfileId p = Add(s, c, "P"), other = Add(s, c, "Other");
+    const std::int64_t day = kMorning / kDay;
+    const LocalMillis midnight = (day + 1) * kDay;
+    const GameId g = Begin(s, c, p, GameKind::Normal, kMorning);
+    const GameId og = Begin(s, c, other, GameKind::Normal, kMorning);
+    const Fact f{3, Op::add, 4};
+    Record(s, c, Answered(g, f, kMorning, 0, 1.0));
+    Record(s, c, Answered(g, f, kMorning + 60'000, 2, 5.0));
+    Record(s, c, Answered(g, f, midnight - 1, 0, 1.0));  // 23:59:59.999, still that day
+    Record(s, c, Answered(g, f, midnight, 1, 2.0));      // the next day
+    Record(s, c, Answered(g, f, midnight + 2 * kDay, 0, 1.0));
+    Record(s, c, Answered(g, f, 5 * kDay - kDay / 2, 0, 1.0));      // before 1970-01-01 counts too: day 4
+    Record(s, c, Answered(g, {2, Op::add, 2}, -kDay / 2, 0, 1.0));  // 1969-12-31 12:00: day -1
+    Record(s, c, Answered(og, f, kMorning, 0, 1.0));
+
+    CHECK_EQ(c, s.DailyFigures(p, day, day + 3),
+             (std::vector<DayFigures>{{day, 3, 2}, {day + 1, 1, 0}, {day + 3, 1, 1}}));
+    CHECK_EQ(c, s.DailyFigures(p, day + 1, day + 1), (std::vector<DayFigures>{{day + 1, 1, 0}}));
+    CHECK_EQ(c, s.DailyFigures(p, day + 2, day + 2).size(), std::size_t{0});
+    CHECK_EQ(c, s.DailyFigures(p, day + 1, day).size(), std::size_t{0});
+    CHECK_EQ(c, s.DailyFigures(other, day, day), (std::vector<DayFigures>{{day, 1, 1}}));
+    CHECK_EQ(c, s.DailyFigures(p, -1, 4), (std::vector<DayFigures>{{-1, 1, 1}, {4, 1, 1}}));
+    CHECK_EQ(c, s.DailyFigures(9999, day, day).size(), std::size_t{0});
+    // Days no clock reaches hold no cards and make no overflow.
+    CHECK_EQ(c, s.DailyFigures(p, INT64_MIN / 2, INT64_MAX / 2).size(), std::size_t{5});
+}
+
 }  // namespace
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         {"Profiles", ProfilesCase},       {"Settings", SettingsCase}, {"GamesAndCards", GamesAndCardsCase},
-        {"FactFigures", FactFiguresCase}, {"Meetings", MeetingsCase},
+        {"FactFigures", FactFiguresCase}, {"Meetings", MeetingsCase}, {"DailyFigures", DailyFiguresCase},
     };
     return cases;
 }

@@ -263,6 +263,8 @@ TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
         EXPECT_NEAR(rect("Title Screen/Number 1").center.y, scenes::title_layout::kNumberRowY[0] + extra, 0.5f);
         EXPECT_NEAR(rect("Add").center.y, scenes::title_layout::kOperatorY + extra / 2, 0.5f);
         EXPECT_NEAR(rect("Play").center.y, scenes::title_layout::kPlayCenter.y, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Progress").center.y, scenes::title_layout::kProgressSlotCenter.y + extra, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Practise").center.y, scenes::title_layout::kPractiseSlotCenter.y, 0.5f);
 
         Open("Main");
         CheckReadableAndOnCanvas();

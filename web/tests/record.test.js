@@ -8,7 +8,7 @@ const h = require('./helpers.js');
 const { createServer } = require('../serve.js');
 
 const CONTRACT = process.env.FC_WEB_CONTRACT || path.resolve(__dirname, '../../build-web/obj/record-contract-site');
-const DATABASES = 6;  // the contract's five scenarios and its filled record
+const DATABASES = 7;  // the contract's six scenarios and its filled record
 
 let browser;
 before(async () => { browser = await h.launch(); });

@@ -15,9 +15,9 @@
 #include "game_screen/FlashCardGraphics.hpp"
 #include "host/Log.hpp"
 #include "host/Speech.hpp"
+#include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
-#include "host/Widgets.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlApp.hpp"
@@ -92,7 +92,8 @@ protected:
     static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
-        // A learning record and voices to read aloud with, as the game has on a desktop.
+        // A learning record (the title says who is playing, the summary shows its line of newly fluent
+        // facts) and voices to read aloud with, as the game has on a desktop.
         learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
         host::Speech::SetBackend(std::make_unique<Voices>());
         ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
@@ -351,6 +352,10 @@ TEST_F(GameScreenshot, SummaryShowsTheThreeFiguresAndTwoButtons) {
         EXPECT_FALSE(l->text.empty()) << figure;
         EXPECT_GE(Colours(img, l->ScreenRect()), 8) << figure;
     }
+    auto* fluent = dynamic_cast<host::Label*>(FindWidget("Newly Fluent"));
+    ASSERT_NE(fluent, nullptr);
+    EXPECT_EQ(fluent->text, "Newly fluent facts: 0") << "one game makes no fact fluent";
+    EXPECT_GE(Colours(img, fluent->ScreenRect()), 8);
     EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Total Cards"))->text, "13");
     EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Cards Retried"))->text, "1");
     for (const char* button : {"Play Again", "Main Menu"}) {
@@ -455,6 +460,8 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
     EXPECT_TRUE(edgesAre(title, backdrop));
     EXPECT_GT(FindWidget("Title")->ScreenRect().center.y, tall - 60);
     EXPECT_LT(FindWidget("Language Button")->ScreenRect().center.y, 80) << "the foot of the screen at the bottom";
+    EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 180) << "the ways to play near the bottom";
+    EXPECT_GT(FindWidget("Title Screen/Progress")->ScreenRect().center.y, tall - 120) << "Progress by the player, at the top";
 
     StartGame(8, "Add");
     const RgbaImage card = shoot("card_phone");

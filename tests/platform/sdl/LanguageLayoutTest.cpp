@@ -235,6 +235,10 @@ TEST_F(LanguageLayout, TheTitleScreenAndThePlayersPanel) {
         Click("Allow Negative");
         driver.Frames(2);
         Check(l, "title");
+        Click("Practise");  // no game played yet: it says so over the count
+        driver.Frames(2);
+        Check(l, "title_practice_message");
+        driver.RunSeconds(5.0f);
 
         Click("Player Chip");
         driver.RunSeconds(0.5f);
@@ -252,6 +256,31 @@ TEST_F(LanguageLayout, TheTitleScreenAndThePlayersPanel) {
         Click("Delete No");
         Click("Players Done");
         driver.RunSeconds(0.5f);
+    }
+}
+
+// The Progress screen of a player who has met a few facts, with a tapped fact's answers over days.
+TEST_F(LanguageLayout, TheProgressScreen) {
+    const learning::ProfileId player = record->Current().id;
+    const std::int64_t today = learning::LocalDay(learning::LocalNow());
+    for (int daysAgo : {9, 2, 1, 0}) {
+        const learning::LocalMillis at = (today - daysAgo) * 86'400'000 + 9 * 3'600'000;
+        const auto game = record->Store().BeginGame(player, learning::GameKind::Normal, at);
+        ASSERT_TRUE(game);
+        learning::CardRecord card{*game, {12, FlashCard::OperatorType::multiply, 12}, at, {}, 7.5};
+        card.submissions = {{142, false, 3.0}, {143, false, 5.0}, {144, true, 7.5}};
+        ASSERT_TRUE(record->Store().RecordCard(card));
+    }
+    for (Language l : language::kAllLanguages) {
+        record->SetLanguage(language::Code(l));
+        OpenTitle(l);
+        ASSERT_TRUE(driver.Engine().LoadSceneNow("Progress"));
+        driver.Frames(3);
+        Check(l, "progress");
+        Click("Multiplication");
+        Click("12 x 12");
+        driver.Frames(2);
+        Check(l, "progress_fact");
     }
 }
 

@@ -1,0 +1,88 @@
+#include "learning/FactState.hpp"
+
+#include <algorithm>
+
+namespace learning {
+
+namespace {
+std::span<const Meeting> Judged(std::span<const Meeting> recentFirst, const FactRules& rules) {
+    const auto n = static_cast<std::size_t>(std::max(rules.meetingsJudged, 0));
+    return recentFirst.first(std::min(n, recentFirst.size()));
+}
+}  // namespace
+
+const char* FactStateName(FactState state) {
+    switch (state) {
+        case FactState::Unseen:
+            return "unseen";
+        case FactState::Learning:
+            return "learning";
+        case FactState::Slow:
+            return "slow";
+        case FactState::Fluent:
+            return "fluent";
+    }
+    return "unseen";
+}
+
+bool MissedLately(std::span<const Meeting> recentFirst, const FactRules& rules) {
+    const auto judged = Judged(recentFirst, rules);
+    return std::any_of(judged.begin(), judged.end(), [](const Meeting& m) { return !m.rightFirstTime; });
+}
+
+int WrongAnswersLately(std::span<const Meeting> recentFirst, const FactRules& rules) {
+    int wrong = 0;
+    for (const Meeting& m : Judged(recentFirst, rules)) wrong += m.wrongAnswers;
+    return wrong;
+}
+
+std::int64_t MedianMillisLately(std::span<const Meeting> recentFirst, const FactRules& rules) {
+    std::vector<std::int64_t> millis;
+    for (const Meeting& m : Judged(recentFirst, rules)) millis.push_back(SecondsToMillis(m.seconds));
+    // The record keeps whole milliseconds, so this median is exact in them.
+    return SecondsToMillis(MedianSeconds(millis));
+}
+
+FactState StateOf(std::span<const Meeting> recentFirst, const FactRules& rules) {
+    if (recentFirst.empty()) return FactState::Unseen;
+    if (MissedLately(recentFirst, rules)) return FactState::Learning;
+    if (recentFirst.size() < static_cast<std::size_t>(std::max(rules.meetingsJudged, 1)))
+        return FactState::Learning;
+    return MedianMillisLately(recentFirst, rules) < rules.slowFromMillis ? FactState::Fluent
+                                                                         : FactState::Slow;
+}
+
+std::int64_t DueDay(const ReviewBox& box) {
+    const int n = std::clamp(box.box, 1, 31);
+    return box.sinceDay + (std::int64_t{1} << (n - 1));
+}
+
+bool IsDue(const ReviewBox& box, std::int64_t today) {
+    return today >= DueDay(box) || today < box.sinceDay;
+}
+
+std::optional<ReviewBox> BoxOf(std::span<const Meeting> recentFirst, const FactRules& rules) {
+    if (recentFirst.empty()) return std::nullopt;
+    ReviewBox box;
+    const std::size_t n = recentFirst.size();
+    for (std::size_t k = n; k-- > 0;) {  // oldest first
+        const Meeting& m = recentFirst[k];
+        const std::int64_t day = LocalDay(m.shownAt);
+        if (k == n - 1 || !m.rightFirstTime) {
+            box = ReviewBox{1, day};
+            continue;
+        }
+        // The state right after this meeting: it and the meetings before it.
+        if (StateOf(recentFirst.subspan(k), rules) == FactState::Fluent && IsDue(box, day))
+            box = ReviewBox{std::min(box.box + 1, std::max(rules.lastBox, 1)), day};
+    }
+    return box;
+}
+
+bool ReachesBoxStart(std::span<const Meeting> recentFirst, std::size_t asked) {
+    if (recentFirst.size() < asked) return true;
+    return std::any_of(recentFirst.begin(), recentFirst.end(),
+                       [](const Meeting& m) { return !m.rightFirstTime; });
+}
+
+}  // namespace learning

@@ -1,0 +1,131 @@
+#include "learning/PracticeDeck.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+#include "card_model/GameInfo.hpp"
+
+namespace learning {
+
+namespace {
+struct Candidate {
+    Fact fact;
+    PracticeGroup group;
+    // Learning.
+    int wrongLately = 0;
+    bool lastMissed = false;
+    LocalMillis lastMet = 0;
+    // Due.
+    std::int64_t dueDay = 0;
+    int box = 1;
+    // Slow.
+    std::int64_t medianMillis = 0;
+};
+
+// True when a needs practice before b (both in the same group).
+bool Before(const Candidate& a, const Candidate& b) {
+    switch (a.group) {
+        case PracticeGroup::Learning:
+            return std::tuple(-a.wrongLately, !a.lastMissed, a.lastMet, a.fact) <
+                   std::tuple(-b.wrongLately, !b.lastMissed, b.lastMet, b.fact);
+        case PracticeGroup::Due:
+            return std::tuple(a.dueDay, a.box, a.fact) < std::tuple(b.dueDay, b.box, b.fact);
+        case PracticeGroup::Slow:
+            return std::tuple(-a.medianMillis, a.fact) < std::tuple(-b.medianMillis, b.fact);
+    }
+    return a.fact < b.fact;
+}
+}  // namespace
+
+bool PracticeScope::Contains(const Fact& fact) const {
+    if (std::find(numbers.begin(), numbers.end(), fact.first) == numbers.end()) return false;
+    if (std::find(operators.begin(), operators.end(), fact.op) == operators.end()) return false;
+    return allowNegative || AnswerOf(fact) >= 0;
+}
+
+PracticeScope ScopeOf(const std::optional<LastChoice>& last) {
+    if (last && !last->numbers.empty() && !last->operators.empty())
+        return PracticeScope{last->numbers, last->operators, last->allowNegative};
+    PracticeScope all;
+    for (std::int32_t n = kFactRules.firstFrom; n <= kFactRules.firstTo; ++n) all.numbers.push_back(n);
+    all.operators = {FlashCard::OperatorType::add, FlashCard::OperatorType::subtract,
+                     FlashCard::OperatorType::multiply};
+    all.allowNegative = true;
+    return all;
+}
+
+PracticeChoice ChoosePractice(const FactHistories& histories, const PracticeScope& scope, std::int64_t today,
+                              const FactRules& rules) {
+    PracticeChoice choice;
+    std::vector<Candidate> groups[3];
+    bool metAny = false;
+    for (const auto& [fact, meetings] : histories) {
+        if (meetings.empty() || !scope.Contains(fact)) continue;
+        metAny = true;
+        Candidate c{fact, PracticeGroup::Learning};
+        const FactState state = StateOf(meetings, rules);
+        if (state == FactState::Learning) {
+            c.wrongLately = WrongAnswersLately(meetings, rules);
+            c.lastMissed = !meetings.front().rightFirstTime;
+            c.lastMet = meetings.front().shownAt;
+        } else if (state == FactState::Slow) {
+            c.group = PracticeGroup::Slow;
+            c.medianMillis = MedianMillisLately(meetings, rules);
+        } else if (const std::optional<ReviewBox> box = BoxOf(meetings, rules); box && IsDue(*box, today)) {
+            c.group = PracticeGroup::Due;
+            c.dueDay = DueDay(*box);
+            c.box = box->box;
+        } else {
+            continue;  // fluent and not due
+        }
+        groups[static_cast<int>(c.group)].push_back(c);
+    }
+    const auto limit = static_cast<std::size_t>(std::max(rules.practiceCards, 0));
+    for (auto& group : groups) {
+        std::sort(group.begin(), group.end(), Before);
+        for (const Candidate& c : group) {
+            if (choice.cards.size() >= limit) break;
+            choice.cards.push_back(PracticeCard{c.fact, c.group});
+        }
+    }
+    choice.outcome = !choice.cards.empty() ? PracticeOutcome::Ready
+                     : metAny              ? PracticeOutcome::NothingToPractise
+                                           : PracticeOutcome::NothingPlayed;
+    return choice;
+}
+
+FactHistories ReadFactHistories(RecordStore& store, ProfileId profile) {
+    // Enough for the state of every fact and, for a fact missed now and then, its whole box history;
+    // a fact right for longer is read again, further back, until its last miss or its first meeting.
+    constexpr int kFirstLook = 16;
+    FactHistories histories = store.RecentMeetings(profile, kFirstLook);
+    for (auto& [fact, meetings] : histories) {
+        for (std::size_t asked = kFirstLook; !ReachesBoxStart(meetings, asked);) {
+            asked = asked >= INT_MAX / 8 ? INT_MAX : asked * 8;
+            meetings = store.LastMeetings(profile, fact, static_cast<int>(asked));
+        }
+    }
+    return histories;
+}
+
+PracticeChoice ChoosePractice(RecordStore& store, ProfileId profile, const PracticeScope& scope,
+                              std::int64_t today, const FactRules& rules) {
+    return ChoosePractice(ReadFactHistories(store, profile), scope, today, rules);
+}
+
+void ApplyPracticeRound(const PracticeChoice& choice, const PracticeScope& scope) {
+    if (choice.cards.empty()) return;
+    GameInfo::practiceCards.clear();
+    for (const PracticeCard& c : choice.cards) {
+        auto card = std::make_shared<FlashCard>();
+        card->SetFirstNumber(c.fact.first);
+        card->SetOperator(c.fact.op);
+        card->SetSecondNumber(c.fact.second);
+        GameInfo::practiceCards.push_back(std::move(card));
+    }
+    GameInfo::allowNegative = scope.allowNegative;
+    GameInfo::randomGame = false;
+}
+
+}  // namespace learning

@@ -1,0 +1,96 @@
+#include "learning/ProgressReport.hpp"
+
+#include <map>
+
+namespace learning {
+
+namespace {
+constexpr FlashCard::OperatorType kOperators[] = {
+    FlashCard::OperatorType::add, FlashCard::OperatorType::subtract, FlashCard::OperatorType::multiply};
+
+std::size_t Columns(const FactRules& r) {
+    return static_cast<std::size_t>(std::max(r.secondTo - r.secondFrom + 1, 0));
+}
+std::size_t Rows(const FactRules& r) {
+    return static_cast<std::size_t>(std::max(r.firstTo - r.firstFrom + 1, 0));
+}
+}  // namespace
+
+std::optional<std::size_t> GridIndex(const Fact& fact, const FactRules& rules) {
+    const auto op = static_cast<std::int32_t>(fact.op);
+    if (op < 0 || op > 2 || fact.first < rules.firstFrom || fact.first > rules.firstTo ||
+        fact.second < rules.secondFrom || fact.second > rules.secondTo)
+        return std::nullopt;
+    return (static_cast<std::size_t>(op) * Rows(rules) +
+            static_cast<std::size_t>(fact.first - rules.firstFrom)) *
+               Columns(rules) +
+           static_cast<std::size_t>(fact.second - rules.secondFrom);
+}
+
+const FactProgress* ProgressReport::Find(const Fact& fact) const {
+    const std::optional<std::size_t> i = GridIndex(fact);
+    return i && *i < facts.size() ? &facts[*i] : nullptr;
+}
+
+ProgressReport BuildProgressReport(RecordStore& store, ProfileId profile, std::int64_t today,
+                                   const FactRules& rules) {
+    ProgressReport report;
+    report.today = today;
+    report.facts.reserve(3 * Rows(rules) * Columns(rules));
+    for (FlashCard::OperatorType op : kOperators)
+        for (std::int32_t first = rules.firstFrom; first <= rules.firstTo; ++first)
+            for (std::int32_t second = rules.secondFrom; second <= rules.secondTo; ++second)
+                report.facts.push_back(FactProgress{Fact{first, op, second}, FactState::Unseen, false, {}});
+
+    for (auto& [fact, meetings] : store.RecentMeetings(profile, rules.meetingsJudged)) {
+        const std::optional<std::size_t> i = GridIndex(fact, rules);
+        if (!i) {
+            ++report.outsideGrid;
+            continue;
+        }
+        FactProgress& p = report.facts[*i];
+        p.state = StateOf(meetings, rules);
+        p.missedLately = MissedLately(meetings, rules);
+        p.recent = std::move(meetings);
+    }
+    for (const FactProgress& p : report.facts) ++report.counts.byState[static_cast<std::size_t>(p.state)];
+
+    const int days = std::max(rules.chartDays, 1);
+    const std::int64_t from = today - (days - 1);
+    report.days.reserve(static_cast<std::size_t>(days));
+    for (int d = 0; d < days; ++d) report.days.push_back(DayFigures{from + d, 0, 0});
+    for (const DayFigures& d : store.DailyFigures(profile, from, today))
+        if (d.day >= from && d.day <= today) report.days[static_cast<std::size_t>(d.day - from)] = d;
+    return report;
+}
+
+std::vector<AnsweredMeeting> LastAnswers(RecordStore& store, ProfileId profile, const Fact& fact, int count) {
+    std::vector<AnsweredMeeting> out;
+    std::map<GameId, std::vector<CardRecord>> games;  // each game read once
+    for (const Meeting& m : store.LastMeetings(profile, fact, count)) {
+        auto it = games.find(m.game);
+        if (it == games.end()) it = games.emplace(m.game, store.Cards(m.game)).first;
+        AnsweredMeeting a{m, {}};
+        for (const CardRecord& card : it->second)
+            if (card.fact == fact && card.shownAt == m.shownAt) a.submissions = card.submissions;
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+int NewlyFluent(const std::vector<std::pair<Fact, std::vector<Meeting>>>& histories, GameId game,
+                const FactRules& rules) {
+    int count = 0;
+    for (const auto& [fact, meetings] : histories) {
+        std::size_t ofGame = 0;
+        while (ofGame < meetings.size() && meetings[ofGame].game == game) ++ofGame;
+        if (ofGame == 0) continue;
+        const std::span<const Meeting> all(meetings);
+        if (StateOf(all, rules) == FactState::Fluent &&
+            StateOf(all.subspan(ofGame), rules) != FactState::Fluent)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace learning

@@ -1,0 +1,70 @@
+#pragma once
+// What the Progress screen shows of one profile: the state of every fact of the grid, the counts of
+// each state, the cards of the last 30 days and, for one fact at a time, its last answers. Read from
+// the record in a few queries, so the screen opens at once even on a record of millions of answers.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "learning/FactRules.hpp"
+#include "learning/FactState.hpp"
+#include "learning/RecordStore.hpp"
+
+namespace learning {
+
+struct FactProgress {
+    Fact fact;
+    FactState state = FactState::Unseen;
+    /// Missed on the first try in one of the last three meetings (the grid marks these).
+    bool missedLately = false;
+    /// The last three meetings, the most recent first.
+    std::vector<Meeting> recent;
+};
+
+/// How many grid facts are in each state, indexed by FactState.
+struct StateCounts {
+    std::array<int, 4> byState{};
+    int Of(FactState s) const { return byState[static_cast<std::size_t>(s)]; }
+    bool operator==(const StateCounts&) const = default;
+};
+
+struct ProgressReport {
+    std::int64_t today = 0;
+    /// Every fact of the grid (FactRules' numbers, the three operators), in Fact order.
+    std::vector<FactProgress> facts;
+    StateCounts counts;
+    /// One entry per day of the chart, oldest first, the last one today; days without cards are 0.
+    std::vector<DayFigures> days;
+    /// Facts met that lie outside the grid (none in play; a record edited by hand).
+    int outsideGrid = 0;
+
+    /// The fact's entry; nullptr for a fact outside the grid.
+    const FactProgress* Find(const Fact& fact) const;
+};
+
+/// Where a fact sits in ProgressReport::facts; none outside the grid.
+std::optional<std::size_t> GridIndex(const Fact& fact, const FactRules& rules = kFactRules);
+
+/// The report of `profile` on local day `today`.
+ProgressReport BuildProgressReport(RecordStore& store, ProfileId profile, std::int64_t today,
+                                   const FactRules& rules = kFactRules);
+
+/// One meeting with every answer typed in it.
+struct AnsweredMeeting {
+    Meeting meeting;
+    /// In the order typed; the last is the right answer.
+    std::vector<Submission> submissions;
+};
+
+/// The fact's last `count` meetings with their answers, the most recent first.
+std::vector<AnsweredMeeting> LastAnswers(RecordStore& store, ProfileId profile, const Fact& fact, int count);
+
+/// Facts of `facts` that became fluent through `game`: fluent after their meetings up to and
+/// including that game's, and not before it. `histories` holds each fact's last meetings (the most
+/// recent first), at least the game's own and three more.
+int NewlyFluent(const std::vector<std::pair<Fact, std::vector<Meeting>>>& histories, GameId game,
+                const FactRules& rules = kFactRules);
+
+}  // namespace learning

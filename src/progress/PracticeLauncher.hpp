@@ -1,0 +1,63 @@
+#pragma once
+// The title screen's way into the record: the Practise button, which deals a round of the facts the
+// current profile needs (or says why there is none), and the Progress button. And the summary's line
+// of the facts that became fluent in the game just played.
+#include <string>
+
+#include "host/Ref.hpp"
+#include "host/Scene.hpp"
+#include "host/Widgets.hpp"
+#include "learning/PracticeDeck.hpp"
+
+namespace progress {
+
+class PracticeLauncher : public host::Component {
+  public:
+    /// The scenes the two buttons load behind the fade.
+    std::string gameScene = "Main";
+    std::string progressScene = "Progress";
+    /// What the button says instead of starting a round without cards.
+    std::string nothingPlayedText = "Play a game first.";
+    std::string nothingToPractiseText = "Nothing to practise today.";
+    /// How long that message stays, seconds.
+    float messageSeconds = 4.0f;
+
+    /// The message's panel (hidden until there is something to say) and its text.
+    void SetMessage(host::Ref<host::SceneObject> panel, host::Ref<host::Label> text) {
+        panel_ = panel;
+        text_ = text;
+    }
+
+    /// Chooses the current profile's round; with cards, sets GameInfo up for it and loads the game
+    /// behind the fade; without, shows why for `messageSeconds`. Returns what the choice was.
+    learning::PracticeOutcome OnPractise();
+    /// Loads the Progress screen behind the fade.
+    void OnProgress();
+
+    void Start() override;
+    /// Hides the message when its time is up.
+    void Update() override;
+
+  private:
+    host::Ref<host::SceneObject> panel_;
+    host::Ref<host::Label> text_;
+    float hideAt_ = 0.0f;
+};
+
+/// Writes how many facts the game just ended made fluent on its label when the panel is made; with
+/// no record installed (or none of that game) the label stays empty.
+class NewlyFluentLine : public host::Component {
+  public:
+    /// "{count}" takes the number.
+    std::string text = "Newly fluent facts: {count}";
+
+    void SetLabel(host::Ref<host::Label> label) { label_ = label; }
+    void Awake() override { Show(); }
+    void Start() override { Show(); }
+
+  private:
+    void Show();
+    host::Ref<host::Label> label_;
+};
+
+}  // namespace progress

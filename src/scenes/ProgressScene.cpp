@@ -1,0 +1,378 @@
+// "Progress": the title row with Back, the counts of each state (which are the colours' legend), the
+// operator tabs, the grid of the chosen operator, the tapped fact's answers and the 30-day chart.
+#include "scenes/ProgressScene.hpp"
+
+#include "host/Engine.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/LineRenderer.hpp"
+#include "learning/ProgressReport.hpp"
+#include "progress/ProgressBehavior.hpp"
+#include "progress/ProgressCaptions.hpp"
+#include "scenes/GameScenes.hpp"
+#include "scenes/SceneKit.hpp"
+
+namespace scenes {
+
+namespace {
+using learning::FactState;
+using Op = FlashCard::OperatorType;
+namespace cap = progress::captions;
+
+// Layout, canvas units.
+constexpr float kTitleY = 822;
+constexpr host::Vec2 kBackCenter{62, 822};
+constexpr host::Vec2 kBackSize{104, 46};
+constexpr float kProfileY = 788;
+constexpr float kChipsY = 740;
+constexpr float kChipX[4] = {63, 179, 295, 411};  // fluent, slow, learning, not played
+constexpr host::Vec2 kChipSize{110, 58};
+constexpr float kTabsY = 682;
+constexpr float kTabX[3] = {100, 240, 380};
+constexpr host::Vec2 kTabSize{128, 42};
+// The grid: a row a first number (1 at the top), a column a second number (0 at the left).
+constexpr float kColumnsY = 646;
+constexpr float kFirstRowY = 624;
+constexpr float kRowPitch = 25;
+constexpr float kFirstColumnX = 57;
+constexpr float kColumnPitch = 33;
+constexpr float kRowLabelX = 22;
+constexpr host::Vec2 kCellFace{30, 22};
+constexpr host::Vec2 kCellHit{kColumnPitch, kRowPitch};
+constexpr float kNoteY = 322;
+constexpr host::Vec2 kDetailsCenter{240, 254};
+constexpr host::Vec2 kDetailsSize{460, 96};
+constexpr float kHeadingY = 284;
+constexpr float kAnswersY[3] = {261, 240, 219};
+constexpr int kAnswerLines = 3;
+// The chart: 30 bars from 30 days ago to today.
+constexpr float kChartTitleY = 186;
+constexpr float kChartSummaryY = 164;
+constexpr float kBarsLeft = 48;
+constexpr float kBarsRight = 432;
+constexpr float kBarsBottom = 44;
+constexpr float kBarsTop = 140;
+constexpr float kBarWidth = 9;
+constexpr float kAxisLabelsY = 24;
+
+constexpr host::Color kPanel = palette::kWhite;
+constexpr host::Color kBar = host::Color::FromRGBA8(144, 179, 232);
+constexpr host::Color kLine = host::Color::FromRGBA8(31, 42, 74);
+constexpr host::Color kRule = host::Color::FromRGBA8(205, 213, 226);
+constexpr host::Color kTransparent{0, 0, 0, 0};
+
+// Spreads the screen over a canvas taller than the reference: the heading keeps to the top and the
+// chart to the bottom; of the height gained, the grid's rows take half (at most 10 units a row, so
+// the cells grow for fingers) and the details sit halfway in the rest.
+class ProgressLayout : public host::Component {
+  public:
+    enum class Place { Top, Row, Note, Middle, Bottom };
+    static constexpr float kMaxRowGrowth = 10;
+
+    /// Keeps `o` in `place` (for a row: which one, 1 at the top), from where it is now.
+    void Add(host::SceneObject& o, Place place, int row = 0) {
+        items_.push_back({o, place, row, o.LocalPosition().y});
+    }
+    /// A cell whose face and hit area grow with its row.
+    void AddCell(host::Image& face, host::Button& button) { cells_.push_back({face, button}); }
+
+    void Awake() override { Apply(); }
+    void Update() override { Apply(); }
+
+  private:
+    void Apply() {
+        const float height = host::Engine::Current().CanvasSize().y;
+        if (height == applied_) return;
+        applied_ = height;
+        const float extra = height - host::kCanvasHeight;
+        const float grow = std::min(extra / 2 / 12, kMaxRowGrowth);  // each row's gain
+        const float rest = extra - 12 * grow;
+        for (const Item& item : items_) {
+            host::SceneObject* o = item.object.Get();
+            if (!o) continue;
+            float shift = 0;
+            switch (item.place) {
+                case Place::Top:
+                    shift = extra;
+                    break;
+                case Place::Row:
+                    shift = extra - (static_cast<float>(item.row) - 0.5f) * grow;
+                    break;
+                case Place::Note:
+                    shift = extra - 12 * grow;
+                    break;
+                case Place::Middle:
+                    shift = rest / 2;
+                    break;
+                case Place::Bottom:
+                    shift = 0;
+                    break;
+            }
+            host::Vec3 at = o->LocalPosition();
+            at.y = item.referenceY + shift;
+            o->SetLocalPosition(at);
+        }
+        for (const Cell& c : cells_) {
+            if (host::Image* face = c.face.Get()) face->size.y = kCellFace.y + grow * 0.8f;
+            if (host::Button* button = c.button.Get()) button->size.y = kCellHit.y + grow;
+        }
+    }
+
+    struct Item {
+        host::Ref<host::SceneObject> object;
+        Place place;
+        int row;
+        float referenceY;
+    };
+    struct Cell {
+        host::Ref<host::Image> face;
+        host::Ref<host::Button> button;
+    };
+    std::vector<Item> items_;
+    std::vector<Cell> cells_;
+    float applied_ = -1;
+};
+using Place = ProgressLayout::Place;
+
+const char* GridName(Op op) {
+    switch (op) {
+        case Op::add:
+            return "Addition";
+        case Op::subtract:
+            return "Subtraction";
+        case Op::multiply:
+            return "Multiplication";
+    }
+    return "Addition";
+}
+
+const std::string& Sign(Op op) {
+    return op == Op::add ? cap::kAddTab : op == Op::subtract ? cap::kSubtractTab : cap::kMultiplyTab;
+}
+
+TextStyle Small(float size, host::Color color = palette::kSoftInk,
+                host::TextAlign align = host::TextAlign::Center, bool bold = false) {
+    return TextStyle{size, color, bold, align};
+}
+
+void AddCounts(host::SceneObject& root, progress::ProgressBehavior& view) {
+    host::SceneObject& counts = root.CreateChild("Counts");
+    struct Chip {
+        FactState state;
+        const char* name;
+        const char* word;
+    };
+    const Chip chips[4] = {{FactState::Fluent, "Fluent", cap::kFluent},
+                           {FactState::Slow, "Slow", cap::kSlow},
+                           {FactState::Learning, "Learning", cap::kLearning},
+                           {FactState::Unseen, "Unseen", cap::kUnseen}};
+    for (int i = 0; i < 4; ++i) {
+        host::SceneObject& chip = counts.CreateChild(chips[i].name);
+        chip.SetLocalPosition({kChipX[i], kChipsY, 0});
+        auto& face = chip.AddComponent<host::Image>();
+        face.size = kChipSize;
+        face.color = kPanel;
+        face.cornerRadius = 12;
+        face.outlineColor = palette::kKeyOutline;
+        face.outlineWidth = 2;
+        host::Image& swatch = AddImage(chip, "Swatch", {-31, 10}, {22, 22}, view.ColorOf(chips[i].state), 5);
+        if (chips[i].state == FactState::Unseen) {
+            swatch.outlineColor = kRule;
+            swatch.outlineWidth = 2;
+        }
+        host::Label& count = AddLabel(chip, "Count", {15, 10}, {62, 30}, "0",
+                                      Small(26, palette::kInk, host::TextAlign::Left, true));
+        AddLabel(chip, "Name", {0, -15}, {106, 20}, cap::Word(chips[i].word), Small(16, palette::kSoftInk));
+        view.SetCount(chips[i].state, count);
+    }
+}
+
+void AddGrid(host::SceneObject& root, progress::ProgressBehavior& view, ProgressLayout& layout, Op op,
+             host::Ref<progress::ProgressBehavior> ref, host::Toggle& tab) {
+    host::SceneObject& grid = root.CreateChild(std::string(GridName(op)) + " Grid");
+    layout.Add(AddLabel(grid, "Corner", {kRowLabelX, kColumnsY}, {32, 22}, Sign(op),
+                        Small(19, palette::kInk, host::TextAlign::Center, true))
+                   .Object(),
+               Place::Top);
+    for (int second = 0; second <= 12; ++second)
+        layout.Add(
+            AddLabel(grid, "Column " + std::to_string(second),
+                     {kFirstColumnX + second * kColumnPitch, kColumnsY}, {kColumnPitch, 22},
+                     std::to_string(second), Small(16, palette::kSoftInk, host::TextAlign::Center, true))
+                .Object(),
+            Place::Top);
+    for (int first = 1; first <= 12; ++first) {
+        const float y = kFirstRowY - static_cast<float>(first - 1) * kRowPitch;
+        layout.Add(
+            AddLabel(grid, "Row " + std::to_string(first), {kRowLabelX, y}, {32, kRowPitch},
+                     std::to_string(first), Small(16, palette::kSoftInk, host::TextAlign::Center, true))
+                .Object(),
+            Place::Row, first);
+        for (int second = 0; second <= 12; ++second) {
+            const learning::Fact fact{first, op, second};
+            const std::string name =
+                std::to_string(first) + " " + learning::OperatorText(op) + " " + std::to_string(second);
+            host::SceneObject& cell = grid.CreateChild(name);
+            cell.SetLocalPosition({kFirstColumnX + static_cast<float>(second) * kColumnPitch, y, 0});
+            auto& face = cell.AddComponent<host::Image>();
+            face.size = kCellFace;
+            face.color = view.unseenColor;
+            face.cornerRadius = 5;
+            auto& button = cell.AddComponent<host::Button>();
+            button.size = kCellHit;  // the whole pitch answers a tap, gaps included
+            button.targetGraphic = face;
+            button.onClick = [ref, fact] {
+                if (ref) ref->ShowFact(fact);
+            };
+            // What a screen reader says for the cell; its colour is what the eye reads.
+            host::Label& says = AddLabel(cell, "State", {0, 0}, kCellFace, "", Small(10, kTransparent));
+            host::Image& mark = AddImage(cell, "Mark", {0, 0}, {9, 9}, palette::kWhite, 4.5f);
+            mark.Object().SetActive(false);
+            view.SetCell(*learning::GridIndex(fact), {face, mark, says});
+            layout.Add(cell, Place::Row, first);
+            layout.AddCell(face, button);
+        }
+    }
+    view.SetGrid(op, grid, tab);
+}
+
+void AddNote(host::SceneObject& root, const progress::ProgressBehavior& view) {
+    host::SceneObject& note = root.CreateChild("Legend Note");
+    AddImage(note, "Missed Swatch", {30, kNoteY}, {26, 20}, view.learningColor, 5);
+    AddImage(note, "Missed Mark", {30, kNoteY}, {9, 9}, palette::kWhite, 4.5f);
+    AddLabel(note, "Text", {264, kNoteY}, {424, 22}, cap::Word(cap::kLegendNote),
+             Small(16, palette::kSoftInk, host::TextAlign::Left));
+}
+
+void AddDetails(host::SceneObject& root, progress::ProgressBehavior& view) {
+    host::SceneObject& details = root.CreateChild("Details");
+    auto& panel = details.AddComponent<host::Image>();
+    details.SetLocalPosition({kDetailsCenter.x, kDetailsCenter.y, 0});
+    panel.size = kDetailsSize;
+    panel.color = kPanel;
+    panel.cornerRadius = 14;
+    panel.outlineColor = palette::kKeyOutline;
+    panel.outlineWidth = 2;
+    const float left = -kDetailsSize.x / 2 + 14;
+    const float width = kDetailsSize.x - 28;
+    host::Label& heading = AddLabel(details, "Heading", {left + width / 2, kHeadingY - kDetailsCenter.y},
+                                    {width, 24}, "", Small(19, palette::kInk, host::TextAlign::Left, true));
+    std::vector<host::Ref<host::Label>> lines;
+    for (int i = 0; i < kAnswerLines; ++i)
+        lines.push_back(AddLabel(details, "Answers " + std::to_string(i + 1),
+                                 {left + width / 2, kAnswersY[i] - kDetailsCenter.y}, {width, 21}, "",
+                                 Small(17, palette::kInk, host::TextAlign::Left)));
+    view.SetDetails(heading, lines);
+}
+
+void AddChart(host::SceneObject& root, progress::ProgressBehavior& view) {
+    host::SceneObject& chart = root.CreateChild("Chart");
+    AddLabel(chart, "Chart Title", {130, kChartTitleY}, {220, 24}, cap::Word(cap::kChartTitle),
+             Small(19, palette::kInk, host::TextAlign::Left, true));
+    host::Label& summary = AddLabel(chart, "Chart Summary", {240, kChartSummaryY}, {440, 20}, "",
+                                    Small(16, palette::kSoftInk, host::TextAlign::Left));
+    // The key under the time axis: a bar for the cards, a dot on a line for the share right first
+    // time; today at the end of the axis.
+    AddImage(chart, "Bars Key", {kBarsLeft + 4, kAxisLabelsY}, {9, 16}, kBar, 2);
+    AddLabel(chart, "Bars Key Text", {kBarsLeft + 66, kAxisLabelsY}, {110, 20}, cap::Word(cap::kChartCards),
+             Small(15, palette::kSoftInk, host::TextAlign::Left));
+    AddImage(chart, "Line Key", {kBarsLeft + 146, kAxisLabelsY}, {18, 3}, kLine, 1.5f);
+    AddImage(chart, "Line Key Dot", {kBarsLeft + 146, kAxisLabelsY}, {8, 8}, kLine, 4);
+    AddLabel(chart, "Line Key Text", {kBarsLeft + 232, kAxisLabelsY}, {136, 20}, cap::Word(cap::kChartShare),
+             Small(15, palette::kSoftInk, host::TextAlign::Left));
+    AddLabel(chart, "End", {kBarsRight - 20, kAxisLabelsY}, {60, 20}, cap::Word(cap::kChartEnd),
+             Small(15, palette::kSoftInk, host::TextAlign::Right));
+
+    const float height = kBarsTop - kBarsBottom;
+    AddImage(chart, "Top Rule", {(kBarsLeft + kBarsRight) / 2, kBarsTop}, {kBarsRight - kBarsLeft + 8, 1.5f},
+             kRule);
+    AddImage(chart, "Middle Rule", {(kBarsLeft + kBarsRight) / 2, kBarsBottom + height / 2},
+             {kBarsRight - kBarsLeft + 8, 1}, kRule);
+    AddImage(chart, "Axis", {(kBarsLeft + kBarsRight) / 2, kBarsBottom - 1}, {kBarsRight - kBarsLeft + 8, 2},
+             palette::kSoftInk);
+    host::Label& maxCards = AddLabel(chart, "Max Cards", {kBarsLeft - 24, kBarsTop}, {40, 20}, "",
+                                     Small(15, palette::kSoftInk, host::TextAlign::Right));
+    AddLabel(chart, "Zero", {kBarsLeft - 24, kBarsBottom}, {40, 20}, "0",
+             Small(15, palette::kSoftInk, host::TextAlign::Right));
+    AddLabel(chart, "Full Share", {kBarsRight + 25, kBarsTop}, {44, 20}, cap::Word(cap::kHundredPercent),
+             Small(15, palette::kSoftInk, host::TextAlign::Left));
+
+    std::vector<host::Ref<host::Image>> bars, dots;
+    const int days = learning::kFactRules.chartDays;
+    const float pitch = (kBarsRight - kBarsLeft) / static_cast<float>(days);
+    for (int d = 0; d < days; ++d) {
+        const float x = kBarsLeft + pitch * (static_cast<float>(d) + 0.5f);
+        host::Image& bar = AddImage(chart, "Bar " + std::to_string(d + 1), {x, kBarsBottom + height / 2},
+                                    {kBarWidth, height}, kBar, 2);
+        bar.fillOrigin = host::FillOrigin::Bottom;
+        bar.fillAmount = 0;
+        bars.push_back(bar);
+    }
+    host::SceneObject& lineObject = chart.CreateChild("Share Line");
+    auto& line = lineObject.AddComponent<host::LineRenderer>();
+    line.useWorldSpace = false;
+    line.width = 2.5f;
+    line.color = kLine;
+    line.sortOrder = 1;
+    for (int d = 0; d < days; ++d) {
+        host::Image& dot = AddImage(chart, "Dot " + std::to_string(d + 1), {0, 0}, {7, 7}, kLine, 3.5f);
+        dot.sortOrder = 2;
+        dot.Object().SetActive(false);
+        dots.push_back(dot);
+    }
+    view.SetChart(bars, dots, line, summary, maxCards);
+}
+}  // namespace
+
+void BuildProgress(host::Scene& scene) {
+    AddFadeLoader(scene);
+    host::SceneObject& backdrop = scene.CreateObject("Backdrop");
+    host::Image& back =
+        AddImage(backdrop, "Backdrop Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
+                 {host::kCanvasWidth, host::kCanvasHeight}, palette::kBackdrop);
+    back.sortOrder = -100;
+    Anchor(back.Object(), CanvasAnchor::Edge::Fill);
+
+    host::SceneObject& root = scene.CreateObject("Progress");
+    auto& view = root.AddComponent<progress::ProgressBehavior>();
+    view.backScene = kTitleScreenScene;
+    host::Ref<progress::ProgressBehavior> ref = view;
+    auto& layout = root.AddComponent<ProgressLayout>();
+
+    AddButton(root, "Back", kBackCenter, kBackSize, cap::Word(cap::kBack), palette::kCalm, {24, palette::kWhite, true})
+        .onClick = [ref] {
+        if (ref) ref->OnBack();
+    };
+    AddLabel(root, "Title", {240, kTitleY}, {240, 50}, cap::Word(cap::kTitle), {36, palette::kInk, true});
+    view.SetProfileLabel(AddLabel(root, "Profile Name", {240, kProfileY}, {440, 26}, "", Small(18)));
+    AddCounts(root, view);
+
+    host::SceneObject& tabs = root.CreateChild("Tabs");
+    const Op ops[3] = {Op::add, Op::subtract, Op::multiply};
+    for (int i = 0; i < 3; ++i) {
+        const Op op = ops[i];
+        host::Toggle& tab =
+            AddToggle(tabs, GridName(op), {kTabX[i], kTabsY}, kTabSize, Sign(op), palette::kChosen, 30);
+        tab.onValueChanged = [ref, op](bool) {
+            if (ref) ref->ShowOperator(op);
+        };
+        AddGrid(root, view, layout, op, ref, tab);
+    }
+    AddNote(root, view);
+    AddDetails(root, view);
+    AddChart(root, view);
+
+    for (host::SceneObject* child : root.Children()) {
+        const std::string& name = child->Name();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, " Grid") == 0) continue;  // by row, above
+        layout.Add(*child, name == "Legend Note" ? Place::Note
+                           : name == "Details"   ? Place::Middle
+                           : name == "Chart"     ? Place::Bottom
+                                                 : Place::Top);
+    }
+}
+
+}  // namespace scenes

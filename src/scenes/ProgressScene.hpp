@@ -1,0 +1,22 @@
+#pragma once
+// "Progress": what the learning record knows of the child now playing, reached from the title
+// screen. Object names the replay tool and the browser tests rely on:
+//   Progress/Back, Progress/Title, Progress/Profile Name;
+//   Progress/Counts/<Fluent|Slow|Learning|Unseen>/Count;
+//   Progress/Tabs/<Addition|Subtraction|Multiplication> (toggles, one on);
+//   Progress/<Addition|Subtraction|Multiplication> Grid/<"7 x 8", "7 - 8", "7 + 8"> (a button whose
+//   image takes the state's colour, with "State", what a screen reader says, and "Mark", shown for a
+//   recent miss);
+//   Progress/Details/Heading and Progress/Details/Answers 1..3;
+//   Progress/Chart/Bar 1..30 (30 is today), Dot 1..30, Share Line, Chart Summary, Max Cards.
+#include <string>
+
+#include "host/Scene.hpp"
+
+namespace scenes {
+
+inline const std::string kProgressScene = "Progress";
+
+void BuildProgress(host::Scene& scene);
+
+}  // namespace scenes

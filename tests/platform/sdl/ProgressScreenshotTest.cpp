@@ -1,0 +1,169 @@
+// The Progress screen drawn through SDL's renderer on a varied record: each state's colour where its
+// cells are, the dot on a recently missed cell, ink in the counts, the details and the chart, and a
+// picture of each operator's grid written under the build folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "host/Log.hpp"
+#include "host/Widgets.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/MemoryStore.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "platform/sdl/Screenshot.hpp"
+#include "progress/ProgressBehavior.hpp"
+#include "progress/VariedRecord.hpp"
+#include "scenes/GameScenes.hpp"
+#include "scenes/ProgressScene.hpp"
+#include "scenes/SceneKit.hpp"
+
+namespace {
+
+using platform::Rgba;
+using platform::RgbaImage;
+
+Rgba Pixel(host::Color c) {
+    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
+std::string ShotPath(const std::string& name) {
+    const char* dir = std::getenv("FC_BINARY_DIR");
+    return std::string(dir ? dir : ".") + "/screenshots/progress/" + name + ".png";
+}
+
+/// Distinct colours in a canvas rectangle, capped at 16.
+int Colours(const RgbaImage& img, host::Rect r) {
+    const auto m = img.Mapping();
+    const host::Vec2 a = m.ToPixels({r.center.x - r.size.x / 2, r.center.y + r.size.y / 2});
+    const host::Vec2 b = m.ToPixels({r.center.x + r.size.x / 2, r.center.y - r.size.y / 2});
+    std::vector<Rgba> seen;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+            const Rgba p = img.At(x, y);
+            if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+            if (seen.size() >= 16) return 16;
+        }
+    return static_cast<int>(seen.size());
+}
+
+class ProgressScreenshot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::Log::SetConsoleEnabled(false);
+        RegisterGameScenes();
+        auto store = std::make_unique<learning::MemoryStore>();
+        const auto maya = progress_test::FillVariedRecord(*store, learning::LocalDay(learning::LocalNow()));
+        learning::LearningRecord& record =
+            learning::LearningRecord::Install(driver.Engine(), std::move(store));
+        ASSERT_TRUE(record.Select(maya));
+        ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kProgressScene));
+        driver.Frames(3);
+        canvas = platform::SoftwareCanvas::Create(480, 854);
+        small = platform::SoftwareCanvas::Create(240, 427);
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NE(small, nullptr);
+        view = driver.Engine().Find("Progress")->GetComponent<progress::ProgressBehavior>();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override { host::Log::SetConsoleEnabled(true); }
+
+    RgbaImage Shot(const std::string& name) {
+        const host::DrawList list = driver.Draw();
+        RgbaImage img = canvas->Render(list);
+        EXPECT_TRUE(platform::SavePng(img, ShotPath(name)));
+        EXPECT_TRUE(platform::SavePng(small->Render(list), ShotPath(name + "_240x427")));
+        return img;
+    }
+    host::Widget* Widget(const std::string& path) {
+        host::SceneObject* o = driver.Engine().Find(path);
+        return o ? o->GetComponent<host::Widget>() : nullptr;
+    }
+    void Click(const std::string& name) {
+        std::string why;
+        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
+        driver.Frames(2);
+    }
+
+    platform::HeadlessDriver driver;
+    std::unique_ptr<platform::SoftwareCanvas> canvas, small;
+    progress::ProgressBehavior* view = nullptr;
+};
+
+TEST_F(ProgressScreenshot, EachCellShowsItsStateColourAndMissedCellsTheirDot) {
+    Click("7 x 8");          // multiplication is shown: the last game was of a times table
+    driver.Tap({240, 822});  // the pointer leaves the cell, which no longer shows it hovered
+    driver.Frames(2);
+    const RgbaImage img = Shot("progress_multiply");
+    int checked[4] = {};
+    for (const learning::FactProgress& p : view->Report().facts) {
+        if (p.fact.op != FlashCard::OperatorType::multiply) continue;
+        const std::string name = std::to_string(p.fact.first) + " x " + std::to_string(p.fact.second);
+        host::Widget* cell = Widget("Multiplication Grid/" + name);
+        ASSERT_NE(cell, nullptr) << name;
+        const host::Rect r = cell->ScreenRect();
+        // The face's colour to the left of its centre, clear of the dot and the outline.
+        EXPECT_EQ(img.AtCanvas({r.center.x - 8, r.center.y - 3}), Pixel(view->ColorOf(p.state)))
+            << name << " " << learning::FactStateName(p.state);
+        EXPECT_EQ(img.AtCanvas(r.center) == Pixel(host::Color{1, 1, 1, 1}), p.missedLately) << name;
+        ++checked[static_cast<int>(p.state)];
+    }
+    for (int s = 0; s < 4; ++s) EXPECT_GT(checked[s], 0) << "the record holds every state: " << s;
+    // Ink in the counts, the tapped fact's lines and the chart's summary.
+    for (const char* path : {"Counts/Fluent/Count", "Counts/Unseen/Count", "Details/Heading",
+                             "Details/Answers 1", "Chart/Chart Summary"})
+        EXPECT_GE(Colours(img, Widget(path)->ScreenRect()), 6) << path;
+    // Today's bar stands above the axis.
+    const host::Rect today = Widget("Chart/Bar 30")->ScreenRect();
+    EXPECT_EQ(img.AtCanvas({today.center.x, today.center.y - today.size.y / 2 + 3}),
+              Pixel(host::Color::FromRGBA8(144, 179, 232)));
+}
+
+TEST_F(ProgressScreenshot, TheOtherOperatorsGrids) {
+    Click("Addition");
+    Click("3 + 4");
+    Shot("progress_add");
+    EXPECT_EQ(view->ShownOperator(), FlashCard::OperatorType::add);
+    Click("Subtraction");
+    const RgbaImage img = Shot("progress_subtract");
+    // Subtraction was played without negative answers: 3 - 9 is unseen, 9 - 3 too (9 never played).
+    for (const char* name : {"3 - 9", "9 - 3"}) {
+        const host::Rect r = Widget(std::string("Subtraction Grid/") + name)->ScreenRect();
+        EXPECT_EQ(img.AtCanvas({r.center.x - 8, r.center.y}), Pixel(view->unseenColor)) << name;
+    }
+}
+
+// On a 390 x 844 phone's taller canvas the grid keeps to the top and the chart to the bottom, with
+// the details between them, and nothing overlaps.
+TEST_F(ProgressScreenshot, ATallPhoneSpreadsTheScreen) {
+    const float tall = 480.0f * 844.0f / 390.0f;
+    driver.Engine().SetCanvasHeight(tall);
+    driver.Frames(2);
+    Click("8 x 7");
+    driver.Tap({240, tall - 30});
+    driver.Frames(2);
+    auto phone = platform::SoftwareCanvas::Create(390, 844);
+    ASSERT_NE(phone, nullptr);
+    const RgbaImage img = phone->Render(driver.Draw());
+    EXPECT_TRUE(platform::SavePng(img, ShotPath("progress_phone")));
+    const host::Rect title = Widget("Progress/Title")->ScreenRect();
+    const host::Rect lastRow = Widget("Multiplication Grid/12 x 12")->ScreenRect();
+    const host::Rect details = Widget("Progress/Details")->ScreenRect();
+    const host::Rect chartTitle = Widget("Chart/Chart Title")->ScreenRect();
+    const host::Rect axis = Widget("Chart/Axis")->ScreenRect();
+    EXPECT_GT(title.center.y, tall - 60) << "the title at the top";
+    EXPECT_LT(axis.center.y, 60) << "the chart at the bottom";
+    EXPECT_GT(lastRow.center.y - lastRow.size.y / 2, details.center.y + details.size.y / 2 + 20);
+    EXPECT_GT(details.center.y - details.size.y / 2, chartTitle.center.y + chartTitle.size.y / 2 + 20);
+    EXPECT_GT(lastRow.size.y, 26.0f) << "the cells grew for fingers (22 on the reference canvas)";
+    EXPECT_EQ(view->ShownFact(), (learning::Fact{8, FlashCard::OperatorType::multiply, 7}))
+        << "taps land on the moved cells";
+    EXPECT_EQ(img.AtCanvas({4, 4}), Pixel(scenes::palette::kBackdrop)) << "the backdrop reaches the corners";
+    EXPECT_EQ(img.AtCanvas({476, tall - 4}), Pixel(scenes::palette::kBackdrop));
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// The Progress screen on the headless driver with the real scenes and a known record: each cell's
+// colour, dot and spoken state, the counts, the tabs, a tapped fact's answers, the chart, no record at
+// all, the way back through the fade; and the texts it writes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "card_model/GameInfo.hpp"
+#include "host/Clock.hpp"
+#include "host/Log.hpp"
+#include "host/Widgets.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/MemoryStore.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "progress/ProgressBehavior.hpp"
+#include "progress/ProgressCaptions.hpp"
+#include "scene_control/SceneUtilsVisuals.hpp"
+#include "scenes/GameScenes.hpp"
+#include "scenes/ProgressScene.hpp"
+
+namespace {
+
+using learning::Fact;
+using Op = FlashCard::OperatorType;
+namespace cap = progress::captions;
+
+constexpr learning::LocalMillis kDay = 86'400'000;
+
+class ProgressScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::Log::SetConsoleEnabled(false);
+        GameInfo::Reset();
+        RegisterGameScenes();
+        today = learning::LocalDay(learning::LocalNow());
+    }
+    void TearDown() override {
+        GameInfo::Reset();
+        host::Log::SetConsoleEnabled(true);
+    }
+
+    /// Installs a record whose "Player 1" met these facts, then opens Progress.
+    learning::MemoryStore& Record() {
+        auto store = std::make_unique<learning::MemoryStore>();
+        store_ = store.get();
+        record_ = &learning::LearningRecord::Install(driver.Engine(), std::move(store));
+        return *store_;
+    }
+    /// A card of `fact` `daysAgo`: the wrong values first, then the right answer at `seconds`.
+    void Card(Fact fact, int daysAgo, std::vector<int> wrong, double seconds) {
+        const learning::LocalMillis at = (today - daysAgo) * kDay + 9 * 3'600'000;
+        const auto game = *store_->BeginGame(record_->Current().id, learning::GameKind::Normal, at);
+        FlashCard f;
+        f.SetFirstNumber(fact.first);
+        f.SetOperator(fact.op);
+        f.SetSecondNumber(fact.second);
+        learning::CardRecord card{game, fact, at, {}, seconds};
+        for (int w : wrong) card.submissions.push_back({w, false, seconds / 2});
+        card.submissions.push_back({f.Answer(), true, seconds});
+        ASSERT_TRUE(store_->RecordCard(card));
+    }
+    void Open() {
+        ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kProgressScene));
+        driver.Frames(2);
+    }
+    host::SceneObject* Find(const std::string& path) { return driver.Engine().Find(path); }
+    std::string Text(const std::string& path) {
+        host::SceneObject* o = Find(path);
+        host::Label* l = o ? o->GetComponent<host::Label>() : nullptr;
+        return l ? l->text : "<none: " + path + ">";
+    }
+    host::Color Face(const std::string& cell) {
+        host::SceneObject* o = Find(cell);
+        return o && o->GetComponent<host::Image>() ? o->GetComponent<host::Image>()->color : host::Color{};
+    }
+    void Click(const std::string& name) {
+        std::string why;
+        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
+    }
+    progress::ProgressBehavior& View() {
+        return *Find("Progress")->GetComponent<progress::ProgressBehavior>();
+    }
+
+    platform::HeadlessDriver driver;
+    learning::MemoryStore* store_ = nullptr;
+    learning::LearningRecord* record_ = nullptr;
+    std::int64_t today = 0;
+};
+
+TEST_F(ProgressScreen, EveryCellShowsItsStateAndTheCountsAddUp) {
+    Record();
+    Card({7, Op::multiply, 8}, 0, {57, 58}, 9.0);
+    for (int d : {3, 2, 1}) Card({2, Op::add, 3}, d, {}, 1.5);
+    for (int d : {3, 2, 1}) Card({9, Op::subtract, 4}, d, {}, 4.0);
+    Card({5, Op::add, 0}, 0, {}, 1.0);
+    learning::ProfileSettings s = record_->Settings();
+    s.last = learning::LastChoice{{7}, {Op::multiply}, false};
+    ASSERT_TRUE(record_->SaveSettings(s));
+    Open();
+
+    const progress::ProgressBehavior& view = View();
+    EXPECT_EQ(Text("Progress/Profile Name"), "Player 1");
+    EXPECT_EQ(Text("Counts/Fluent/Count"), "1");
+    EXPECT_EQ(Text("Counts/Slow/Count"), "1");
+    EXPECT_EQ(Text("Counts/Learning/Count"), "2");
+    EXPECT_EQ(Text("Counts/Unseen/Count"), "464");
+
+    // The last choice's operator is shown first; the other grids are hidden.
+    ASSERT_NE(Find("Multiplication Grid"), nullptr);
+    EXPECT_EQ(Find("Addition Grid"), nullptr);
+    EXPECT_TRUE(Find("Tabs/Multiplication")->GetComponent<host::Toggle>()->isOn);
+    EXPECT_FALSE(Find("Tabs/Addition")->GetComponent<host::Toggle>()->isOn);
+    EXPECT_EQ(Face("7 x 8"), view.learningColor);
+    ASSERT_NE(Find("7 x 8/Mark"), nullptr) << "the dot of a recent miss";
+    EXPECT_EQ(Text("7 x 8/State"), "7 \xC3\x97 8: learning, missed lately");
+    EXPECT_EQ(Face("7 x 9"), view.unseenColor);
+    EXPECT_EQ(Find("7 x 9/Mark"), nullptr);
+    EXPECT_EQ(Text("7 x 9/State"), "7 \xC3\x97 9: not played yet");
+
+    Click("Addition");
+    EXPECT_EQ(Find("Multiplication Grid"), nullptr);
+    EXPECT_EQ(Face("2 + 3"), view.fluentColor);
+    EXPECT_EQ(Text("2 + 3/State"), "2 + 3: fluent");
+    EXPECT_EQ(Face("5 + 0"), view.learningColor) << "met once";
+    EXPECT_EQ(Find("5 + 0/Mark"), nullptr) << "never missed";
+    EXPECT_EQ(Text("5 + 0/State"), "5 + 0: learning");
+    Click("Addition");  // pressing the tab shown keeps it shown
+    EXPECT_TRUE(Find("Tabs/Addition")->GetComponent<host::Toggle>()->isOn);
+    ASSERT_NE(Find("Addition Grid"), nullptr);
+
+    Click("Subtraction");
+    EXPECT_EQ(Face("9 - 4"), view.slowColor);
+    EXPECT_EQ(Text("9 - 4/State"), "9 \xE2\x88\x92 4: slow");
+}
+
+TEST_F(ProgressScreen, ATappedCellShowsItsLastAnswersAndTimes) {
+    Record();
+    Card({7, Op::multiply, 8}, 2, {}, 2.25);
+    Card({7, Op::multiply, 8}, 1, {54}, 6.5);
+    Card({7, Op::multiply, 8}, 0, {57, 58}, 9.0);
+    Card({3, Op::subtract, 5}, 0, {2}, 3.0);
+    Open();
+    EXPECT_EQ(Text("Details/Heading"), cap::Word(cap::kPickACell));
+    ASSERT_NE(Find("Subtraction Grid"), nullptr)
+        << "no last choice: the first operator with the most facts met";
+    Click("Multiplication");
+    Click("7 x 8");
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 8 = 56 \xC2\xB7 Learning");
+    EXPECT_EQ(Text("Details/Answers 1"), "Today: 57, 58, then 56 in 9.0 s");
+    EXPECT_EQ(Text("Details/Answers 2"), "Yesterday: 54, then 56 in 6.5 s");
+    const host::LocalDateTime twoDaysAgo = learning::FromLocalMillis((today - 2) * kDay);
+    EXPECT_EQ(Text("Details/Answers 3"),
+              std::to_string(twoDaysAgo.day) + " " + cap::Word(cap::kMonths[twoDaysAgo.month - 1]) + ": 56 in 2.2 s");
+    const host::Image* face = Find("7 x 8")->GetComponent<host::Image>();
+    EXPECT_GT(face->outlineWidth, 0.0f) << "the tapped cell is outlined";
+
+    Click("7 x 9");
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 9 = 63 \xC2\xB7 Not played");
+    EXPECT_EQ(Text("Details/Answers 1"), cap::Word(cap::kNotPlayed));
+    EXPECT_EQ(Text("Details/Answers 2"), "");
+    EXPECT_EQ(face->outlineWidth, 0.0f) << "the outline moved";
+
+    Click("Subtraction");
+    Click("3 - 5");
+    EXPECT_EQ(Text("Details/Heading"),
+              "3 \xE2\x88\x92 5 = \xE2\x88\x92"
+              "2 \xC2\xB7 Learning");
+    EXPECT_EQ(Text("Details/Answers 1"),
+              "Today: 2, then \xE2\x88\x92"
+              "2 in 3.0 s");
+}
+
+TEST_F(ProgressScreen, TheChartShowsCardsPerDayAndTheShareRightFirstTime) {
+    Record();
+    Card({2, Op::add, 2}, 29, {}, 1.0);
+    Card({2, Op::add, 3}, 29, {1}, 1.0);
+    for (int i = 0; i < 12; ++i)
+        Card({3, Op::add, i}, 0, i < 3 ? std::vector<int>{0} : std::vector<int>{}, 1.0);
+    Card({3, Op::add, 4}, 30, {}, 1.0);  // before the chart
+    Open();
+    EXPECT_EQ(Text("Chart/Chart Summary"), "14 cards on 2 days, 71% right first time");
+    EXPECT_EQ(Text("Chart/Max Cards"), "15") << "a round top above the busiest day";
+    auto bar = [&](int n) { return Find("Chart/Bar " + std::to_string(n))->GetComponent<host::Image>(); };
+    EXPECT_FLOAT_EQ(bar(1)->fillAmount, 2.0f / 15.0f);
+    EXPECT_FLOAT_EQ(bar(2)->fillAmount, 0.0f);
+    EXPECT_FLOAT_EQ(bar(30)->fillAmount, 12.0f / 15.0f);
+    ASSERT_NE(Find("Chart/Dot 1"), nullptr);
+    EXPECT_EQ(Find("Chart/Dot 2"), nullptr) << "no share on a day without cards";
+    ASSERT_NE(Find("Chart/Dot 30"), nullptr);
+    const host::LineRenderer* line = Find("Chart/Share Line")->GetComponent<host::LineRenderer>();
+    ASSERT_EQ(line->PositionCount(), 2);
+    // Half right first time on the first day, three quarters today, on the bars' scale.
+    const host::Rect first = bar(1)->ScreenRect(), last = bar(30)->ScreenRect();
+    EXPECT_NEAR(line->GetPosition(0).y, first.center.y, 0.01f);
+    EXPECT_NEAR(line->GetPosition(1).y, last.center.y - last.size.y / 2 + 0.75f * last.size.y, 0.01f);
+    EXPECT_NEAR(line->GetPosition(1).x, last.center.x, 0.01f);
+}
+
+TEST_F(ProgressScreen, WithoutARecordEveryFactIsUnplayed) {
+    Open();  // no record installed
+    EXPECT_EQ(Text("Progress/Profile Name"), cap::Word(cap::kNoRecord));
+    EXPECT_EQ(Text("Counts/Unseen/Count"), "468");
+    EXPECT_EQ(Text("Counts/Fluent/Count"), "0");
+    EXPECT_EQ(Text("Chart/Chart Summary"), cap::Word(cap::kChartEmpty));
+    EXPECT_EQ(Text("Chart/Max Cards"), "5");
+    ASSERT_NE(Find("Addition Grid"), nullptr) << "addition first when nothing was played";
+    Click("1 + 0");
+    EXPECT_EQ(Text("Details/Answers 1"), cap::Word(cap::kNotPlayed));
+}
+
+TEST_F(ProgressScreen, BackAndEscapeReturnToTheTitleScreenThroughTheFade) {
+    Record();
+    ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
+    driver.Frames(2);
+    for (const char* how : {"Back", "Escape"}) {
+        SCOPED_TRACE(how);
+        Zintra::SceneUtilsVisuals::LoadScene(scenes::kProgressScene);
+        ASSERT_TRUE(driver.RunUntil([&] { return !Zintra::SceneUtilsVisuals::IsFading(); }, 600));
+        ASSERT_NE(Find("Progress/Back"), nullptr);
+        if (std::string(how) == "Back")
+            Click("Back");
+        else
+            driver.PressKey(host::Key::Escape);
+        driver.Frames(3);
+        EXPECT_TRUE(Zintra::SceneUtilsVisuals::IsFading()) << "through the fade";
+        ASSERT_TRUE(driver.RunUntil([&] { return !Zintra::SceneUtilsVisuals::IsFading(); }, 600));
+        EXPECT_NE(Find("Title Screen/Play"), nullptr);
+        EXPECT_FALSE(driver.Engine().QuitRequested()) << "Escape on Progress goes back; it does not quit";
+    }
+}
+
+TEST(ProgressTexts, FactsDaysSecondsAndAnswers) {
+    EXPECT_EQ(progress::FactText({7, Op::multiply, 8}), "7 \xC3\x97 8 = 56");
+    EXPECT_EQ(progress::FactText({3, Op::subtract, 5}),
+              "3 \xE2\x88\x92 5 = \xE2\x88\x92"
+              "2");
+    EXPECT_EQ(progress::FactText({12, Op::add, 0}), "12 + 0 = 12");
+
+    const std::int64_t today = 19'723;  // 2024-01-01
+    EXPECT_EQ(progress::DayText(today * kDay + 1, today), "Today");
+    EXPECT_EQ(progress::DayText(today * kDay - 1, today), "Yesterday") << "23:59:59.999 the day before";
+    EXPECT_EQ(progress::DayText((today - 4) * kDay, today), "28 Dec");
+    EXPECT_EQ(progress::DayText((today + 40) * kDay, today), "10 Feb")
+        << "a date after today (clock set back)";
+
+    for (auto [seconds, text] : {std::pair{0.0, "0.0"},
+                                 {2.25, "2.2"},
+                                 {2.26, "2.3"},
+                                 {99.94, "99.9"},
+                                 {99.96, "100"},
+                                 {754.4, "754"},
+                                 {-1.0, "0.0"}})
+        EXPECT_EQ(progress::SecondsText(seconds), text) << seconds;
+
+    learning::AnsweredMeeting m{{1, today * kDay, false, 2, 7.5},
+                                {{-1, false, 2}, {12, false, 4}, {11, true, 7.5}}};
+    EXPECT_EQ(progress::MeetingText(m, today),
+              "Today: \xE2\x88\x92"
+              "1, 12, then 11 in 7.5 s");
+    m.submissions.erase(m.submissions.begin(), m.submissions.begin() + 2);
+    EXPECT_EQ(progress::MeetingText(m, today + 1), "Yesterday: 11 in 7.5 s");
+}
+
+}  // namespace

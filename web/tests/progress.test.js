@@ -1,0 +1,109 @@
+// The Progress screen and the practice round in the browser, on a phone, with the same C++ as the
+// desktop: a game with a wrong answer, the summary's fluent line, Progress from the title screen
+// with the missed fact's cell named by its state for a screen reader, a tapped cell's answers spoken,
+// no accessibility violation, the way back; offline after a reload, the record read from IndexedDB;
+// and the Practise button dealing the missed fact first.
+'use strict';
+const assert = require('node:assert/strict');
+const { test, before, after } = require('node:test');
+const { AxeBuilder } = require('@axe-core/playwright');
+const h = require('./helpers.js');
+
+let server;
+let browser;
+before(async () => {
+  server = await h.startServer();
+  browser = await h.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function tapAnswer(page, text) {
+  for (const digit of text) await h.tap(page, 'button', digit);
+  await h.tap(page, 'button', 'Submit');
+}
+
+function texts(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#mirror [data-role="text"]')].map((e) => e.textContent));
+}
+
+/** The two-card game (1 - 0 and 1 - 1), the first card missed once. Returns the missed card. */
+async function playWithAMiss(page) {
+  await h.chooseTwoCardGame(page, h.tap);
+  await h.tap(page, 'button', 'Play');
+  await h.answerAllCards(page, async (text) => tapAnswer(page, text), {
+    wrong: (answer, index) => {
+      if (index !== 0) return null;
+      return String(answer + 1);
+    },
+  });
+  const log = await page.evaluate(() => Module.ccall('fc_web_record_csv', 'string', [], []));
+  const wrongRow = log.split('\r\n').find((l) => l.includes(',wrong,'));
+  return Number(wrongRow.split(',')[4]);
+}
+
+test('Progress on a phone: the missed fact marked and named, its answers spoken, accessible, offline', { timeout: 180000 }, async () => {
+  const context = await browser.newContext(h.PHONE);
+  try {
+    const page = await context.newPage();
+    const errors = await h.openGame(page, server.url);
+    await h.widget(page, 'checkbox', '1').waitFor({ state: 'attached' });
+    const missed = await playWithAMiss(page);
+    await h.summary(page);
+    assert.ok((await texts(page)).includes('Newly fluent facts: 0'), 'the summary counts the facts made fluent');
+
+    await h.tap(page, 'button', 'Main Menu');
+    await h.tap(page, 'button', 'Progress');
+    const cell = `1 \u2212 ${missed}: learning, missed lately`;
+    await h.widget(page, 'button', cell).waitFor({ state: 'attached', timeout: 20000 });
+    const other = `1 \u2212 ${1 - missed}: learning`;
+    assert.equal(await h.widget(page, 'button', other).count(), 1, 'met once, never missed');
+    assert.equal(await h.checked(page, '\u2212'), 'true', 'the subtraction grid, last played, is shown');
+    const shown = await texts(page);
+    assert.ok(shown.includes('Player 1'), 'who is playing');
+    assert.ok(shown.includes('2 cards on 1 day, 50% right first time'), `the chart's summary in ${shown}`);
+    assert.deepEqual(await new AxeBuilder({ page }).analyze().then((r) => r.violations.map((v) => v.id)), []);
+
+    await h.tap(page, 'button', cell);
+    const said = await h.until(async () => (await h.announced(page)).trim(), 'the tapped fact spoken');
+    assert.match(said, new RegExp(`^1 \u2212 ${missed} = ${1 - missed} \u00b7 Learning\\. Today: ${2 - missed}, then ${1 - missed} in \\d+\\.\\d s$`));
+
+    // Offline, after a reload: the same screen from the record kept in IndexedDB.
+    await page.evaluate(() => FlashRecord.settled(Module.recordHandle));
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
+    await h.tap(page, 'button', 'Progress');
+    await h.widget(page, 'button', cell).waitFor({ state: 'attached', timeout: 20000 });
+    await h.tap(page, 'button', 'Back');
+    await h.widget(page, 'button', 'Practise').waitFor({ state: 'attached', timeout: 20000 });
+    await context.setOffline(false);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Practise deals the missed fact first, and says so when there is nothing to practise', { timeout: 150000 }, async () => {
+  const context = await browser.newContext(h.PHONE);
+  try {
+    const page = await context.newPage();
+    const errors = await h.openGame(page, server.url);
+    await h.widget(page, 'button', 'Practise').waitFor({ state: 'attached' });
+    await h.tap(page, 'button', 'Practise');
+    assert.equal(await h.until(async () => (await h.announced(page)).trim(), 'the word on an empty record'),
+      'Play a game first: then Practise deals the cards you need.');
+    assert.equal(await h.widget(page, 'button', 'Play').count(), 1, 'still the title screen');
+
+    const missed = await playWithAMiss(page);
+    await h.tap(page, 'button', 'Main Menu');
+    await h.tap(page, 'button', 'Practise');
+    const first = await h.until(async () => h.question((await h.announced(page)).trim()), 'the first practice card');
+    assert.equal(first, `1 minus ${missed}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
