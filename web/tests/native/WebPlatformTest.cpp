@@ -166,6 +166,11 @@ TEST_F(WebScreenTest, MirrorsWidgetsWithRoleNameStateAndBox) {
     EXPECT_EQ(Node("7"), nullptr);
     key7->accessibleName.clear();
     play->accessibleName.clear();
+    // A caption drawn on two lines is read as one.
+    title->text = "Lire à\nvoix haute";
+    Update();
+    EXPECT_NE(Node("Lire à voix haute"), nullptr);
+    title->text = "Flash Cards";
     Update();
 
 
