@@ -20,6 +20,7 @@
 #include "learning/RecordCsv.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
+#include "scenes/Announcements.hpp"
 #include "scenes/GameScenes.hpp"
 
 namespace {
@@ -257,6 +258,17 @@ TEST_F(TitlePlayers, SameAsLastTimeBringsBackTheLastGame) {
     // A tap after it changes the choice as always.
     Click("Number 3");
     EXPECT_EQ(GameInfo::numbers, (std::vector<int32_t>{4}));
+}
+
+// Practise with nothing played: the word shows over the count, on as many lines as it needs, and a
+// screen reader hears it as one sentence.
+TEST_F(TitlePlayers, PractiseSaysWhyItCannotStartInOneSentence) {
+    Open();
+    Click("Practise");
+    driver.Frames(2);
+    EXPECT_EQ(Text("Practice Message/Text"), "Play a game first: then Practise\ndeals the cards you need.");
+    EXPECT_EQ(scenes::GameAnnouncement(driver.Engine()), "Play a game first: then Practise deals the cards you need.");
+    EXPECT_EQ(Find("Deck"), nullptr) << "no round without cards";
 }
 
 TEST_F(TitlePlayers, EscapeClosesThePanelBeforeItQuits) {
