@@ -1,8 +1,11 @@
 // The page side of the browser build: fits the canvas to the screen (as wide as the game's 480 units
 // and as tall as the screen's shape asks, so a tall phone is filled), draws the frames the game
 // sends, turns pointer and keyboard events into the game's input, keeps the accessibility mirror in
-// step with the widgets, speaks the current card, moves the focus, and plays sounds through Web Audio.
-// flashcards.js (the game, compiled to wasm) calls in through Module.page.
+// step with the widgets, speaks the current card, moves the focus, plays sounds through Web Audio,
+// puts a real text input over the game's name field (so a phone's own keyboard, its input methods and
+// emoji, and screen readers work), hands the files the game offers over as downloads, and shows its
+// own few words in the game's language. flashcards.js (the game, compiled to wasm) calls in through
+// Module.page.
 'use strict';
 
 (function () {
@@ -24,6 +27,10 @@
   let firstFrameDrawn = false;
   let pendingHalf = null;  // the timer that draws the second half of the first picture
   canvas.style.visibility = 'hidden';  // until the first picture is whole
+  // The name field's input (see "The name field"), the text last sent to the game, and where it is.
+  let nameInput = null;
+  let sentText = '';
+  let entryBox = null;
   let pageColor = '';
   // A display request of the game limits the canvas to this many CSS pixels (0: no limit).
   let limitW = 0;
@@ -36,9 +43,16 @@
    * tall as the window's shape asks (854 to 1200 units), so only a screen wider than the reference
    * shape (or taller than 1 : 2.5) keeps bands, and those take the game's background.
    */
+  // The size fit() last laid out for, so a phone's keyboard opening over the name field (which only
+  // makes the window shorter) does not shrink the whole game.
+  let fittedW = 0;
+  let fittedH = 0;
   function fit() {
     const vw = window.innerWidth;
     const vh = window.innerHeight;
+    if (nameInput && document.activeElement === nameInput && vw === fittedW && vh < fittedH) return;
+    fittedW = vw;
+    fittedH = vh;
     const maxW = limitW > 0 ? Math.min(vw, limitW) : vw;
     const maxH = limitH > 0 ? Math.min(vh, limitH) : vh;
     const tall = maxW > 0 ? (W * maxH) / maxW : MIN_H;
@@ -322,8 +336,16 @@
   function key(down, ev) {
     if (!running || ev.isComposing || ev.ctrlKey || ev.metaKey || ev.altKey) return;
     const target = ev.target;
-    // A focused mirror button takes Enter and Space itself (its click presses the widget).
-    if (target && target.classList && target.classList.contains('a11y') && (ev.key === 'Enter' || ev.key === ' ')) return;
+    // The name input edits its own text; only Enter (done) and Escape (cancel) go to the game.
+    if (target === nameInput && ev.key !== 'Enter' && ev.key !== 'Escape') return;
+    // Typing while the name field is open but not focused (a click elsewhere) goes into it.
+    if (down && nameInput && !nameInput.hidden && target !== nameInput && ev.key.length === 1) {
+      nameInput.focus({ preventScroll: true });
+      return;
+    }
+    // A focused mirror button takes Enter and Space itself (its click presses the widget); the
+    // answer's text, where focus goes during a game, leaves them to the game (Enter submits).
+    if (target && target.tagName === 'BUTTON' && target.classList.contains('a11y') && (ev.key === 'Enter' || ev.key === ' ')) return;
     if (down) {
       audio.unlock();
       byKeys = true;
@@ -522,6 +544,125 @@
     },
   };
 
+  // --- The name field ---------------------------------------------------------------------------
+
+  // A real input over the game's text entry while one is open: the phone's keyboard, its input
+  // methods and emoji, autocorrection and screen readers all work on it, and its whole text goes to
+  // the game after every change (the game keeps at most what it allows, and the input follows).
+
+  function placeNameInput() {
+    if (!nameInput || !entryBox) return;
+    const { x, y, w, h } = entryBox;
+    nameInput.style.left = ((x - w / 2) / W) * 100 + '%';
+    nameInput.style.top = ((H - y - h / 2) / H) * 100 + '%';
+    nameInput.style.width = (w / W) * 100 + '%';
+    nameInput.style.height = (h / H) * 100 + '%';
+    // The game's own size for the field's text (28 canvas units), in CSS pixels now.
+    nameInput.style.fontSize = (28 * stage.getBoundingClientRect().width) / W + 'px';
+  }
+
+  function sendName() {
+    sentText = nameInput.value;
+    if (running) Module.ccall('fc_web_text_set', null, ['string'], [sentText]);
+  }
+
+  function makeNameInput() {
+    const input = document.createElement('input');
+    input.type = 'text';
+    input.id = 'name-entry';
+    input.autocomplete = 'off';
+    input.spellcheck = false;
+    input.setAttribute('autocapitalize', 'words');
+    input.setAttribute('enterkeyhint', 'done');
+    input.addEventListener('input', sendName);
+    input.addEventListener('compositionend', sendName);
+    input.addEventListener('pointerdown', (ev) => { byKeys = false; ev.stopPropagation(); });
+    stage.appendChild(input);
+    return input;
+  }
+
+  function textEntry(active, x, y, w, h, text, label, maxLength) {
+    if (!active) {
+      if (nameInput && !nameInput.hidden) {
+        if (document.activeElement === nameInput) nameInput.blur();
+        nameInput.hidden = true;
+        fit();
+      }
+      entryBox = null;
+      return;
+    }
+    if (!nameInput) nameInput = makeNameInput();
+    const opening = nameInput.hidden || !entryBox;
+    entryBox = { x, y, w, h };
+    nameInput.hidden = false;
+    nameInput.setAttribute('aria-label', label);
+    // Characters, not UTF-16 units: an emoji takes two of the browser's count.
+    nameInput.maxLength = maxLength * 2;
+    // The game's text wins when the field opens and when the game changed what it was sent (it cut
+    // or cleaned it); otherwise the input is ahead of the game, with what was typed since.
+    if (opening || text !== sentText) {
+      nameInput.value = text;
+      sentText = text;
+    }
+    placeNameInput();
+    if (opening) {
+      nameInput.focus({ preventScroll: true });
+      const end = nameInput.value.length;
+      try { nameInput.setSelectionRange(end, end); } catch (e) { /* not a text input any more */ }
+    }
+  }
+  window.addEventListener('resize', placeNameInput);
+
+  // --- Files --------------------------------------------------------------------------------------
+
+  /** Hands a file the game offers (a player's answers as CSV) to the browser as a download. */
+  function offerFile(name, type, bytes) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    a.hidden = true;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // --- The page's own words -----------------------------------------------------------------------
+
+  // build-site.js puts the page's texts of every language (data/lang: "page.*" and the game's name)
+  // into index.html; the page starts in the browser's language and then follows the game's.
+  const texts = window.FC_TEXTS || {};
+  let wordsLang = 'en';
+  function primaryTag(tag) { return String(tag || '').toLowerCase().split(/[-_]/)[0]; }
+  function word(key, args) {
+    const table = texts[wordsLang] || {};
+    let text = table[key] || (texts.en || {})[key] || '';
+    for (const [name, value] of Object.entries(args || {})) text = text.split('{' + name + '}').join(value);
+    return text;
+  }
+  function useWords(tag) {
+    const lang = primaryTag(tag);
+    if (!texts[lang]) return;
+    wordsLang = lang;
+    document.documentElement.lang = lang;
+    const name = word('title.name');
+    if (name) {
+      document.title = name;
+      const heading = document.querySelector('h1');
+      if (heading) heading.textContent = name;
+      mirror.setAttribute('aria-label', name);
+    }
+  }
+  {
+    const preferred = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
+    const first = preferred.map(primaryTag).find((t) => texts[t]);
+    if (first) {
+      useWords(first);
+      if (!message.hidden && word('page.loading')) messageText.textContent = word('page.loading');
+    }
+  }
+
   // --- The game's calls -------------------------------------------------------------------------
 
   function show(text, withReload) {
@@ -531,7 +672,7 @@
     if (withReload) {
       const again = document.createElement('button');
       again.type = 'button';
-      again.textContent = 'Start again';
+      again.textContent = word('page.start_again') || 'Start again';
       again.addEventListener('click', () => location.reload());
       message.appendChild(again);
     }
@@ -577,6 +718,9 @@
     accessibility,
     focus,
     announce(text) { live.textContent = text; },
+    textEntry,
+    offerFile,
+    useWords,
     display(width, height, fullscreen) {
       if (fullscreen) {
         limitW = limitH = 0;
@@ -599,7 +743,8 @@
       mirrored.clear();
       live.textContent = '';
       stage.hidden = true;
-      show('The game has ended.', true);
+      if (nameInput) nameInput.hidden = true;
+      show(word('page.ended') || 'The game has ended.', true);
     },
     fatal(text) {
       running = false;
@@ -613,7 +758,7 @@
     canvas,
     print: (text) => console.log(text),
     printErr: logLine,
-    onAbort: (what) => page.fatal('Flash Cards stopped: ' + what),
+    onAbort: (what) => page.fatal(word('page.stopped', { reason: what }) || 'Flash Cards stopped: ' + what),
     // The learning record is read from IndexedDB (record.js) while the game downloads; the game
     // starts once it is in.
     preRun: [() => {

@@ -89,5 +89,9 @@
   if (!page) throw new Error('speech.js needs page.js first');
   page.speech = speech;
   page.languages = preferred;
-  page.language = (tag) => { document.documentElement.lang = tag; };
+  // The page's lang attribute and its own words follow the game's language.
+  page.language = (tag) => {
+    document.documentElement.lang = tag;
+    if (page.useWords) page.useWords(tag);
+  };
 })();

@@ -22,7 +22,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: flashcards-headless [--record FILE]\n"
     "Plays the game with no window, one command a line on standard input (frames N, wait SECONDS,\n"
-    "key NAME, hold NAME, release NAME, click OBJECT, scene NAME, ticks N, dump).\n"
+    "key NAME, hold NAME, release NAME, click OBJECT, type TEXT, scene NAME, ticks N, dump).\n"
     "  --record FILE  keep the learning record in this file (default: in memory, so runs repeat)\n"
     "  --help         this text\n";
 }  // namespace

@@ -1,21 +1,16 @@
 // flashcards-web: the game in a browser page. The page (web/index.html) loads this module; main()
 // registers the scenes, takes the browser's language, makes the game's sounds (synthesised here
-// rather than downloaded), opens the title screen and hands the frame loop to the browser.
+// rather than downloaded), opens the learning record, then the title screen (which applies the
+// player's own language, sound and read-aloud settings) and hands the frame loop to the browser.
 #include <emscripten.h>
 
 #include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
 #include "language/Language.hpp"
-#include "language/ReadAloud.hpp"
 #include "platform/web/WebApp.hpp"
 #include "platform/web/WebRecord.hpp"
 #include "scenes/Announcements.hpp"
 #include "scenes/GameScenes.hpp"
-
-// The page's switch for reading aloud (1 on, 0 off), until the title screen has one of its own.
-extern "C" EMSCRIPTEN_KEEPALIVE void fc_web_read_aloud(int on) {
-    language::SetReadAloud(on != 0);
-}
 
 int main() {
     RegisterGameScenes();

@@ -405,6 +405,8 @@ void Engine::ApplyInput(const InputEvents& events) {
                 pointerHeld_ = false;
                 break;
             case InputEvent::Type::Quit: quitRequested_ = true; break;
+            case InputEvent::Type::Text:
+            case InputEvent::Type::TextSet: break;  // for the text entry (TextInput)
         }
     }
     for (auto* s : serviceOrder_) Guarded("Input", [&] { s->OnInput(events); });

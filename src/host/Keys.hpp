@@ -29,19 +29,23 @@ std::string_view KeyName(Key key);
 std::optional<Key> KeyFromName(std::string_view name);
 
 /// One platform event. Pointer positions are in canvas units (origin bottom-left, y up); mouse and
-/// touch are the same pointer.
+/// touch are the same pointer. Text events carry UTF-8 for an open text entry (host/TextInput.hpp):
+/// Text is what was typed (added at the end), TextSet the whole text of a platform's own editor.
 struct InputEvent {
-    enum class Type { KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, Quit };
+    enum class Type { KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, Quit, Text, TextSet };
     Type type = Type::KeyDown;
     Key key = Key::None;
     Vec2 position;
+    std::string text;
 
-    static InputEvent KeyDown(Key k) { return {Type::KeyDown, k, {}}; }
-    static InputEvent KeyUp(Key k) { return {Type::KeyUp, k, {}}; }
-    static InputEvent PointerMove(Vec2 p) { return {Type::PointerMove, Key::None, p}; }
-    static InputEvent PointerDown(Vec2 p) { return {Type::PointerDown, Key::None, p}; }
-    static InputEvent PointerUp(Vec2 p) { return {Type::PointerUp, Key::None, p}; }
-    static InputEvent QuitRequest() { return {Type::Quit, Key::None, {}}; }
+    static InputEvent KeyDown(Key k) { return {Type::KeyDown, k, {}, {}}; }
+    static InputEvent KeyUp(Key k) { return {Type::KeyUp, k, {}, {}}; }
+    static InputEvent PointerMove(Vec2 p) { return {Type::PointerMove, Key::None, p, {}}; }
+    static InputEvent PointerDown(Vec2 p) { return {Type::PointerDown, Key::None, p, {}}; }
+    static InputEvent PointerUp(Vec2 p) { return {Type::PointerUp, Key::None, p, {}}; }
+    static InputEvent QuitRequest() { return {Type::Quit, Key::None, {}, {}}; }
+    static InputEvent Typed(std::string utf8) { return {Type::Text, Key::None, {}, std::move(utf8)}; }
+    static InputEvent TextSet(std::string utf8) { return {Type::TextSet, Key::None, {}, std::move(utf8)}; }
 };
 
 using InputEvents = std::vector<InputEvent>;

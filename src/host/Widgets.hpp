@@ -95,6 +95,8 @@ class Image : public Widget {
 class Selectable : public Widget {
   public:
     bool interactable = true;
+    /// What a screen reader calls it ("Submit" for a key captioned "OK"); empty: its caption.
+    std::string accessibleName;
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.9f, 0.9f, 0.9f, 1};
     Color pressedColor{0.7f, 0.7f, 0.7f, 1};

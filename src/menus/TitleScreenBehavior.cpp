@@ -8,6 +8,7 @@
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Engine.hpp"
 #include "host/Log.hpp"
+#include "learning/LearningRecord.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
 namespace {
@@ -54,6 +55,11 @@ void TitleScreenBehavior::OnPlay() {
     host::Log::Info("Play");
 }
 
+void TitleScreenBehavior::NumpadSameAsLastTimeKeyPress() {
+    learning::LearningRecord* record = learning::LearningRecord::Find();
+    if (record && record->ApplyLastChoice()) NumberOfCards();
+}
+
 int32_t TitleScreenBehavior::NumberOfCards() {
     FlashCardDeck deck;
     if (GameInfo::numbers.empty()) {
@@ -86,5 +92,5 @@ void TitleScreenBehavior::Update() {
         else
             hint->text = GameInfo::numbers.empty() ? pickNumberText : pickOperatorText;
     }
-    if (host::Input::GetKeyUp(host::Key::Escape)) host::Application::Quit();
+    if (host::Input::GetKeyUp(host::Key::Escape) && !(keepsEscape && keepsEscape())) host::Application::Quit();
 }

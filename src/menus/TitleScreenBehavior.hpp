@@ -1,9 +1,11 @@
 #pragma once
 // The title screen: the player picks the numbers, operators and whether negative answers may appear.
 // Every choice goes straight into GameInfo, a label shows how many cards that makes, and the play and
-// quick-play buttons leave for "Main" behind the fade. Escape released quits. While play cannot be
-// pressed, a hint says what is missing.
+// quick-play buttons leave for "Main" behind the fade. Escape released quits (unless a panel over
+// the screen takes it). While play cannot be pressed, a hint says what is missing. "Same as last
+// time" brings back the current player's last choices from the learning record.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/Ref.hpp"
@@ -26,6 +28,12 @@ class TitleScreenBehavior : public host::Component {
     void NumpadQuickPlayKeyPress();
     /// Logs "Play".
     void OnPlay();
+    /// The current player's last normal game's numbers, operators and negative-answers choice, from
+    /// the learning record (LearningRecord::ApplyLastChoice); then recounts. Nothing without one.
+    void NumpadSameAsLastTimeKeyPress();
+
+    /// While it returns true, Escape released does not quit: a panel over the screen takes it.
+    std::function<bool()> keepsEscape;
 
     // The hint shown while play cannot be pressed (the scene gives the texts).
     std::string pickNumberText;

@@ -8,6 +8,7 @@
 #include "host/NumberText.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
+#include "language/TextFit.hpp"
 #include "progress/ProgressCaptions.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
@@ -34,18 +35,18 @@ const std::string& Sign(Op op) {
     return captions::kAddTab;
 }
 
-const std::string& StateWord(FactState s) {
+std::string StateWord(FactState s) {
     switch (s) {
         case FactState::Fluent:
-            return captions::kFluent;
+            return captions::Word(captions::kFluent);
         case FactState::Slow:
-            return captions::kSlow;
+            return captions::Word(captions::kSlow);
         case FactState::Learning:
-            return captions::kLearning;
+            return captions::Word(captions::kLearning);
         case FactState::Unseen:
             break;
     }
-    return captions::kUnseen;
+    return captions::Word(captions::kUnseen);
 }
 
 std::string Number(std::int64_t n) {
@@ -63,13 +64,13 @@ std::string FactText(const learning::Fact& fact) {
 
 std::string DayText(learning::LocalMillis at, std::int64_t today) {
     const std::int64_t day = learning::LocalDay(at);
-    if (day == today) return captions::kToday;
-    if (day == today - 1) return captions::kYesterday;
+    if (day == today) return captions::Word(captions::kToday);
+    if (day == today - 1) return captions::Word(captions::kYesterday);
     const host::LocalDateTime t = learning::FromLocalMillis(at);
     return captions::Fill(
-        captions::kDayMonth,
+        captions::Word(captions::kDayMonth),
         {{"day", std::to_string(t.day)},
-         {"month", captions::kMonths[static_cast<std::size_t>(std::clamp(t.month, 1, 12) - 1)]}});
+         {"month", captions::Word(captions::kMonths[static_cast<std::size_t>(std::clamp(t.month, 1, 12) - 1)])}});
 }
 
 std::string SecondsText(double seconds) {
@@ -82,16 +83,16 @@ std::string MeetingText(const learning::AnsweredMeeting& m, std::int64_t today) 
     const std::string date = DayText(m.meeting.shownAt, today);
     const std::string seconds = SecondsText(m.meeting.seconds);
     if (m.submissions.empty())
-        return captions::Fill(captions::kAnsweredFirstTime,
+        return captions::Fill(captions::Word(captions::kAnsweredFirstTime),
                               {{"date", date}, {"right", "?"}, {"seconds", seconds}});
     const std::string right = Number(m.submissions.back().value);
     if (m.submissions.size() == 1)
-        return captions::Fill(captions::kAnsweredFirstTime,
+        return captions::Fill(captions::Word(captions::kAnsweredFirstTime),
                               {{"date", date}, {"right", right}, {"seconds", seconds}});
     std::string wrong;
     for (std::size_t i = 0; i + 1 < m.submissions.size(); ++i)
         wrong += (i ? ", " : "") + Number(m.submissions[i].value);
-    return captions::Fill(captions::kAnsweredAfterMisses,
+    return captions::Fill(captions::Word(captions::kAnsweredAfterMisses),
                           {{"date", date}, {"wrong", wrong}, {"right", right}, {"seconds", seconds}});
 }
 
@@ -180,16 +181,16 @@ void ProgressBehavior::Load() {
 }
 
 std::string ProgressBehavior::CellText(const learning::FactProgress& p) const {
-    const std::string* state = &captions::kSayUnseen;
+    const char* state = captions::kSayUnseen;
     switch (p.state) {
         case FactState::Fluent:
-            state = &captions::kSayFluent;
+            state = captions::kSayFluent;
             break;
         case FactState::Slow:
-            state = &captions::kSaySlow;
+            state = captions::kSaySlow;
             break;
         case FactState::Learning:
-            state = p.missedLately ? &captions::kSayLearningMissed : &captions::kSayLearning;
+            state = p.missedLately ? captions::kSayLearningMissed : captions::kSayLearning;
             break;
         case FactState::Unseen:
             break;
@@ -197,7 +198,7 @@ std::string ProgressBehavior::CellText(const learning::FactProgress& p) const {
     return captions::Fill(captions::kCellSays, {{"first", Number(p.fact.first)},
                                                 {"op", Sign(p.fact.op)},
                                                 {"second", Number(p.fact.second)},
-                                                {"state", *state}});
+                                                {"state", captions::Word(state)}});
 }
 
 void ProgressBehavior::Fill() {
@@ -209,7 +210,9 @@ void ProgressBehavior::Fill() {
     }
     for (std::size_t s = 0; s < counts_.size(); ++s)
         if (host::Label* l = counts_[s].Get()) l->text = std::to_string(report_.counts.byState[s]);
-    if (host::Label* l = profileLabel_.Get()) l->text = recorded_ ? profileName_ : captions::kNoRecord;
+    if (host::Label* l = profileLabel_.Get())
+        l->text = recorded_ ? language::Ellipsized(profileName_, l->size.x, l->fontSize, l->bold)
+                            : captions::Word(captions::kNoRecord);
     ShowOperator(shown_);
     Outline();
     FillDetails();
@@ -229,7 +232,7 @@ void ProgressBehavior::Outline() {
 void ProgressBehavior::FillDetails() {
     const learning::FactProgress* p = fact_ ? report_.Find(*fact_) : nullptr;
     if (!p) {
-        if (host::Label* h = heading_.Get()) h->text = captions::kPickACell;
+        if (host::Label* h = heading_.Get()) h->text = captions::Word(captions::kPickACell);
         for (auto& line : lines_)
             if (host::Label* l = line.Get()) l->text.clear();
         return;
@@ -248,7 +251,7 @@ void ProgressBehavior::FillDetails() {
         if (i < answers.size())
             l->text = MeetingText(answers[i], report_.today);
         else
-            l->text = i == 0 && answers.empty() ? captions::kNotPlayed : "";
+            l->text = i == 0 && answers.empty() ? captions::Word(captions::kNotPlayed) : "";
     }
 }
 
@@ -295,8 +298,8 @@ void ProgressBehavior::FillChart() {
     if (host::Label* l = summary_.Get()) {
         const std::string percent = cards > 0 ? std::to_string((right * 100 + cards / 2) / cards) : "0";
         l->text = cards == 0
-                      ? captions::kChartEmpty
-                      : captions::Fill(played == 1 ? captions::kChartSummaryOneDay : captions::kChartSummary,
+                      ? captions::Word(captions::kChartEmpty)
+                      : captions::Fill(captions::Word(played == 1 ? captions::kChartSummaryOneDay : captions::kChartSummary),
                                        {{"cards", std::to_string(cards)},
                                         {"days", std::to_string(played)},
                                         {"percent", percent}});

@@ -1,24 +1,31 @@
 #pragma once
-// Every word the Progress screen shows or gives a screen reader, in one place, so the screen can be
-// put into another language here (the title screen's buttons and the summary's line are with the
-// other screens' words, in scenes/Captions.hpp). "{name}" marks where a value goes (see Fill).
-// Nothing here is logged or stored.
+// Every word the Progress screen shows or gives a screen reader, by its key in data/lang (so the
+// screen speaks the player's language; the title screen's buttons and the summary's line are with
+// the other screens' words, in scenes/Captions.hpp), and the few signs and forms that are the same
+// in every language. "{name}" marks where a value goes (see Fill). Nothing here is logged or stored.
 #include <array>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "language/Texts.hpp"
+
 namespace progress::captions {
 
+/// The text of `key` in the game's language.
+inline std::string Word(const char* key) {
+    return language::Text(key);
+}
+
 // The Progress screen.
-inline const std::string kTitle = "Progress";
-inline const std::string kBack = "Back";
-inline const std::string kFluent = "Fluent";
-inline const std::string kSlow = "Slow";
-inline const std::string kLearning = "Learning";
-inline const std::string kUnseen = "Not played";
+inline constexpr const char* kTitle = "progress.title";
+inline constexpr const char* kBack = "progress.back";
+inline constexpr const char* kFluent = "progress.fluent";
+inline constexpr const char* kSlow = "progress.slow";
+inline constexpr const char* kLearning = "progress.learning";
+inline constexpr const char* kUnseen = "progress.unseen";
 /// Under the counts: what the dot on a cell means, and what a tap does.
-inline const std::string kLegendNote = "missed in one of its last 3 tries";
+inline constexpr const char* kLegendNote = "progress.legend_note";
 /// The operator tabs and the corner of each grid.
 inline const std::string kAddTab = "+";
 inline const std::string kSubtractTab = "\xE2\x88\x92";  // minus sign
@@ -28,37 +35,39 @@ inline const std::string kFact = "{first} {op} {second} = {answer}";
 
 // A cell, read aloud: "7 × 8: learning, missed lately".
 inline const std::string kCellSays = "{first} {op} {second}: {state}";
-inline const std::string kSayFluent = "fluent";
-inline const std::string kSaySlow = "slow";
-inline const std::string kSayLearning = "learning";
-inline const std::string kSayLearningMissed = "learning, missed lately";
-inline const std::string kSayUnseen = "not played yet";
+inline constexpr const char* kSayFluent = "progress.say.fluent";
+inline constexpr const char* kSaySlow = "progress.say.slow";
+inline constexpr const char* kSayLearning = "progress.say.learning";
+inline constexpr const char* kSayLearningMissed = "progress.say.learning_missed";
+inline constexpr const char* kSayUnseen = "progress.say.unseen";
 
 // The details of the tapped cell.
-inline const std::string kPickACell = "Tap a card to see its last answers.";
+inline constexpr const char* kPickACell = "progress.pick_a_cell";
 inline const std::string kFactState = "{fact} \xC2\xB7 {state}";
-inline const std::string kNotPlayed = "Not played yet.";
+inline constexpr const char* kNotPlayed = "progress.not_played";
 /// One meeting: "Today: 54, 52, then 56 in 6.1 s" or "12 Mar: 56 in 2.3 s".
-inline const std::string kAnsweredAfterMisses = "{date}: {wrong}, then {right} in {seconds} s";
-inline const std::string kAnsweredFirstTime = "{date}: {right} in {seconds} s";
-inline const std::string kToday = "Today";
-inline const std::string kYesterday = "Yesterday";
-inline const std::string kDayMonth = "{day} {month}";
-inline const std::array<std::string, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+inline constexpr const char* kAnsweredAfterMisses = "progress.answered_after_misses";
+inline constexpr const char* kAnsweredFirstTime = "progress.answered_first_time";
+inline constexpr const char* kToday = "progress.today";
+inline constexpr const char* kYesterday = "progress.yesterday";
+inline constexpr const char* kDayMonth = "progress.day_month";
+inline constexpr std::array<const char*, 12> kMonths = {
+    "progress.month.1", "progress.month.2", "progress.month.3",  "progress.month.4",
+    "progress.month.5", "progress.month.6", "progress.month.7",  "progress.month.8",
+    "progress.month.9", "progress.month.10", "progress.month.11", "progress.month.12"};
 
 // The chart.
-inline const std::string kChartTitle = "Last 30 days";
-inline const std::string kChartCards = "cards a day";
-inline const std::string kChartShare = "right first time";
-inline const std::string kChartSummary = "{cards} cards on {days} days, {percent}% right first time";
-inline const std::string kChartSummaryOneDay = "{cards} cards on 1 day, {percent}% right first time";
-inline const std::string kChartEmpty = "No cards in the last 30 days yet.";
-inline const std::string kChartEnd = "Today";
-inline const std::string kHundredPercent = "100%";
+inline constexpr const char* kChartTitle = "progress.chart.title";
+inline constexpr const char* kChartCards = "progress.chart.cards";
+inline constexpr const char* kChartShare = "progress.chart.share";
+inline constexpr const char* kChartSummary = "progress.chart.summary";
+inline constexpr const char* kChartSummaryOneDay = "progress.chart.summary_one_day";
+inline constexpr const char* kChartEmpty = "progress.chart.empty";
+inline constexpr const char* kChartEnd = "progress.chart.end";
+inline constexpr const char* kHundredPercent = "progress.hundred_percent";
 
 // No record on this device (it could not be opened): the screen shows the empty grid.
-inline const std::string kNoRecord = "Nothing is recorded on this device.";
+inline constexpr const char* kNoRecord = "progress.no_record";
 
 /// `text` with each "{name}" of `values` replaced by its value.
 inline std::string Fill(std::string text,

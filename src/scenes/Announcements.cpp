@@ -1,5 +1,7 @@
 #include "scenes/Announcements.hpp"
 
+#include <algorithm>
+
 #include "card_model/GameInfo.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "language/Sentences.hpp"
@@ -21,8 +23,13 @@ std::string Summary(const FlashCardSaveStats& results) {
 
 std::string GameAnnouncement(host::Engine& engine) {
     // The title screen's word on a practice round that cannot start.
+    // It may be drawn on several lines; it is said as one.
     if (host::SceneObject* message = engine.Find("Practice Message/Text"))
-        if (const auto* l = message->GetComponent<host::Label>()) return l->text;
+        if (const auto* l = message->GetComponent<host::Label>()) {
+            std::string said = l->text;
+            std::replace(said.begin(), said.end(), '\n', ' ');
+            return said;
+        }
     // The Progress screen: the tapped fact's state and last answers.
     if (host::SceneObject* progress = engine.Find("Progress"))
         if (const auto* view = progress->GetComponent<progress::ProgressBehavior>();

@@ -1,61 +1,97 @@
 #pragma once
-// Every word the game's screens show, in one place per screen, so the screens can be put into another
-// language here (what is said aloud or to a screen reader comes from language/Sentences.hpp, in the
-// game's language). Texts that the game logs or stores are not here: they belong to the components
-// and never change. "{name}" marks where a number goes.
-#include <string>
-
+// The key (data/lang/<code>.json) of every word the game's screens show, in one place per screen, so
+// each screen shows its words in the game's language (what is said aloud or to a screen reader about
+// a card comes from language/Sentences.hpp). Texts that the game logs or stores are not here: they
+// belong to the components and never change, and neither do the object names the replay tool and
+// the tests click.
 namespace scenes::captions {
 
 // "Title Screen".
-inline const std::string kTitle = "Flash Cards";
-inline const std::string kNumbers = "Numbers";
-inline const std::string kOperators = "Operators";
-inline const std::string kNegativeAnswers = "Negative answers";
-inline const std::string kCardsInThisGame = "Cards in this game";
-inline const std::string kPlay = "Play";
-inline const std::string kQuickPlay = "Quick Play";
+inline constexpr const char* kTitle = "title.name";
+inline constexpr const char* kNumbers = "title.numbers";
+inline constexpr const char* kOperators = "title.operators";
+inline constexpr const char* kNegativeAnswers = "title.negative_answers";
+inline constexpr const char* kCardsInThisGame = "title.card_count";
+inline constexpr const char* kPlay = "title.play";
+inline constexpr const char* kQuickPlay = "title.quick_play";
 /// What is missing while Play cannot be pressed.
-inline const std::string kPickNumber = "Pick a number";
-inline const std::string kPickOperator = "Pick an operator";
-inline const std::string kPickBoth = "Pick a number and an operator";
+inline constexpr const char* kPickNumber = "title.pick_number";
+inline constexpr const char* kPickOperator = "title.pick_operator";
+inline constexpr const char* kPickBoth = "title.pick_number_and_operator";
+inline constexpr const char* kSameAsLastTime = "title.same_as_last_time";
+inline constexpr const char* kReadAloud = "title.read_aloud";
+inline constexpr const char* kNoVoice = "title.no_voice";
+/// A screen reader's names of the language button ("{language}") and the player chip ("{name}").
+inline constexpr const char* kLanguageButton = "title.language_button";
+inline constexpr const char* kPlayerButton = "title.player_button";
 /// The way into the learning record: a round of the cards still to learn, and the Progress screen
 /// (whose own words are in progress/ProgressCaptions.hpp).
-inline const std::string kPractise = "Practise";
-inline const std::string kProgress = "Progress";
+inline constexpr const char* kPractise = "title.practise";
+inline constexpr const char* kProgress = "title.progress";
 /// Said instead of starting a practice round that would have no cards.
-inline const std::string kNothingPlayed = "Play a game first: then Practise deals the cards you need.";
-inline const std::string kNothingToPractise = "Nothing to practise today: every card you played is fluent!";
+inline constexpr const char* kNothingPlayed = "title.nothing_played";
+inline constexpr const char* kNothingToPractise = "title.nothing_to_practise";
 /// The sound switch, on the title and game screens.
-inline const std::string kSoundOn = "Sound on";
-inline const std::string kSoundOff = "Sound off";
+inline constexpr const char* kSoundOn = "sound.on";
+inline constexpr const char* kSoundOff = "sound.off";
+
+// "Title Screen": the players' panel.
+inline constexpr const char* kPlayersTitle = "profiles.title";
+inline constexpr const char* kAddPlayer = "profiles.add";
+inline constexpr const char* kRenamePlayer = "profiles.rename";
+inline constexpr const char* kDeletePlayer = "profiles.delete";
+inline constexpr const char* kDownloadAnswers = "profiles.download";
+/// The downloaded file's name, without ".csv" ("{name}").
+inline constexpr const char* kAnswersFileName = "profiles.file_name";
+inline constexpr const char* kDone = "profiles.done";
+inline constexpr const char* kPreviousPlayers = "profiles.previous";
+inline constexpr const char* kMorePlayers = "profiles.next";
+inline constexpr const char* kNewPlayer = "profiles.new_player";
+inline constexpr const char* kRenameTitle = "profiles.rename_player";
+inline constexpr const char* kNameField = "profiles.name";
+inline constexpr const char* kNameOk = "profiles.ok";
+inline constexpr const char* kNameCancel = "profiles.cancel";
+inline constexpr const char* kDeleteQuestion = "profiles.delete_question";
+inline constexpr const char* kDeleteYes = "profiles.delete_yes";
+inline constexpr const char* kDeleteNo = "profiles.keep";
+inline constexpr const char* kNameEmpty = "profiles.problem.empty";
+inline constexpr const char* kNameTooLong = "profiles.problem.too_long";
+inline constexpr const char* kNameNotText = "profiles.problem.not_text";
+inline constexpr const char* kNameTaken = "profiles.problem.taken";
 
 // "Main": the top bar and the pad.
-inline const std::string kQuit = "Quit";
-inline const std::string kSmall = "Small";
-inline const std::string kClear = "C";
-inline const std::string kSign = "+/-";
-inline const std::string kDelete = "Del";
-inline const std::string kSubmit = "OK";
-// The card shown again after a wrong answer.
-inline const std::string kTryAgain = "Try again!";
-inline const std::string kAnswerIs = "The answer is {answer}";
+inline constexpr const char* kQuit = "game.quit";
+inline constexpr const char* kSmall = "game.small";
+inline constexpr const char* kClear = "game.clear";
+inline constexpr const char* kSign = "game.plus_minus";
+inline constexpr const char* kDelete = "game.delete";
+inline constexpr const char* kSubmit = "game.submit";
+/// A screen reader's names of the pad's keys that are not digits.
+inline constexpr const char* kClearKeyName = "game.key.clear";
+inline constexpr const char* kSignKeyName = "game.key.minus";
+inline constexpr const char* kDeleteKeyName = "game.key.delete";
+inline constexpr const char* kSubmitKeyName = "game.key.submit";
+// The card shown again after a wrong answer ("{answer}").
+inline constexpr const char* kTryAgain = "card.try_again";
+inline constexpr const char* kAnswerIs = "card.hint";
 
 // "Main": the summary panel.
-inline const std::string kPerfect = "Perfect!";
-inline const std::string kFewMistakes = "Well done!";
-inline const std::string kManyMistakes = "Keep going!";
-inline const std::string kTimeSeconds = "Time (seconds)";
-inline const std::string kTimeMinutes = "Time (min:sec)";
-inline const std::string kTimeHours = "Time (h:min:sec)";
-inline const std::string kCards = "Cards";
-inline const std::string kWrongAnswers = "Wrong answers";
-inline const std::string kHardCards = "Tricky cards";
-inline const std::string kNoHardCards = "Every card right first time!";
-inline const std::string kMoreCards = "and {count} more";
-/// Facts that the game just played made fluent (the Progress screen's word for quick and right).
-inline const std::string kNewlyFluent = "Newly fluent facts: {count}";
-inline const std::string kPlayAgain = "Play Again";
-inline const std::string kMainMenu = "Main Menu";
+inline constexpr const char* kPerfect = "summary.level.no_mistakes";
+inline constexpr const char* kFewMistakes = "summary.level.few_mistakes";
+inline constexpr const char* kManyMistakes = "summary.level.many_mistakes";
+inline constexpr const char* kTimeSeconds = "summary.time_seconds";
+inline constexpr const char* kTimeMinutes = "summary.time_minutes";
+inline constexpr const char* kTimeHours = "summary.time_hours";
+inline constexpr const char* kCards = "summary.cards";
+inline constexpr const char* kWrongAnswers = "summary.wrong_answers";
+inline constexpr const char* kHardCards = "summary.tricky_cards";
+inline constexpr const char* kNoHardCards = "summary.no_tricky_cards";
+/// "{count}": the cards not listed.
+inline constexpr const char* kMoreCards = "summary.more_cards";
+/// Facts that the game just played made fluent (the Progress screen's word for quick and right),
+/// "{count}".
+inline constexpr const char* kNewlyFluent = "summary.newly_fluent";
+inline constexpr const char* kPlayAgain = "summary.play_again";
+inline constexpr const char* kMainMenu = "summary.main_menu";
 
 }  // namespace scenes::captions

@@ -5,6 +5,7 @@
 #include "game_screen/FlashCardFeedback.hpp"
 #include "game_screen/FlashCardGraphics.hpp"
 #include "host/Physics2D.hpp"
+#include "language/Texts.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/Captions.hpp"
 #include "scenes/MainLayout.hpp"
@@ -94,8 +95,8 @@ host::Template FlashCardViewTemplate() {
         view.SetLabels(first, second, op, answer);
         view.SetBackground(background);
         auto& feedback = card.AddComponent<FlashCardFeedback>();
-        feedback.tryAgainText = captions::kTryAgain;
-        feedback.hintText = captions::kAnswerIs;
+        feedback.tryAgainText = language::Text(captions::kTryAgain);
+        feedback.hintText = language::Text(captions::kAnswerIs);
         feedback.tryAgainColor = palette::kWrong;
         feedback.hintColor = palette::kHint;
         feedback.droppedSortOrder = main_layout::kDroppedCardSortOrder;

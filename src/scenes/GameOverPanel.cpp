@@ -3,6 +3,7 @@
 // covers the whole canvas and catches the pointer, so the pad below cannot be pressed any more.
 #include <vector>
 
+#include "language/Texts.hpp"
 #include "menus/GameOverBehavior.hpp"
 #include "progress/PracticeLauncher.hpp"
 #include "scenes/Captions.hpp"
@@ -22,13 +23,15 @@ void Raise(host::SceneObject& o) {
     for (host::SceneObject* child : o.Children()) Raise(*child);
 }
 
-/// A caption on the left and its value on the right; returns the value's label.
-host::Label& Row(host::SceneObject& panel, int row, const std::string& captionName, const std::string& caption,
+/// A caption on the left and its value on the right; returns the value's label. A long value (a time
+/// past the hour) is drawn smaller rather than running into its caption.
+host::Label& Row(host::SceneObject& panel, int row, const std::string& captionName, const char* caption,
                  const std::string& valueName) {
-    AddLabel(panel, captionName, {kPanelCaptionX, kPanelRowY[row]}, kPanelCaptionSize, caption,
-             {24, palette::kSoftInk, false, host::TextAlign::Left});
-    return AddLabel(panel, valueName, {kPanelValueX, kPanelRowY[row]}, kPanelValueSize, "",
-                    {40, palette::kInk, true, host::TextAlign::Right});
+    AddLabel(panel, captionName, {kPanelCaptionX, kPanelRowY[row]}, kPanelCaptionSize, language::Text(caption),
+             {kPanelCaptionFont, palette::kSoftInk, false, host::TextAlign::Left});
+    return ShrinkingToFit(AddLabel(panel, valueName, {kPanelValueX, kPanelRowY[row]}, kPanelValueSize, "",
+                                   {40, palette::kInk, true, host::TextAlign::Right}),
+                          20);
 }
 }  // namespace
 
@@ -41,44 +44,47 @@ host::Template GameOverPanelTemplate() {
         host::Image& card = AddImage(root, "Panel", kPanelCenter, kPanelSize, palette::kWhite, 36);
         card.raycastTarget = true;
 
-        host::Label& title =
-            AddLabel(root, "Title", {240, kPanelTitleY}, {420, 56}, captions::kFewMistakes, {40, palette::kInk, true});
+        host::Label& title = AddLabel(root, "Title", {240, kPanelTitleY}, {420, 56},
+                                      language::Text(captions::kFewMistakes), {40, palette::kInk, true});
         host::Label& time = Row(root, 0, "Time", captions::kTimeSeconds, "Game Time");
         host::Label& total = Row(root, 1, "Cards", captions::kCards, "Total Cards");
         host::Label& retried = Row(root, 2, "Wrong Answers", captions::kWrongAnswers, "Cards Retried");
-        host::Label& hardCaption = AddLabel(root, "Hard Cards Caption", {240, kPanelHardCaptionY}, {420, 32},
-                                            captions::kHardCards, {24, palette::kSoftInk});
+        host::Label& hardCaption =
+            ShrinkingToFit(AddLabel(root, "Hard Cards Caption", {240, kPanelHardCaptionY}, {420, 32},
+                                    language::Text(captions::kHardCards), {24, palette::kSoftInk}));
         std::vector<host::Ref<host::Label>> hardCards;
         for (float y : kPanelHardRowY)
-            hardCards.emplace_back(AddLabel(root, "Hard Cards", {240, y}, kPanelHardSize, "", {24, palette::kInk, true}));
+            hardCards.emplace_back(
+                ShrinkingToFit(AddLabel(root, "Hard Cards", {240, y}, kPanelHardSize, "", {24, palette::kInk, true})));
 
         host::Label& fluent = AddLabel(root, "Newly Fluent", {240, kPanelFluentY}, kPanelFluentSize, "",
                                        {24, palette::kFluent, true});
         auto& fluentLine = root.AddComponent<progress::NewlyFluentLine>();
-        fluentLine.text = captions::kNewlyFluent;
+        fluentLine.text = language::Text(captions::kNewlyFluent);
         fluentLine.SetLabel(fluent);
 
         auto& summary = root.AddComponent<GameOverBehavior>();
-        summary.perfectText = captions::kPerfect;
-        summary.fewMistakesText = captions::kFewMistakes;
-        summary.manyMistakesText = captions::kManyMistakes;
-        summary.secondsCaption = captions::kTimeSeconds;
-        summary.minutesCaption = captions::kTimeMinutes;
-        summary.hoursCaption = captions::kTimeHours;
-        summary.hardCardsText = captions::kHardCards;
-        summary.noHardCardsText = captions::kNoHardCards;
-        summary.moreCardsText = captions::kMoreCards;
+        // The panel lives in one language: the language button is on the title screen.
+        summary.perfectText = language::Text(captions::kPerfect);
+        summary.fewMistakesText = language::Text(captions::kFewMistakes);
+        summary.manyMistakesText = language::Text(captions::kManyMistakes);
+        summary.secondsCaption = language::Text(captions::kTimeSeconds);
+        summary.minutesCaption = language::Text(captions::kTimeMinutes);
+        summary.hoursCaption = language::Text(captions::kTimeHours);
+        summary.hardCardsText = language::Text(captions::kHardCards);
+        summary.noHardCardsText = language::Text(captions::kNoHardCards);
+        summary.moreCardsText = language::Text(captions::kMoreCards);
         summary.SetLabels(time, total, retried);
         summary.SetSummaryLabels(title, root.Find("Time")->GetComponent<host::Label>(), hardCaption,
                                  std::move(hardCards));
         host::Ref<GameOverBehavior> panel = summary;
-        AddButton(root, "Play Again", kPlayAgainCenter, kPanelButtonSize, captions::kPlayAgain, palette::kGo,
-                  {34, palette::kWhite, true})
+        AddButton(root, "Play Again", kPlayAgainCenter, kPanelButtonSize, language::Text(captions::kPlayAgain),
+                  palette::kGo, {kPanelButtonFont, palette::kWhite, true})
             .onClick = [panel] {
             if (panel) panel->OnPlay();
         };
-        AddButton(root, "Main Menu", kMainMenuCenter, kPanelButtonSize, captions::kMainMenu, palette::kCalm,
-                  {34, palette::kWhite, true})
+        AddButton(root, "Main Menu", kMainMenuCenter, kPanelButtonSize, language::Text(captions::kMainMenu),
+                  palette::kCalm, {kPanelButtonFont, palette::kWhite, true})
             .onClick = [panel] {
             if (panel) panel->OnMainMenu();
         };

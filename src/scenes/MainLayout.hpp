@@ -22,6 +22,8 @@ inline constexpr host::Vec2 kSoundCenter{396, 792};
 inline constexpr host::Vec2 kSoundSize{136, 46};
 inline constexpr host::Vec2 kResizeCenter{240, 792};
 inline constexpr host::Vec2 kResizeSize{136, 46};
+// One size for the three captions, small enough for every language's words ("Con sonido").
+inline constexpr float kTopBarFont = 20;
 
 // The card rests on an invisible floor whose top is at this canvas height (just above the pad).
 inline constexpr float kFloorTopCanvasY = 424;
@@ -65,10 +67,12 @@ inline constexpr host::Vec2 kPanelSize{448, 624};  // 16 ... 464 by 176 ... 800
 inline constexpr host::Color kPanelDim{0.10f, 0.14f, 0.26f, 0.72f};
 inline constexpr float kPanelTitleY = 752;
 inline constexpr float kPanelRowY[3] = {686, 634, 582};
-inline constexpr float kPanelCaptionX = 150;
-inline constexpr host::Vec2 kPanelCaptionSize{220, 40};
-inline constexpr float kPanelValueX = 346;
-inline constexpr host::Vec2 kPanelValueSize{172, 50};
+// Captions from the left (room for every language's words), values right-aligned beside them.
+inline constexpr float kPanelCaptionX = 162;
+inline constexpr host::Vec2 kPanelCaptionSize{244, 40};
+inline constexpr float kPanelCaptionFont = 22;
+inline constexpr float kPanelValueX = 362;
+inline constexpr host::Vec2 kPanelValueSize{140, 50};
 // The cards that needed more than one try: a caption, then three lines of two.
 inline constexpr float kPanelHardCaptionY = 526;
 inline constexpr float kPanelHardRowY[3] = {486, 450, 414};
@@ -78,6 +82,7 @@ inline constexpr float kPanelFluentY = 382;
 inline constexpr host::Vec2 kPanelFluentSize{420, 30};
 inline constexpr host::Vec2 kPlayAgainCenter{240, 320};
 inline constexpr host::Vec2 kMainMenuCenter{240, 240};
-inline constexpr host::Vec2 kPanelButtonSize{320, 64};
+inline constexpr host::Vec2 kPanelButtonSize{336, 64};
+inline constexpr float kPanelButtonFont = 32;
 
 }  // namespace scenes::main_layout

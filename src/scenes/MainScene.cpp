@@ -9,6 +9,7 @@
 #include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
 #include "host/Physics2D.hpp"
+#include "language/Texts.hpp"
 #include "menus/NumberPadBehavior.hpp"
 #include "scenes/Captions.hpp"
 #include "scenes/GameScenes.hpp"
@@ -35,13 +36,6 @@ void AddBackdrop(host::Scene& scene) {
 host::Button& Key(host::SceneObject& pad, const std::string& name, host::Vec2 at, host::Vec2 size,
                   const std::string& text, host::Color fill, host::Color ink) {
     return AddButton(pad, name, at, size, text, fill, {kKeyFont, ink, true});
-}
-
-/// Draws everything under `o` at `order`.
-void SetSortOrder(host::SceneObject& o, int order) {
-    for (const auto& c : o.Components())
-        if (auto* e = dynamic_cast<host::UiElement*>(c.get())) e->sortOrder = order;
-    for (host::SceneObject* child : o.Children()) SetSortOrder(*child, order);
 }
 
 /// The debug size switch is for a window the player can resize; where there is none (a phone's
@@ -93,11 +87,13 @@ void BuildMain(host::Scene& scene) {
                                   {40, palette::kInk, true, host::TextAlign::Right});
     padBehavior.SetNumberPadText(value);
     // Each on-screen key taps as it is pressed; OK is answered by the right or wrong sound instead.
-    Key(pad, "Key Clear", kClearCenter, kClearSize, captions::kClear, palette::kQuick, palette::kWhite).onClick =
-        [p] {
-            GameSound::KeyTap();
-            if (p) p->OnClear();
-        };
+    host::Button& clear =
+        Key(pad, "Key Clear", kClearCenter, kClearSize, language::Text(captions::kClear), palette::kQuick, palette::kWhite);
+    clear.accessibleName = language::Text(captions::kClearKeyName);
+    clear.onClick = [p] {
+        GameSound::KeyTap();
+        if (p) p->OnClear();
+    };
 
     const int digits[3][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}};
     for (int row = 0; row < 3; ++row)
@@ -110,8 +106,10 @@ void BuildMain(host::Scene& scene) {
                 if (p) p->NumpadNumKeyPress(d);
             };
         }
-    Key(pad, "Key Minus", {kKeyColumnX[0], kKeyRowY[3]}, kKeySize, captions::kSign, palette::kTrack, palette::kInk)
-        .onClick = [p] {
+    host::Button& sign = Key(pad, "Key Minus", {kKeyColumnX[0], kKeyRowY[3]}, kKeySize,
+                             language::Text(captions::kSign), palette::kTrack, palette::kInk);
+    sign.accessibleName = language::Text(captions::kSignKeyName);
+    sign.onClick = [p] {
         GameSound::KeyTap();
         if (p) p->NumpadMinusKeyPress();
     };
@@ -120,28 +118,32 @@ void BuildMain(host::Scene& scene) {
             GameSound::KeyTap();
             if (p) p->NumpadNumKeyPress(0);
         };
-    Key(pad, "Key Delete", {kKeyColumnX[2], kKeyRowY[3]}, kKeySize, captions::kDelete, palette::kTrack,
-        palette::kInk)
-        .onClick = [p] {
+    host::Button& del = Key(pad, "Key Delete", {kKeyColumnX[2], kKeyRowY[3]}, kKeySize,
+                            language::Text(captions::kDelete), palette::kTrack, palette::kInk);
+    del.accessibleName = language::Text(captions::kDeleteKeyName);
+    del.onClick = [p] {
         GameSound::KeyTap();
         if (p) p->NumpadDelKeyPress();
     };
-    Key(pad, "Key Submit", kSubmitCenter, kSubmitSize, captions::kSubmit, palette::kGo, palette::kWhite).onClick =
-        [p] {
-            if (p) p->NumpadSubmitKeyPress();
-        };
+    host::Button& submit =
+        Key(pad, "Key Submit", kSubmitCenter, kSubmitSize, language::Text(captions::kSubmit), palette::kGo, palette::kWhite);
+    submit.accessibleName = language::Text(captions::kSubmitKeyName);
+    submit.onClick = [p] {
+        if (p) p->NumpadSubmitKeyPress();
+    };
     SetSortOrder(pad, kPadSortOrder);
     AnchorChildren(pad, Edge::Bottom);
 
     // Top bar: back to the menu, the sound switch, and the debug switch between two window sizes.
     host::SceneObject& bar = scene.CreateObject("Top Bar");
-    AddButton(bar, "Quit", kQuitCenter, kQuitSize, captions::kQuit, palette::kCalm, {26, palette::kWhite, true})
+    AddButton(bar, "Quit", kQuitCenter, kQuitSize, language::Text(captions::kQuit), palette::kCalm,
+              {kTopBarFont, palette::kWhite, true})
         .onClick = [p] {
         if (p) p->QuitKeyPress();
     };
-    AddSoundToggle(bar, "Sound Toggle", kSoundCenter, kSoundSize, 24);
-    host::Toggle& resize =
-        AddToggle(bar, "Resize Toggle", kResizeCenter, kResizeSize, captions::kSmall, palette::kChosen, 24);
+    AddSoundToggle(bar, "Sound Toggle", kSoundCenter, kSoundSize, kTopBarFont);
+    host::Toggle& resize = AddToggle(bar, "Resize Toggle", kResizeCenter, kResizeSize,
+                                     language::Text(captions::kSmall), palette::kChosen, kTopBarFont);
     host::Ref<host::Toggle> resizeRef = resize;
     resize.onValueChanged = [p, resizeRef](bool) {
         if (p) p->DebugResizeToggle(resizeRef.Get());

@@ -163,7 +163,7 @@ void AddCounts(host::SceneObject& root, progress::ProgressBehavior& view) {
     struct Chip {
         FactState state;
         const char* name;
-        const std::string& word;
+        const char* word;
     };
     const Chip chips[4] = {{FactState::Fluent, "Fluent", cap::kFluent},
                            {FactState::Slow, "Slow", cap::kSlow},
@@ -185,7 +185,7 @@ void AddCounts(host::SceneObject& root, progress::ProgressBehavior& view) {
         }
         host::Label& count = AddLabel(chip, "Count", {15, 10}, {62, 30}, "0",
                                       Small(26, palette::kInk, host::TextAlign::Left, true));
-        AddLabel(chip, "Name", {0, -15}, {106, 20}, chips[i].word, Small(16, palette::kSoftInk));
+        AddLabel(chip, "Name", {0, -15}, {106, 20}, cap::Word(chips[i].word), Small(16, palette::kSoftInk));
         view.SetCount(chips[i].state, count);
     }
 }
@@ -243,7 +243,7 @@ void AddNote(host::SceneObject& root, const progress::ProgressBehavior& view) {
     host::SceneObject& note = root.CreateChild("Legend Note");
     AddImage(note, "Missed Swatch", {30, kNoteY}, {26, 20}, view.learningColor, 5);
     AddImage(note, "Missed Mark", {30, kNoteY}, {9, 9}, palette::kWhite, 4.5f);
-    AddLabel(note, "Text", {264, kNoteY}, {424, 22}, cap::kLegendNote,
+    AddLabel(note, "Text", {264, kNoteY}, {424, 22}, cap::Word(cap::kLegendNote),
              Small(16, palette::kSoftInk, host::TextAlign::Left));
 }
 
@@ -270,20 +270,20 @@ void AddDetails(host::SceneObject& root, progress::ProgressBehavior& view) {
 
 void AddChart(host::SceneObject& root, progress::ProgressBehavior& view) {
     host::SceneObject& chart = root.CreateChild("Chart");
-    AddLabel(chart, "Chart Title", {130, kChartTitleY}, {220, 24}, cap::kChartTitle,
+    AddLabel(chart, "Chart Title", {130, kChartTitleY}, {220, 24}, cap::Word(cap::kChartTitle),
              Small(19, palette::kInk, host::TextAlign::Left, true));
     host::Label& summary = AddLabel(chart, "Chart Summary", {240, kChartSummaryY}, {440, 20}, "",
                                     Small(16, palette::kSoftInk, host::TextAlign::Left));
     // The key under the time axis: a bar for the cards, a dot on a line for the share right first
     // time; today at the end of the axis.
     AddImage(chart, "Bars Key", {kBarsLeft + 4, kAxisLabelsY}, {9, 16}, kBar, 2);
-    AddLabel(chart, "Bars Key Text", {kBarsLeft + 66, kAxisLabelsY}, {110, 20}, cap::kChartCards,
+    AddLabel(chart, "Bars Key Text", {kBarsLeft + 66, kAxisLabelsY}, {110, 20}, cap::Word(cap::kChartCards),
              Small(15, palette::kSoftInk, host::TextAlign::Left));
     AddImage(chart, "Line Key", {kBarsLeft + 146, kAxisLabelsY}, {18, 3}, kLine, 1.5f);
     AddImage(chart, "Line Key Dot", {kBarsLeft + 146, kAxisLabelsY}, {8, 8}, kLine, 4);
-    AddLabel(chart, "Line Key Text", {kBarsLeft + 232, kAxisLabelsY}, {136, 20}, cap::kChartShare,
+    AddLabel(chart, "Line Key Text", {kBarsLeft + 232, kAxisLabelsY}, {136, 20}, cap::Word(cap::kChartShare),
              Small(15, palette::kSoftInk, host::TextAlign::Left));
-    AddLabel(chart, "End", {kBarsRight - 20, kAxisLabelsY}, {60, 20}, cap::kChartEnd,
+    AddLabel(chart, "End", {kBarsRight - 20, kAxisLabelsY}, {60, 20}, cap::Word(cap::kChartEnd),
              Small(15, palette::kSoftInk, host::TextAlign::Right));
 
     const float height = kBarsTop - kBarsBottom;
@@ -297,7 +297,7 @@ void AddChart(host::SceneObject& root, progress::ProgressBehavior& view) {
                                      Small(15, palette::kSoftInk, host::TextAlign::Right));
     AddLabel(chart, "Zero", {kBarsLeft - 24, kBarsBottom}, {40, 20}, "0",
              Small(15, palette::kSoftInk, host::TextAlign::Right));
-    AddLabel(chart, "Full Share", {kBarsRight + 25, kBarsTop}, {44, 20}, cap::kHundredPercent,
+    AddLabel(chart, "Full Share", {kBarsRight + 25, kBarsTop}, {44, 20}, cap::Word(cap::kHundredPercent),
              Small(15, palette::kSoftInk, host::TextAlign::Left));
 
     std::vector<host::Ref<host::Image>> bars, dots;
@@ -342,11 +342,11 @@ void BuildProgress(host::Scene& scene) {
     host::Ref<progress::ProgressBehavior> ref = view;
     auto& layout = root.AddComponent<ProgressLayout>();
 
-    AddButton(root, "Back", kBackCenter, kBackSize, cap::kBack, palette::kCalm, {24, palette::kWhite, true})
+    AddButton(root, "Back", kBackCenter, kBackSize, cap::Word(cap::kBack), palette::kCalm, {24, palette::kWhite, true})
         .onClick = [ref] {
         if (ref) ref->OnBack();
     };
-    AddLabel(root, "Title", {240, kTitleY}, {240, 50}, cap::kTitle, {36, palette::kInk, true});
+    AddLabel(root, "Title", {240, kTitleY}, {240, 50}, cap::Word(cap::kTitle), {36, palette::kInk, true});
     view.SetProfileLabel(AddLabel(root, "Profile Name", {240, kProfileY}, {440, 26}, "", Small(18)));
     AddCounts(root, view);
 

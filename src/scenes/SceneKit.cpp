@@ -1,10 +1,20 @@
 #include "scenes/SceneKit.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
 #include "audio/AudioItemComponent.hpp"
 #include "audio/AudioManager.hpp"
 #include "game_sound/GameSound.hpp"
 #include "host/Audio.hpp"
 #include "host/Engine.hpp"
+#include "language/LocalizedLabel.hpp"
+#include "language/Texts.hpp"
+#include "language/TextFit.hpp"
+#include "menus/PlayerSettings.hpp"
 #include "scenes/Captions.hpp"
 
 namespace scenes {
@@ -15,7 +25,7 @@ host::Color Shade(host::Color c, float k) {
 }
 
 /// Keeps the sound toggle and its caption in step with the player's switch, which a later screen
-/// (or a profile) may change.
+/// (or a profile) may change, in the game's language.
 class SoundToggleSync : public host::Component {
   public:
     host::Ref<host::Toggle> toggle;
@@ -27,10 +37,83 @@ class SoundToggleSync : public host::Component {
     void Apply() {
         const bool on = GameSound::SoundOn();
         if (host::Toggle* t = toggle.Get(); t && t->isOn != on) t->SetIsOnWithoutNotify(on);
-        if (host::Label* l = caption.Get()) l->text = on ? captions::kSoundOn : captions::kSoundOff;
+        if (shown_ && on == shownOn_ && language::LanguageGeneration() == shownLanguage_) return;
+        shown_ = true;
+        shownOn_ = on;
+        shownLanguage_ = language::LanguageGeneration();
+        if (host::Label* l = caption.Get()) l->text = language::Text(on ? captions::kSoundOn : captions::kSoundOff);
     }
+    bool shown_ = false;
+    bool shownOn_ = false;
+    std::uint64_t shownLanguage_ = 0;
+};
+
+/// Calls its function on Awake and after each change of language.
+class LanguageFollower : public host::Component {
+  public:
+    std::function<void()> apply;
+    void Awake() override { Run(); }
+    void Update() override {
+        if (shown_ != language::LanguageGeneration()) Run();
+    }
+
+  private:
+    void Run() {
+        shown_ = language::LanguageGeneration();
+        if (apply) apply();
+    }
+    std::uint64_t shown_ = 0;
 };
 }  // namespace
+
+host::Label& CaptionOf(host::Selectable& selectable) {
+    host::SceneObject* text = selectable.Object().Find("Text");
+    host::Label* label = text ? text->GetComponent<host::Label>() : nullptr;
+    if (!label) throw std::logic_error(selectable.Object().Name() + " has no caption");
+    return *label;
+}
+
+host::Label& Localized(host::Label& label, const char* key) {
+    language::Localize(label, key);
+    return label;
+}
+
+void FollowLanguage(host::SceneObject& object, std::function<void()> apply) {
+    object.AddComponent<LanguageFollower>().apply = std::move(apply);
+}
+
+void SetSortOrder(host::SceneObject& o, int order) {
+    for (const auto& c : o.Components())
+        if (auto* e = dynamic_cast<host::UiElement*>(c.get())) e->sortOrder = order;
+    for (host::SceneObject* child : o.Children()) SetSortOrder(*child, order);
+}
+
+void ShrinkToFit::BeforeDraw() {
+    if (!label_) {
+        label_ = Object().GetComponent<host::Label>();
+        if (host::Label* l = label_.Get()) designSize_ = l->fontSize;
+    }
+    host::Label* l = label_.Get();
+    if (!l || (fittedOnce_ && l->text == fitted_)) return;
+    fittedOnce_ = true;
+    fitted_ = l->text;
+    float widest = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = fitted_.find('\n', from);
+        const std::string_view line =
+            std::string_view(fitted_).substr(from, end == std::string::npos ? std::string::npos : end - from);
+        widest = std::max(widest, language::EstimatedWidth(line, designSize_, l->bold));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    const float room = std::fabs(l->size.x);
+    l->fontSize = widest > room ? std::max(minimumSize, designSize_ * room / widest) : designSize_;
+}
+
+host::Label& ShrinkingToFit(host::Label& label, float minimumSize) {
+    label.Object().AddComponent<ShrinkToFit>().minimumSize = minimumSize;
+    return label;
+}
 
 host::Image& AddImage(host::SceneObject& parent, const std::string& name, host::Vec2 center, host::Vec2 size,
                       host::Color color, float cornerRadius) {
@@ -157,9 +240,10 @@ void ButtonCaptionColor::Apply() {
 
 host::Toggle& AddSoundToggle(host::SceneObject& parent, const std::string& name, host::Vec2 center,
                              host::Vec2 size, float fontSize) {
-    host::Toggle& toggle = AddToggle(parent, name, center, size, captions::kSoundOn, palette::kChosen, fontSize);
+    host::Toggle& toggle =
+        AddToggle(parent, name, center, size, language::Text(captions::kSoundOn), palette::kChosen, fontSize);
     toggle.isOn = GameSound::SoundOn();
-    toggle.onValueChanged = [](bool on) { GameSound::SetSoundOn(on); };
+    toggle.onValueChanged = [](bool on) { PlayerSettings::SetSoundOn(on); };
     auto& sync = toggle.Object().AddComponent<SoundToggleSync>();
     sync.toggle = toggle;
     sync.caption = toggle.Object().Find("Text")->GetComponent<host::Label>();

@@ -3,6 +3,7 @@
 // where. Screen-space lengths are canvas units (origin bottom-left, y up), laid out on the 480 x 854
 // reference canvas; a taller canvas spreads each screen's top, middle and bottom groups over it
 // (CanvasAnchor). World-space lengths are metres.
+#include <functional>
 #include <string>
 
 #include "host/Math.hpp"
@@ -96,6 +97,36 @@ class ButtonCaptionColor : public host::Component {
   private:
     void Apply();
 };
+
+/// The "Text" label of a button or toggle made by AddButton or AddToggle.
+host::Label& CaptionOf(host::Selectable& selectable);
+/// Shows the text of `key` (data/lang) on `label` in the game's language from now on; returns it.
+host::Label& Localized(host::Label& label, const char* key);
+/// Runs `apply` when the object awakes and again in the frame after every change of the game's
+/// language, for texts a component keeps (a hint it shows later, a screen reader's name).
+void FollowLanguage(host::SceneObject& object, std::function<void()> apply);
+/// Draws everything under `object` (itself included) at `order`.
+void SetSortOrder(host::SceneObject& object, int order);
+
+/// Shrinks the font of the label on its object while the label's text (a number, a player's name) is
+/// wider than its box, never below `minimumSize`; the size the scene gave it is the largest. It fits
+/// just before every picture, so a text set in the frame it is first drawn is already fitted.
+class ShrinkToFit : public host::UiElement {
+  public:
+    float minimumSize = 20.0f;
+
+  protected:
+    void Emit(host::DrawList&) const override {}
+    void BeforeDraw() override;
+
+  private:
+    host::Ref<host::Label> label_;
+    float designSize_ = 0;
+    std::string fitted_;
+    bool fittedOnce_ = false;
+};
+/// Adds ShrinkToFit to the label's object; returns the label.
+host::Label& ShrinkingToFit(host::Label& label, float minimumSize = 20.0f);
 
 /// A toggle that shows and sets the player's sound switch (GameSound), with "on" and "off" captions.
 host::Toggle& AddSoundToggle(host::SceneObject& parent, const std::string& name, host::Vec2 center,

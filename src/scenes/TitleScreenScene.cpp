@@ -1,59 +1,275 @@
-// "Title Screen": the twelve number toggles, the three operator toggles, the negative-answers toggle,
-// the card count, a hint while Play cannot be pressed, the two play buttons, the practice round and
-// the way to Progress, with the sound switch, the game's audio manager and the fading loader that
-// every later scene relies on.
+// "Title Screen", top to bottom: the title and the sound switch; the player chip (who is playing)
+// and their Progress; the numbers, with "Same as last time" beside their caption; the operators and
+// the negative-answers switch; the card count, a hint while Play cannot be pressed, Play, Quick Play
+// and Practise; and at the foot the language button and the read-aloud switch. The chip opens the
+// players' panel over the screen.
+// With them the game's audio manager and the fading loader that every later scene relies on.
+//
+// The common path (numbers, operator, Play) stays on this one screen; a child who plays alone never
+// needs the panel.
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "card_model/FlashCard.hpp"
+#include "card_model/GameInfo.hpp"
 #include "host/Engine.hpp"
+#include "host/FileOffer.hpp"
+#include "language/TextFit.hpp"
+#include "language/Texts.hpp"
+#include "menus/PlayerPanelBehavior.hpp"
+#include "menus/TitleOptionsBehavior.hpp"
 #include "menus/TitleScreenBehavior.hpp"
 #include "progress/PracticeLauncher.hpp"
 #include "scenes/Captions.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/ProgressScene.hpp"
 #include "scenes/SceneKit.hpp"
+#include "scenes/TitleLayout.hpp"
 
 namespace scenes {
 
 namespace {
 using Edge = CanvasAnchor::Edge;
-
-// Layout on the reference canvas, canvas units. Top group: the title bar and the numbers.
-constexpr host::Vec2 kTitleCenter{180, 806};
-constexpr host::Vec2 kTitleSize{312, 64};
-constexpr host::Vec2 kSoundCenter{396, 806};
-constexpr host::Vec2 kSoundSize{136, 46};
-constexpr float kNumbersCaptionY = 742;
-constexpr float kNumberColumnX[4] = {78, 186, 294, 402};
-constexpr float kNumberRowY[3] = {680, 606, 532};
-constexpr host::Vec2 kNumberSize{96, 62};
-// Middle group: the operators and the negative-answers switch.
-constexpr float kOperatorsCaptionY = 470;
-constexpr float kOperatorX[3] = {98, 240, 382};
-constexpr float kOperatorY = 408;
-constexpr host::Vec2 kOperatorSize{128, 72};
-constexpr host::Vec2 kNegativeCenter{240, 330};
-constexpr host::Vec2 kNegativeSize{320, 56};
-// Bottom group: the count, the hint, the three ways to play and the way to the Progress screen.
-constexpr float kCountCaptionY = 282;
-constexpr float kCountY = 246;
-constexpr float kHintY = 207;
-constexpr host::Vec2 kPlayCenter{240, 155};
-constexpr host::Vec2 kPlaySize{360, 62};
-constexpr host::Vec2 kQuickPlayCenter{149, 88};
-constexpr host::Vec2 kQuickPlaySize{178, 54};
-constexpr host::Vec2 kPractiseCenter{331, 88};
-constexpr host::Vec2 kPractiseSize{178, 54};
-constexpr host::Vec2 kProgressCenter{240, 30};
-constexpr host::Vec2 kProgressSize{360, 44};
-// "Nothing to practise" shows for a few seconds over the count.
-constexpr host::Vec2 kMessageCenter{240, 246};
-constexpr host::Vec2 kMessageSize{440, 84};
+using namespace title_layout;
 
 // The operator toggles take the colours of the cards they make.
 constexpr host::Color kAddColor{0.85f, 0.0f, 0.0f, 1.0f};
 constexpr host::Color kSubtractColor{0.431f, 0.431f, 1.0f, 1.0f};
 constexpr host::Color kMultiplyColor{0.0f, 0.65f, 0.0f, 1.0f};
+
+/// Keeps the number, operator and negative-answers toggles showing what GameInfo holds, whoever
+/// changed it (a tap, the reset as the screen opens, "Same as last time").
+class ChoiceToggles : public host::Component {
+  public:
+    host::Ref<host::Toggle> numbers[12];
+    host::Ref<host::Toggle> operators[3];
+    host::Ref<host::Toggle> negative;
+    void Start() override { Apply(); }
+    void Update() override { Apply(); }
+
+  private:
+    static void Show(const host::Ref<host::Toggle>& t, bool on) {
+        if (host::Toggle* toggle = t.Get(); toggle && toggle->isOn != on) toggle->SetIsOnWithoutNotify(on);
+    }
+    template <class T>
+    static bool Has(const std::vector<T>& list, T item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    }
+    void Apply() {
+        for (int n = 1; n <= 12; ++n) Show(numbers[n - 1], Has<int32_t>(GameInfo::numbers, n));
+        for (int op = 0; op < 3; ++op)
+            Show(operators[op], Has(GameInfo::operators, static_cast<FlashCard::OperatorType>(op)));
+        Show(negative, GameInfo::allowNegative);
+    }
+};
+
+/// A press that calls `op` on the component behind `target`, nothing once it is gone. Every button of
+/// the screen shares this one function type, which keeps the page's code small.
+template <class T>
+std::function<void()> Call(host::Ref<T> target, void (T::*op)()) {
+    return [target, op] {
+        if (T* t = target.Get()) (t->*op)();
+    };
+}
+
+/// A label showing the text of `key`, anchored in its group. Kept out of line with the others below:
+/// the screen is built once, and one call per widget keeps the page's code small.
+[[gnu::noinline]] host::Label& Caption(host::SceneObject& parent, const char* name, host::Vec2 at,
+                                       host::Vec2 size, const char* key, const TextStyle& style, Edge edge) {
+    host::Label& label = AddLabel(parent, name, at, size, "", style);
+    if (key) Localized(label, key);
+    Anchor(label.Object(), edge);
+    return label;
+}
+
+/// A button captioned with the text of `key` (none: the scene or a component captions it), anchored.
+[[gnu::noinline]] host::Button& CaptionedButton(host::SceneObject& parent, const char* name, host::Vec2 at,
+                                                host::Vec2 size, const char* key, host::Color fill,
+                                                const TextStyle& style, Edge edge) {
+    host::Button& button = AddButton(parent, name, at, size, "", fill, style);
+    if (key) Localized(CaptionOf(button), key);
+    Anchor(button.Object(), edge);
+    return button;
+}
+
+/// A toggle captioned with `text`, or the text of `key`, anchored.
+[[gnu::noinline]] host::Toggle& CaptionedToggle(host::SceneObject& parent, const std::string& name,
+                                                host::Vec2 at, host::Vec2 size, const std::string& text,
+                                                const char* key, host::Color on, float fontSize, Edge edge) {
+    host::Toggle& toggle = AddToggle(parent, name, at, size, text, on, fontSize);
+    if (key) Localized(CaptionOf(toggle), key);
+    Anchor(toggle.Object(), edge);
+    return toggle;
+}
+
+/// A button of the players' panel, with a face in `fill` and its caption from `key`.
+struct PanelButtonData {
+    const char* name;
+    host::Vec2 at;
+    host::Vec2 size;
+    const char* key;
+    host::Color fill;
+    host::Color ink;
+    void (PlayerPanelBehavior::*op)();
+};
+
+host::Button& PanelButton(host::SceneObject& parent, const PanelButtonData& b,
+                          host::Ref<PlayerPanelBehavior> behavior, float fontSize = kPanelFont) {
+    host::Button& button = AddButton(parent, b.name, b.at, b.size, "", b.fill, {fontSize, b.ink, true});
+    Localized(CaptionOf(button), b.key);
+    button.onClick = Call(behavior, b.op);
+    return button;
+}
+
+/// The card behind one of the panel's views.
+void PanelCard(host::SceneObject& view, const std::string& name, float top, float bottom) {
+    AddImage(view, name, {240, (top + bottom) / 2}, {kListCardWidth, top - bottom}, palette::kWhite,
+             kCardRadius)
+        .raycastTarget = true;
+}
+
+void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> behavior,
+                       PlayerPanelBehavior::Parts& parts) {
+    using P = PlayerPanelBehavior;
+    host::SceneObject& panel = menu.CreateChild("Players Panel");
+    parts.panel = panel;
+    host::Image& dim = AddImage(panel, "Players Dim", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
+                                {host::kCanvasWidth, host::kCanvasHeight}, kPanelDimColor);
+    dim.raycastTarget = true;  // the title screen beneath cannot be pressed while the panel is open
+    parts.dim = dim;
+    Anchor(dim.Object(), Edge::Fill);
+    host::SceneObject& sheet = panel.CreateChild("Players Sheet");
+    parts.sheet = sheet;
+
+    // Who is playing, and what can be done about it. A platform that hands files over (a browser)
+    // has the download button, above Done.
+    host::SceneObject& list = sheet.CreateChild("Players List");
+    parts.list = list;
+    const bool downloads = host::FileOffer::Available();
+    const float doneY = downloads ? kDoneY : kDoneWithoutDownloadY;
+    host::SceneObject& holder = list.CreateChild("Players Card Holder");
+    PanelCard(holder, "Players Card", kListCardTop, doneY - kDoneSize.y / 2 - kListCardMargin);
+    parts.cardHolder = holder;
+    parts.card = holder.Find("Players Card")->GetComponent<host::Image>();
+    parts.rowPitch = kRowY[0] - kRowY[1];
+    parts.pagingRow =
+        kRowY[PlayerPanelBehavior::kRows - 1] - kPreviousCenter.y - 12;  // a gap kept below the rows
+    Localized(
+        AddLabel(list, "Players Title", {240, kPanelTitleY}, kPanelTitleSize, "", {30, palette::kInk, true}),
+        captions::kPlayersTitle);
+    for (int i = 0; i < P::kRows; ++i) {
+        host::Toggle& row = AddToggle(list, "Player Row " + std::to_string(i + 1), {240, kRowY[i]}, kRowSize,
+                                      "", palette::kChosen, kRowFont);
+        row.onValueChanged = [behavior, i](bool) {
+            if (behavior) behavior->PickRow(i);
+        };
+        parts.rows[static_cast<std::size_t>(i)] = row;
+        parts.rowCaptions[static_cast<std::size_t>(i)] = CaptionOf(row);
+    }
+    const PanelButtonData buttons[] = {
+        {"Previous Players", kPreviousCenter, kPageButtonSize, nullptr, palette::kWhite, palette::kInk,
+         &P::PreviousPage},
+        {"More Players", kNextCenter, kPageButtonSize, nullptr, palette::kWhite, palette::kInk, &P::NextPage},
+        {"Add Player", kAddCenter, kAddSize, captions::kAddPlayer, palette::kGo, palette::kWhite,
+         &P::BeginAdd},
+        {"Rename Player", kRenameCenter, kHalfButtonSize, captions::kRenamePlayer, palette::kWhite,
+         palette::kInk, &P::BeginRename},
+        {"Delete Player", kDeleteCenter, kHalfButtonSize, captions::kDeletePlayer, palette::kWhite,
+         palette::kWrong, &P::AskDelete},
+        {"Download Answers", kDownloadCenter, kDownloadSize, captions::kDownloadAnswers, palette::kWhite,
+         palette::kChosen, &P::DownloadAnswers},
+    };
+    // The page arrows stay with the rows; the other buttons follow the last row shown.
+    host::SceneObject& actions = list.CreateChild("Players Actions");
+    parts.actions = actions;
+    for (const PanelButtonData& b : buttons) {
+        if (b.op == &P::DownloadAnswers && !downloads) continue;
+        host::Button& button =
+            b.key ? PanelButton(actions, b, behavior)
+                  : AddButton(list, b.name, b.at, b.size, "", b.fill, {kPanelFont, b.ink, true});
+        if (!b.key) {
+            // The page arrows: drawn as arrows, named for a screen reader.
+            CaptionOf(button).text = b.op == &P::PreviousPage ? "\u25C0" : "\u25B6";
+            button.onClick = Call(behavior, b.op);
+        }
+        if (b.op == &P::PreviousPage) parts.previous = button;
+        if (b.op == &P::NextPage) parts.next = button;
+        if (b.op == &P::DownloadAnswers) parts.download = button;
+    }
+    FollowLanguage(menu, [p = parts.previous, n = parts.next] {
+        if (p) p->accessibleName = language::Text(captions::kPreviousPlayers);
+        if (n) n->accessibleName = language::Text(captions::kMorePlayers);
+    });
+    PanelButton(actions,
+                {"Players Done",
+                 {240, doneY},
+                 kDoneSize,
+                 captions::kDone,
+                 palette::kCalm,
+                 palette::kWhite,
+                 &P::ClosePlayers},
+                behavior, 26);
+
+    // A name typed for a new profile, or a new name for the current one.
+    host::SceneObject& naming = sheet.CreateChild("Name Entry");
+    parts.naming = naming;
+    PanelCard(naming, "Name Card", kListCardTop, kNameCardBottom);
+    parts.nameTitle =
+        AddLabel(naming, "Name Title", {240, kPanelTitleY}, kPanelTitleSize, "", {28, palette::kInk, true});
+    host::Image& field = AddImage(naming, "Name Field", kFieldCenter, kFieldSize, palette::kWhite, 14);
+    field.outlineColor = palette::kChosen;
+    field.outlineWidth = 3;
+    parts.nameField = field;
+    parts.nameText = AddLabel(naming, "Name Text", kFieldCenter, kFieldSize - host::Vec2{24, 4}, "",
+                              {kFieldFont, palette::kInk, false, host::TextAlign::Left});
+    parts.nameProblem = AddLabel(naming, "Name Problem", {240, kProblemY}, kProblemSize, "",
+                                 {kPanelFont, palette::kWrong, true});
+    PanelButton(naming,
+                {"Name Cancel", kLeftChoiceCenter, kChoiceSize, captions::kNameCancel, palette::kWhite,
+                 palette::kInk, &P::CancelName},
+                behavior);
+    PanelButton(naming,
+                {"Name OK", kRightChoiceCenter, kChoiceSize, captions::kNameOk, palette::kGo, palette::kWhite,
+                 &P::ConfirmName},
+                behavior);
+
+    // Deleting asks first: a profile takes all of its answers with it.
+    host::SceneObject& confirming = sheet.CreateChild("Delete Confirm");
+    parts.confirming = confirming;
+    PanelCard(confirming, "Delete Card", kListCardTop, kDeleteCardBottom);
+    parts.question = AddLabel(confirming, "Delete Question", {240, kQuestionY}, kQuestionSize, "",
+                              {26, palette::kInk, true});
+    PanelButton(confirming,
+                {"Delete No",
+                 {kLeftChoiceCenter.x, kConfirmChoiceY},
+                 kChoiceSize,
+                 captions::kDeleteNo,
+                 palette::kCalm,
+                 palette::kWhite,
+                 &P::CancelDelete},
+                behavior);
+    PanelButton(confirming,
+                {"Delete Yes",
+                 {kRightChoiceCenter.x, kConfirmChoiceY},
+                 kChoiceSize,
+                 captions::kDeleteYes,
+                 palette::kWrong,
+                 palette::kWhite,
+                 &P::ConfirmDelete},
+                behavior);
+
+    SetSortOrder(panel, kPanelSortOrder);
+    // Everything with the top edge; the two holders move (see ShowList), their contents are anchored.
+    for (host::SceneObject* group : {&list, &holder, &actions, &naming, &confirming})
+        for (host::SceneObject* child : group->Children())
+            if (child != &holder && child != &actions) Anchor(*child, Edge::Top);
+    naming.SetActive(false);
+    confirming.SetActive(false);
+    panel.SetActive(false);
+}
+
 }  // namespace
 
 void BuildTitleScreen(host::Scene& scene) {
@@ -68,38 +284,60 @@ void BuildTitleScreen(host::Scene& scene) {
     Anchor(back.Object(), Edge::Fill);
 
     host::SceneObject& menu = scene.CreateObject("Title Screen");
+    // First, so the player's language is set before any caption is made.
+    auto& options = menu.AddComponent<TitleOptionsBehavior>();
     auto& title = menu.AddComponent<TitleScreenBehavior>();
     host::Ref<TitleScreenBehavior> t = title;
-    title.pickNumberText = captions::kPickNumber;
-    title.pickOperatorText = captions::kPickOperator;
-    title.pickBothText = captions::kPickBoth;
+    FollowLanguage(menu, [t] {
+        if (!t) return;
+        t->pickNumberText = language::Text(captions::kPickNumber);
+        t->pickOperatorText = language::Text(captions::kPickOperator);
+        t->pickBothText = language::Text(captions::kPickBoth);
+    });
+    auto& toggles = menu.AddComponent<ChoiceToggles>();
 
-    // Top.
-    Anchor(AddLabel(menu, "Title", kTitleCenter, kTitleSize, captions::kTitle,
-                    {42, palette::kInk, true, host::TextAlign::Left})
-               .Object(),
-           Edge::Top);
-    Anchor(AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, 24).Object(), Edge::Top);
-    Anchor(AddLabel(menu, "Numbers Caption", {240, kNumbersCaptionY}, {440, 36}, captions::kNumbers,
-                    {28, palette::kSoftInk})
-               .Object(),
-           Edge::Top);
+    // Top: the title, the sound switch and who is playing.
+    Caption(menu, "Title", kTitleCenter, kTitleSize, captions::kTitle,
+            {kTitleFont, palette::kInk, true, host::TextAlign::Left}, Edge::Top);
+    Anchor(AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, kSoundFont).Object(), Edge::Top);
+    // The player chip: a round badge with the name's first letter, the name, and a mark that it opens.
+    host::Button& chip = CaptionedButton(menu, "Player Chip", kChipCenter, kChipSize, nullptr,
+                                         palette::kWhite, {kChipFont, palette::kInk, true}, Edge::Top);
+    const float badgeX = -kChipSize.x / 2 + kChipSize.y / 2 + 2;
+    AddImage(chip.Object(), "Badge", {badgeX, 0}, {kBadgeSize, kBadgeSize}, palette::kChosen, kBadgeSize / 2);
+    host::Label& initial = AddLabel(chip.Object(), "Initial", {badgeX, 0}, {kBadgeSize, kBadgeSize}, "",
+                                    {kChipFont, palette::kWhite, true});
+    host::Label& chipCaption = CaptionOf(chip);
+    const float captionLeft = badgeX + kBadgeSize / 2 + 8;
+    chipCaption.size.x = kChipSize.x / 2 - 8 - captionLeft;
+    chipCaption.Object().SetLocalPosition({captionLeft + chipCaption.size.x / 2, 0, 0});
+    chipCaption.align = host::TextAlign::Left;
+    options.SetPlayerChip(chip, chipCaption, initial);
+    options.playerButtonKey = captions::kPlayerButton;
+    options.chipSuffix = " \u25BE";
+    options.chipNameWidth = chipCaption.size.x - 24;
+
+    Caption(menu, "Numbers Caption", kNumbersCaptionCenter, kNumbersCaptionSize, captions::kNumbers,
+            {kCaptionFont, palette::kSoftInk, false, host::TextAlign::Left}, Edge::Top);
+    host::Button& same =
+        CaptionedButton(menu, "Same As Last Time", kSameCenter, kSameSize, captions::kSameAsLastTime,
+                        palette::kWhite, {kSameFont, palette::kChosen, true}, Edge::Top);
+    same.onClick = Call(t, &TitleScreenBehavior::NumpadSameAsLastTimeKeyPress);
+    options.SetSameAsLastTime(same);
     for (int n = 1; n <= 12; ++n) {
-        const int row = (n - 1) / 4, col = (n - 1) % 4;
-        host::Toggle& number = AddToggle(menu, "Number " + std::to_string(n),
-                                         {kNumberColumnX[col], kNumberRowY[row]}, kNumberSize,
-                                         std::to_string(n), palette::kChosen, 34);
+        const int row = (n - 1) / kNumberColumns, col = (n - 1) % kNumberColumns;
+        host::Toggle& number = CaptionedToggle(
+            menu, "Number " + std::to_string(n), {kNumberColumnX[col], kNumberRowY[row]}, kNumberSize,
+            std::to_string(n), nullptr, palette::kChosen, kNumberFont, Edge::Top);
         number.onValueChanged = [t, n](bool) {
             if (t) t->NumpadNumKeyPress(n);
         };
-        Anchor(number.Object(), Edge::Top);
+        toggles.numbers[n - 1] = number;
     }
 
-    // Middle.
-    Anchor(AddLabel(menu, "Operators Caption", {240, kOperatorsCaptionY}, {440, 36}, captions::kOperators,
-                    {28, palette::kSoftInk})
-               .Object(),
-           Edge::Middle);
+    // Middle: the operators and the negative-answers switch.
+    Caption(menu, "Operators Caption", kOperatorsCaptionCenter, {440, 34}, captions::kOperators,
+            {kCaptionFont, palette::kSoftInk}, Edge::Middle);
     struct OperatorToggle {
         const char* name;
         FlashCard::OperatorType op;
@@ -111,79 +349,110 @@ void BuildTitleScreen(host::Scene& scene) {
     for (int i = 0; i < 3; ++i) {
         const int op = static_cast<int>(operators[i].op);
         // The toggle shows the sign as the cards write it ("+", "-", "x").
-        host::Toggle& toggle = AddToggle(menu, operators[i].name, {kOperatorX[i], kOperatorY}, kOperatorSize,
-                                         FlashCard::OperatorTypeString.at(operators[i].op), operators[i].color, 52);
+        host::Toggle& toggle = CaptionedToggle(
+            menu, operators[i].name, {kOperatorX[i], kOperatorY}, kOperatorSize,
+            FlashCard::OperatorTypeString.at(operators[i].op), nullptr, operators[i].color, 48, Edge::Middle);
         toggle.onValueChanged = [t, op](bool) {
             if (t) t->NumpadOpKeyPress(op);
         };
-        Anchor(toggle.Object(), Edge::Middle);
+        toggles.operators[op] = toggle;
     }
-    host::Toggle& negative = AddToggle(menu, "Allow Negative", kNegativeCenter, kNegativeSize,
-                                       captions::kNegativeAnswers, palette::kChosen, 28);
+    host::Toggle& negative =
+        CaptionedToggle(menu, "Allow Negative", kNegativeCenter, kNegativeSize, "",
+                        captions::kNegativeAnswers, palette::kChosen, kNegativeFont, Edge::Middle);
     host::Ref<host::Toggle> negativeRef = negative;
     negative.onValueChanged = [t, negativeRef](bool) {
         if (t) t->NumpadAllowNegativeKeyPress(negativeRef.Get());
     };
-    Anchor(negative.Object(), Edge::Middle);
+    toggles.negative = negative;
 
-    // Bottom.
-    Anchor(AddLabel(menu, "Cards Caption", {240, kCountCaptionY}, {440, 30}, captions::kCardsInThisGame,
-                    {24, palette::kSoftInk})
-               .Object(),
-           Edge::Bottom);
-    host::Label& count =
-        AddLabel(menu, "Number Of Cards", {240, kCountY}, {440, 40}, "0", {38, palette::kInk, true});
+    // Bottom: the count, the hint, the ways to play, and how the game speaks.
+    Caption(menu, "Cards Caption", kCountCaptionCenter, {440, 30}, captions::kCardsInThisGame,
+            {24, palette::kSoftInk}, Edge::Bottom);
+    host::Label& count = Caption(menu, "Number Of Cards", kCountCenter, {440, 40}, nullptr,
+                                 {38, palette::kInk, true}, Edge::Bottom);
+    count.text = "0";
     title.SetNumberOfCardsText(count);
-    Anchor(count.Object(), Edge::Bottom);
-    host::Label& hint = AddLabel(menu, "Play Hint", {240, kHintY}, {440, 30}, "", {24, palette::kHint, true});
-    title.SetPlayHintText(hint);
-    Anchor(hint.Object(), Edge::Bottom);
+    title.SetPlayHintText(Caption(menu, "Play Hint", kHintCenter, {448, 28}, nullptr,
+                                  {kHintFont, palette::kHint, true}, Edge::Bottom));
 
-    host::Button& play = AddButton(menu, "Play", kPlayCenter, kPlaySize, captions::kPlay, palette::kGo,
-                                   {40, palette::kWhite, true});
+    host::Button& play = CaptionedButton(menu, "Play", kPlayCenter, kPlaySize, captions::kPlay, palette::kGo,
+                                         {40, palette::kWhite, true}, Edge::Bottom);
     play.interactable = false;  // nothing is chosen yet
-    play.onClick = [t] {
-        if (t) t->NumpadPlayKeyPress();
-    };
+    play.onClick = Call(t, &TitleScreenBehavior::NumpadPlayKeyPress);
     title.SetPlayButton(play);
-    Anchor(play.Object(), Edge::Bottom);
-    host::Button& quick = AddButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize,
-                                    captions::kQuickPlay, palette::kQuick, {27, palette::kWhite, true});
-    quick.onClick = [t] {
-        if (t) t->NumpadQuickPlayKeyPress();
-    };
-    Anchor(quick.Object(), Edge::Bottom);
+    CaptionedButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, captions::kQuickPlay,
+                    palette::kQuick, {kQuickPlayFont, palette::kWhite, true}, Edge::Bottom)
+        .onClick = Call(t, &TitleScreenBehavior::NumpadQuickPlayKeyPress);
 
-    // The learning record's two buttons: a round of the cards still to learn, and the Progress screen.
+    host::Ref<TitleOptionsBehavior> o = options;
+    host::Button& languageButton =
+        CaptionedButton(menu, "Language Button", kLanguageCenter, kFooterSize, nullptr, palette::kWhite,
+                        {kFooterFont, palette::kInk, true}, Edge::Bottom);
+    languageButton.onClick = Call(o, &TitleOptionsBehavior::NextLanguage);
+    options.SetLanguageButton(languageButton, CaptionOf(languageButton));
+    options.languageButtonKey = captions::kLanguageButton;
+    host::Toggle& readAloud = CaptionedToggle(menu, "Read Aloud Toggle", kReadAloudCenter, kFooterSize, "",
+                                              nullptr, palette::kChosen, kFooterFont, Edge::Bottom);
+    readAloud.onValueChanged = [o](bool on) {
+        if (o) o->ReadAloudChanged(on);
+    };
+    options.SetReadAloudToggle(readAloud, CaptionOf(readAloud));
+    options.readAloudKey = captions::kReadAloud;
+    options.noVoiceKey = captions::kNoVoice;
+    options.SetVoiceNote(Caption(menu, "Voice Note", kVoiceNoteCenter, kVoiceNoteSize, nullptr,
+                                 {kFooterFont, palette::kSoftInk, false}, Edge::Bottom));
+
+    // The learning record's two ways in: a round of the cards still to learn beside Quick Play, and
+    // the player's progress beside the player chip.
     auto& launcher = menu.AddComponent<progress::PracticeLauncher>();
     launcher.gameScene = kMainScene;
     launcher.progressScene = kProgressScene;
-    launcher.nothingPlayedText = captions::kNothingPlayed;
-    launcher.nothingToPractiseText = captions::kNothingToPractise;
     host::Ref<progress::PracticeLauncher> practice = launcher;
-    host::Button& practise = AddButton(menu, "Practise", kPractiseCenter, kPractiseSize, captions::kPractise,
-                                       palette::kPractise, {27, palette::kWhite, true});
-    practise.onClick = [practice] {
+    CaptionedButton(menu, "Practise", kPractiseSlotCenter, kPractiseSlotSize, captions::kPractise,
+                    palette::kPractise, {kQuickPlayFont, palette::kWhite, true}, Edge::Bottom)
+        .onClick = [practice] {
         if (practice) practice->OnPractise();
     };
-    Anchor(practise.Object(), Edge::Bottom);
-    host::Button& progressButton = AddButton(menu, "Progress", kProgressCenter, kProgressSize,
-                                             captions::kProgress, palette::kWhite, {26, palette::kInk, true});
-    progressButton.onClick = [practice] {
-        if (practice) practice->OnProgress();
-    };
-    Anchor(progressButton.Object(), Edge::Bottom);
-
+    CaptionedButton(menu, "Progress", kProgressSlotCenter, kProgressSlotSize, captions::kProgress,
+                    palette::kWhite, {kChipFont, palette::kInk, true}, Edge::Top)
+        .onClick = Call(practice, &progress::PracticeLauncher::OnProgress);
+    // Why a practice round cannot start, for a few seconds over the count.
     host::Image& message =
         AddImage(menu, "Practice Message", kMessageCenter, kMessageSize, palette::kInk, 18);
     message.sortOrder = 10;  // over the count while it shows
-    host::Label& messageText =
-        AddLabel(message.Object(), "Text", {0, 0}, {kMessageSize.x - 32, kMessageSize.y - 12}, "",
-                 {24, palette::kWhite, true});
+    host::Label& messageText = AddLabel(message.Object(), "Text", {0, 0}, kMessageSize - host::Vec2{32, 12},
+                                        "", {kMessageFont, palette::kWhite, true});
     messageText.sortOrder = 11;
     launcher.SetMessage(message.Object(), messageText);
     message.Object().SetActive(false);
     Anchor(message.Object(), Edge::Bottom);
+    FollowLanguage(menu, [practice, room = messageText.size.x] {
+        if (!practice) return;
+        practice->nothingPlayedText =
+            language::InLines(language::Text(captions::kNothingPlayed), room, kMessageFont, true, 3);
+        practice->nothingToPractiseText =
+            language::InLines(language::Text(captions::kNothingToPractise), room, kMessageFont, true, 3);
+    });
+
+    // The players' panel, over everything but the fade.
+    auto& players = menu.AddComponent<PlayerPanelBehavior>();
+    host::Ref<PlayerPanelBehavior> p = players;
+    players.newPlayerKey = captions::kNewPlayer;
+    players.renameTitleKey = captions::kRenameTitle;
+    players.deleteQuestionKey = captions::kDeleteQuestion;
+    players.nameFieldKey = captions::kNameField;
+    players.emptyNameKey = captions::kNameEmpty;
+    players.longNameKey = captions::kNameTooLong;
+    players.notTextKey = captions::kNameNotText;
+    players.takenNameKey = captions::kNameTaken;
+    players.answersFileKey = captions::kAnswersFileName;
+    players.rowNameWidth = kRowSize.x - 32;
+    PlayerPanelBehavior::Parts parts;
+    BuildPlayersPanel(menu, p, parts);
+    players.SetParts(std::move(parts));
+    chip.onClick = Call(p, &PlayerPanelBehavior::OpenPlayers);
+    title.keepsEscape = [p] { return p && p->KeepsEscape(); };
 }
 
 }  // namespace scenes

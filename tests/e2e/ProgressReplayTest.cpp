@@ -145,7 +145,7 @@ TEST_F(ProgressReplay, AFreshChildHasNothingToPractiseYet) {
     Screen s = player->Look();
     ASSERT_TRUE(s.Has("Title Screen/Practice Message"));
     EXPECT_EQ(s.Text("Title Screen/Practice Message/Text"),
-              "Play a game first: then Practise deals the cards you need.");
+              "Play a game first: then Practise\ndeals the cards you need.");
     player->Do("wait 1.2");
     s = player->Look();
     EXPECT_TRUE(s.Has("Title Screen/Play")) << "no game started";

@@ -153,6 +153,49 @@ TEST(RecordFile, AKilledGameLosesOnlyTheCardInProgressAndTheNextRunGoesOn) {
         << "the lost card";
 }
 
+// A child types their name into the replay tool as on a keyboard, plays a card, quits; the next run
+// opens on them, in the language they chose, and progress-export prints their answer under their name.
+TEST(RecordFile, ANewPlayerTypedInPlaysAndIsThereTheNextTime) {
+    Scratch scratch;
+    const std::string record = scratch.File("record.db");
+    {
+        e2e::ChildTool tool(FC_REPLAY_TOOL, {"--record", record});
+        e2e::Player player(tool);
+        player.Do("click Player Chip");
+        player.Do("wait 0.5");
+        player.Do("click Add Player");
+        player.Do("type Zoë \"Bo\"x");
+        player.Do("key Backspace");
+        player.Do("key Return");
+        player.Do("wait 0.5");
+        player.Do("click Language Button");  // French
+        EXPECT_EQ(player.Look().Text("Title Screen/Player Chip/Text"), "Zoë \"Bo\" \u25BE");
+        player.Do("click Number 2");
+        player.Do("click Add");
+        player.Do("click Play");
+        player.Do("wait 1.2");
+        player.AnswerRight(true);
+        player.Do("click Quit");
+        player.Do("wait 1.2");
+        EXPECT_EQ(tool.Send("key Escape").answer, "ok");
+        EXPECT_EQ(tool.Finish(), 0);
+    }
+    {
+        e2e::ChildTool tool(FC_REPLAY_TOOL, {"--record", record});
+        e2e::Player player(tool);
+        player.Do("frames 2");
+        const e2e::Screen s = player.Look();
+        EXPECT_EQ(s.Text("Title Screen/Player Chip/Text"), "Zoë \"Bo\" \u25BE");
+        EXPECT_EQ(s.Text("Title Screen/Play/Text"), "Jouer");
+        EXPECT_EQ(tool.Finish(), 0);
+    }
+    const ProgramRun exported = RunProgram(FC_EXPORT_TOOL, {"--record", record, "--profile", "Zoë \"Bo\""}, scratch);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::vector<std::string> rows = Lines(exported.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[1].find(",\"Zoë \"\"Bo\"\"\",2,+,"), std::string::npos) << rows[1];
+}
+
 TEST(ProgressExport, CommandLine) {
     Scratch scratch;
     const std::string record = scratch.File("record.db");

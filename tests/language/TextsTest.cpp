@@ -101,11 +101,35 @@ TEST(LanguageFiles, EnglishKeepsTheGameCaptions) {
         {"summary.retries", "Retries"},
         {"summary.play_again", "Play Again"},
         {"summary.main_menu", "Main Menu"},
+        {"title.pick_number", "Pick a number"},
+        {"title.pick_operator", "Pick an operator"},
+        {"title.pick_number_and_operator", "Pick a number and an operator"},
+        {"sound.on", "Sound on"},
+        {"sound.off", "Sound off"},
+        {"game.clear", "C"},
+        {"game.plus_minus", "+/-"},
+        {"card.try_again", "Try again!"},
+        {"card.hint", "The answer is {answer}"},
+        {"summary.level.no_mistakes", "Perfect!"},
+        {"summary.level.many_mistakes", "Keep going!"},
+        {"summary.time_seconds", "Time (seconds)"},
+        {"summary.time_minutes", "Time (min:sec)"},
+        {"summary.time_hours", "Time (h:min:sec)"},
+        {"summary.wrong_answers", "Wrong answers"},
+        {"summary.tricky_cards", "Tricky cards"},
+        {"summary.no_tricky_cards", "Every card right first time!"},
+        {"summary.more_cards", "and {count} more"},
+        // A screen reader's names of the pad's keys, as it has always read them.
+        {"game.key.clear", "Clear"},
+        {"game.key.minus", "Minus"},
+        {"game.key.delete", "Delete"},
+        {"game.key.submit", "Submit"},
+        {"page.loading", "Loading Flash Cards…"},
     };
     for (const auto& [key, text] : captions) EXPECT_EQ(language::Text(Language::English, key), text) << key;
-    EXPECT_EQ(language::Text(Language::French, "card.try_again"), "Réessaie");
-    EXPECT_EQ(language::Text(Language::German, "card.try_again"), "Versuch es noch einmal");
-    EXPECT_EQ(language::Text(Language::Spanish, "card.try_again"), "Inténtalo de nuevo");
+    EXPECT_EQ(language::Text(Language::French, "card.try_again"), "Réessaie\u00a0!");
+    EXPECT_EQ(language::Text(Language::German, "card.try_again"), "Versuch es noch einmal!");
+    EXPECT_EQ(language::Text(Language::Spanish, "card.try_again"), "¡Inténtalo de nuevo!");
 }
 
 class Catalog : public ::testing::Test {

@@ -234,7 +234,7 @@ TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
     Click("Practise");
     driver.Frames(2);
     EXPECT_EQ(driver.Engine().Find("Practice Message/Text")->GetComponent<host::Label>()->text,
-              "Play a game first: then Practise deals the cards you need.");
+              "Play a game first: then Practise\ndeals the cards you need.");
     Setup({1}, {"Subtract"});  // 1 - 0 and 1 - 1
     for (int game = 0; game < 3; ++game) {
         if (game > 0) {
@@ -252,7 +252,7 @@ TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
     Click("Practise");
     driver.Frames(2);
     EXPECT_EQ(driver.Engine().Find("Practice Message/Text")->GetComponent<host::Label>()->text,
-              "Nothing to practise today: every card you played is fluent!");
+              "Nothing to practise today:\nevery card you played is fluent!");
     EXPECT_FALSE(Deck());
 
     // The next day, at the same hour.

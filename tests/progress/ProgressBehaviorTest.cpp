@@ -141,7 +141,7 @@ TEST_F(ProgressScreen, ATappedCellShowsItsLastAnswersAndTimes) {
     Card({7, Op::multiply, 8}, 0, {57, 58}, 9.0);
     Card({3, Op::subtract, 5}, 0, {2}, 3.0);
     Open();
-    EXPECT_EQ(Text("Details/Heading"), cap::kPickACell);
+    EXPECT_EQ(Text("Details/Heading"), cap::Word(cap::kPickACell));
     ASSERT_NE(Find("Subtraction Grid"), nullptr)
         << "no last choice: the first operator with the most facts met";
     Click("Multiplication");
@@ -151,13 +151,13 @@ TEST_F(ProgressScreen, ATappedCellShowsItsLastAnswersAndTimes) {
     EXPECT_EQ(Text("Details/Answers 2"), "Yesterday: 54, then 56 in 6.5 s");
     const host::LocalDateTime twoDaysAgo = learning::FromLocalMillis((today - 2) * kDay);
     EXPECT_EQ(Text("Details/Answers 3"),
-              std::to_string(twoDaysAgo.day) + " " + cap::kMonths[twoDaysAgo.month - 1] + ": 56 in 2.2 s");
+              std::to_string(twoDaysAgo.day) + " " + cap::Word(cap::kMonths[twoDaysAgo.month - 1]) + ": 56 in 2.2 s");
     const host::Image* face = Find("7 x 8")->GetComponent<host::Image>();
     EXPECT_GT(face->outlineWidth, 0.0f) << "the tapped cell is outlined";
 
     Click("7 x 9");
     EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 9 = 63 \xC2\xB7 Not played");
-    EXPECT_EQ(Text("Details/Answers 1"), cap::kNotPlayed);
+    EXPECT_EQ(Text("Details/Answers 1"), cap::Word(cap::kNotPlayed));
     EXPECT_EQ(Text("Details/Answers 2"), "");
     EXPECT_EQ(face->outlineWidth, 0.0f) << "the outline moved";
 
@@ -199,14 +199,14 @@ TEST_F(ProgressScreen, TheChartShowsCardsPerDayAndTheShareRightFirstTime) {
 
 TEST_F(ProgressScreen, WithoutARecordEveryFactIsUnplayed) {
     Open();  // no record installed
-    EXPECT_EQ(Text("Progress/Profile Name"), cap::kNoRecord);
+    EXPECT_EQ(Text("Progress/Profile Name"), cap::Word(cap::kNoRecord));
     EXPECT_EQ(Text("Counts/Unseen/Count"), "468");
     EXPECT_EQ(Text("Counts/Fluent/Count"), "0");
-    EXPECT_EQ(Text("Chart/Chart Summary"), cap::kChartEmpty);
+    EXPECT_EQ(Text("Chart/Chart Summary"), cap::Word(cap::kChartEmpty));
     EXPECT_EQ(Text("Chart/Max Cards"), "5");
     ASSERT_NE(Find("Addition Grid"), nullptr) << "addition first when nothing was played";
     Click("1 + 0");
-    EXPECT_EQ(Text("Details/Answers 1"), cap::kNotPlayed);
+    EXPECT_EQ(Text("Details/Answers 1"), cap::Word(cap::kNotPlayed));
 }
 
 TEST_F(ProgressScreen, BackAndEscapeReturnToTheTitleScreenThroughTheFade) {

@@ -19,6 +19,9 @@
 #include "host/DrawList.hpp"
 #include "host/Log.hpp"
 #include "host/UiService.hpp"
+#include "language/ReadAloud.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scenes/GameScenes.hpp"
 
@@ -204,6 +207,33 @@ TEST_F(TextContrast, TitleScreenInEveryState) {
         driver.Frame();
         Check("title, Play pressed");
     }
+}
+
+// The title screen with a learning record (the player chip, Same as last time, the read-aloud
+// switch on) and its players' panel in each of its views, over the dimmed screen.
+TEST_F(TextContrast, ThePlayersPanelAndTheOptions) {
+    auto& record = learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
+    learning::ProfileSettings s = record.Settings();
+    s.last = learning::LastChoice{{3}, {FlashCard::OperatorType::add}, false};
+    record.SaveSettings(s);
+    for (const char* name : {"Ana", "Ben", "Cy", "Dee", "Eve"}) record.AddProfile(name);
+    ASSERT_TRUE(driver.Engine().LoadSceneNow("Title Screen"));
+    driver.RunSeconds(1.0f);
+    Click("Read Aloud Toggle");
+    driver.Frames(2);
+    EXPECT_GT(Check("title, a player with a last game, reading aloud on"), 20);
+    Click("Player Chip");
+    driver.RunSeconds(0.5f);
+    EXPECT_GT(Check("the players' panel, five players and more"), 8);
+    Click("Add Player");
+    Click("Name OK");
+    driver.Frames(2);
+    Check("a name refused");
+    Click("Name Cancel");
+    Click("Delete Player");
+    driver.Frames(2);
+    Check("the question before deleting");
+    language::SetReadAloud(false);
 }
 
 TEST_F(TextContrast, CardsOfEveryOperatorAndTheirFeedback) {

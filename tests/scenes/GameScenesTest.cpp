@@ -17,9 +17,11 @@
 #include "host/Log.hpp"
 #include "host/Physics2D.hpp"
 #include "host/Widgets.hpp"
+#include "language/Language.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/MainLayout.hpp"
+#include "scenes/TitleLayout.hpp"
 
 namespace {
 
@@ -258,10 +260,11 @@ TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
         CheckReadableAndOnCanvas();
         covers("Backdrop Image");
         covers("Fade/Fade Image");
-        EXPECT_NEAR(rect("Title Screen/Number 1").center.y, 680 + extra, 0.5f);
-        EXPECT_NEAR(rect("Add").center.y, 408 + extra / 2, 0.5f);
-        EXPECT_NEAR(rect("Play").center.y, 155, 0.5f);
-        EXPECT_NEAR(rect("Title Screen/Progress").center.y, 30, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Number 1").center.y, scenes::title_layout::kNumberRowY[0] + extra, 0.5f);
+        EXPECT_NEAR(rect("Add").center.y, scenes::title_layout::kOperatorY + extra / 2, 0.5f);
+        EXPECT_NEAR(rect("Play").center.y, scenes::title_layout::kPlayCenter.y, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Progress").center.y, scenes::title_layout::kProgressSlotCenter.y + extra, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Practise").center.y, scenes::title_layout::kPractiseSlotCenter.y, 0.5f);
 
         Open("Main");
         CheckReadableAndOnCanvas();
@@ -306,6 +309,35 @@ TEST_F(GameScenes, TheSizeSwitchOnlyWithAResizableWindowAndTheSoundSwitchEverywh
         EXPECT_TRUE(toggle->isOn);
         EXPECT_EQ(caption->text, "Sound on");
     }
+}
+
+// The game screen in the player's language: captions and a screen reader's names of the keys follow
+// it, English reads as it always has, and every object keeps its English name for the tools.
+TEST_F(GameScenes, TheGameScreenSpeaksThePlayersLanguage) {
+    struct Case {
+        language::Language language;
+        const char* quit;
+        const char* submitName;
+        const char* clearName;
+        const char* deleteCaption;
+    };
+    const Case cases[] = {{language::Language::English, "Quit", "Submit", "Clear", "Del"},
+                          {language::Language::French, "Quitter", "Valider", "Effacer", "Suppr"},
+                          {language::Language::German, "Beenden", "Bestätigen", "Löschen", "Entf"},
+                          {language::Language::Spanish, "Salir", "Aceptar", "Borrar todo", "Borrar"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(language::Code(c.language)));
+        language::SetCurrentLanguage(c.language);
+        Open("Main");
+        EXPECT_EQ(Find("Quit/Text")->GetComponent<host::Label>()->text, c.quit);
+        EXPECT_EQ(Find("Key Submit")->GetComponent<host::Button>()->accessibleName, c.submitName);
+        EXPECT_EQ(Find("Key Submit/Text")->GetComponent<host::Label>()->text, "OK");
+        EXPECT_EQ(Find("Key Clear")->GetComponent<host::Button>()->accessibleName, c.clearName);
+        EXPECT_EQ(Find("Key Delete/Text")->GetComponent<host::Label>()->text, c.deleteCaption);
+        EXPECT_TRUE(Find("Key 7")->GetComponent<host::Button>()->accessibleName.empty())
+            << "digits read as digits";
+    }
+    language::SetCurrentLanguage(language::Language::English);
 }
 
 }  // namespace

@@ -1,11 +1,20 @@
-// The page in each language: the lang attribute and the screen reader's card follow the browser's
-// language, and with reading aloud on, the page's speech wrapper is asked to say the card, "try again"
-// after a miss and the summary, in that language's words and a voice of that language. The browser's
-// voices are stood in for (a headless browser has none), so the choice of voice is seen too.
+// The page in each language: the lang attribute, the page's own words, the buttons' names and the
+// screen reader's card follow the browser's language; the title screen's "Read aloud" switch turns
+// reading aloud on, and the page's speech wrapper is then asked to say the card, "try again" after a
+// miss and the summary, in that language's words and a voice of that language. The browser's voices
+// are stood in for (a headless browser has none), so the choice of voice is seen too. A language
+// chosen on the title screen is the player's from then on, across reloads; axe-core finds nothing
+// wrong in any language.
 'use strict';
 const assert = require('node:assert/strict');
 const { test, before, after } = require('node:test');
+const { AxeBuilder } = require('@axe-core/playwright');
 const h = require('./helpers.js');
+
+async function violations(page) {
+  const result = await new AxeBuilder({ page }).analyze();
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
 
 let server;
 let browser;
@@ -42,22 +51,26 @@ const VOICES = [
 // in two cards is more than a few.
 const LANGUAGES = [
   {
-    locale: 'en-GB', lang: 'en', voice: 'Test British', minus: 'minus',
+    locale: 'en-GB', lang: 'en', voice: 'Test British', minus: 'minus', title: 'Flash Cards',
+    play: 'Play', playAgain: 'Play Again', readAloud: 'Read aloud', language: 'English',
     cards: { '1 minus 0': 'one minus zero', '1 minus 1': 'one minus one' },
     tryAgain: 'Try again!', summaryStart: 'Keep going! two cards in ', summaryEnd: ', one wrong answer.',
   },
   {
-    locale: 'fr-FR', lang: 'fr', voice: 'Test Français', minus: 'moins',
+    locale: 'fr-FR', lang: 'fr', voice: 'Test Français', minus: 'moins', title: 'Cartes flash',
+    play: 'Jouer', playAgain: 'Rejouer', readAloud: 'Lire à voix haute', language: 'Français',
     cards: { '1 moins 0': 'un moins zéro', '1 moins 1': 'un moins un' },
     tryAgain: 'Réessaie\u00a0!', summaryStart: 'Courage\u00a0! deux cartes en ', summaryEnd: ', une mauvaise réponse.',
   },
   {
-    locale: 'de-DE', lang: 'de', voice: 'Test Deutsch', minus: 'minus',
+    locale: 'de-DE', lang: 'de', voice: 'Test Deutsch', minus: 'minus', title: 'Rechenkarten',
+    play: 'Spielen', playAgain: 'Noch einmal', readAloud: 'Vorlesen', language: 'Deutsch',
     cards: { '1 minus 0': 'eins minus null', '1 minus 1': 'eins minus eins' },
     tryAgain: 'Versuch es noch einmal!', summaryStart: 'Weiter üben! zwei Karten in ', summaryEnd: ', eine falsche Antwort.',
   },
   {
-    locale: 'es-ES', lang: 'es', voice: 'Test Español', minus: 'menos',
+    locale: 'es-ES', lang: 'es', voice: 'Test Español', minus: 'menos', title: 'Tarjetas flash',
+    play: 'Jugar', playAgain: 'Jugar otra vez', readAloud: 'Leer en voz alta', language: 'Español',
     cards: { '1 menos 0': 'uno menos cero', '1 menos 1': 'uno menos uno' },
     tryAgain: '¡Inténtalo de nuevo!', summaryStart: '¡Ánimo! dos tarjetas en ', summaryEnd: ', una respuesta incorrecta.',
   },
@@ -72,10 +85,14 @@ function spoken(page) {
   return page.evaluate(() => Module.page.speech.spoken.map((s) => ({ text: s.text, lang: s.lang, voice: s.voice })));
 }
 
-/** Plays the two-card game with one miss on the first card; returns the cards as announced. */
-async function playTwoCards(page, minus) {
+/**
+ * Plays the two-card game with one miss on the first card; returns the cards as announced. `onCard`
+ * runs while the first card waits for its answer.
+ */
+async function playTwoCards(page, L, onCard = async () => {}) {
+  const minus = L.minus;
   await h.chooseTwoCardGame(page, h.tap);
-  await h.tap(page, 'button', 'Play');
+  await h.tap(page, 'button', L.play);
   const cards = [];
   for (let i = 0; i < 2; i++) {
     // A miss comes before the card in the live region ("Try again! 1 minus 0"): the card is its end.
@@ -87,13 +104,14 @@ async function playTwoCards(page, minus) {
     assert.ok(m, `a card in the page's language: "${card}"`);
     const answer = Number(m[1]) - Number(m[2]);
     if (i === 0) {
+      await onCard();
       await typeAnswer(page, String(answer + 5));
       await h.until(async () => (await spoken(page)).length >= 2, '"try again" to be said');
     }
     await typeAnswer(page, String(answer));
     cards.push(card);
   }
-  await h.widget(page, 'button', 'Play Again').waitFor({ state: 'attached', timeout: 20000 });
+  await h.widget(page, 'button', L.playAgain).waitFor({ state: 'attached', timeout: 20000 });
   await h.until(async () => (await spoken(page)).length >= 4, 'the summary to be said');
   return cards;
 }
@@ -106,10 +124,18 @@ for (const L of LANGUAGES) {
       const page = await context.newPage();
       const errors = await h.openGame(page, server.url);
       await h.until(async () => (await page.evaluate(() => document.documentElement.lang)) === L.lang, `lang="${L.lang}"`);
-      await page.evaluate(() => Module._fc_web_read_aloud(1));
+      assert.equal(await page.title(), L.title);
+      assert.equal(await h.checked(page, L.readAloud), 'false', 'reading aloud is off until it is turned on');
+      await h.tap(page, 'checkbox', L.readAloud);
+      await h.until(async () => (await h.checked(page, L.readAloud)) === 'true', 'reading aloud on');
 
-      const cards = await playTwoCards(page, L.minus);
+      assert.deepEqual(await violations(page), [], `the title screen in ${L.lang}`);
+      const cards = await playTwoCards(page, L, async () => {
+        assert.deepEqual(await violations(page), [], `a card in ${L.lang}`);
+      });
       assert.deepEqual([...cards].sort(), Object.keys(L.cards).sort());
+      assert.deepEqual(await violations(page), [], `the summary in ${L.lang}`);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), L.lang);
 
       const said = await spoken(page);
       assert.equal(said.length, 4, JSON.stringify(said));
@@ -140,9 +166,14 @@ test('with no voice for the language the page says so, warns once and the game g
     page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
     const errors = await h.openGame(page, server.url);
     assert.deepEqual(await page.evaluate(() => [Module.page.speech.hasVoice('de-DE'), Module.page.speech.hasVoice('en')]), [false, true]);
-    await page.evaluate(() => Module._fc_web_read_aloud(1));
+    // The switch says so, to the eye and to a screen reader; it still turns on.
+    await h.until(async () => (await page.locator('#mirror').getByText('Keine Stimme für diese Sprache', { exact: true }).count()) === 1,
+      'the no-voice note');
+    const name = 'Vorlesen. Keine Stimme für diese Sprache';
+    await h.tap(page, 'checkbox', name);
+    await h.until(async () => (await h.checked(page, name)) === 'true', 'reading aloud on');
 
-    const cards = await playTwoCards(page, 'minus');
+    const cards = await playTwoCards(page, LANGUAGES[2]);
     assert.equal(cards.length, 2);
     const said = await spoken(page);
     assert.equal(said.length, 4, 'the wrapper still hears what would be said');
@@ -164,7 +195,7 @@ test('reading aloud is off until it is turned on', { timeout: 60000 }, async () 
     const page = await context.newPage();
     const errors = await h.openGame(page, server.url);
     await h.chooseTwoCardGame(page, h.tap);
-    await h.tap(page, 'button', 'Play');
+    await h.tap(page, 'button', 'Jugar');
     const card = await h.until(async () => (await h.announced(page)).trim(), 'a card');
     assert.match(card, /^1 menos [01]$/);
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'es');

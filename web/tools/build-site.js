@@ -45,6 +45,26 @@ function write(file, bytes) {
   fs.writeFileSync(file, bytes);
 }
 
+const LANG = path.resolve(WEB, '..', 'data', 'lang');
+
+/**
+ * The page's own words in every language (data/lang/<code>.json: the "page." texts and the game's
+ * name), as the script index.html carries, so the page speaks the player's language before the game
+ * has loaded.
+ */
+function pageTexts() {
+  const table = {};
+  for (const file of fs.readdirSync(LANG).filter((f) => f.endsWith('.json')).sort()) {
+    const all = JSON.parse(fs.readFileSync(path.join(LANG, file), 'utf8'));
+    const words = {};
+    for (const [key, text] of Object.entries(all)) if (key.startsWith('page.') || key === 'title.name') words[key] = text;
+    table[path.basename(file, '.json')] = words;
+  }
+  // Safe inside a <script>: no "</" can end it early.
+  return '<script>window.FC_TEXTS = ' + JSON.stringify(table).replace(/</g, '\\u003c') + ';</script>';
+}
+
+
 /**
  * A script as small as terser makes it without changing what it does: names local to a function are
  * shortened, but nothing global and no property, so the page, the game's glue and the tests still
@@ -71,6 +91,10 @@ async function build({ game, out }) {
   fs.mkdirSync(out, { recursive: true });
   const files = new Map();
   for (const f of PAGE_FILES) files.set(f, fs.readFileSync(path.join(WEB, f)));
+  const index = files.get('index.html').toString('utf8');
+  if (!index.includes('<!--@PAGE_TEXTS@-->')) throw new Error('index.html has no <!--@PAGE_TEXTS@--> marker');
+  // The texts go in after the page is compacted, so nothing in them is taken for a comment.
+  files.set('index.html', Buffer.from(index.replace('<!--@PAGE_TEXTS@-->', '@PAGE_TEXTS@')));
   for (const f of GAME_FILES) {
     const from = path.join(game, f);
     if (!fs.existsSync(from)) throw new Error(`missing ${from}: build the flashcards-web target first`);
@@ -79,6 +103,10 @@ async function build({ game, out }) {
   for (const [name, bytes] of files) {
     if (name.endsWith('.js')) files.set(name, Buffer.from(await minifyScript(name, bytes.toString('utf8'))));
     else if (name.endsWith('.html')) files.set(name, Buffer.from(compactHtml(bytes.toString('utf8'))));
+  }
+  {
+    const page = files.get('index.html').toString('utf8');
+    files.set('index.html', Buffer.from(page.replace('@PAGE_TEXTS@', () => pageTexts())));
   }
   for (const icon of ICONS) files.set(icon.file, encodePng(icon.size, icon.size, drawIcon(icon.size, icon.maskable)));
 

@@ -1,6 +1,7 @@
 // Takes the docs' phone pictures of the browser game: a 390 x 844 phone (pixel ratio 2) in Debian's
-// chromium, walked through the title screen, an answer being typed, a wrong answer with its
-// feedback, a card giving its answer, and the summary. Needs the built page (make web-build).
+// chromium, walked through the players' panel, a name being typed, the title screen in French and in
+// English, an answer being typed, a wrong answer with its feedback, a card giving its answer, and the
+// summary. Needs the built page (make web-build).
 //
 //   node web/tools/screenshots.js --out docs/screenshots
 'use strict';
@@ -21,6 +22,11 @@ async function main() {
   const browser = await h.launch();
   try {
     const context = await browser.newContext({ ...h.PHONE, deviceScaleFactor: 2 });
+    // A phone has voices to read aloud with; a headless browser has none, so some are stood in for.
+    await context.addInitScript(() => {
+      const voices = ['en-US', 'fr-FR', 'de-DE', 'es-ES'].map((lang) => ({ name: lang, lang, localService: true, default: false }));
+      if (window.speechSynthesis) window.speechSynthesis.getVoices = () => voices;
+    });
     const page = await context.newPage();
     await h.openGame(page, server.url);
     const shot = async (name) => {
@@ -30,6 +36,22 @@ async function main() {
     const settle = (ms) => new Promise((r) => setTimeout(r, ms));
 
     await h.widget(page, 'checkbox', '7').waitFor({ state: 'attached' });
+    await h.tap(page, 'button', 'Who is playing? Player 1');
+    await settle(600);
+    await shot('players_panel_phone');
+    await h.tap(page, 'button', 'Add player');
+    await page.locator('#name-entry').waitFor({ state: 'visible' });
+    await page.keyboard.insertText('Léa');
+    await settle(300);
+    await shot('players_name_phone');
+    await page.keyboard.press('Enter');
+    await h.widget(page, 'button', 'Who is playing? Léa').waitFor({ state: 'attached' });
+    await settle(500);
+    await h.tap(page, 'button', 'Language: English');
+    await settle(300);
+    await shot('title_screen_fr_phone');
+    for (const name of ['Langue\u00a0: Français', 'Sprache: Deutsch', 'Idioma: Español']) await h.tap(page, 'button', name);
+    await h.widget(page, 'button', 'Language: English').waitFor({ state: 'attached' });
     await h.tap(page, 'checkbox', '7');
     await h.tap(page, 'checkbox', '×');
     await settle(300);

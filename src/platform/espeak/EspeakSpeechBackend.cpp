@@ -100,12 +100,12 @@ std::shared_ptr<host::AudioClip> EspeakSpeechBackend::Synthesize(const std::stri
     if (!HasVoice(language)) return nullptr;
     std::string wanted = Lower(language);
     std::replace(wanted.begin(), wanted.end(), '_', '-');
-    espeak_VOICE spec{};
-    spec.languages = wanted.c_str();
-    if (espeak_ng_SetVoiceByProperties(&spec) != ENS_OK) {
+    espeak_VOICE wantedVoice{};
+    wantedVoice.languages = wanted.c_str();
+    if (espeak_ng_SetVoiceByProperties(&wantedVoice) != ENS_OK) {
         const std::string primary = Primary(language);
-        spec.languages = primary.c_str();
-        if (espeak_ng_SetVoiceByProperties(&spec) != ENS_OK) return nullptr;
+        wantedVoice.languages = primary.c_str();
+        if (espeak_ng_SetVoiceByProperties(&wantedVoice) != ENS_OK) return nullptr;
     }
     std::vector<int16_t> samples;
     const espeak_ng_STATUS status = espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,

@@ -1,5 +1,6 @@
 #include "platform/headless/ReplaySession.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
 #include "host/Physics2D.hpp"
+#include "host/TextInput.hpp"
 #include "host/Widgets.hpp"
 
 namespace platform {
@@ -77,6 +79,35 @@ bool IsBlank(char c) {
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+/// The text of a `type` line: backslash escapes \\ \t \n and \xHH (one byte, so a script can type
+/// what a keyboard cannot, such as a control character or a broken UTF-8 sequence). False for an
+/// unknown or unfinished escape.
+bool Unescape(const std::string& in, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\') {
+            out += in[i];
+            continue;
+        }
+        if (++i >= in.size()) return false;
+        switch (in[i]) {
+            case '\\': out += '\\'; break;
+            case 't': out += '\t'; break;
+            case 'n': out += '\n'; break;
+            case 'x': {
+                if (in.size() - i < 3) return false;  // two hex digits must follow
+                const unsigned char a = static_cast<unsigned char>(in[i + 1]), b = static_cast<unsigned char>(in[i + 2]);
+                if (!std::isxdigit(a) || !std::isxdigit(b)) return false;
+                out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+                break;
+            }
+            default: return false;
+        }
+    }
+    return true;
 }
 
 // N: decimal digits only, at most `max`.
@@ -252,6 +283,14 @@ bool ReplaySession::Execute(const std::string& rawLine) {
         driver_.Queue(host::InputEvent::PointerDown(p));
         Frame();
         driver_.Queue(host::InputEvent::PointerUp(p));
+        Frame();
+        return Answer("ok");
+    }
+    if (cmd == "type") {
+        std::string text;
+        if (!Unescape(arg, text) || text.empty()) return Answer("fail: type takes text (escapes: \\\\ \\t \\n \\xHH)");
+        if (!host::TextInput::Active()) return Answer("fail: no text entry is open");
+        driver_.Queue(host::InputEvent::Typed(std::move(text)));
         Frame();
         return Answer("ok");
     }

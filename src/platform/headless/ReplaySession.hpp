@@ -9,6 +9,9 @@
 //   hold NAME       key down (one frame)          release NAME   key up (one frame)
 //   click NAME      pointer down then up (two frames) on the centre of the first active widget whose
 //                   object has that name or '/'-path, through the real hit test
+//   type TEXT       the rest of the line typed into the open text entry in one frame (UTF-8, as a
+//                   keyboard would: "type Léa"), with the escapes \\ \t \n and \xHH for one byte;
+//                   "key Backspace" takes a character back and "key Return" confirms, as on a keyboard
 //   scene NAME      load that scene at once, without a fade
 //   ticks N         the tick count the host reports from now on (0 to 4294967295)
 //   dump            one line per active object of the live scenes (see Dump)

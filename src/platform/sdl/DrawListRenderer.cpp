@@ -506,6 +506,23 @@ void DrawListRenderer::DrawText(const host::DrawText& t) {
     }
 }
 
+host::Vec2 DrawListRenderer::MeasureText(const host::DrawText& t) {
+    const int pixelSize = std::min(static_cast<int>(std::lround(t.size * mapping_.scale)), kMaxFontPixels);
+    if (t.text.empty() || pixelSize < 1 || !(mapping_.scale > 0)) return {0, 0};
+    TTF_Font* font = Font(pixelSize, t.bold);
+    int widest = 0, lines = 1;
+    for (std::size_t start = 0;; ++lines) {
+        const std::size_t end = t.text.find('\n', start);
+        const std::string line = t.text.substr(start, end == std::string::npos ? end : end - start);
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, Glyphs(line).c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    const float height = static_cast<float>(lines * TTF_FontLineSkip(font) + TTF_FontHeight(font) - TTF_FontLineSkip(font));
+    return {static_cast<float>(widest) / mapping_.scale, height / mapping_.scale};
+}
+
 void DrawListRenderer::EvictTexts() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > static_cast<uint64_t>(std::max(textCacheLifetime, 1))) {

@@ -41,6 +41,10 @@ public:
     /// no area or no text are skipped.
     void Render(const host::DrawList& list);
 
+    /// The ink of a text command as Render draws it at the last Render's mapping, in canvas units: the
+    /// widest of its lines and the height of all of them. Zero for a text Render would skip.
+    host::Vec2 MeasureText(const host::DrawText& text);
+
     /// The mapping used by the last Render (the renderer's output size in real pixels).
     const CanvasMapping& Mapping() const { return mapping_; }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Turns SDL events into the host's input events: the digit row by position (scancode), other keys by
 // what they type (keycode) with the position as the fallback for layouts whose keys SDL reports as
-// other characters, the left mouse button and one finger as the single pointer, and the window's
-// close as a quit request. The browser (platform/web/WebKeys) maps keys by the same rules.
+// other characters, typed text (SDL_TEXTINPUT, after the keyboard layout and any input method) for a
+// text entry, the left mouse button and one finger as the single pointer, and the window's close as
+// a quit request. The browser (platform/web/WebKeys) maps keys by the same rules.
 #include <SDL.h>
 
 #include <optional>

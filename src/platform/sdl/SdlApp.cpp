@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlApp.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "host/Audio.hpp"
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
+#include "host/TextInput.hpp"
 #include "platform/sdl/EventTranslator.hpp"
 
 #if defined(FC_HAVE_MIXER)
@@ -112,6 +114,34 @@ bool SameDrawList(const host::DrawList& a, const host::DrawList& b) {
     return true;
 }
 
+/// What SDL was last told about the game's text entry.
+struct TextEntrySync {
+    bool active = false;
+    std::uint64_t generation = 0;
+};
+
+/// Text input (and an input method's candidate window, or a touch keyboard) runs only while the game
+/// has a text entry open, placed by the field it types into.
+void FollowTextEntry(host::Engine& engine, const CanvasMapping& window, TextEntrySync& sync) {
+    const host::TextInput* input = engine.FindService<host::TextInput>();
+    const bool active = input && input->Entry().active;
+    if (active && input->Generation() != sync.generation) {
+        const host::Rect& r = input->Entry().rect;
+        const host::Vec2 a = window.ToPixels({r.center.x - r.size.x / 2, r.center.y + r.size.y / 2});
+        const host::Vec2 b = window.ToPixels({r.center.x + r.size.x / 2, r.center.y - r.size.y / 2});
+        SDL_Rect rect{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+                      static_cast<int>(b.y - a.y)};
+        SDL_SetTextInputRect(&rect);
+        sync.generation = input->Generation();
+    }
+    if (active == sync.active) return;
+    sync.active = active;
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
 void ApplyDisplayRequest(SDL_Window* window, const host::DisplayRequest& r) {
     if (r.fullscreen) {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -195,6 +225,8 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
         }
 
         EventTranslator translator;
+        TextEntrySync textEntry;
+        SDL_StopTextInput();  // typed text is taken only while a text entry is open
         host::InputEvents events, pending;  // pending: presses that wait for a frame of their own
         host::DrawList shown, next;
         bool dirty = true;  // the window needs drawing whatever the list says
@@ -235,6 +267,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
                 dirty = true;
             }
             if (closed || engine.QuitRequested()) break;
+            FollowTextEntry(engine, translator.WindowMapping(), textEntry);
 
             bool presented = false;
             const Uint32 flags = SDL_GetWindowFlags(s.window);

@@ -29,6 +29,7 @@ bool OnCanvas(const host::Rect& r, host::Vec2 canvas) {
 
 /// A text as it is read: an "x" that stands for multiplication (a lone "x", "7 x 8") becomes "×",
 /// which screen readers say as "times", as the canvas draws it; one touching a letter stays a letter.
+/// A line break (a caption drawn on two lines) reads as the space it stands for.
 std::string AsRead(const std::string& text) {
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     std::string out;
@@ -36,6 +37,8 @@ std::string AsRead(const std::string& text) {
         const bool touches = (i > 0 && letter(text[i - 1])) || (i + 1 < text.size() && letter(text[i + 1]));
         if (text[i] == 'x' && !touches)
             out += "\xC3\x97";
+        else if (text[i] == '\n')
+            out += ' ';
         else
             out += text[i];
     }
@@ -60,6 +63,7 @@ const char* AccessibleRoleName(AccessibleRole role) {
 }
 
 std::string AccessibleName(const Selectable& selectable) {
+    if (!selectable.accessibleName.empty()) return AsRead(selectable.accessibleName);
     const std::string& objectName = selectable.Object().Name();
     if (objectName.size() > 4 && objectName.compare(0, 4, "Key ") == 0) return objectName.substr(4);
     std::vector<Label*> labels;

@@ -31,9 +31,10 @@ struct AccessibleNode {
     bool operator==(const AccessibleNode&) const = default;
 };
 
-/// The accessible name of a button or toggle: the rest of its object's name when that name starts
-/// with "Key " (a pad key "Key 7" reads as "7"), else the first non-empty label on its object or
-/// beneath it, else the object's name. Names read the multiplication "x" as "×", as it is drawn.
+/// The accessible name of a button or toggle: its accessibleName when it has one, else the rest of
+/// its object's name when that name starts with "Key " (a pad key "Key 7" reads as "7"), else the first non-empty label on its object or
+/// beneath it, else the object's name. Names read the multiplication "x" as "×", as it is drawn, and
+/// a line break as a space.
 std::string AccessibleName(const host::Selectable& selectable);
 
 /// Keeps the node list of one UI service between frames.

@@ -14,6 +14,8 @@
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "host/Speech.hpp"
+#include "host/FileOffer.hpp"
+#include "host/TextInput.hpp"
 #include "platform/web/WebAudioBackend.hpp"
 #include "platform/web/WebSpeechBackend.hpp"
 
@@ -29,6 +31,9 @@ void fc_js_quit();
 void fc_js_fatal(const char* message);
 void fc_js_start();
 void fc_js_language(const char* tag);
+void fc_js_text_entry(int active, float x, float y, float w, float h, const char* text, const char* label,
+                      int maxLength);
+void fc_js_offer_file(const char* name, const char* type, const char* contents, int bytes);
 }
 
 namespace platform::web {
@@ -62,6 +67,14 @@ bool Report(App& app, const FrameResult& r) {
     if (r.announcementChanged) fc_js_announce(app.session->Announcement().c_str());
     if (r.focusChanged) fc_js_focus(app.session->FocusId());
     if (r.languageChanged) fc_js_language(app.session->Language().c_str());
+    if (r.textEntryChanged) {
+        const host::TextInput::State& t = app.session->TextEntry();
+        fc_js_text_entry(t.active ? 1 : 0, t.rect.center.x, t.rect.center.y, t.rect.size.x, t.rect.size.y,
+                         t.text.c_str(), t.label.c_str(), static_cast<int>(t.maxLength));
+    }
+    if (r.file)
+        fc_js_offer_file(r.file->name.c_str(), r.file->type.c_str(), r.file->contents.data(),
+                         static_cast<int>(r.file->contents.size()));
     return true;
 }
 
@@ -140,6 +153,9 @@ void RunWebApp(WebAppConfig config, std::vector<SetupStep> steps) {
     app->engine = std::make_unique<host::Engine>();
     // A page cannot resize the phone it is shown on; on a desktop it only limits the canvas.
     app->engine->SetWindowResizable(false);
+    // Known before the first scene is built: the page edits text itself and offers downloads.
+    app->engine->Service<host::TextInput>().SetPlatformDrawsText(true);
+    app->engine->Service<host::FileOffer>().SetAvailable(true);
     app->config = std::move(config);
     app->steps = std::move(steps);
     g_app = app.release();  // lives as long as the page
@@ -158,6 +174,10 @@ EMSCRIPTEN_KEEPALIVE void fc_web_pointer(int phase, float x, float y) {
 EMSCRIPTEN_KEEPALIVE int fc_web_key(int down, const char* code, const char* key) {
     if (!platform::web::g_app || !platform::web::g_app->session || !code || !key) return 0;
     return platform::web::g_app->session->KeyEvent(down != 0, code, key) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void fc_web_text_set(const char* text) {
+    if (platform::web::g_app && platform::web::g_app->session && text)
+        platform::web::g_app->session->TextSet(text);
 }
 EMSCRIPTEN_KEEPALIVE void fc_web_release_keys() {
     if (platform::web::g_app && platform::web::g_app->session)

@@ -10,7 +10,11 @@
 namespace platform::web {
 
 WebSession::WebSession(host::Engine& engine, Announcer announcer, FocusTarget focus)
-    : engine_(engine), announcer_(std::move(announcer)), focus_(std::move(focus)) {}
+    : engine_(engine), announcer_(std::move(announcer)), focus_(std::move(focus)) {
+    // The page shows its own editor over a text entry, and hands offered files over as downloads.
+    engine_.Service<host::TextInput>().SetPlatformDrawsText(true);
+    engine_.Service<host::FileOffer>().SetAvailable(true);
+}
 
 void WebSession::SetCanvasHeight(float height) {
     if (!std::isfinite(height)) return;
@@ -68,6 +72,14 @@ bool WebSession::KeyEvent(bool down, std::string_view code, std::string_view key
     return true;
 }
 
+void WebSession::TextSet(std::string_view text) {
+    Queue().push_back(host::InputEvent::TextSet(std::string(text)));
+}
+
+const host::TextInput::State& WebSession::TextEntry() const {
+    return engine_.Service<host::TextInput>().Entry();
+}
+
 void WebSession::ReleaseAllKeys() {
     for (host::Key k : held_) Queue().push_back(host::InputEvent::KeyUp(k));
     held_.clear();
@@ -116,6 +128,11 @@ FrameResult WebSession::Frame(float dt) {
         forceDraw_ = false;
     }
     r.accessibilityChanged = accessibility_.Update(engine_.Service<host::UiService>());
+    if (const host::TextInput& text = engine_.Service<host::TextInput>(); text.Generation() != textEntryGeneration_) {
+        textEntryGeneration_ = text.Generation();
+        r.textEntryChanged = true;
+    }
+    r.file = engine_.Service<host::FileOffer>().Take();
     if (host::Locale::Generation() != languageGeneration_) {
         languageGeneration_ = host::Locale::Generation();
         r.languageChanged = true;

@@ -1,8 +1,8 @@
 #pragma once
 // One running game in a page, without the browser: the page's events queue up here, each animation
 // frame runs Engine::Frame on them, and what the page must change afterwards (the canvas, the
-// accessibility mirror, the live announcement, the page's language, a display request, the end of
-// the game) comes back
+// accessibility mirror, the live announcement, the page's language, the text entry's editor, a file
+// to download, a display request, the end of the game) comes back
 // as one FrameResult. The Emscripten glue (WebApp.cpp) only moves data between this and the page.
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "host/Engine.hpp"
+#include "host/FileOffer.hpp"
+#include "host/TextInput.hpp"
 #include "platform/web/AccessibilityTree.hpp"
 #include "platform/web/DrawEncoding.hpp"
 
@@ -27,7 +29,10 @@ struct FrameResult {
     bool focusChanged = false;          ///< FocusId() differs from the node last reported
     bool languageChanged =
         false;  ///< Language() differs from the one last reported (the first frame reports it)
+    bool textEntryChanged = false;  ///< TextEntry() opened, closed, moved or changed its text
     std::optional<host::DisplayRequest> display;
+    /// A file the game offers the player (a download), taken from host::FileOffer.
+    std::optional<host::OfferedFile> file;
     bool quit = false;  ///< the game asked to quit: no further frames should run
 };
 
@@ -54,6 +59,9 @@ class WebSession {
     /// event after it, for the frame after. Quick double presses count twice and "11", Enter, "1"
     /// reaches the game as typed, however the frames fall between the keys' downs and ups.
     bool KeyEvent(bool down, std::string_view code, std::string_view key);
+    /// The whole text of the page's own editor over the game's text entry (the phone's keyboard, its
+    /// input methods and emoji all end up here); ignored when no entry is open.
+    void TextSet(std::string_view text);
     /// Releases every held key, for a page that lost focus and will not see their keyup.
     void ReleaseAllKeys();
     /// Presses the widget behind accessible node `id` of the last reported list, as a tap at its
@@ -72,6 +80,8 @@ class WebSession {
     std::string AccessibilityJson() const { return accessibility_.ToJson(); }
     const std::vector<AccessibleNode>& AccessibleNodes() const { return accessibility_.Nodes(); }
     const std::string& Announcement() const { return announcement_; }
+    /// The game's text entry, which the page shows its own editor for while it is open.
+    const host::TextInput::State& TextEntry() const;
     /// The accessible node that should have keyboard focus, 0 for none.
     std::uint32_t FocusId() const { return focusId_; }
     /// The language the game shows (host::Locale::Current), for the page's lang attribute.
@@ -93,6 +103,7 @@ class WebSession {
     EncodedDrawList shown_;
     std::string announcement_;
     std::uint64_t languageGeneration_ = 0;  // host::Locale's generation last reported; 0: none yet
+    std::uint64_t textEntryGeneration_ = 0;  // host::TextInput's generation last reported
     bool forceDraw_ = true;
     bool quit_ = false;
 };

@@ -34,6 +34,12 @@ mergeInto(LibraryManager.library, {
   fc_js_language: function (tag) {
     Module.page.language(UTF8ToString(tag));
   },
+  fc_js_text_entry: function (active, x, y, w, h, text, label, maxLength) {
+    Module.page.textEntry(active !== 0, x, y, w, h, UTF8ToString(text), UTF8ToString(label), maxLength);
+  },
+  fc_js_offer_file: function (name, type, contents, bytes) {
+    Module.page.offerFile(UTF8ToString(name), UTF8ToString(type), HEAPU8.slice(contents, contents + bytes));
+  },
   // The tags one a line, written into out; returns the bytes needed without the final NUL.
   fc_js_languages: function (out, capacity) {
     var text = Module.page.languages().join('\n');

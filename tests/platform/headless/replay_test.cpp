@@ -6,6 +6,7 @@
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
 #include "host/Physics2D.hpp"
+#include "host/TextInput.hpp"
 #include "host/Widgets.hpp"
 #include "platform/headless/ReplaySession.hpp"
 
@@ -17,7 +18,14 @@ class Panel : public host::Component {
 public:
     host::Ref<host::Label> label;
     int presses = 0;
+    std::string typed;
     void Update() override {
+        // T opens a text entry; what it holds is logged once a frame sees it change.
+        if (host::Input::GetKeyUp(host::Key::T)) host::TextInput::Begin("", {{240, 600}, {300, 50}}, 10, "Name");
+        if (host::TextInput::Active() && host::TextInput::Text() != typed) {
+            typed = host::TextInput::Text();
+            host::Log::Info("typed \"" + typed + "\"");
+        }
         if (host::Input::GetKeyDown(host::Key::Alpha4)) host::Log::Info("four down");
         if (host::Input::GetKeyUp(host::Key::Alpha4)) host::Log::Warning("four up");
         if (host::Input::GetKeyUp(host::Key::Escape)) host::Application::Quit();
@@ -240,6 +248,27 @@ TEST_F(ReplayTest, DisplayAndQuitRequestsArePrintedAndQuitEndsTheSession) {
     EXPECT_EQ(got, "[display] 240x426 windowed\nok\n[quit]\nok\n");
     EXPECT_TRUE(session.Quit());
     EXPECT_FALSE(session.Execute("frames 1"));
+}
+
+TEST_F(ReplayTest, TypeGoesIntoTheOpenTextEntry) {
+    const std::string got = Run(
+        "type Ann\n"
+        "key T\n"
+        "type Zoë 🦊\n"
+        "key Backspace\n"
+        "type \\x01\\t\\\\a\\xff\n"
+        "type bad \\q\n"
+        "type\n"
+        "type much more than ten\n");
+    EXPECT_EQ(got,
+              "fail: no text entry is open\n"
+              "ok\n"
+              "[info] typed \"Zoë 🦊\"\nok\n"
+              "[info] typed \"Zoë \"\nok\n"
+              "[info] typed \"Zoë  \\a\"\nok\n"
+              "fail: type takes text (escapes: \\\\ \\t \\n \\xHH)\n"
+              "fail: type takes text (escapes: \\\\ \\t \\n \\xHH)\n"
+              "[info] typed \"Zoë  \\amuc\"\nok\n");
 }
 
 TEST_F(ReplayTest, SceneCommandLoadsWithoutAFade) {

@@ -1,6 +1,7 @@
 // SDL events to host input: the key table, repeats, the mouse and one finger as the pointer, quit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -168,6 +169,23 @@ TEST(SdlEvents, KeysGoDownAndUpAndRepeatsAreDropped) {
     EXPECT_EQ(out[0].key, Key::Alpha5);
     EXPECT_EQ(out[1].type, InputEvent::Type::KeyUp);
     EXPECT_EQ(out[1].key, Key::Alpha5);
+}
+
+// What a keyboard types, after its layout and any input method, reaches a text entry as it is.
+TEST(SdlEvents, TypedTextBecomesTextEvents) {
+    EventTranslator t;
+    host::InputEvents out;
+    for (const char* typed : {"é", "🦊", "ab"}) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        t.Translate(e, out);
+    }
+    ASSERT_EQ(out.size(), 3u);
+    for (const InputEvent& e : out) EXPECT_EQ(e.type, InputEvent::Type::Text);
+    EXPECT_EQ(out[0].text, "é");
+    EXPECT_EQ(out[1].text, "🦊");
+    EXPECT_EQ(out[2].text, "ab");
 }
 
 TEST(SdlEvents, QuitBecomesAQuitRequest) {

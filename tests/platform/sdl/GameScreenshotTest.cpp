@@ -14,6 +14,7 @@
 #include "game_screen/FlashCardFeedback.hpp"
 #include "game_screen/FlashCardGraphics.hpp"
 #include "host/Log.hpp"
+#include "host/Speech.hpp"
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
@@ -77,13 +78,24 @@ int Colours(const RgbaImage& img, host::Rect r) {
     return static_cast<int>(seen.size());
 }
 
+/// A voice for every language, saying nothing.
+class Voices : public host::SpeechBackend {
+  public:
+    bool HasVoice(const std::string&) override { return true; }
+    host::SpeechResult Speak(const std::string&, const std::string&) override { return host::SpeechResult::Speaking; }
+    void Stop() override {}
+    bool IsSpeaking() override { return false; }
+};
+
 class GameScreenshot : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
-        // A record, as the game has one, so the summary shows its line of newly fluent facts.
+        // A learning record (the title says who is playing, the summary shows its line of newly fluent
+        // facts) and voices to read aloud with, as the game has on a desktop.
         learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
+        host::Speech::SetBackend(std::make_unique<Voices>());
         ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
         driver.Frames(3);
         canvas = platform::SoftwareCanvas::Create(480, 854);
@@ -91,7 +103,10 @@ protected:
         ASSERT_NE(canvas, nullptr);
         ASSERT_NE(small, nullptr);
     }
-    void TearDown() override { host::Log::SetConsoleEnabled(true); }
+    void TearDown() override {
+        host::Speech::SetBackend(nullptr);
+        host::Log::SetConsoleEnabled(true);
+    }
 
     /// Renders the current frame at both sizes, saves both, returns the large one.
     RgbaImage Shot(const std::string& name) {
@@ -184,6 +199,45 @@ TEST_F(GameScreenshot, TitleScreenShowsItsLabelsAndTheChosenToggles) {
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text, "13");
     EXPECT_GE(Colours(img, count->ScreenRect()), 8);
+}
+
+// The players' panel slides over the title screen and dims it; a name being typed shows in its field
+// with a caret; the title screen in another language.
+TEST_F(GameScreenshot, ThePlayersPanelOverTheTitleScreen) {
+    const RgbaImage title = Shot("title_screen_players");
+    const host::Rect numbers = FindWidget("Number 1")->ScreenRect();
+    Click("Player Chip");
+    driver.RunSeconds(0.5f);
+    const RgbaImage panel = Shot("players_panel");
+    const host::Rect play = FindWidget("Play")->ScreenRect();
+    EXPECT_NE(panel.AtCanvas(play.center), title.AtCanvas(play.center)) << "the title screen dimmed";
+    const host::Rect row = FindWidget("Player Row 1")->ScreenRect();
+    EXPECT_GE(Colours(panel, {row.center, {row.size.x * 0.5f, row.size.y * 0.6f}}), 8) << "the name on its row";
+    EXPECT_NE(panel.AtCanvas(numbers.center), title.AtCanvas(numbers.center)) << "the card over the numbers";
+
+    Click("Add Player");
+    driver.Queue(host::InputEvent::Typed("Léa"));
+    driver.Frames(2);
+    const RgbaImage naming = Shot("players_name");
+    const host::Rect field = FindWidget("Name Field")->ScreenRect();
+    EXPECT_GE(Colours(naming, {{field.center.x - field.size.x / 4, field.center.y}, {field.size.x * 0.4f, field.size.y * 0.6f}}),
+              8)
+        << "the typed name in the field";
+    driver.PressKey(host::Key::Return);
+    driver.RunSeconds(0.5f);
+
+    Click("Language Button");
+    Click("Number 7");
+    Click("Multiply");
+    driver.Frames(3);
+    Shot("title_screen_fr");
+    auto* caption = dynamic_cast<host::Label*>(FindWidget("Play/Text"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text, "Jouer");
+    Click("Language Button");
+    Click("Language Button");
+    Click("Language Button");
+    driver.Frames(2);
 }
 
 TEST_F(GameScreenshot, CardsShowTheirOperatorColourAndNumbers) {
@@ -405,8 +459,9 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
     const RgbaImage title = shoot("title_screen_phone");
     EXPECT_TRUE(edgesAre(title, backdrop));
     EXPECT_GT(FindWidget("Title")->ScreenRect().center.y, tall - 60);
-    EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 120);
-    EXPECT_LT(FindWidget("Title Screen/Progress")->ScreenRect().center.y, 60);
+    EXPECT_LT(FindWidget("Language Button")->ScreenRect().center.y, 80) << "the foot of the screen at the bottom";
+    EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 180) << "the ways to play near the bottom";
+    EXPECT_GT(FindWidget("Title Screen/Progress")->ScreenRect().center.y, tall - 120) << "Progress by the player, at the top";
 
     StartGame(8, "Add");
     const RgbaImage card = shoot("card_phone");

@@ -3,6 +3,7 @@
 // draw nothing, and the failures that stop the game or only silence it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/MemoryStore.hpp"
 #include "platform/sdl/CanvasMapping.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlApp.hpp"
@@ -192,6 +195,71 @@ TEST_F(SdlApp, AWideWindowIsLetterboxedAndTheMouseHitsThroughTheBars) {
     EXPECT_EQ(shown.At(static_cast<int>(wide.offsetX) + 6, 6), Pixel(scenes::palette::kBackdrop));
     EXPECT_EQ(phase, 1);
     EXPECT_LE(frames, clickedAt + 10) << "the click on \"Number 3\" did not turn it on";
+}
+
+// A name typed on the desktop keyboard: SDL's text input runs only while the name field is open,
+// what the keyboard types (SDL_TEXTINPUT, after its layout) goes into the field, Backspace takes a
+// character back and Return keeps the name.
+TEST_F(SdlApp, ANameIsTypedOnTheKeyboard) {
+    const platform::CanvasMapping window = platform::CanvasMapping::For(480, 854);
+    auto click = [&](host::Engine& engine, const std::string& name) {
+        const Vec2 at = window.ToPixels(FindWidget(engine, name)->ScreenCenter());
+        PushMouse(SDL_MOUSEMOTION, at);
+        PushMouse(SDL_MOUSEBUTTONDOWN, at);
+        PushMouse(SDL_MOUSEBUTTONUP, at);
+    };
+    auto type = [](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        SDL_PushEvent(&e);
+    };
+    int phase = 0;
+    uint64_t at = 0;
+    bool inputBefore = true, inputWhileNaming = false, inputAfter = true;
+    std::string kept;
+    const int code = platform::RunSdlApp(
+        [&] {
+            platform::SdlAppConfig c = config;
+            c.afterFrame = [&](SdlAppFrame& f) {
+                if (f.index > 1500) return false;
+                if (!FadeIdle(f.engine) || f.index < at + 20) return true;  // let the panel slide in
+                at = f.index;
+                auto* record = learning::LearningRecord::Find();
+                switch (phase++) {
+                    case 0:
+                        inputBefore = SDL_IsTextInputActive();
+                        click(f.engine, "Player Chip");
+                        return true;
+                    case 1: click(f.engine, "Add Player"); return true;
+                    case 2:
+                        inputWhileNaming = SDL_IsTextInputActive();
+                        type("Zo");
+                        type("\xC3\xABx");  // "ëx", as a layout with a dead key sends it
+                        PushKey(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+                        PushKey(SDL_KEYUP, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+                        return true;
+                    case 3:
+                        PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+                        PushKey(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
+                        return true;
+                    default:
+                        kept = record ? record->Current().name : "";
+                        inputAfter = SDL_IsTextInputActive();
+                        return false;
+                }
+            };
+            return c;
+        }(),
+        [](host::Engine& engine) {
+            learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>());
+            ASSERT_TRUE(engine.LoadSceneNow(scenes::kTitleScreenScene));
+        });
+    EXPECT_EQ(code, platform::kSdlExitOk);
+    EXPECT_FALSE(inputBefore) << "no text input while no field is open";
+    EXPECT_TRUE(inputWhileNaming);
+    EXPECT_EQ(kept, "Zoë");
+    EXPECT_FALSE(inputAfter);
 }
 
 // A window taller than the reference shape gets a canvas as tall as it asks: the title screen spreads

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "host/Engine.hpp"
+#include "host/FileOffer.hpp"
 #include "host/Json.hpp"
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
+#include "host/TextInput.hpp"
 #include "host/Widgets.hpp"
 #include "platform/KeyboardLayouts.hpp"
 #include "platform/web/AccessibilityTree.hpp"
@@ -157,6 +159,22 @@ TEST_F(WebScreenTest, MirrorsWidgetsWithRoleNameStateAndBox) {
     key7->Object().GetComponentInChildren<host::Label>()->text = "seven";
     Update();
     EXPECT_NE(Node("7"), nullptr);
+    // A name of its own comes first (a key captioned "OK" that a screen reader calls "Valider").
+    key7->accessibleName = "Valider";
+    play->accessibleName = "Jouer";
+    Update();
+    EXPECT_NE(Node("Valider"), nullptr);
+    EXPECT_NE(Node("Jouer"), nullptr);
+    EXPECT_EQ(Node("7"), nullptr);
+    key7->accessibleName.clear();
+    play->accessibleName.clear();
+    // A caption drawn on two lines is read as one.
+    title->text = "Lire à\nvoix haute";
+    Update();
+    EXPECT_NE(Node("Lire à voix haute"), nullptr);
+    title->text = "Flash Cards";
+    Update();
+
 
     const host::Json json = host::Json::parse(tree.ToJson());
     ASSERT_EQ(json.size(), 4u);
@@ -480,6 +498,39 @@ TEST_F(WebSessionTest, TheLanguageReachesThePageWhenItChanges) {
     host::Locale::SetCurrent("fr");
     EXPECT_FALSE(session.Frame(kDt).languageChanged);
     host::Locale::SetCurrent("en");
+}
+
+// The page's editor over a text entry: told when the entry opens, changes and closes; its whole text
+// comes back as the entry's text; offered files reach the page once.
+TEST_F(WebSessionTest, TheTextEntryAndOfferedFilesReachThePage) {
+    EXPECT_TRUE(engine.Service<host::TextInput>().DrawsText());
+    EXPECT_TRUE(host::FileOffer::Available());
+    session.Frame(kDt);
+    EXPECT_FALSE(session.Frame(kDt).textEntryChanged);
+
+    host::TextInput::Begin("Ann", {{240, 700}, {400, 60}}, 40, "Name");
+    platform::web::FrameResult r = session.Frame(kDt);
+    EXPECT_TRUE(r.textEntryChanged);
+    EXPECT_TRUE(session.TextEntry().active);
+    EXPECT_EQ(session.TextEntry().text, "Ann");
+    EXPECT_EQ(session.TextEntry().label, "Name");
+    EXPECT_EQ(session.TextEntry().rect.center, (host::Vec2{240, 700}));
+    EXPECT_FALSE(session.Frame(kDt).textEntryChanged);
+
+    session.TextSet("Zoë 🦊\x01");
+    EXPECT_TRUE(session.Frame(kDt).textEntryChanged);
+    EXPECT_EQ(host::TextInput::Text(), "Zoë 🦊");
+
+    host::TextInput::End();
+    EXPECT_TRUE(session.Frame(kDt).textEntryChanged);
+    EXPECT_FALSE(session.TextEntry().active);
+
+    EXPECT_TRUE(host::FileOffer::Offer({"Zoë answers.csv", "text/csv", "a,b\r\n"}));
+    r = session.Frame(kDt);
+    ASSERT_TRUE(r.file.has_value());
+    EXPECT_EQ(r.file->name, "Zoë answers.csv");
+    EXPECT_EQ(r.file->contents, "a,b\r\n");
+    EXPECT_FALSE(session.Frame(kDt).file.has_value());
 }
 
 TEST_F(WebSessionTest, DisplayRequestsAndQuitReachThePage) {

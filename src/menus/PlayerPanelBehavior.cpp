@@ -1,0 +1,349 @@
+#include "menus/PlayerPanelBehavior.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/Clock.hpp"
+#include "host/Engine.hpp"
+#include "host/FileOffer.hpp"
+#include "host/TextInput.hpp"
+#include "language/TextFit.hpp"
+#include "language/Texts.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/RecordCsv.hpp"
+#include "menus/PlayerSettings.hpp"
+
+namespace {
+
+learning::LearningRecord* Record() {
+    return learning::LearningRecord::Find();
+}
+
+void Show(const host::Ref<host::SceneObject>& o, bool shown) {
+    if (host::SceneObject* object = o.Get(); object && object->ActiveSelf() != shown)
+        object->SetActive(shown);
+}
+
+void Show(host::Selectable* s, bool shown) {
+    if (s && s->Object().ActiveSelf() != shown) s->Object().SetActive(shown);
+}
+
+/// A name as a file name: the characters file systems refuse become "_".
+std::string FileName(std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            c = '_';
+    return name;
+}
+
+/// The end of `text` that fits `width`, after "…" when the start is cut: where typing goes on.
+std::string TailThatFits(const std::string& text, float width, float fontSize, bool bold) {
+    if (language::EstimatedWidth(text, fontSize, bold) <= width) return text;
+    std::size_t from = 0;
+    while (from < text.size() &&
+           language::EstimatedWidth(std::string_view(text).substr(from), fontSize, bold) +
+                   language::EstimatedWidth("…", fontSize, bold) >
+               width) {
+        ++from;
+        while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) ++from;
+    }
+    return "…" + text.substr(from);
+}
+
+}  // namespace
+
+bool PlayerPanelBehavior::KeepsEscape() const {
+    return mode_ != Mode::Closed || escapeFrame_ == host::Engine::Current().FrameCount();
+}
+
+std::vector<learning::Profile> PlayerPanelBehavior::Page(int page) {
+    std::vector<learning::Profile> all = Record() ? Record()->Profiles() : std::vector<learning::Profile>{};
+    const std::size_t from = static_cast<std::size_t>(std::max(page, 0)) * kRows;
+    if (from >= all.size()) return {};
+    return {all.begin() + static_cast<std::ptrdiff_t>(from),
+            all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), from + kRows))};
+}
+
+int PlayerPanelBehavior::PageCount() {
+    const std::size_t n = Record() ? Record()->Profiles().size() : 0;
+    return std::max<int>(1, static_cast<int>((n + kRows - 1) / kRows));
+}
+
+void PlayerPanelBehavior::OpenPlayers() {
+    learning::LearningRecord* record = Record();
+    if (!record || mode_ != Mode::Closed) return;
+    // The page that holds the player now playing.
+    const std::vector<learning::Profile> all = record->Profiles();
+    const auto at = std::find_if(all.begin(), all.end(),
+                                 [&](const learning::Profile& p) { return p.id == record->Current().id; });
+    page_ = at == all.end() ? 0 : static_cast<int>((at - all.begin()) / kRows);
+    closing_ = false;
+    Show(parts_.panel, true);
+    if (host::Image* dim = parts_.dim.Get()) dim->raycastTarget = true;
+    SetMode(Mode::List);
+    Slide();
+}
+
+void PlayerPanelBehavior::ClosePlayers() {
+    if (mode_ == Mode::Closed) return;
+    host::TextInput::End();
+    mode_ = Mode::Closed;
+    closing_ = true;
+    // The screen beneath takes taps again while the panel slides away.
+    if (host::Image* dim = parts_.dim.Get()) dim->raycastTarget = false;
+    Show(parts_.list, false);
+    Show(parts_.naming, false);
+    Show(parts_.confirming, false);
+}
+
+void PlayerPanelBehavior::PickRow(int row) {
+    learning::LearningRecord* record = Record();
+    if (!record || mode_ != Mode::List || row < 0 || row >= static_cast<int>(shownProfiles_.size())) return;
+    if (record->Select(shownProfiles_[static_cast<std::size_t>(row)].id))
+        PlayerSettings::ApplyCurrentProfile();
+    ClosePlayers();
+}
+
+void PlayerPanelBehavior::PreviousPage() {
+    if (mode_ != Mode::List || page_ == 0) return;
+    --page_;
+    ShowList();
+}
+
+void PlayerPanelBehavior::NextPage() {
+    if (mode_ != Mode::List || page_ + 1 >= PageCount()) return;
+    ++page_;
+    ShowList();
+}
+
+void PlayerPanelBehavior::BeginAdd() {
+    if (mode_ == Mode::List) BeginNaming(true, "");
+}
+
+void PlayerPanelBehavior::BeginRename() {
+    if (mode_ == Mode::List && Record()) BeginNaming(false, Record()->Current().name);
+}
+
+void PlayerPanelBehavior::BeginNaming(bool adding, const std::string& text) {
+    adding_ = adding;
+    problemKey_.clear();
+    SetMode(Mode::Naming);
+    const host::Image* field = parts_.nameField.Get();
+    host::TextInput::Begin(text, field ? field->ScreenRect() : host::Rect{}, kNameLength,
+                           language::Text(nameFieldKey));
+}
+
+void PlayerPanelBehavior::ConfirmName() {
+    learning::LearningRecord* record = Record();
+    if (mode_ != Mode::Naming || !record) return;
+    const std::string typed = host::TextInput::Text();
+    learning::NameProblem problem = learning::NameProblem::None;
+    bool done = false;
+    if (adding_) {
+        const std::string language = record->Settings().language;
+        if (const auto id = record->AddProfile(typed, &problem)) {
+            if (record->Select(*id) && !language.empty()) record->SetLanguage(language);
+            PlayerSettings::ApplyCurrentProfile();
+            done = true;
+        }
+    } else {
+        done = record->RenameProfile(record->Current().id, typed, &problem);
+    }
+    switch (problem) {
+        case learning::NameProblem::None:
+            break;
+        case learning::NameProblem::Empty:
+            problemKey_ = emptyNameKey;
+            break;
+        case learning::NameProblem::TooLong:
+            problemKey_ = longNameKey;
+            break;
+        case learning::NameProblem::NotText:
+            problemKey_ = notTextKey;
+            break;
+        case learning::NameProblem::Taken:
+            problemKey_ = takenNameKey;
+            break;
+    }
+    if (problem != learning::NameProblem::None) {
+        refusedText_ = typed;
+        return;
+    }
+    // Kept, or the record could not keep it (it has said so in its warning): either way the field is done.
+    host::TextInput::End();
+    if (done && adding_)
+        ClosePlayers();
+    else
+        SetMode(Mode::List);
+}
+
+void PlayerPanelBehavior::CancelName() {
+    if (mode_ != Mode::Naming) return;
+    host::TextInput::End();
+    SetMode(Mode::List);
+}
+
+void PlayerPanelBehavior::AskDelete() {
+    if (mode_ != Mode::List || !Record()) return;
+    SetMode(Mode::Confirming);
+}
+
+void PlayerPanelBehavior::ConfirmDelete() {
+    learning::LearningRecord* record = Record();
+    if (mode_ != Mode::Confirming || !record) return;
+    if (record->DeleteProfile(record->Current().id)) PlayerSettings::ApplyCurrentProfile();
+    page_ = 0;
+    SetMode(Mode::List);
+}
+
+void PlayerPanelBehavior::CancelDelete() {
+    if (mode_ == Mode::Confirming) SetMode(Mode::List);
+}
+
+void PlayerPanelBehavior::DownloadAnswers() {
+    learning::LearningRecord* record = Record();
+    if (!record || mode_ != Mode::List) return;
+    const std::string name = language::Text(answersFileKey, {{"name", record->Current().name}});
+    host::FileOffer::Offer(
+        {FileName(name) + ".csv", "text/csv", learning::ProfileCsv(record->Store(), record->Current().id)});
+}
+
+void PlayerPanelBehavior::SetMode(Mode mode) {
+    mode_ = mode;
+    Show(parts_.list, mode == Mode::List);
+    Show(parts_.naming, mode == Mode::Naming);
+    Show(parts_.confirming, mode == Mode::Confirming);
+    if (mode == Mode::List) ShowList();
+    if (mode == Mode::Naming) ShowNaming();
+    if (mode == Mode::Confirming) {
+        if (host::Label* q = parts_.question.Get()) {
+            // A long name is cut so the question keeps its end.
+            const std::string name = language::Ellipsized(Record()->Current().name, q->size.x * 0.6f, q->fontSize, q->bold);
+            const std::string text = language::Text(deleteQuestionKey, {{"name", name}});
+            q->text = language::InTwoLinesCut(text, q->size.x, q->fontSize, q->bold);
+        }
+    }
+    shownLanguage_ = language::LanguageGeneration();
+}
+
+void PlayerPanelBehavior::ShowList() {
+    learning::LearningRecord* record = Record();
+    page_ = std::clamp(page_, 0, PageCount() - 1);
+    shownProfiles_ = Page(page_);
+    shownCurrent_ = record ? record->Current().id : -1;
+    for (int i = 0; i < kRows; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        host::Toggle* t = parts_.rows[row].Get();
+        const bool used = row < shownProfiles_.size();
+        Show(t, used);
+        if (!t || !used) continue;
+        t->SetIsOnWithoutNotify(shownProfiles_[row].id == shownCurrent_);
+        if (host::Label* l = parts_.rowCaptions[row].Get())
+            l->text = language::Ellipsized(shownProfiles_[row].name, rowNameWidth, l->fontSize, l->bold);
+        // The whole name for a screen reader, however much of it fits on the row.
+        t->accessibleName = shownProfiles_[row].name;
+    }
+    const bool paged = PageCount() > 1;
+    Show(parts_.previous.Get(), paged);
+    Show(parts_.next.Get(), paged);
+    if (host::Button* b = parts_.previous.Get()) b->interactable = page_ > 0;
+    if (host::Button* b = parts_.next.Get()) b->interactable = page_ + 1 < PageCount();
+    Show(parts_.download.Get(), host::FileOffer::Available());  // (made only where it is)
+
+    // Fewer rows than there is room for: the buttons follow the last one and the card ends under them.
+    const float shift = static_cast<float>(kRows - static_cast<int>(shownProfiles_.size())) * parts_.rowPitch +
+                        (paged ? 0.0f : parts_.pagingRow);
+    if (host::SceneObject* actions = parts_.actions.Get()) actions->SetLocalPosition({0, shift, 0});
+    if (host::Image* card = parts_.card.Get()) {
+        if (cardHeight_ < 0) cardHeight_ = card->size.y;
+        card->size.y = cardHeight_ - shift;
+        if (host::SceneObject* holder = parts_.cardHolder.Get()) holder->SetLocalPosition({0, shift / 2, 0});
+    }
+}
+
+void PlayerPanelBehavior::ShowNaming() {
+    if (host::Label* l = parts_.nameTitle.Get()) {
+        const std::string title = adding_
+                                      ? language::Text(newPlayerKey)
+                                      : language::Text(renameTitleKey, {{"name", Record()->Current().name}});
+        l->text = language::Ellipsized(title, l->size.x, l->fontSize, l->bold);
+    }
+}
+
+void PlayerPanelBehavior::Start() {
+    Show(parts_.panel, false);
+}
+
+void PlayerPanelBehavior::OnDestroy() {
+    if (mode_ == Mode::Naming) host::TextInput::End();
+}
+
+void PlayerPanelBehavior::Slide() {
+    const float dt = host::Clock::DeltaTime();
+    const float step = slideSeconds > 0 ? dt / slideSeconds : 1.0f;
+    slide_ = std::clamp(slide_ + (closing_ ? -step : step), 0.0f, 1.0f);
+    if (closing_ && slide_ <= 0) {
+        closing_ = false;
+        Show(parts_.panel, false);
+    }
+    if (host::SceneObject* sheet = parts_.sheet.Get()) {
+        // Eased out: quick at first, settling into place. Hidden, it waits above the screen's top.
+        const float eased = 1 - (1 - slide_) * (1 - slide_);
+        host::Vec3 at = sheet->LocalPosition();
+        at.y = (1 - eased) * host::Engine::Current().CanvasSize().y;
+        sheet->SetLocalPosition(at);
+    }
+}
+
+void PlayerPanelBehavior::Update() {
+    const bool open = mode_ != Mode::Closed;
+    if (open || closing_) Slide();
+    if (!open) return;
+
+    using host::Input;
+    using host::Key;
+    if (Input::GetKeyUp(Key::Escape)) {
+        escapeFrame_ = host::Engine::Current().FrameCount();
+        if (mode_ == Mode::Naming)
+            CancelName();
+        else if (mode_ == Mode::Confirming)
+            CancelDelete();
+        else
+            ClosePlayers();
+        return;
+    }
+    if (mode_ == Mode::Naming && (Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::KeypadEnter))) {
+        ConfirmName();
+        if (mode_ != Mode::Naming) return;
+    }
+
+    if (shownLanguage_ != language::LanguageGeneration()) SetMode(mode_);
+    if (mode_ == Mode::List && Record() && Record()->Current().id != shownCurrent_) ShowList();
+    if (mode_ != Mode::Naming) return;
+
+    // The field follows its entry: the typed text with a blinking caret, unless the platform's own
+    // editor shows it over the field.
+    if (const host::Image* field = parts_.nameField.Get()) {
+        const host::Rect r = field->ScreenRect();
+        const host::TextInput* input = host::Engine::Current().FindService<host::TextInput>();
+        if (input && input->Entry().active &&
+            (input->Entry().rect.center != r.center || input->Entry().rect.size != r.size))
+            host::TextInput::Begin(host::TextInput::Text(), r, kNameLength, language::Text(nameFieldKey));
+    }
+    caretPhase_ = std::fmod(caretPhase_ + host::Clock::DeltaTime(), 1.0f);
+    if (host::Label* l = parts_.nameText.Get()) {
+        const std::string& typed = host::TextInput::Text();
+        if (host::TextInput::PlatformDrawsText())
+            l->text.clear();
+        else
+            l->text =
+                TailThatFits(typed, l->size.x - 20, l->fontSize, l->bold) + (caretPhase_ < 0.5f ? "|" : "");
+    }
+    // What was refused stops being the problem once the name is changed.
+    if (!problemKey_.empty() && host::TextInput::Text() != refusedText_) problemKey_.clear();
+    if (host::Label* l = parts_.nameProblem.Get()) {
+        const std::string text = problemKey_.empty() ? std::string() : language::Text(problemKey_);
+        l->text = language::InTwoLinesCut(text, l->size.x, l->fontSize, l->bold);
+    }
+}

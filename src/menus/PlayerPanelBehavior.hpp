@@ -1,0 +1,115 @@
+#pragma once
+// The players' panel that slides over the title screen from its top: who is playing (the profiles of
+// the learning record, the current one marked), and ways to pick another, add one, rename the current
+// one, delete it after a question, and (where the platform hands files over) download its answers as
+// CSV. Names are typed into a field through the host's text entry (host/TextInput.hpp) and checked
+// with learning::CheckProfileName, whose verdict the panel shows in words. The panel never blocks the
+// title screen: it opens only from the player chip and closes with Done, a pick, or Escape.
+//
+// Picking a profile applies its settings (PlayerSettings); a new profile takes the language setting
+// of the one that was playing, so a family that chose its language once keeps it for every child.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/Ref.hpp"
+#include "host/Scene.hpp"
+#include "host/Widgets.hpp"
+#include "learning/RecordTypes.hpp"
+
+class PlayerPanelBehavior : public host::Component {
+  public:
+    /// Profiles shown at once; more are reached a page at a time.
+    static constexpr int kRows = 5;
+    /// The longest name the field takes, in characters.
+    static constexpr std::size_t kNameLength = 40;
+
+    enum class Mode { Closed, List, Naming, Confirming };
+
+    // Bound to the widgets of the scene.
+    void OpenPlayers();
+    void ClosePlayers();
+    /// Makes the profile on row `row` (0 at the top) of the page shown current, applies its
+    /// settings and closes the panel.
+    void PickRow(int row);
+    void PreviousPage();
+    void NextPage();
+    /// The name field, empty, for a new profile; OK adds it, makes it current and closes the panel.
+    void BeginAdd();
+    /// The name field holding the current profile's name; OK renames it.
+    void BeginRename();
+    /// Adds or renames with the typed name; a name that is refused keeps the field open and says why.
+    void ConfirmName();
+    void CancelName();
+    /// Asks whether to delete the current profile and all of its answers.
+    void AskDelete();
+    void ConfirmDelete();
+    void CancelDelete();
+    /// Offers the current profile's answers as a CSV file (learning::ProfileCsv) through host::FileOffer.
+    void DownloadAnswers();
+
+    Mode CurrentMode() const { return mode_; }
+    /// Whether Escape belongs to the panel: it is open, or it was closed by Escape in this frame.
+    bool KeepsEscape() const;
+
+    // Texts the scene gives, by key (data/lang): "{name}" is a profile's name.
+    std::string newPlayerKey;
+    std::string renameTitleKey;
+    std::string deleteQuestionKey;
+    std::string nameFieldKey;
+    std::string emptyNameKey, longNameKey, notTextKey, takenNameKey;
+    /// The downloaded file's name without ".csv".
+    std::string answersFileKey;
+    /// How long the panel takes to slide in and out, in seconds.
+    float slideSeconds = 0.22f;
+    /// Canvas units a name may take on a row.
+    float rowNameWidth = 360.0f;
+
+    struct Parts {
+        host::Ref<host::SceneObject> panel;  ///< shown while open
+        host::Ref<host::Image> dim;          ///< over the title screen, catching the pointer while open
+        host::Ref<host::SceneObject> sheet;  ///< what slides
+        host::Ref<host::SceneObject> list, naming, confirming;
+        /// The list's buttons below the rows, and the card behind the list (in a holder of its own):
+        /// both move up when fewer rows are shown, so the card ends under its last button.
+        host::Ref<host::SceneObject> actions, cardHolder;
+        host::Ref<host::Image> card;
+        float rowPitch = 56;
+        float pagingRow = 52;
+        std::array<host::Ref<host::Toggle>, kRows> rows;
+        std::array<host::Ref<host::Label>, kRows> rowCaptions;
+        host::Ref<host::Button> previous, next, rename, remove, download;
+        host::Ref<host::Label> nameTitle, nameText, nameProblem, question;
+        host::Ref<host::Image> nameField;
+    };
+    void SetParts(Parts parts) { parts_ = std::move(parts); }
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    void SetMode(Mode mode);
+    void ShowList();
+    void ShowNaming();
+    void BeginNaming(bool adding, const std::string& text);
+    void Slide();
+    std::vector<learning::Profile> Page(int page);
+    int PageCount();
+
+    Parts parts_;
+    Mode mode_ = Mode::Closed;
+    bool adding_ = false;
+    int page_ = 0;
+    std::string problemKey_;  // why the typed name was refused, until it is changed
+    std::string refusedText_;
+    std::vector<learning::Profile> shownProfiles_;
+    learning::ProfileId shownCurrent_ = -1;
+    std::uint64_t shownLanguage_ = 0;
+    float slide_ = 0;  // 0 hidden above the screen ... 1 in place
+    float cardHeight_ = -1;  // the list card's height with every row shown
+    bool closing_ = false;
+    std::uint64_t escapeFrame_ = 0;  // the frame whose Escape closed the panel
+    float caretPhase_ = 0;
+};
