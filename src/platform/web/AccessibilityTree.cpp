@@ -116,6 +116,7 @@ void AccessibilityTree::Collect(host::UiService& ui, Inputs& out) {
                 if (t->isOn) in.flags |= kOn;
             }
             AppendText(out.texts, s->Object().Name());
+            AppendText(out.texts, s->accessibleName);
         } else if (Label* l = w->AsLabel()) {
             in.flags |= kIsLabel;
             if (l->color.a > 0.0f) in.flags |= kVisible;

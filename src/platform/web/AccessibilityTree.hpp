@@ -72,7 +72,7 @@ class AccessibilityTree {
         std::uint64_t hierarchy = 0;
         host::Vec2 canvas{0, 0};
         std::vector<Input> widgets;
-        std::string texts;  // label texts and selectable object names, each behind its length
+        std::string texts;  // label texts, selectable object names and accessible names, each behind its length
         bool operator==(const Inputs&) const = default;
     };
     void Collect(host::UiService& ui, Inputs& out);
