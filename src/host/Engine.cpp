@@ -98,6 +98,7 @@ void Engine::Register(Component* c) {
     starting_.push_back(c);
     updating_.push_back(c);
     c->inStarting_ = c->inUpdating_ = true;
+    LifeChanged();
 }
 
 void Engine::TrackTasks(Component* c) {
@@ -123,9 +124,10 @@ void Engine::Unregister(Component* c) {
         return false;
     };
     if (clear(components_)) ++removedSlots_;
-    if (c->inStarting_) clear(starting_);
-    if (c->inUpdating_) clear(updating_);
-    if (c->taskOwner_) clear(taskOwners_);
+    if (c->inStarting_ && clear(starting_)) listHoles_ = true;
+    if (c->inUpdating_ && clear(updating_)) listHoles_ = true;
+    if (c->taskOwner_ && clear(taskOwners_)) listHoles_ = true;
+    LifeChanged();
     c->inStarting_ = c->inUpdating_ = c->taskOwner_ = false;
     std::replace(pendingWake_.begin(), pendingWake_.end(), c, static_cast<Component*>(nullptr));
     // Scene loads between frames (a tool loading scene after scene) would pile removed slots up until
@@ -137,6 +139,9 @@ void Engine::Unregister(Component* c) {
 }
 
 void Engine::CompactComponents() {
+    if (removedSlots_ == 0 && !listHoles_) return;
+    LifeChanged();  // the steps' lists move up: indices kept into them are stale
+    listHoles_ = false;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     removedSlots_ = 0;
     // The steps' lists gather removed slots the same way; no walk of them is under way here either.
@@ -172,6 +177,7 @@ void Engine::WakeAll(std::vector<Component*>& batch) {
         if (c->destroyed_ || !c->object_->ActiveInHierarchy()) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
+            LifeChanged();
             CallSafely(c, &Component::Awake, "Awake");
         }
         // Awake may have removed it (Unregister clears the batch slot).
@@ -216,6 +222,7 @@ void Engine::TearDown(SceneObject& object) {
     for (auto* c : list) {
         if (c->destroyed_) continue;
         c->destroyed_ = true;
+        LifeChanged();
         if (c->awoken_) CallSafely(c, &Component::OnDestroy, "OnDestroy");
         c->StopAllTasks();
     }
@@ -272,6 +279,7 @@ SceneObject& Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
 void Engine::Destroy(SceneObject& object) {
     if (object.pendingDestroy_) return;
     object.pendingDestroy_ = true;
+    LifeChanged();
     destroys_.push_back({Ref<SceneObject>(object), -std::numeric_limits<float>::infinity()});
 }
 
@@ -525,35 +533,81 @@ void Engine::Frame(const InputEvents& events, float dt) {
         if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
     }
     // 4. Start (components created during this step start too)
-    for (std::size_t i = 0; i < starting_.size(); ++i) {
-        Component* c = starting_[i];
-        if (!c || c->started_ || !c->awoken_ || c->destroyed_ || c->object_->pendingDestroy_) continue;
-        if (!c->IsActiveAndEnabled()) continue;
-        c->started_ = true;
-        CallSafely(c, &Component::Start, "Start");
+    if (restingStartVersion_ != HierarchyVersion() || restingStartEpoch_ != lifeEpoch_) {
+        const std::uint64_t version = HierarchyVersion(), epoch = lifeEpoch_;
+        for (std::size_t i = 0; i < starting_.size(); ++i) {
+            Component* c = starting_[i];
+            if (!c || c->started_ || !c->awoken_ || c->destroyed_ || c->object_->pendingDestroy_) continue;
+            if (!c->IsActiveAndEnabled()) continue;
+            c->started_ = true;
+            LifeChanged();
+            CallSafely(c, &Component::Start, "Start");
+        }
+        starting_.erase(std::remove_if(starting_.begin(), starting_.end(),
+                                       [](Component* c) {
+                                           if (c && !c->started_ && !c->destroyed_) return false;
+                                           if (c) c->inStarting_ = false;
+                                           return true;
+                                       }),
+                        starting_.end());
+        // Nothing started and nothing changed while looking: every check gives the same answer until
+        // the hierarchy or a component's life moves on.
+        if (version == HierarchyVersion() && epoch == lifeEpoch_) {
+            restingStartVersion_ = version;
+            restingStartEpoch_ = epoch;
+        }
     }
-    starting_.erase(std::remove_if(starting_.begin(), starting_.end(),
-                                   [](Component* c) {
-                                       if (c && !c->started_ && !c->destroyed_) return false;
-                                       if (c) c->inStarting_ = false;
-                                       return true;
-                                   }),
-                    starting_.end());
     // 5. Update (components created now get theirs next frame, after their Start)
     const std::size_t n = updating_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updating_[i];
-        if (!c || c->noUpdate_ || !c->started_ || c->destroyed_ || c->object_->pendingDestroy_) continue;
-        if (!c->IsActiveAndEnabled()) continue;
-        CallSafely(c, &Component::Update, "Update");
+    const std::uint64_t epochBefore = lifeEpoch_;
+    auto due = [](const Component* c) {
+        return c && !c->noUpdate_ && c->started_ && !c->destroyed_ && !c->object_->pendingDestroy_ &&
+               c->IsActiveAndEnabled();
+    };
+    auto dueListFresh = [&] { return updateDueVersion_ == HierarchyVersion() && updateDueEpoch_ == lifeEpoch_; };
+    bool rebuilt = false;
+    if (!dueListFresh()) {
+        updateDue_.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (due(updating_[i])) updateDue_.push_back(static_cast<std::uint32_t>(i));
+        updateDueVersion_ = HierarchyVersion();
+        updateDueEpoch_ = lifeEpoch_;
+        rebuilt = true;
     }
-    updating_.erase(std::remove_if(updating_.begin(), updating_.end(),
-                                   [](Component* c) {
-                                       if (c && !c->noUpdate_ && !c->destroyed_) return false;
-                                       if (c) c->inUpdating_ = false;
-                                       return true;
-                                   }),
-                    updating_.end());
+    // While nothing changes, the entries that passed the checks are exactly those that pass them now.
+    std::size_t next = 0;  // the first entry of `updating_` not yet looked at
+    bool changed = false, sawNoUpdate = false;
+    for (const std::uint32_t i : updateDue_) {
+        if (!dueListFresh()) {
+            changed = true;
+            break;
+        }
+        Component* c = updating_[i];
+        CallSafely(c, &Component::Update, "Update");
+        next = i + 1;
+        // Still registered when nothing moved (the epoch moves when a component goes).
+        if (dueListFresh()) sawNoUpdate = sawNoUpdate || c->noUpdate_;
+    }
+    if (changed || !dueListFresh()) {
+        // Something changed during an Update: the rest is checked one by one, as it then may differ.
+        for (std::size_t i = next; i < n; ++i) {
+            Component* c = updating_[i];
+            if (!due(c)) continue;
+            CallSafely(c, &Component::Update, "Update");
+        }
+        changed = true;
+    }
+    if (rebuilt || changed || sawNoUpdate || lifeEpoch_ != epochBefore) {
+        const std::size_t before = updating_.size();
+        updating_.erase(std::remove_if(updating_.begin(), updating_.end(),
+                                       [](Component* c) {
+                                           if (c && !c->noUpdate_ && !c->destroyed_) return false;
+                                           if (c) c->inUpdating_ = false;
+                                           return true;
+                                       }),
+                        updating_.end());
+        if (updating_.size() != before) LifeChanged();
+    }
     // 6. tasks
     RunTasks(false);
     // 7. end of frame

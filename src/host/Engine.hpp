@@ -194,6 +194,17 @@ private:
     std::vector<Component*> starting_;     // not started yet
     std::vector<Component*> updating_;     // not yet known to have no Update of their own
     std::vector<Component*> taskOwners_;   // have or had tasks
+    // A screen at rest starts nothing and updates the same components frame after frame, while the
+    // steps' lists also hold components on hidden objects that wait there untouched. What the checks
+    // of steps 4 and 5 found is kept while nothing they read can have changed: the hierarchy
+    // (HierarchyVersion) and `lifeEpoch_`, which moves whenever a component of this engine comes,
+    // goes, wakes, starts or is destroyed, or an object is marked for destruction.
+    void LifeChanged() { ++lifeEpoch_; }
+    std::uint64_t lifeEpoch_ = 1;
+    std::uint64_t restingStartVersion_ = 0, restingStartEpoch_ = 0;  // step 4 found nothing to start
+    std::vector<std::uint32_t> updateDue_;  // indices into `updating_` that passed step 5's checks
+    std::uint64_t updateDueVersion_ = 0, updateDueEpoch_ = 0;
+    bool listHoles_ = false;  // some step list holds a removed (nullptr) slot
     std::size_t taskCursor_ = 0;           // the entry of `taskOwners_` a task pass is at
     bool inTaskPass_ = false;
     uint64_t nextOrder_ = 1;
