@@ -195,7 +195,7 @@ void BM_AfterRightAnswer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_IdleCpu)->Arg(5)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(4);
+BENCHMARK(BM_IdleCpu)->Arg(5)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(8);
 BENCHMARK(BM_AfterRightAnswer)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(4);
 
 BENCHMARK_MAIN();

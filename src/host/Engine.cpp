@@ -8,6 +8,7 @@
 
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
+#include "host/Prefetch.hpp"
 
 namespace host {
 namespace {
@@ -513,6 +514,10 @@ void Engine::Frame(const InputEvents& events, float dt) {
         ~FrameEnd() { flag = false; }
     } frameEnd{inFrame_};
     ++frameCount_;
+    // A frame at rest comes after a sleep, with the components out of the cache: ask for all of those
+    // step 5 will call at once, so their loads overlap instead of coming one after the other.
+    if (dueListFresh())
+        for (const std::uint32_t i : updateDue_) PrefetchBytes(updating_[i], 192);
     // 1. input (widget callbacks run here)
     ApplyInput(events);
     // 2. clock
@@ -564,7 +569,6 @@ void Engine::Frame(const InputEvents& events, float dt) {
         return c && !c->noUpdate_ && c->started_ && !c->destroyed_ && !c->object_->pendingDestroy_ &&
                c->IsActiveAndEnabled();
     };
-    auto dueListFresh = [&] { return updateDueVersion_ == HierarchyVersion() && updateDueEpoch_ == lifeEpoch_; };
     bool rebuilt = false;
     if (!dueListFresh()) {
         updateDue_.clear();

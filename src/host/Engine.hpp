@@ -204,6 +204,7 @@ private:
     std::uint64_t restingStartVersion_ = 0, restingStartEpoch_ = 0;  // step 4 found nothing to start
     std::vector<std::uint32_t> updateDue_;  // indices into `updating_` that passed step 5's checks
     std::uint64_t updateDueVersion_ = 0, updateDueEpoch_ = 0;
+    bool dueListFresh() const { return updateDueVersion_ == HierarchyVersion() && updateDueEpoch_ == lifeEpoch_; }
     bool listHoles_ = false;  // some step list holds a removed (nullptr) slot
     std::size_t taskCursor_ = 0;           // the entry of `taskOwners_` a task pass is at
     bool inTaskPass_ = false;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "host/Log.hpp"
+#include "host/Prefetch.hpp"
 #include "host/Widgets.hpp"
 
 namespace host {
@@ -146,6 +147,10 @@ void UiService::SetHovered(Selectable* s) {
 }
 
 void UiService::OnInput(const InputEvents& events) {
+    // The first step of every frame: the widgets drawn at its end are out of the cache after the
+    // window's sleep, so ask for all of them now and let their loads overlap with the frame's work.
+    if (orderValid_ && orderVersion_ == HierarchyVersion())
+        for (const Entry& e : order_) PrefetchBytes(e.element, 256);
     for (const InputEvent& ev : events) {
         switch (ev.type) {
             case InputEvent::Type::PointerMove:
@@ -184,6 +189,8 @@ void UiService::OnInput(const InputEvents& events) {
 
 void UiService::OnDraw(DrawList& out) {
     CollectVisible();
+    // Their objects (world transforms) next, all at once, while BeforeDraw runs.
+    for (const Entry& e : order_) PrefetchBytes(&e.element->Object(), 320);
     for (UiElement* e : prepare_) e->BeforeDraw();
     prepare_.erase(std::remove_if(prepare_.begin(), prepare_.end(), [](UiElement* e) { return e->noBeforeDraw_; }),
                    prepare_.end());

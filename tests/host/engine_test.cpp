@@ -690,3 +690,64 @@ TEST_F(EngineTest, FrameStepsKeepCreationOrderForComponentsThatGetWorkLate) {
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "late.Update"}));
 }
+
+// A screen at rest reuses what steps 4 and 5 found in earlier frames; a change made from inside an
+// Update in the middle of the pass, or between frames, still counts from the very next component on.
+TEST_F(EngineTest, FramesAtRestStillSeeChangesMadeDuringAndBetweenThem) {
+    auto& scene = engine.PersistentScene();
+    auto probe = [&](const std::string& tag, host::SceneObject* parent = nullptr) -> Probe& {
+        auto& o = parent ? parent->CreateChild(tag) : scene.CreateObject(tag);
+        auto& p = o.AddComponent<Probe>();
+        p.tag = tag;
+        return p;
+    };
+    auto& a = probe("a");
+    auto& shelf = scene.CreateObject("shelf");
+    shelf.SetActive(false);
+    auto& hidden = probe("hidden", &shelf);  // made later than a, so it comes after it
+    auto& b = probe("b");
+    auto& c = probe("c");
+    auto& d = probe("d");
+    Frame(3);  // everything has started; the frames are at rest
+
+    struct Case {
+        const char* what;
+        std::function<void()> inUpdateOfA;  // runs in a's Update, before everyone else's
+        std::function<void()> betweenFrames;  // runs before the frame
+        std::vector<std::string> frame, next;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", nullptr, nullptr, {"a.Update", "b.Update", "c.Update", "d.Update"},
+         {"a.Update", "b.Update", "c.Update", "d.Update"}},
+        {"a hides b", [&] { b.Object().SetActive(false); }, nullptr,
+         {"a.Update", "b.OnDisable", "c.Update", "d.Update"}, {"a.Update", "c.Update", "d.Update"}},
+        {"b is shown again between frames", nullptr, [&] { b.Object().SetActive(true); },
+         {"b.OnEnable", "a.Update", "b.Update", "c.Update", "d.Update"},
+         {"a.Update", "b.Update", "c.Update", "d.Update"}},
+        {"a disables c", [&] { c.SetEnabled(false); }, nullptr, {"a.Update", "c.OnDisable", "b.Update", "d.Update"},
+         {"a.Update", "b.Update", "d.Update"}},
+        {"a shows the shelf: its probe wakes now, starts and updates from the next frame",
+         [&] { shelf.SetActive(true); }, [&] { c.SetEnabled(true); },
+         {"c.OnEnable", "a.Update", "hidden.Awake", "hidden.OnEnable", "b.Update", "c.Update", "d.Update"},
+         {"hidden.Start", "a.Update", "hidden.Update", "b.Update", "c.Update", "d.Update"}},
+        {"a destroys d: no more Update for it", [&] { host::Destroy(d.Object()); }, nullptr,
+         {"a.Update", "hidden.Update", "b.Update", "c.Update", "d.OnDisable", "d.OnDestroy"},
+         {"a.Update", "hidden.Update", "b.Update", "c.Update"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        a.onUpdate = [&k](Probe&) {
+            if (k.inUpdateOfA) k.inUpdateOfA();
+        };
+        calls.clear();
+        if (k.betweenFrames) k.betweenFrames();
+        Frame();
+        EXPECT_EQ(calls, k.frame);
+        a.onUpdate = nullptr;
+        calls.clear();
+        Frame();
+        EXPECT_EQ(calls, k.next);
+        Frame(2);  // at rest again before the next case
+    }
+    (void)hidden;
+}

@@ -118,12 +118,16 @@ bool SameDrawList(const host::DrawList& a, const host::DrawList& b) {
 struct TextEntrySync {
     bool active = false;
     std::uint64_t generation = 0;
+    /// The engine's text entry service once it exists (services live as long as their engine), so a
+    /// frame does not look it up by type.
+    const host::TextInput* input = nullptr;
 };
 
 /// Text input (and an input method's candidate window, or a touch keyboard) runs only while the game
 /// has a text entry open, placed by the field it types into.
 void FollowTextEntry(host::Engine& engine, const CanvasMapping& window, TextEntrySync& sync) {
-    const host::TextInput* input = engine.FindService<host::TextInput>();
+    if (!sync.input) sync.input = engine.FindService<host::TextInput>();
+    const host::TextInput* input = sync.input;
     const bool active = input && input->Entry().active;
     if (active && input->Generation() != sync.generation) {
         const host::Rect& r = input->Entry().rect;
@@ -236,6 +240,13 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
         int measured = 0;
         double measuredSeconds = 0;
         double last = clock.Now();
+        // What the window's size, flags and drawable size are, asked of SDL again only after a window
+        // event or a display request (SDL reports every change of them as a window event), so a frame
+        // at rest does not call into the window system for them.
+        bool mapped = false, surfaceKnown = false;
+        Uint32 windowFlags = 0;
+        int ow = 0, oh = 0;
+        auto windowChanged = [&] { mapped = surfaceKnown = false; };
         // A window taller than the reference shape gets a taller canvas (the same width), so the
         // game fills it instead of leaving bars above and below.
         auto mapWindow = [&] {
@@ -247,13 +258,22 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
 
         for (uint64_t index = 0;; ++index) {
             const double frameStart = clock.Now();
-            mapWindow();
+            if (!mapped) {
+                mapWindow();
+                mapped = true;
+            }
             SDL_Event e;
             bool closed = false;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_WINDOWEVENT) {
                     dirty = true;
+                    windowChanged();
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) mapWindow();
+                }
+                // The renderer lost its targets or its device: what was on screen is gone.
+                if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+                    dirty = true;
+                    windowChanged();
                 }
                 if (e.type == SDL_QUIT) closed = true;
                 translator.Translate(e, pending);
@@ -265,16 +285,19 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
             if (auto request = engine.TakeDisplayRequest()) {
                 ApplyDisplayRequest(s.window, *request);
                 dirty = true;
+                windowChanged();
             }
             if (closed || engine.QuitRequested()) break;
             FollowTextEntry(engine, translator.WindowMapping(), textEntry);
 
             bool presented = false;
-            const Uint32 flags = SDL_GetWindowFlags(s.window);
-            if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0) {
-                engine.BuildDrawList(next);
-                int ow = 0, oh = 0;
+            if (!surfaceKnown) {
+                windowFlags = SDL_GetWindowFlags(s.window);
                 SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
+                surfaceKnown = true;
+            }
+            if ((windowFlags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0) {
+                engine.BuildDrawList(next);
                 if (ow != lastOutputW || oh != lastOutputH) dirty = true;
                 if (dirty || !host::LooksTheSame(next, shown)) {
                     s.drawer->Render(next);
