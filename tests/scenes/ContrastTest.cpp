@@ -24,6 +24,7 @@
 #include "learning/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/SceneTestKit.hpp"
 
 namespace {
 
@@ -139,18 +140,11 @@ std::vector<Reading> Readings(const host::DrawList& list) {
     return out;
 }
 
-class TextContrast : public ::testing::Test {
+class TextContrast : public scene_test::GameScenesTest {
   protected:
-    static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
-        host::Log::SetConsoleEnabled(false);
-        GameInfo::Reset();
+        GameScenesTest::SetUp();
         FlashCardDeck::SeedRandom(99);
-    }
-    void TearDown() override {
-        GameInfo::Reset();
-        GameSound::SetSoundOn(true);
-        host::Log::SetConsoleEnabled(true);
     }
 
     /// Checks every text now on screen; returns how many were read.
@@ -162,14 +156,6 @@ class TextContrast : public ::testing::Test {
         }
         return static_cast<int>(readings.size());
     }
-    void Click(const std::string& name) {
-        std::string why;
-        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
-    }
-    FlashCardDeckBehavior* Deck() {
-        host::SceneObject* o = driver.Engine().Find("Deck");
-        return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
-    }
     void Submit(int value) {
         Messenger<int32_t>::Broadcast("UpdateValue", value);
         Messenger<int32_t>::Broadcast("SubmitValue", value, MessengerMode::DONT_REQUIRE_LISTENER);
@@ -180,8 +166,6 @@ class TextContrast : public ::testing::Test {
         ASSERT_TRUE(driver.Engine().LoadSceneNow("Main"));
         driver.RunSeconds(1.5f);
     }
-
-    platform::HeadlessDriver driver;
 };
 
 TEST_F(TextContrast, TitleScreenInEveryState) {
