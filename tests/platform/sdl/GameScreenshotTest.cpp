@@ -38,10 +38,6 @@ using screenshot_test::Colours;
 using screenshot_test::Count;
 using screenshot_test::Pixel;
 
-std::string ShotPath(const std::string& name) {
-    return screenshot_test::ShotPath("game", name);
-}
-
 // The card colours of the three operators, as the card view defines them.
 const Rgba kAddPixel = Pixel({0.85f, 0.0f, 0.0f, 1});
 const Rgba kSubtractPixel = Pixel({0.431f, 0.431f, 1.0f, 1});
@@ -376,7 +372,7 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
         const host::DrawList list = driver.Draw();
         EXPECT_FLOAT_EQ(list.canvasHeight, driver.Engine().CanvasSize().y);
         RgbaImage img = phone->Render(list);
-        EXPECT_TRUE(platform::SavePng(img, ShotPath(name)));
+        EXPECT_TRUE(platform::SavePng(img, screenshot_test::ShotPath("game", name)));
         return img;
     };
     auto edgesAre = [](const RgbaImage& img, Rgba colour) {

@@ -33,6 +33,7 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/DrawListKit.hpp"
 #include "scenes/SceneTestKit.hpp"
 
 #include "ScreenshotKit.hpp"
@@ -43,25 +44,11 @@ using host::DrawRect;
 using host::DrawText;
 using host::Vec2;
 using language::Language;
-
+using scene_test::Hidden;
 using scene_test::Voices;
 
 std::string ShotPath(Language l, const std::string& name) {
     return screenshot_test::ShotPath("languages/" + std::string(language::Code(l)), name);
-}
-
-bool Covers(const DrawRect& r, Vec2 p) {
-    return std::fabs(p.x - r.center.x) <= std::fabs(r.size.x) / 2 &&
-           std::fabs(p.y - r.center.y) <= std::fabs(r.size.y) / 2;
-}
-
-/// Whether something drawn after command `i` covers the point (a dim layer, a panel, the fade).
-bool Hidden(const host::DrawList& list, std::size_t i, Vec2 p) {
-    for (std::size_t j = i + 1; j < list.commands.size(); ++j)
-        if (const auto* r = std::get_if<DrawRect>(&list.commands[j]);
-            r && r->color.a >= 0.5f && Covers(*r, p))
-            return true;
-    return false;
 }
 
 struct Ink {

@@ -31,10 +31,6 @@ using platform::RgbaImage;
 using screenshot_test::Colours;
 using screenshot_test::Pixel;
 
-std::string ShotPath(const std::string& name) {
-    return screenshot_test::ShotPath("progress", name);
-}
-
 class ProgressScreenshot : public scene_test::GameScenesTest {
   protected:
     void SetUp() override {
@@ -117,7 +113,7 @@ TEST_F(ProgressScreenshot, ATallPhoneSpreadsTheScreen) {
     auto phone = platform::SoftwareCanvas::Create(390, 844);
     ASSERT_NE(phone, nullptr);
     const RgbaImage img = phone->Render(driver.Draw());
-    EXPECT_TRUE(platform::SavePng(img, ShotPath("progress_phone")));
+    EXPECT_TRUE(platform::SavePng(img, screenshot_test::ShotPath("progress", "progress_phone")));
     const host::Rect title = FindWidget("Progress/Title")->ScreenRect();
     const host::Rect lastRow = FindWidget("Multiplication Grid/12 x 12")->ScreenRect();
     const host::Rect details = FindWidget("Progress/Details")->ScreenRect();

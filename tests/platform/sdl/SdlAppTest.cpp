@@ -201,13 +201,13 @@ TEST_F(SdlApp, OpensTheResizablePortraitWindowOnTheTitleScreen) {
 TEST_F(SdlApp, AWideWindowIsLetterboxedAndTheMouseHitsThroughTheBars) {
     // Opened wide rather than resized: the offscreen driver's GL surface keeps its first size.
     config.width = 1000;
-    const MouseClick click = ClickNumberThree(platform::CanvasMapping::For(1000, 854), [](SdlAppFrame& f) {
+    const platform::CanvasMapping wide = platform::CanvasMapping::For(1000, 854);
+    const MouseClick click = ClickNumberThree(wide, [](SdlAppFrame& f) {
         int w = 0, h = 0;
         SDL_GetWindowSize(f.window, &w, &h);
         EXPECT_EQ(w, 1000);
     });
     const RgbaImage& shown = click.shown;
-    const platform::CanvasMapping wide = platform::CanvasMapping::For(1000, 854);
     ASSERT_EQ(shown.width, 1000);
     // One background from edge to edge: the bars take the backdrop's colour.
     EXPECT_EQ(shown.At(5, 427), Pixel(scenes::palette::kBackdrop));
@@ -281,9 +281,9 @@ TEST_F(SdlApp, ANameIsTypedOnTheKeyboard) {
 // over it (its title at the very top, no bars), and the mouse lands where the widgets are drawn.
 TEST_F(SdlApp, ATallWindowGetsATallerCanvasThatTheMouseHits) {
     config.height = 1000;  // opened tall rather than resized: the offscreen driver keeps its first size
-    const MouseClick click = ClickNumberThree(platform::CanvasMapping::For(480, 1000, 1000), [](SdlAppFrame& f) {
-        EXPECT_EQ(f.engine.CanvasSize().y, 1000.0f);
-    });
+    const platform::CanvasMapping tall = platform::CanvasMapping::For(480, 1000, 1000);
+    const MouseClick click =
+        ClickNumberThree(tall, [](SdlAppFrame& f) { EXPECT_EQ(f.engine.CanvasSize().y, 1000.0f); });
     const RgbaImage& shown = click.shown;
     ASSERT_EQ(shown.height, 1000);
     EXPECT_TRUE(click.turnedOn) << "the click on \"Number 3\" did not turn it on";
