@@ -12,10 +12,7 @@ function cardCountShown(page, count) {
 }
 
 test('a phone player taps through a whole game to the summary', { timeout: 120000 }, async () => {
-  const context = await shared.browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, shared.server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
 
     // The page is one screen: the canvas spans the phone's width, crisp at its pixel ratio, and
     // nothing scrolls.
@@ -43,16 +40,11 @@ test('a phone player taps through a whole game to the summary', { timeout: 12000
     assert.match(result.time, /^\d\d\.\d$/);
     assert.ok(Number(result.time) > 0, `game time ${result.time}`);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('a keyboard player sets up, plays and leaves a game without touching the screen', { timeout: 120000 }, async () => {
-  const context = await shared.browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, shared.server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
     await h.widget(page, 'checkbox', '1').waitFor({ state: 'attached' });
 
     // Tab walks into the mirror, as it would for a screen reader or a hardware keyboard.
@@ -89,7 +81,5 @@ test('a keyboard player sets up, plays and leaves a game without touching the sc
     await h.pressWithKeyboard(page, 'button', 'Main Menu');
     await h.until(async () => (await h.checked(page, '1')) === 'false', 'the title screen again');
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });

@@ -45,7 +45,8 @@ function launch() {
 
 /**
  * The built page on a local server and one browser, shared by the calling file's tests: started
- * before the first, closed after the last. The tests read `server` and `browser` off the result.
+ * before the first, closed after the last. The tests read `server` and `browser` off the result, or
+ * open the game with its `withGame`.
  */
 function useServerAndBrowser() {
   const { before, after } = require('node:test');
@@ -58,6 +59,24 @@ function useServerAndBrowser() {
     if (shared.browser) await shared.browser.close();
     if (shared.server) await shared.server.close();
   });
+  /**
+   * The game opened in a fresh browser context made with `contextOptions`: `prepare(page, context)`,
+   * when given, runs before the game is loaded (init scripts, listeners), then
+   * `body({ page, context, errors })`; the context is closed after, whatever happens.
+   */
+  shared.withGame = async (contextOptions, ...steps) => {
+    const body = steps.pop();
+    const { prepare } = steps[0] || {};
+    const context = await shared.browser.newContext(contextOptions);
+    try {
+      const page = await context.newPage();
+      if (prepare) await prepare(page, context);
+      const errors = await openGame(page, shared.server.url);
+      return await body({ page, context, errors });
+    } finally {
+      await context.close();
+    }
+  };
   return shared;
 }
 

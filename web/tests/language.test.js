@@ -98,11 +98,11 @@ async function playTwoCards(page, L, onCard = async () => {}) {
 
 for (const L of LANGUAGES) {
   test(`${L.locale}: the page speaks the card, the miss and the summary in ${L.lang}`, { timeout: 120000 }, async () => {
-    const context = await shared.browser.newContext({ ...h.PHONE, locale: L.locale });
-    try {
-      await context.addInitScript(fakeVoices, VOICES);
-      const page = await context.newPage();
-      const errors = await h.openGame(page, shared.server.url);
+    await shared.withGame({ ...h.PHONE, locale: L.locale }, {
+      prepare: async (page, context) => {
+        await context.addInitScript(fakeVoices, VOICES);
+      },
+    }, async ({ page, errors }) => {
       await h.until(async () => (await page.evaluate(() => document.documentElement.lang)) === L.lang, `lang="${L.lang}"`);
       assert.equal(await page.title(), L.title);
       assert.equal(await h.checked(page, L.readAloud), 'false', 'reading aloud is off until it is turned on');
@@ -131,20 +131,18 @@ for (const L of LANGUAGES) {
       const uttered = await page.evaluate(() => window.__uttered);
       assert.deepEqual(uttered, said);
       assert.deepEqual(errors, []);
-    } finally {
-      await context.close();
-    }
+    });
   });
 }
 
 test('with no voice for the language the page says so, warns once and the game goes on', { timeout: 120000 }, async () => {
-  const context = await shared.browser.newContext({ ...h.PHONE, locale: 'de-DE' });
-  try {
-    await context.addInitScript(fakeVoices, VOICES.filter((v) => v.lang.startsWith('en')));
-    const page = await context.newPage();
-    const warnings = [];
-    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
-    const errors = await h.openGame(page, shared.server.url);
+  const warnings = [];
+  await shared.withGame({ ...h.PHONE, locale: 'de-DE' }, {
+    prepare: async (page, context) => {
+      await context.addInitScript(fakeVoices, VOICES.filter((v) => v.lang.startsWith('en')));
+      page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+    },
+  }, async ({ page, errors }) => {
     assert.deepEqual(await page.evaluate(() => [Module.page.speech.hasVoice('de-DE'), Module.page.speech.hasVoice('en')]), [false, true]);
     // The switch says so, to the eye and to a screen reader; it still turns on.
     await h.until(async () => (await page.locator('#mirror').getByText('Keine Stimme für diese Sprache', { exact: true }).count()) === 1,
@@ -163,17 +161,15 @@ test('with no voice for the language the page says so, warns once and the game g
       '[warning] No voice reads "de-DE" aloud on this device; the game goes on without reading aloud.',
     ]);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('reading aloud is off until it is turned on', { timeout: 60000 }, async () => {
-  const context = await shared.browser.newContext({ ...h.PHONE, locale: 'es-MX' });
-  try {
-    await context.addInitScript(fakeVoices, VOICES);
-    const page = await context.newPage();
-    const errors = await h.openGame(page, shared.server.url);
+  await shared.withGame({ ...h.PHONE, locale: 'es-MX' }, {
+    prepare: async (page, context) => {
+      await context.addInitScript(fakeVoices, VOICES);
+    },
+  }, async ({ page, errors }) => {
     await h.chooseTwoCardGame(page, h.tap);
     await h.tap(page, 'button', 'Jugar');
     const card = await h.until(async () => (await h.announced(page)).trim(), 'a card');
@@ -181,7 +177,5 @@ test('reading aloud is off until it is turned on', { timeout: 60000 }, async () 
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'es');
     assert.deepEqual(await spoken(page), []);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });

@@ -27,10 +27,7 @@ function pageColour(page) {
 }
 
 test('a tall phone: filled, accessible, spoken and free of stuck hovers', { timeout: 150000 }, async () => {
-  const context = await shared.browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, shared.server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
     await h.widget(page, 'checkbox', '1').waitFor({ state: 'attached' });
 
     // Pinch zoom stays possible; one finger never zooms or scrolls the page.
@@ -120,7 +117,5 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
     assert.notDeepEqual(await pageColour(page), backdrop);
     assert.deepEqual(await h.violations(page), [], 'the summary');
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });

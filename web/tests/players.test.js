@@ -27,10 +27,7 @@ async function openPanel(page, chip, done) {
 }
 
 test('a player added on a phone is there after a reload, and their answers download', { timeout: 120000 }, async () => {
-  const context = await shared.browser.newContext({ ...h.PHONE, acceptDownloads: true });
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, shared.server.url);
+  await shared.withGame({ ...h.PHONE, acceptDownloads: true }, async ({ page, errors }) => {
     await openPanel(page, 'Who is playing? Player 1', 'Done');
     await page.locator('#mirror').getByText('Who is playing?', { exact: true }).waitFor({ state: 'attached' });
     assert.deepEqual(await h.violations(page), [], 'the players\' panel');
@@ -66,16 +63,11 @@ test('a player added on a phone is there after a reload, and their answers downl
     assert.equal(saved, await page.evaluate(() => Module.ccall('fc_web_record_csv', 'string', [], [])));
     assert.match(saved, /^date and time,profile,/);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('the language a player picks stays theirs, and the page speaks it', { timeout: 120000 }, async () => {
-  const context = await shared.browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, shared.server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
     await h.tap(page, 'button', 'Language: English');
     await h.tap(page, 'button', 'Langue\u00a0: Français');
@@ -97,9 +89,7 @@ test('the language a player picks stays theirs, and the page speaks it', { timeo
     await page.keyboard.press('Escape');
     await nameInput(page).waitFor({ state: 'hidden' });
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('the page shows its own words in the browser\'s language before the game has loaded', { timeout: 60000 }, async () => {

@@ -30,10 +30,7 @@ async function playWithAMiss(page) {
 }
 
 test('Progress on a phone: the missed fact marked and named, its answers spoken, accessible, offline', { timeout: 180000 }, async () => {
-  const context = await shared.browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, shared.server.url);
+  await shared.withGame(h.PHONE, async ({ page, context, errors }) => {
     await h.widget(page, 'checkbox', '1').waitFor({ state: 'attached' });
     const missed = await playWithAMiss(page);
     await h.summary(page);
@@ -65,16 +62,11 @@ test('Progress on a phone: the missed fact marked and named, its answers spoken,
     await h.widget(page, 'button', 'Practise').waitFor({ state: 'attached', timeout: 20000 });
     await context.setOffline(false);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('Practise deals the missed fact first, and says so when there is nothing to practise', { timeout: 150000 }, async () => {
-  const context = await shared.browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, shared.server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
     await h.widget(page, 'button', 'Practise').waitFor({ state: 'attached' });
     await h.tap(page, 'button', 'Practise');
     assert.equal(await h.until(async () => (await h.announced(page)).trim(), 'the word on an empty record'),
@@ -87,7 +79,5 @@ test('Practise deals the missed fact first, and says so when there is nothing to
     const first = await h.until(async () => h.question((await h.announced(page)).trim()), 'the first practice card');
     assert.equal(first, `1 minus ${missed}`);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
