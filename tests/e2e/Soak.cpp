@@ -702,8 +702,9 @@ class Player {
                 Fail("the progress fill " + f + " is ahead of " + std::to_string(game_->done.size()) +
                      " of " + std::to_string(game_->deck.size()) + " cards");
         }
-        if (s.Has(names::kFade)) {
-            const std::string c = s.Attr(names::kFade, "color");
+        for (const auto& o : s.Objects()) {
+            if (o.name != names::kFade) continue;
+            const std::string c = e2e::Attribute(o.line, "color");
             const float alpha = std::stof(c.substr(c.rfind(',') + 1));
             if (!(alpha >= 0.0f && alpha <= 1.0f)) Fail("the fade's alpha is " + c);
         }
@@ -984,17 +985,22 @@ class Player {
         cellTapped_ = false;
     }
 
+    /// Whether a fade covers the screen, even in part. Just after a load the new scene's own copy of
+    /// the fade (clear, and about to go) is listed before the one that runs: any of them counts.
     static bool Covered(const Screen& s) {
-        const std::string fade = s.Attr(names::kFade, "color");
-        return !fade.empty() && std::stof(fade.substr(fade.rfind(',') + 1)) > 0.0f;
+        for (const auto& o : s.Objects()) {
+            if (o.name != names::kFade) continue;
+            const std::string c = e2e::Attribute(o.line, "color");
+            if (!c.empty() && std::stof(c.substr(c.rfind(',') + 1)) > 0.0f) return true;
+        }
+        return false;
     }
 
     /// A tap on the screen under the players' panel reached nothing.
     void CheckShield(const Screen& s) {
         if (!shielded_) return;
         shielded_ = false;
-        const std::string fade = s.Attr(names::kFade, "color");
-        if (!s.Has(names::kTitle) || (!fade.empty() && std::stof(fade.substr(fade.rfind(',') + 1)) > 0.0f) ||
+        if (!s.Has(names::kTitle) || Covered(s) ||
             (s.Has(names::kPracticeMessage) && !messageBefore_))
             Fail("a tap under the open players' panel reached the title screen");
     }
@@ -1272,8 +1278,7 @@ class Player {
 
     void OnGame(const Screen& s) {
         const auto card = s.NewestCard();
-        const std::string fade = s.Attr(names::kFade, "color");
-        if (!fade.empty() && std::stof(fade.substr(fade.rfind(',') + 1)) > 0.0f) {
+        if (Covered(s)) {
             // Being covered or uncovered: poke at it, then let it run.
             if (Chance(0.5)) ClicksDuringTheFade();
             return Frames(1 + Pick(20));
@@ -1545,8 +1550,7 @@ class Player {
 
     /// The Progress screen: facts tapped on every grid, tabs, the chart, and back by button or key.
     void OnProgress(const Screen& s) {
-        const std::string fade = s.Attr(names::kFade, "color");
-        if (!fade.empty() && std::stof(fade.substr(fade.rfind(',') + 1)) > 0.0f) {
+        if (Covered(s)) {
             if (Chance(0.4)) ClicksDuringTheFade();
             return Frames(1 + Pick(20));
         }
