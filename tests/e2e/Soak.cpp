@@ -463,6 +463,11 @@ class Player {
         if (awaitingSummaryFrom_ && line != "frames 1" && line != "dump") return {};
         if (options_.onLine) options_.onLine(line);
         e2e::Reply r = tool_->Send(line);
+        if (std::getenv("SOAK_TRACE")) {
+            std::fprintf(stderr, "> %s\n", line.c_str());
+            for (const auto& l : r.lines) std::fprintf(stderr, "%s\n", l.c_str());
+            std::fprintf(stderr, "%s\n", r.answer.c_str());
+        }
         result_.script.push_back(line);
         result_.transcript.insert(result_.transcript.end(), r.lines.begin(), r.lines.end());
         if (!r.answer.empty()) result_.transcript.push_back(r.answer);
@@ -640,6 +645,7 @@ class Player {
         }
         if (game_->deck.empty()) Fail("an empty deck was dealt");
         if (game_->kind == learning::GameKind::Practice) {
+            ++result_.reached["practice rounds"];
             if (game_->deck.size() > 20) Fail(std::to_string(game_->deck.size()) + " cards in a practice round");
             if (record)
                 for (const std::string& card : game_->deck)
@@ -846,7 +852,9 @@ class Player {
                                 " players, not a fresh 'Player 1'");
                 expected_[now.begin()->first].name = "Player 1";
                 CheckFacts("after the only player was deleted");
+                ++result_.reached["last players deleted"];
             }
+            ++result_.reached["players deleted"];
             if (record->Current().id != profiles.front().id)
                 Fail("deleting the player now playing chose '" + record->Current().name + "', not the oldest one");
             return;
@@ -874,6 +882,7 @@ class Player {
         for (const auto& [id, e] : expected_)
             if (e.name == name && (a.adding || id != a.before)) taken = true;
         const bool refused = name.empty() || taken;
+        ++result_.reached[refused ? "names refused" : a.adding ? "players added" : "players renamed"];
         if (refused) {
             if (!s.Has(names::kNaming))
                 return Fail("the name '" + a.field + "' was refused but the field closed");
@@ -969,6 +978,7 @@ class Player {
             counts[i] = std::stoll(t);
             total += counts[i];
         }
+        ++result_.reached["looks at Progress"];
         if (total != 3 * 12 * 13)
             return Fail("the Progress screen counts " + std::to_string(total) + " facts, not 468");
         learning::LearningRecord* record = Rec();
@@ -980,6 +990,7 @@ class Player {
                 return Fail("the Progress screen counts " + std::to_string(counts[3]) + " facts unseen where " +
                             std::to_string(met) + " of 468 were met");
         }
+        if (cellTapped_) ++result_.reached["facts tapped"];
         if (cellTapped_ && s.AttrAt(names::kDetails + "/Heading", "text").empty())
             Fail("a tapped fact shows no heading");
         cellTapped_ = false;
@@ -1082,7 +1093,7 @@ class Player {
             return;
         }
         // The game closed at any moment (in a game, in the panel, mid-fade) and started again.
-        if (reopensLeft_ > 0 && Chance(0.002)) return Reopen();
+        if (reopensLeft_ > 0 && Chance(0.004)) return Reopen();
         if (s.Has(names::kSummary)) return OnSummary(s);
         if (s.Has(names::kPad)) return OnGame(s);
         if (s.Has(names::kNaming) || s.Has(names::kConfirming) || s.Has(names::kList)) return OnPanel(s);
@@ -1136,6 +1147,7 @@ class Player {
         tool_ = options_.reopen();
         if (!tool_) return Fail("the game could not be started again");
         ++result_.restarts;
+        ++result_.reached["restarts"];
         quit_ = false;
         game_.reset();
         json_.reset();
@@ -1169,32 +1181,33 @@ class Player {
         if (result_.script.size() > options_.maxCommands * 9 / 10 && Chance(0.1)) return Key("Escape");
         if (s.Has(names::kPracticeMessage) && Chance(0.5)) return Wait(Seconds(0.0, 3.0));
         const int roll = Pick(100);
-        if (roll < 8) {
+        if (roll < 14) {
             if (Click(names::kChip) && Chance(0.3)) ClicksUnderThePanel(s);
             return;
         }
-        if (roll < 12) {
+        if (roll < 18) {
             // Languages switched between games, a few at a time (the next game is in the last one).
-            for (int i = 0, n = 1 + Pick(4); i < n && Going(); ++i) Click(names::kLanguage);
+            for (int i = 0, n = 1 + Pick(4); i < n && Going(); ++i)
+                if (Click(names::kLanguage)) ++result_.reached["languages switched"];
             return;
         }
-        if (roll < 14) {
+        if (roll < 20) {
             Click(Chance(0.5) ? names::kReadAloud : names::kSound);
             return;
         }
-        if (roll < 19) {
+        if (roll < 27) {
             Click(names::kProgress);
             ClicksIfCovered();
             return Wait(Seconds(0.3, 1.2));
         }
-        if (roll < 26) {
+        if (roll < 35) {
             nextKind_ = learning::GameKind::Practice;
             nextChoice_.reset();
             Click(names::kPractise);
             ClicksIfCovered();
             return Wait(Seconds(0.6, 1.5));
         }
-        if (roll < 31 && s.Has(names::kSameAsLastTime)) {
+        if (roll < 41 && s.Has(names::kSameAsLastTime)) {
             // Behind a fade the tap reaches nothing, and nothing is to be checked.
             sameClicked_ = Click(names::kSameAsLastTime) && !Covered(s);
             if (!sameClicked_ || Chance(0.5)) return;
@@ -1435,11 +1448,10 @@ class Player {
         static const std::string kUnder[] = {names::kPlay,     names::kQuickPlay, names::kPractise,
                                              names::kProgress, names::Number(3),  names::kLanguage,
                                              names::kReadAloud, names::kSound, names::kSameAsLastTime};
-        for (int i = 0, n = 1 + Pick(3); i < n && Going(); ++i) {
-            // Sent as they are: the switches must not change, so their settings stay expected.
-            const e2e::Reply r = Send("click " + OneOf(kUnder), Kind::Click, 2);
-            if (r.Ok()) shielded_ = true;
-        }
+        // One at a time, with a look after it: a tap where the sheet is passing may press one of its
+        // own buttons (a player's row closes the panel), and the next tap would then be a real one.
+        // Sent as it is: the switches must not change, so their settings stay expected.
+        if (Send("click " + OneOf(kUnder), Kind::Click, 2).Ok()) shielded_ = true;
     }
 
     /// The players' panel: its list, the name field, the question before deleting.
@@ -1514,7 +1526,10 @@ class Player {
             }
             for (const std::string& piece : pieces) {
                 if (!Going()) return;
-                if (Send(TypeLine(piece), Kind::Type, 1).Ok()) field_ = FieldAfterTyping(field_, piece);
+                if (Send(TypeLine(piece), Kind::Type, 1).Ok()) {
+                    field_ = FieldAfterTyping(field_, piece);
+                    ++result_.reached["names typed"];
+                }
             }
             return;
         }

@@ -11,6 +11,7 @@
 // The commands sent are recorded, so a failing seed comes with the script that reproduces it.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct SeedResult {
     uint64_t games = 0;   ///< games played to their summary panel
     uint64_t restarts = 0;      ///< times the game was closed and started again on its record file
     bool recordFile = false;    ///< the record was a SQLite file
+    /// How often the script reached each part around the game ("player deleted", "practice round"...),
+    /// so a generator that stops reaching one shows in the figures.
+    std::map<std::string, uint64_t> reached;
     std::string failure;  ///< the first broken invariant; empty when all held
 };
 
