@@ -771,6 +771,13 @@ class Player {
                 return Fail(why.str());
             }
         }
+        // A text wider than its box spills past it: not past the canvas's sides, measured in the font
+        // it is drawn in.
+        if (options_.textOffCanvas) {
+            host::DrawList list;
+            engine->BuildDrawList(list);
+            if (const std::string why = options_.textOffCanvas(list); !why.empty()) return Fail(why);
+        }
     }
 
     /// The record against what the script did: the players are those it made and kept, the cards of
@@ -1777,6 +1784,7 @@ SeedResult PlaySeedInProcess(uint32_t seed, const Options& given) {
     Options options = given;
     options.engine = [&] { return &tool->Session().Driver().Engine(); };
     options.record = [] { return learning::LearningRecord::Find(); };
+    options.textOffCanvas = FontTextCheck();
     if (plan.file) options.reopen = open;
     SeedResult r = PlaySeed(seed, *tool, options);
     r.recordFile = plan.file;

@@ -48,6 +48,9 @@ struct Options {
     std::function<host::Engine*()> engine;
     /// The learning record the game writes to.
     std::function<learning::LearningRecord*()> record;
+    /// Why a text of this frame's drawing runs past the canvas's sides in the game's font; "" when none
+    /// does. Empty where no font can measure (then only widgets are checked).
+    std::function<std::string(const host::DrawList&)> textOffCanvas;
     /// Ends the tool and starts a new one on the same record file, as a game closed and started again
     /// does; returns the new tool (owned by the caller of PlaySeed), or nullptr when it cannot.
     std::function<e2e::Tool*()> reopen;
@@ -62,6 +65,10 @@ struct RecordPlan {
     bool manyPlayers = false;
 };
 RecordPlan PlanFor(uint32_t seed);
+
+/// The check for Options::textOffCanvas in the game's own font (DejaVu through SDL_ttf), when this
+/// build has the SDL platform; empty otherwise.
+std::function<std::string(const host::DrawList&)> FontTextCheck();
 
 /// Plays one seed on `tool`, which must be freshly started on the title screen.
 SeedResult PlaySeed(uint32_t seed, e2e::Tool& tool, const Options& options = {});
