@@ -997,9 +997,28 @@ class Player {
                 return Fail("the Progress screen counts " + std::to_string(counts[3]) + " facts unseen where " +
                             std::to_string(met) + " of 468 were met");
         }
+        // A tap as the screen began to fade out (after Escape) reached nothing.
+        if (Covered(s)) cellTapped_ = false;
         if (cellTapped_) ++result_.reached["facts tapped"];
         if (cellTapped_ && s.AttrAt(names::kDetails + "/Heading", "text").empty())
-            Fail("a tapped fact shows no heading");
+            return Fail("a tapped fact shows no heading");
+        if (cellTapped_ && record && expected_.count(record->Current().id)) {
+            // Its last answers, one a line, as many as it was met (up to the lines there are); a fact
+            // never met says so on one line.
+            std::size_t lines = 0, shown = 0;
+            for (const auto& o : s.Objects())
+                if (o.name.rfind("Answers ", 0) == 0 && o.path.find(names::kDetails + "/") != std::string::npos) {
+                    ++lines;
+                    shown += !e2e::Attribute(o.line, "text").empty();
+                }
+            const auto& facts = expected_[record->Current().id].facts;
+            const auto it = facts.find(tappedFact_);
+            const std::size_t met = it == facts.end() ? 0 : static_cast<std::size_t>(it->second.first);
+            const std::size_t want = met == 0 ? 1 : std::min(met, lines);
+            if (shown != want)
+                return Fail("a tapped fact met " + std::to_string(met) + " times shows " + std::to_string(shown) +
+                            " lines of answers");
+        }
         cellTapped_ = false;
     }
 
@@ -1582,6 +1601,7 @@ class Player {
             const std::string cell =
                 std::to_string(1 + Pick(12)) + " " + OneOf(kOps) + " " + std::to_string(Pick(13));
             cellTapped_ = Click(cell);
+            tappedFact_ = FactOf(cell);
             return;
         }
         if (roll < 62) {
@@ -1649,6 +1669,7 @@ class Player {
     bool shielded_ = false;
     bool messageBefore_ = false;  // the practice message showed before those taps
     bool cellTapped_ = false;
+    learning::Fact tappedFact_;
 };
 
 /// Fills a record as months of play would: players, and for the first one thousands of cards over the
