@@ -926,6 +926,9 @@ class Player {
         const std::string language = s.AttrAt(names::kLanguage + "/Text", "text");
         if (language.empty()) return;  // before the screen's first frame
         Expected& e = expected_[record->Current().id];
+        const std::string chip = s.AttrAt(names::kChip + "/Text", "text");
+        if (!ShowsName(chip, e.name))
+            return Fail("the player chip shows '" + chip + "' for '" + e.name + "'");
         const auto same = [&](auto& expected, const auto& shown, const char* what) {
             if (expected && *expected != shown) {
                 std::ostringstream why;
@@ -954,7 +957,16 @@ class Player {
         sameClicked_ = false;
     }
 
-    /// The players' panel lists at least one player, all of them when they fit on one page.
+    /// Whether a caption shows this name: whole, or its start cut with "…" (a marker such as the
+    /// chip's " ▾" may follow).
+    static bool ShowsName(const std::string& caption, const std::string& name) {
+        if (caption.compare(0, name.size(), name) == 0) return true;
+        const auto cut = caption.find("…");
+        return cut != std::string::npos && cut > 0 && name.compare(0, cut, caption, 0, cut) == 0;
+    }
+
+    /// The players' panel lists at least one player, all of them when they fit on one page, each
+    /// row by a player's name.
     void CheckPanel(const Screen& s) {
         if (!s.Has(names::kList)) return;
         int rows = 0;
@@ -962,6 +974,13 @@ class Player {
         if (rows == 0) return Fail("the players' panel lists nobody");
         learning::LearningRecord* record = Rec();
         if (!record) return;
+        for (int r = 1; r <= 5; ++r) {
+            if (!s.Has(names::Row(r))) continue;
+            const std::string caption = s.AttrAt(names::Row(r) + "/Text", "text");
+            if (std::none_of(expected_.begin(), expected_.end(),
+                             [&](const auto& e) { return ShowsName(caption, e.second.name); }))
+                return Fail("the players' panel lists '" + caption + "', who is nobody");
+        }
         const std::size_t n = record->Profiles().size();
         if (n <= 5 && static_cast<std::size_t>(rows) != n)
             return Fail("the players' panel lists " + std::to_string(rows) + " of " + std::to_string(n) + " players");
@@ -1208,7 +1227,10 @@ class Player {
         if (s.Has(names::kPracticeMessage) && Chance(0.5)) return Wait(Seconds(0.0, 3.0));
         const int roll = Pick(100);
         if (roll < 14) {
-            if (Click(names::kChip) && Chance(0.3)) ClicksUnderThePanel(s);
+            if (!Click(names::kChip) || !Chance(0.3)) return;
+            // Taps at once on what the panel covers, when it did open.
+            const Screen now = Look();
+            if (Going() && now.Has(names::kList)) ClicksUnderThePanel(now);
             return;
         }
         if (roll < 18) {
@@ -1750,6 +1772,8 @@ RecordPlan PlanFor(uint32_t seed) {
     plan.file = seed % 4 == 3;
     plan.largeHistory = seed % 3 == 0;
     plan.manyPlayers = seed % 5 == 0 || seed % 7 == 2;
+    // A 390 x 844 phone, and the tallest shape a screen takes.
+    if (seed % 6 == 1) plan.canvasHeight = seed % 12 == 1 ? 1039.0f : host::kMaxCanvasHeight;
     return plan;
 }
 
@@ -1791,6 +1815,8 @@ SeedResult PlaySeedInProcess(uint32_t seed, const Options& given) {
         tool.reset();  // the game before closes its record first
         GameInfo::Reset();
         tool = std::make_unique<e2e::InProcessTool>([&](host::Engine& engine) {
+            // The screen's shape is known before the first scene, as a platform knows its window's.
+            engine.SetCanvasHeight(plan.canvasHeight);
             if (!plan.file) {
                 learning::LearningRecord::Install(engine, std::move(memory));
                 return;

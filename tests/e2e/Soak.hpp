@@ -58,11 +58,13 @@ struct Options {
 
 /// How PlaySeedInProcess keeps a seed's learning record: in memory or in a SQLite file in a folder of
 /// its own (reopened between runs), and whether it starts empty, with a long history of one child,
-/// or with more players than the panel shows at once.
+/// or with more players than the panel shows at once; and the shape of the screen it plays on.
 struct RecordPlan {
     bool file = false;
     bool largeHistory = false;
     bool manyPlayers = false;
+    /// The canvas's height: the 854 of the reference screen, or taller, as a tall phone's is.
+    float canvasHeight = 854.0f;
 };
 RecordPlan PlanFor(uint32_t seed);
 
