@@ -1547,6 +1547,8 @@ class Player {
             Key("Escape");
         } else if (roll < 93) {
             ClicksUnderThePanel(s);
+        } else if (roll < 95) {
+            Click("Download Answers");  // only where the platform hands files over
         } else {
             Frames(1 + Pick(20));
         }
