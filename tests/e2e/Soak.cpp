@@ -236,14 +236,14 @@ std::string TypeLine(const std::string& bytes) {
             line += "\\t";
         else if (b == '\n')
             line += "\\n";
-        else if (b < 0x20 || b == 0x7F || (b >= 0x80 && !valid) || (b == ' ' && (i == 0 || i + 1 == bytes.size())))
+        else if (b < 0x20 || b == 0x7F || (b >= 0x80 && !valid) ||
+                 (b == ' ' && (i == 0 || i + 1 == bytes.size())))
             line += hex;
         else
             line += static_cast<char>(b);
     }
     return line;
 }
-
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // A card view is destroyed 5 s after it is dropped or flung; a little slack for the frame it goes.
@@ -283,7 +283,8 @@ class Screen {
     /// The first object whose path ends with `tail` ("Counts/Fluent/Count").
     const Object* AtPath(const std::string& tail) const {
         for (const Object& o : objects_)
-            if (o.path.size() >= tail.size() && o.path.compare(o.path.size() - tail.size(), tail.size(), tail) == 0 &&
+            if (o.path.size() >= tail.size() &&
+                o.path.compare(o.path.size() - tail.size(), tail.size(), tail) == 0 &&
                 (o.path.size() == tail.size() || o.path[o.path.size() - tail.size() - 1] == '/'))
                 return &o;
         return nullptr;
@@ -361,7 +362,7 @@ struct Expected {
     // It has played a normal game, so "Same as last time" is offered (none: not known, taken from the
     // next look).
     std::optional<bool> hasLast = false;
-    std::optional<Choice> last;    // that game's choice, when the script knows it
+    std::optional<Choice> last;  // that game's choice, when the script knows it
 };
 
 enum class Kind { Plain, Click, Damaged, Type };
@@ -377,28 +378,31 @@ struct PanelAction {
 
 /// A name a child (or a cat on the keyboard) types, in one piece or a few.
 const char* const kTypedNames[] = {
-    "L\xC3\xA9" "a",                      // Léa
+    "L\xC3\xA9"
+    "a",  // Léa
     "Sam",
     "O'Brien",
     "\"Quoted\" Kid",
-    "\xF0\x9F\xA6\x8A Fox",                // an emoji
+    "\xF0\x9F\xA6\x8A Fox",  // an emoji
     "Zo\xC3\xAB-\xC3\x85ngstr\xC3\xB6m",
     "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99",  // CJK
-    "\xD9\x85\xD8\xB1\xD9\x8A\xD9\x85",        // Arabic, right to left
+    "\xD9\x85\xD8\xB1\xD9\x8A\xD9\x85",      // Arabic, right to left
     "'); DROP TABLE profiles;--",
     "%s%n%x{name}",
     "Back\\slash",
     "  spaced    out  ",
     "Tab\tName",
     "New\nLine\r",
-    "\x01\x02" "bell\x07\x7F",
+    "\x01\x02"
+    "bell\x07\x7F",
     "\x1B[31mred",
-    "\xFF\xFE\xC3",                        // not UTF-8
-    "ab\xE2\x80\xAE" "cd",                    // a right-to-left override
-    "\xC2\xA0\xE3\x80\x80",              // only wide and no-break spaces
-    "\xC2\x85next",                         // a C1 control
-    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",                 // 40 wide letters
-    "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz",     // too long
+    "\xFF\xFE\xC3",  // not UTF-8
+    "ab\xE2\x80\xAE"
+    "cd",                                                    // a right-to-left override
+    "\xC2\xA0\xE3\x80\x80",                                  // only wide and no-break spaces
+    "\xC2\x85next",                                          // a C1 control
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",              // 40 wide letters
+    "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz",  // too long
     "\xF0\x9F\x90\xBC\xF0\x9F\x90\xBC\xF0\x9F\x90\xBC\xF0\x9F\x90\xBC\xF0\x9F\x90\xBC"
     "\xF0\x9F\x90\xBC\xF0\x9F\x90\xBC\xF0\x9F\x90\xBC\xF0\x9F\x90\xBC\xF0\x9F\x90\xBC",  // ten pandas
     "Player 1",
@@ -506,7 +510,8 @@ class Player {
         if (ok && name == names::kQuit) Leaving();
         // A switch pressed changes the player's setting; the next look at the title says to what.
         if (learning::LearningRecord* record = Rec();
-            ok && record && (name == names::kSound || name == names::kLanguage || name == names::kReadAloud)) {
+            ok && record &&
+            (name == names::kSound || name == names::kLanguage || name == names::kReadAloud)) {
             Expected& e = expected_[record->Current().id];
             if (name == names::kSound) e.sound.reset();
             if (name == names::kLanguage) e.language.reset();
@@ -646,7 +651,8 @@ class Player {
         if (game_->deck.empty()) Fail("an empty deck was dealt");
         if (game_->kind == learning::GameKind::Practice) {
             ++result_.reached["practice rounds"];
-            if (game_->deck.size() > 20) Fail(std::to_string(game_->deck.size()) + " cards in a practice round");
+            if (game_->deck.size() > 20)
+                Fail(std::to_string(game_->deck.size()) + " cards in a practice round");
             if (record)
                 for (const std::string& card : game_->deck)
                     if (!expected_[game_->profile].facts.count(FactOf(card)))
@@ -656,8 +662,8 @@ class Player {
             const auto games = record->Store().Games(game_->profile);
             if (games.empty() || games.back().kind != *game_->kind)
                 Fail("the record keeps the game as of kind " +
-                     (games.empty() ? std::string("none") : learning::GameKindName(games.back().kind)) + ", not " +
-                     learning::GameKindName(*game_->kind));
+                     (games.empty() ? std::string("none") : learning::GameKindName(games.back().kind)) +
+                     ", not " + learning::GameKindName(*game_->kind));
         }
     }
 
@@ -666,7 +672,7 @@ class Player {
         learning::Fact f;
         std::string op;
         in >> f.first >> op >> f.second;
-        f.op = op == "+" ? FlashCard::OperatorType::add
+        f.op = op == "+"   ? FlashCard::OperatorType::add
                : op == "-" ? FlashCard::OperatorType::subtract
                            : FlashCard::OperatorType::multiply;
         return f;
@@ -767,7 +773,8 @@ class Player {
                 r.center.y - r.size.y / 2 < -kSlack || r.center.y + r.size.y / 2 > canvas.y + kSlack) {
                 std::ostringstream why;
                 why << PathOf(w->Object()) << " is drawn at " << r.center.x << "," << r.center.y << " size "
-                    << r.size.x << "x" << r.size.y << ", outside the " << canvas.x << "x" << canvas.y << " canvas";
+                    << r.size.x << "x" << r.size.y << ", outside the " << canvas.x << "x" << canvas.y
+                    << " canvas";
                 return Fail(why.str());
             }
         }
@@ -808,8 +815,8 @@ class Player {
         for (const auto& [id, name] : now)
             if (!expected_.count(id)) return Fail("the player '" + name + "' came into the record unasked");
         for (const auto& p : profiles)
-            if (const std::string why = TextProblem(p.name); !why.empty() || p.name.empty() ||
-                                                             CodePoints(p.name).size() > kNameLength)
+            if (const std::string why = TextProblem(p.name);
+                !why.empty() || p.name.empty() || CodePoints(p.name).size() > kNameLength)
                 return Fail("the record keeps the name '" + p.name + "'");
 
         if (game_ && game_->id && game_->cardsChecked < game_->done.size()) {
@@ -850,7 +857,8 @@ class Player {
         for (const auto& p : profiles) now[p.id] = p.name;
         if (a.what == PanelAction::Delete) {
             const bool last = expected_.size() == 1;
-            if (!last && now.count(a.before)) return Fail("'Delete Yes' kept the player '" + now[a.before] + "'");
+            if (!last && now.count(a.before))
+                return Fail("'Delete Yes' kept the player '" + now[a.before] + "'");
             expected_.erase(a.before);
             if (last) {
                 // A fresh "Player 1" (the store may give it the same id): nothing of the one before.
@@ -863,7 +871,8 @@ class Player {
             }
             ++result_.reached["players deleted"];
             if (record->Current().id != profiles.front().id)
-                Fail("deleting the player now playing chose '" + record->Current().name + "', not the oldest one");
+                Fail("deleting the player now playing chose '" + record->Current().name +
+                     "', not the oldest one");
             return;
         }
         if (!a.known) {
@@ -899,8 +908,8 @@ class Player {
         }
         if (!a.adding) {
             if (now[a.before] != name)
-                return Fail("renamed to '" + a.field + "', the player is called '" + now[a.before] + "', not '" +
-                            name + "'");
+                return Fail("renamed to '" + a.field + "', the player is called '" + now[a.before] +
+                            "', not '" + name + "'");
             expected_[a.before].name = name;
             return;
         }
@@ -942,8 +951,8 @@ class Player {
         same(e.sound, s.Attr(names::kSound, "on") == "1", "sound on");
         same(e.readAloud, s.Attr(names::kReadAloud, "on") == "1", "reading aloud");
         if (e.hasLast && s.Has(names::kSameAsLastTime) != *e.hasLast)
-            return Fail(std::string("'Same as last time' is ") + (*e.hasLast ? "missing" : "offered") + " for '" +
-                        e.name + "'");
+            return Fail(std::string("'Same as last time' is ") + (*e.hasLast ? "missing" : "offered") +
+                        " for '" + e.name + "'");
         e.hasLast = s.Has(names::kSameAsLastTime);
         if (sameClicked_ && e.last) {
             Choice shown;
@@ -983,7 +992,8 @@ class Player {
         }
         const std::size_t n = record->Profiles().size();
         if (n <= 5 && static_cast<std::size_t>(rows) != n)
-            return Fail("the players' panel lists " + std::to_string(rows) + " of " + std::to_string(n) + " players");
+            return Fail("the players' panel lists " + std::to_string(rows) + " of " + std::to_string(n) +
+                        " players");
         if (s.Has(names::kMore) != (n > 5))
             return Fail("the players' panel pages " + std::to_string(n) + " players " +
                         (n > 5 ? "without" : "with") + " its page buttons");
@@ -1013,8 +1023,8 @@ class Player {
             for (const auto& [fact, n] : expected_[record->Current().id].facts)
                 met += n.first > 0 && learning::GridIndex(fact).has_value();
             if (counts[3] != 3 * 12 * 13 - met)
-                return Fail("the Progress screen counts " + std::to_string(counts[3]) + " facts unseen where " +
-                            std::to_string(met) + " of 468 were met");
+                return Fail("the Progress screen counts " + std::to_string(counts[3]) +
+                            " facts unseen where " + std::to_string(met) + " of 468 were met");
         }
         // A tap as the screen began to fade out (after Escape) reached nothing.
         if (Covered(s)) cellTapped_ = false;
@@ -1026,7 +1036,8 @@ class Player {
             // never met says so on one line.
             std::size_t lines = 0, shown = 0;
             for (const auto& o : s.Objects())
-                if (o.name.rfind("Answers ", 0) == 0 && o.path.find(names::kDetails + "/") != std::string::npos) {
+                if (o.name.rfind("Answers ", 0) == 0 &&
+                    o.path.find(names::kDetails + "/") != std::string::npos) {
                     ++lines;
                     shown += !e2e::Attribute(o.line, "text").empty();
                 }
@@ -1035,8 +1046,8 @@ class Player {
             const std::size_t met = it == facts.end() ? 0 : static_cast<std::size_t>(it->second.first);
             const std::size_t want = met == 0 ? 1 : std::min(met, lines);
             if (shown != want)
-                return Fail("a tapped fact met " + std::to_string(met) + " times shows " + std::to_string(shown) +
-                            " lines of answers");
+                return Fail("a tapped fact met " + std::to_string(met) + " times shows " +
+                            std::to_string(shown) + " lines of answers");
         }
         cellTapped_ = false;
     }
@@ -1056,8 +1067,7 @@ class Player {
     void CheckShield(const Screen& s) {
         if (!shielded_) return;
         shielded_ = false;
-        if (!s.Has(names::kTitle) || Covered(s) ||
-            (s.Has(names::kPracticeMessage) && !messageBefore_))
+        if (!s.Has(names::kTitle) || Covered(s) || (s.Has(names::kPracticeMessage) && !messageBefore_))
             Fail("a tap under the open players' panel reached the title screen");
     }
 
@@ -1067,7 +1077,8 @@ class Player {
         if (!record) return;
         for (const auto& [id, e] : expected_) {
             std::map<learning::Fact, std::pair<int64_t, int64_t>> kept;
-            for (const auto& f : record->Store().FactSummaries(id)) kept[f.fact] = {f.cards, f.rightFirstTime};
+            for (const auto& f : record->Store().FactSummaries(id))
+                kept[f.fact] = {f.cards, f.rightFirstTime};
             std::map<learning::Fact, std::pair<int64_t, int64_t>> wanted;
             for (const auto& [f, n] : e.facts)
                 if (n.first > 0) wanted[f] = n;
@@ -1166,7 +1177,8 @@ class Player {
         for (const learning::Profile& p : record->Profiles()) {
             Expected& e = expected_[p.id];
             e.name = p.name;
-            for (const auto& f : record->Store().FactSummaries(p.id)) e.facts[f.fact] = {f.cards, f.rightFirstTime};
+            for (const auto& f : record->Store().FactSummaries(p.id))
+                e.facts[f.fact] = {f.cards, f.rightFirstTime};
             const learning::ProfileSettings settings = record->Store().Settings(p.id);
             e.hasLast = settings.last.has_value();
             if (settings.last) {
@@ -1204,13 +1216,15 @@ class Player {
         record = Rec();
         if (!record) return Fail("the game started again without its record");
         if (record->Current().id != playing)
-            return Fail("started again, the game chose '" + record->Current().name + "', not the player who played last");
+            return Fail("started again, the game chose '" + record->Current().name +
+                        "', not the player who played last");
         CheckFacts("after the game was started again");
         // The players and their settings are checked on the next look, against what they were.
         for (auto& [id, e] : expected_) {
             const learning::ProfileSettings settings = record->Store().Settings(id);
             if (e.hasLast && settings.last.has_value() != *e.hasLast)
-                return Fail("started again, '" + e.name + "' " + (*e.hasLast ? "lost" : "gained") + " a last game");
+                return Fail("started again, '" + e.name + "' " + (*e.hasLast ? "lost" : "gained") +
+                            " a last game");
         }
     }
 
@@ -1350,7 +1364,7 @@ class Player {
         if (paused) {
             // Between a right answer and the next card.
             if (roll < 250) return Type(RandomValue(), true);  // a submission that must be ignored
-            if (roll < 260) return void(Click(names::kQuit));        // quit while the card flies
+            if (roll < 260) return void(Click(names::kQuit));  // quit while the card flies
             if (roll < 290) return void(Click(Chance(0.5) ? names::kResize : names::kSound));
             if (roll < 360) return Burst();
             return Wait(Seconds(0.1, 2.2));
@@ -1493,9 +1507,9 @@ class Player {
     /// Taps on the title screen while the players' panel covers it: none may reach a button.
     void ClicksUnderThePanel(const Screen& before) {
         messageBefore_ = before.Has(names::kPracticeMessage);
-        static const std::string kUnder[] = {names::kPlay,     names::kQuickPlay, names::kPractise,
-                                             names::kProgress, names::Number(3),  names::kLanguage,
-                                             names::kReadAloud, names::kSound, names::kSameAsLastTime};
+        static const std::string kUnder[] = {names::kPlay,      names::kQuickPlay, names::kPractise,
+                                             names::kProgress,  names::Number(3),  names::kLanguage,
+                                             names::kReadAloud, names::kSound,     names::kSameAsLastTime};
         // One at a time, with a look after it: a tap where the sheet is passing may press one of its
         // own buttons (a player's row closes the panel), and the next tap would then be a real one.
         // Sent as it is: the switches must not change, so their settings stay expected.
@@ -1510,7 +1524,8 @@ class Player {
             const int roll = Pick(100);
             if (roll < 50) {
                 const learning::ProfileId before = record ? record->Current().id : 0;
-                if (Click(names::kDeleteYes) && record) pending_ = PanelAction{PanelAction::Delete, false, before, ""};
+                if (Click(names::kDeleteYes) && record)
+                    pending_ = PanelAction{PanelAction::Delete, false, before, ""};
             } else if (roll < 80) {
                 Click(names::kDeleteNo);
             } else if (roll < 90) {
@@ -1687,7 +1702,7 @@ class Player {
     std::string field_;        // what the name field holds, as typed
     bool fieldKnown_ = false;  // and whether the script knows it
     bool adding_ = false;
-    bool naming_ = false;      // the last look showed the name field
+    bool naming_ = false;                 // the last look showed the name field
     std::optional<PanelAction> pending_;  // a name confirmed or a deletion, to check on the next look
     bool sameClicked_ = false;
     bool shielded_ = false;
@@ -1702,8 +1717,8 @@ void Prepare(learning::RecordStore& store, const RecordPlan& plan, uint32_t seed
     const auto first = store.AddProfile("Player 1");
     if (!first) return;
     if (plan.manyPlayers) {
-        static const char* const kOthers[] = {"Ana", "Ben", "Chlo\xC3\xA9", "\xF0\x9F\x90\xA2 Dev", "Eli", "Fatima",
-                                              "Gus"};
+        static const char* const kOthers[] = {"Ana", "Ben",    "Chlo\xC3\xA9", "\xF0\x9F\x90\xA2 Dev",
+                                              "Eli", "Fatima", "Gus"};
         for (const char* name : kOthers) store.AddProfile(name);
     }
     store.SetCurrentProfile(*first);
@@ -1715,7 +1730,8 @@ void Prepare(learning::RecordStore& store, const RecordPlan& plan, uint32_t seed
     for (int i = 0; i < cards; ++i) {
         if (i % 40 == 0) {
             // A game a day or so, over forty days; the last ones today.
-            const learning::LocalMillis at = now - static_cast<learning::LocalMillis>(40 - i * 40 / cards) * kDay;
+            const learning::LocalMillis at =
+                now - static_cast<learning::LocalMillis>(40 - i * 40 / cards) * kDay;
             if (game) store.EndGame(*game, at - 1);
             game = store.BeginGame(*first, static_cast<learning::GameKind>(rng() % 3), at);
             if (!game) return;

@@ -29,9 +29,9 @@ struct SeedResult {
     std::vector<std::string> script;
     /// What the tool printed for each line: its lines, then its answer (none for a comment).
     std::vector<std::string> transcript;
-    uint64_t games = 0;   ///< games played to their summary panel
-    uint64_t restarts = 0;      ///< times the game was closed and started again on its record file
-    bool recordFile = false;    ///< the record was a SQLite file
+    uint64_t games = 0;       ///< games played to their summary panel
+    uint64_t restarts = 0;    ///< times the game was closed and started again on its record file
+    bool recordFile = false;  ///< the record was a SQLite file
     /// How often the script reached each part around the game ("player deleted", "practice round"...),
     /// so a generator that stops reaching one shows in the figures.
     std::map<std::string, uint64_t> reached;

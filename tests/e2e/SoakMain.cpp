@@ -13,12 +13,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iomanip>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -95,7 +95,8 @@ void Report(const Args& a, const soak::SeedResult& r) {
         for (const auto& [what, n] : r.reached)
             std::fprintf(to, "reached %s\t%llu\n", what.c_str(), static_cast<unsigned long long>(n));
         std::fprintf(to, "done %u %zu %llu %d %d\n", seed, r.script.size(),
-                     static_cast<unsigned long long>(r.games), r.failure.empty() ? 0 : 1, r.recordFile ? 1 : 0);
+                     static_cast<unsigned long long>(r.games), r.failure.empty() ? 0 : 1,
+                     r.recordFile ? 1 : 0);
         std::fflush(to);
     }
     std::fclose(to);
@@ -203,7 +204,8 @@ int main(int argc, char** argv) {
                         const std::string rest = line.str().substr(8);
                         const auto tab = rest.rfind('\t');
                         if (tab != std::string::npos)
-                            reached[rest.substr(0, tab)] += std::strtoull(rest.c_str() + tab + 1, nullptr, 10);
+                            reached[rest.substr(0, tab)] +=
+                                std::strtoull(rest.c_str() + tab + 1, nullptr, 10);
                     } else if (what == "start") {
                         c.running = seed;
                     } else if (what == "done") {

@@ -148,8 +148,7 @@ class SpoiltGame : public e2e::Tool {
           spoil_(std::move(spoil)) {}
     e2e::Reply Send(const std::string& command) override {
         e2e::Reply r = tool_.Send(command);
-        if (learning::LearningRecord* record = learning::LearningRecord::Find())
-            spoil_(Engine(), *record, r);
+        if (learning::LearningRecord* record = learning::LearningRecord::Find()) spoil_(Engine(), *record, r);
         return r;
     }
     host::Engine& Engine() { return tool_.Session().Driver().Engine(); }
@@ -169,13 +168,15 @@ TEST(Soak, ItsChecksCatchAWidgetOffTheCanvasAWrongRecordOrAPlayerGone) {
     } cases[] = {
         {"a button pushed off the screen's edge", 1,
          [](host::Engine& engine, learning::LearningRecord&, e2e::Reply&) {
-             if (host::SceneObject* play = engine.Find("Title Screen/Play")) play->SetLocalPosition({470, 60, 0});
+             if (host::SceneObject* play = engine.Find("Title Screen/Play"))
+                 play->SetLocalPosition({470, 60, 0});
          },
          "Title Screen/Play is drawn at"},
         {"a title too long for the screen", 1,
          [](host::Engine& engine, learning::LearningRecord&, e2e::Reply&) {
              if (host::SceneObject* title = engine.Find("Title Screen/Title"))
-                 title->GetComponent<host::Label>()->text = "Flash Cards for Everyone in the Whole Wide World";
+                 title->GetComponent<host::Label>()->text =
+                     "Flash Cards for Everyone in the Whole Wide World";
          },
          "past the canvas's side"},
         {"a card the soak never answered", 1,
@@ -198,7 +199,8 @@ TEST(Soak, ItsChecksCatchAWidgetOffTheCanvasAWrongRecordOrAPlayerGone) {
         {"a player renamed behind the soak's back", 1,
          [](host::Engine&, learning::LearningRecord& record, e2e::Reply& r) {
              for (const auto& l : r.lines)
-                 if (l == "[info] Shuffeled Deck: {") record.Store().RenameProfile(record.Current().id, "Someone");
+                 if (l == "[info] Shuffeled Deck: {")
+                     record.Store().RenameProfile(record.Current().id, "Someone");
          },
          "is called 'Someone' in the record unasked"},
         {"Progress counting a fact twice", 1,
@@ -216,7 +218,8 @@ TEST(Soak, ItsChecksCatchAWidgetOffTheCanvasAWrongRecordOrAPlayerGone) {
         options.engine = [&] { return &tool.Engine(); };
         options.record = [] { return learning::LearningRecord::Find(); };
         options.textOffCanvas = soak::FontTextCheck();
-        if (!options.textOffCanvas && std::string(c.failure) == "past the canvas's side") continue;  // no font here
+        if (!options.textOffCanvas && std::string(c.failure) == "past the canvas's side")
+            continue;  // no font here
         const soak::SeedResult r = soak::PlaySeed(c.seed, tool, options);
         EXPECT_NE(r.failure.find(c.failure), std::string::npos) << r.failure;
     }
