@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -1853,6 +1855,7 @@ SeedResult PlaySeedInProcess(uint32_t seed, const Options& given) {
     if (plan.file) options.reopen = open;
     SeedResult r = PlaySeed(seed, *tool, options);
     r.recordFile = plan.file;
+    r.prepared = plan.Prepared();
     tool.reset();
     GameInfo::Reset();
     if (!dir.empty()) {
@@ -1866,8 +1869,8 @@ std::string ScriptText(const SeedResult& result) {
     std::ostringstream out;
     out << "# soak seed " << result.seed << ": " << (result.failure.empty() ? "passed" : result.failure)
         << "\n";
-    if (result.recordFile || result.restarts > 0)
-        out << "# its record was a prepared file, and the game was started again on it: replay it with\n"
+    if (result.prepared)
+        out << "# it began on a prepared record or screen (and may start the game again): replay it with\n"
             << "# flashcards-soak --script " << result.seed << "\n";
     else
         out << "# replay: build/apps/flashcards-headless/flashcards-headless < this-file\n";

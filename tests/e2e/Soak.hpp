@@ -25,13 +25,17 @@ namespace soak {
 
 struct SeedResult {
     uint32_t seed = 0;
-    /// Every line sent, in order. Piped into a fresh flashcards-headless it replays the run exactly.
+    /// Every line sent, in order. Piped into a fresh flashcards-headless it replays the run exactly,
+    /// unless the seed was `prepared`.
     std::vector<std::string> script;
     /// What the tool printed for each line: its lines, then its answer (none for a comment).
     std::vector<std::string> transcript;
     uint64_t games = 0;       ///< games played to their summary panel
     uint64_t restarts = 0;    ///< times the game was closed and started again on its record file
     bool recordFile = false;  ///< the record was a SQLite file
+    /// The run began on something the tool cannot make from a script: a record with a history or
+    /// several players, a record file, a tall canvas. `flashcards-soak --script SEED` replays it.
+    bool prepared = false;
     /// How often the script reached each part around the game ("player deleted", "practice round"...),
     /// so a generator that stops reaching one shows in the figures.
     std::map<std::string, uint64_t> reached;
@@ -63,6 +67,7 @@ struct RecordPlan {
     bool file = false;
     bool largeHistory = false;
     bool manyPlayers = false;
+    bool Prepared() const { return file || largeHistory || manyPlayers || canvasHeight != 854.0f; }
     /// The canvas's height: the 854 of the reference screen, or taller, as a tall phone's is.
     float canvasHeight = 854.0f;
 };
@@ -80,8 +85,7 @@ SeedResult PlaySeed(uint32_t seed, e2e::Tool& tool, const Options& options = {})
 SeedResult PlaySeedInProcess(uint32_t seed, const Options& options = {});
 
 /// The script of a result as a file: a comment saying what it is and how to run it, then the lines.
-/// For a seed whose record is a file, it says that the record was prepared and the tool restarted, so
-/// `flashcards-soak --script SEED` is the way to replay it.
+/// For a prepared seed it says that `flashcards-soak --script SEED` is the way to replay it.
 std::string ScriptText(const SeedResult& result);
 
 }  // namespace soak

@@ -5,6 +5,9 @@
 //   flashcards-soak [--seeds N] [--first S] [--jobs J] [--commands M] [--out DIR]
 //   flashcards-soak --script SEED      prints the script of one seed (and what went wrong, if anything)
 //
+// With SOAK_TRACE set in the environment, every line sent and everything the game answered goes to
+// standard error as it happens (for following one seed with --script).
+//
 // A seed that crashes its worker (a sanitizer finding aborts it) is run again alone, its lines
 // written to disk as they go, so its script survives the crash.
 #include <poll.h>

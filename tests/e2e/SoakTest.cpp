@@ -32,8 +32,10 @@ TEST_P(SoakSeed, KeepsEveryInvariant) {
 INSTANTIATE_TEST_SUITE_P(InTheSuite, SoakSeed, ::testing::Range(1u, 9u));
 
 TEST(Soak, ASeedsScriptReplaysTheSameInTheToolsOwnProcess) {
-    // Seed 1 finishes games, so the summary's checks ran on what is compared.
-    const soak::SeedResult r = soak::PlaySeedInProcess(1);
+    // Seed 4 starts as the tool does (an empty record in memory, the reference screen) and finishes
+    // games, so the summary's checks ran on what is compared.
+    ASSERT_FALSE(soak::PlanFor(4).Prepared());
+    const soak::SeedResult r = soak::PlaySeedInProcess(4);
     ASSERT_EQ(r.failure, "");
     ASSERT_GE(r.games, 1u);
     e2e::ChildTool tool(FC_REPLAY_TOOL);
