@@ -1,9 +1,10 @@
 #pragma once
-// The learning-record benchmarks' shared record: a child's cards as they come, and the SQLite file of
-// 1,000,000 submissions (two profiles: "Child" with 1,000,000, "Sibling" with 100,000, in games of 20
-// cards, a card every few seconds and a game every hour from 1970-01-01 on), made once through the
-// store's own RecordCard and kept beside the benchmark programs (bench/record-bench/record-bench-1m.db)
-// for later runs.
+// The learning-record benchmarks' shared kit: how they time (milliseconds, percentiles), a child's
+// cards as they come, and the SQLite file of 1,000,000 submissions (two profiles: "Child" with
+// 1,000,000, "Sibling" with 100,000, in games of 20 cards, a card every few seconds and a game every
+// hour from 1970-01-01 on), made once through the store's own RecordCard and kept beside the
+// benchmark programs (bench/record-bench/record-bench-1m.db) for later runs.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "learning/SqliteStore.hpp"
 
@@ -19,6 +21,20 @@ namespace bench_record {
 using learning::CardRecord;
 using learning::Fact;
 using Op = FlashCard::OperatorType;
+
+using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+/// The nearest-rank value at `p` (0 to 1) of the measurements; 0 when there are none.
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
 
 // Beside the benchmark program (in the build folder), wherever it is run from.
 inline std::filesystem::path Scratch(const char* name) {

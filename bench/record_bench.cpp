@@ -30,25 +30,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using bench_record::CardMaker;
+using bench_record::Clock;
+using bench_record::Ms;
+using bench_record::Percentile;
 using bench_record::Remove;
 using bench_record::Scratch;
 using learning::CardRecord;
 using learning::Fact;
 using learning::Submission;
 using Op = FlashCard::OperatorType;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
 // The cheapest write the file can make, for the anchor: one row in its own transaction.
 class CommitFloor {

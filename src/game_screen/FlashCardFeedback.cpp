@@ -4,20 +4,15 @@
 
 #include "host/Clock.hpp"
 #include "host/UiService.hpp"
-
-namespace {
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
-}
-}  // namespace
+#include "language/Texts.hpp"
 
 void FlashCardFeedback::ShowRetry(std::optional<int32_t> hint) {
     retrying_ = true;
     hint_ = hint;
     if (host::Label* caption = _caption.Get()) {
-        caption->text = hint ? Replace(hintText, "{answer}", std::to_string(*hint)) : tryAgainText;
+        caption->text = hint
+                            ? language::FormatText(language::CurrentLanguage(), hintText, {{"answer", *hint}})
+                            : tryAgainText;
         caption->color = hint ? hintColor : tryAgainColor;
     }
     if (host::Image* flash = _flash.Get()) {

@@ -4,19 +4,16 @@
 #include <cmath>
 #include <cstddef>
 
+#include "audio/Synth.hpp"
+
 namespace game_sound {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-std::size_t Frames(double seconds) {
-    return static_cast<std::size_t>(std::lround(seconds * kSynthRate));
-}
-
-double Pitch(int midi) {
-    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
-}
+using audio_synth::Frames;
+using audio_synth::kTwoPi;
+using audio_synth::Pitch;
+using audio_synth::ToPcm;
 
 /// A struck note's loudness without its decay: a few milliseconds of attack (no click) and a short
 /// release into silence at the note's very end.
@@ -82,16 +79,6 @@ void AddHollow(std::vector<double>& mix, double start, double length, double fre
         mix[first + i] += gain * Envelope(t, length) * loud * tone;
         loud *= fall;
     }
-}
-
-std::vector<int16_t> ToPcm(const std::vector<double>& mix, double peak) {
-    double loudest = 0;
-    for (double s : mix) loudest = std::max(loudest, std::abs(s));
-    const double scale = loudest > 0 ? peak * 32767.0 / loudest : 0.0;
-    std::vector<int16_t> out(mix.size());
-    for (std::size_t i = 0; i < mix.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -32767.0, 32767.0)));
-    return out;
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #pragma once
-// The game's four sounds, synthesised as mono 16-bit samples: a soft key tap, a bright rising chime
-// for a right answer, a gentle falling "uh-oh" for a wrong one and a short fanfare at the end of a
-// game. The desktop build writes them as WAV files at build time (tools/gen-sounds); the browser
-// build makes them at start with this same code, so the page does not download them.
+// The game's four sounds, synthesised as mono 16-bit samples from the shared pieces
+// (audio/Synth.hpp): a soft key tap, a bright rising chime for a right answer, a gentle falling
+// "uh-oh" for a wrong one and a short fanfare at the end of a game. The desktop build writes them as
+// WAV files at build time (tools/gen-sounds); the browser build makes them at start with this same
+// code, so the page does not download them.
 #include <cstdint>
 #include <vector>
 
+#include "audio/Synth.hpp"
+
 namespace game_sound {
 
-inline constexpr int kSynthRate = 22050;
+inline constexpr int kSynthRate = audio_synth::kRate;
 
 /// 0.05 s: a short, quiet tick.
 std::vector<int16_t> KeyTapSamples();

@@ -8,15 +8,8 @@
 #include "card_model/GameInfo.hpp"
 #include "host/NumberText.hpp"
 #include "language/Sentences.hpp"
+#include "language/Texts.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
-
-namespace {
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
-}
-}  // namespace
 
 GameOverBehavior::PrettyTime GameOverBehavior::PrettyTime::FromSeconds(float seconds) {
     constexpr double kMaxSeconds = 100.0 * 365.0 * 24.0 * 3600.0;
@@ -92,7 +85,8 @@ void GameOverBehavior::ShowResults() {
             text += (text.empty() ? "" : cardSeparator) + CardWithAnswer(*hard[i]);
         if (line + 1 == lines && shown < hard.size())
             text += (text.empty() ? "" : cardSeparator) +
-                    Replace(moreCardsText, "{count}", std::to_string(hard.size() - shown));
+                    language::FormatText(language::CurrentLanguage(), moreCardsText,
+                                         {{"count", static_cast<std::int64_t>(hard.size() - shown)}});
         l->text = text;
     }
 }

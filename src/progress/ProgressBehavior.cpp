@@ -323,6 +323,9 @@ void ProgressBehavior::ShowFact(const learning::Fact& fact) {
 }
 
 void ProgressBehavior::OnBack() {
+    // Escape again (or after Back) while a fade runs: the screen is already coming or going, and the
+    // fade keeps Back from being pressed then too.
+    if (Zintra::SceneUtilsVisuals::IsFading()) return;
     Zintra::SceneUtilsVisuals::LoadScene(backScene);
 }
 

@@ -5,6 +5,9 @@
 //   flashcards-soak [--seeds N] [--first S] [--jobs J] [--commands M] [--out DIR]
 //   flashcards-soak --script SEED      prints the script of one seed (and what went wrong, if anything)
 //
+// With SOAK_TRACE set in the environment, every line sent and everything the game answered goes to
+// standard error as it happens (for following one seed with --script).
+//
 // A seed that crashes its worker (a sanitizer finding aborts it) is run again alone, its lines
 // written to disk as they go, so its script survives the crash.
 #include <poll.h>
@@ -12,11 +15,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -78,7 +83,8 @@ void Report(const Args& a, const soak::SeedResult& r) {
 }
 
 /// A worker: runs every `stride`-th seed from position `from` and writes one line per seed to `fd`:
-/// "start SEED" before it, "done SEED COMMANDS GAMES FAILED" after it.
+/// "start SEED" before it; after it "reached WHAT<TAB>N" for each part around the game it reached, then
+/// "done SEED COMMANDS GAMES FAILED FILE".
 [[noreturn]] void Worker(const Args& a, uint64_t from, uint64_t stride, int fd) {
     FILE* to = fdopen(fd, "w");
     for (uint64_t i = from; i < a.seeds; i += stride) {
@@ -89,8 +95,11 @@ void Report(const Args& a, const soak::SeedResult& r) {
         options.maxCommands = a.commands;
         const soak::SeedResult r = soak::PlaySeedInProcess(seed, options);
         if (!r.failure.empty()) Report(a, r);
-        std::fprintf(to, "done %u %zu %llu %d\n", seed, r.script.size(),
-                     static_cast<unsigned long long>(r.games), r.failure.empty() ? 0 : 1);
+        for (const auto& [what, n] : r.reached)
+            std::fprintf(to, "reached %s\t%llu\n", what.c_str(), static_cast<unsigned long long>(n));
+        std::fprintf(to, "done %u %zu %llu %d %d\n", seed, r.script.size(),
+                     static_cast<unsigned long long>(r.games), r.failure.empty() ? 0 : 1,
+                     r.recordFile ? 1 : 0);
         std::fflush(to);
     }
     std::fclose(to);
@@ -169,7 +178,9 @@ int main(int argc, char** argv) {
     for (int j = 0; j < jobs; ++j)
         if (!spawn(static_cast<uint64_t>(j))) return 1;
 
-    uint64_t seeds = 0, commands = 0, games = 0, failures = 0;
+    const auto started = std::chrono::steady_clock::now();
+    uint64_t seeds = 0, commands = 0, games = 0, failures = 0, files = 0;
+    std::map<std::string, uint64_t> reached;
     std::vector<uint32_t> crashed;
     std::size_t open = children.size();
     while (open > 0) {
@@ -189,13 +200,22 @@ int main(int argc, char** argv) {
                     c.pending.erase(0, nl + 1);
                     std::string what;
                     uint32_t seed = 0;
-                    line >> what >> seed;
-                    if (what == "start") {
+                    line >> what;
+                    if (what != "reached") line >> seed;
+                    if (what == "reached") {
+                        // "reached WHAT\tN": the name has spaces, the count follows the tab.
+                        const std::string rest = line.str().substr(8);
+                        const auto tab = rest.rfind('\t');
+                        if (tab != std::string::npos)
+                            reached[rest.substr(0, tab)] +=
+                                std::strtoull(rest.c_str() + tab + 1, nullptr, 10);
+                    } else if (what == "start") {
                         c.running = seed;
                     } else if (what == "done") {
                         uint64_t cmds = 0, g = 0;
-                        int failed = 0;
-                        line >> cmds >> g >> failed;
+                        int failed = 0, file = 0;
+                        line >> cmds >> g >> failed >> file;
+                        files += static_cast<uint64_t>(file);
                         ++seeds;
                         commands += cmds;
                         games += g;
@@ -230,7 +250,11 @@ int main(int argc, char** argv) {
         }
     }
     for (uint32_t seed : crashed) Rerun(a, seed);
-    std::cout << "soak: seeds " << seeds << ", commands " << commands << ", games finished " << games
-              << ", failures " << failures << std::endl;
+    std::cout << "soak: reached";
+    for (const auto& [what, n] : reached) std::cout << " " << what << " " << n << ";";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "\nsoak: seeds " << seeds << " (" << files << " on a record file), commands " << commands
+              << ", games finished " << games << ", failures " << failures << ", " << std::fixed
+              << std::setprecision(1) << seconds << " s" << std::endl;
     return failures == 0 && seeds == a.seeds ? 0 : 1;
 }

@@ -11,7 +11,13 @@
 
 #include "ReplayKit.hpp"
 #include "Soak.hpp"
+#include "card_model/FlashCardDeck.hpp"
 #include "card_model/GameInfo.hpp"
+#include "host/Engine.hpp"
+#include "host/Widgets.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/MemoryStore.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
 
 namespace {
 
@@ -26,8 +32,10 @@ TEST_P(SoakSeed, KeepsEveryInvariant) {
 INSTANTIATE_TEST_SUITE_P(InTheSuite, SoakSeed, ::testing::Range(1u, 9u));
 
 TEST(Soak, ASeedsScriptReplaysTheSameInTheToolsOwnProcess) {
-    // Seed 1 finishes games, so the summary's checks ran on what is compared.
-    const soak::SeedResult r = soak::PlaySeedInProcess(1);
+    // Seed 4 starts as the tool does (an empty record in memory, the reference screen) and finishes
+    // games, so the summary's checks ran on what is compared.
+    ASSERT_FALSE(soak::PlanFor(4).Prepared());
+    const soak::SeedResult r = soak::PlaySeedInProcess(4);
     ASSERT_EQ(r.failure, "");
     ASSERT_GE(r.games, 1u);
     e2e::ChildTool tool(FC_REPLAY_TOOL);
@@ -38,6 +46,17 @@ TEST(Soak, ASeedsScriptReplaysTheSameInTheToolsOwnProcess) {
         if (!reply.answer.empty()) transcript.push_back(reply.answer);
     }
     EXPECT_EQ(transcript, r.transcript);
+}
+
+TEST(Soak, SomeSeedsKeepTheRecordInAFileAndStartTheGameAgainOnIt) {
+    // Seeds 3 and 7 of the suite do: their record is soaked in SQLite, across restarts.
+    for (uint32_t seed : {3u, 7u}) {
+        ASSERT_TRUE(soak::PlanFor(seed).file);
+        const soak::SeedResult r = soak::PlaySeedInProcess(seed);
+        EXPECT_EQ(r.failure, "") << soak::ScriptText(r);
+        EXPECT_TRUE(r.recordFile);
+        EXPECT_GE(r.restarts, 1u) << "seed " << seed;
+    }
 }
 
 // The game's screen and log, with one thing spoiled on the way to the player.
@@ -115,6 +134,95 @@ TEST(Soak, ItsChecksCatchABrokenScreenOrLog) {
         GameInfo::Reset();
         SpoiltTool tool(c.spoil);
         const soak::SeedResult r = soak::PlaySeed(1, tool);
+        EXPECT_NE(r.failure.find(c.failure), std::string::npos) << r.failure;
+    }
+    GameInfo::Reset();
+}
+
+// The game on a record in memory, seen by the soak as PlaySeedInProcess shows it, with the engine or
+// the record spoiled after every command.
+class SpoiltGame : public e2e::Tool {
+  public:
+    explicit SpoiltGame(std::function<void(host::Engine&, learning::LearningRecord&, e2e::Reply&)> spoil)
+        : tool_([](host::Engine& engine) {
+              learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>());
+          }),
+          spoil_(std::move(spoil)) {}
+    e2e::Reply Send(const std::string& command) override {
+        e2e::Reply r = tool_.Send(command);
+        if (learning::LearningRecord* record = learning::LearningRecord::Find()) spoil_(Engine(), *record, r);
+        return r;
+    }
+    host::Engine& Engine() { return tool_.Session().Driver().Engine(); }
+
+  private:
+    e2e::InProcessTool tool_;
+    std::function<void(host::Engine&, learning::LearningRecord&, e2e::Reply&)> spoil_;
+};
+
+TEST(Soak, ItsChecksCatchAWidgetOffTheCanvasAWrongRecordOrAPlayerGone) {
+    using Spoil = std::function<void(host::Engine&, learning::LearningRecord&, e2e::Reply&)>;
+    const struct {
+        const char* what;
+        uint32_t seed;
+        Spoil spoil;
+        const char* failure;
+    } cases[] = {
+        {"a button pushed off the screen's edge", 1,
+         [](host::Engine& engine, learning::LearningRecord&, e2e::Reply&) {
+             if (host::SceneObject* play = engine.Find("Title Screen/Play"))
+                 play->SetLocalPosition({470, 60, 0});
+         },
+         "Title Screen/Play is drawn at"},
+        {"a title too long for the screen", 1,
+         [](host::Engine& engine, learning::LearningRecord&, e2e::Reply&) {
+             if (host::SceneObject* title = engine.Find("Title Screen/Title"))
+                 title->GetComponent<host::Label>()->text =
+                     "Flash Cards for Everyone in the Whole Wide World";
+         },
+         "past the canvas's side"},
+        {"a card the soak never answered", 1,
+         [](host::Engine&, learning::LearningRecord& record, e2e::Reply& r) {
+             for (const auto& l : r.lines)
+                 if (l.rfind("[info] Correct Answer: ", 0) == 0 && record.CurrentGame())
+                     record.Store().RecordCard({*record.CurrentGame(),
+                                                {1, FlashCard::OperatorType::add, 1},
+                                                0,
+                                                {{2, true, 1.0}},
+                                                1.0});
+         },
+         "cards of a game with"},
+        {"a player added behind the soak's back", 1,
+         [](host::Engine&, learning::LearningRecord& record, e2e::Reply& r) {
+             for (const auto& l : r.lines)
+                 if (l == "[info] Shuffeled Deck: {") record.Store().AddProfile("Stranger");
+         },
+         "'Stranger' came into the record unasked"},
+        {"a player renamed behind the soak's back", 1,
+         [](host::Engine&, learning::LearningRecord& record, e2e::Reply& r) {
+             for (const auto& l : r.lines)
+                 if (l == "[info] Shuffeled Deck: {")
+                     record.Store().RenameProfile(record.Current().id, "Someone");
+         },
+         "is called 'Someone' in the record unasked"},
+        {"Progress counting a fact twice", 1,
+         [](host::Engine&, learning::LearningRecord&, e2e::Reply& r) {
+             ReplaceIn(r, "Counts/Unseen/Count text=\"", "Counts/Unseen/Count text=\"1");
+         },
+         "the Progress screen counts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameInfo::Reset();
+        FlashCardDeck::SeedRandom(static_cast<int32_t>(c.seed));
+        SpoiltGame tool(c.spoil);
+        soak::Options options;
+        options.engine = [&] { return &tool.Engine(); };
+        options.record = [] { return learning::LearningRecord::Find(); };
+        options.textOffCanvas = soak::FontTextCheck();
+        if (!options.textOffCanvas && std::string(c.failure) == "past the canvas's side")
+            continue;  // no font here
+        const soak::SeedResult r = soak::PlaySeed(c.seed, tool, options);
         EXPECT_NE(r.failure.find(c.failure), std::string::npos) << r.failure;
     }
     GameInfo::Reset();

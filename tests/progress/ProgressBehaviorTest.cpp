@@ -230,6 +230,29 @@ TEST_F(ProgressScreen, BackAndEscapeReturnToTheTitleScreenThroughTheFade) {
     }
 }
 
+TEST_F(ProgressScreen, EscapeAgainWhileLeavingIsNoSecondRequest) {
+    // A child presses Escape twice, or Back and then Escape: the screen is already on its way back,
+    // so the fading loader is not asked again (it would refuse with a warning).
+    Record();
+    ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
+    driver.Frames(2);
+    for (const char* first : {"Back", "Escape"}) {
+        SCOPED_TRACE(first);
+        Zintra::SceneUtilsVisuals::LoadScene(scenes::kProgressScene);
+        ASSERT_TRUE(driver.RunUntil([&] { return !Zintra::SceneUtilsVisuals::IsFading(); }, 600));
+        host::LogCapture log;
+        if (std::string(first) == "Back")
+            Click("Back");
+        else
+            driver.PressKey(host::Key::Escape);
+        driver.Frames(4);
+        driver.PressKey(host::Key::Escape);
+        ASSERT_TRUE(driver.RunUntil([&] { return !Zintra::SceneUtilsVisuals::IsFading(); }, 600));
+        EXPECT_EQ(log.Texts(host::LogLevel::Warning), std::vector<std::string>{});
+        EXPECT_NE(Find("Title Screen/Play"), nullptr);
+    }
+}
+
 TEST(ProgressTexts, FactsDaysSecondsAndAnswers) {
     EXPECT_EQ(progress::FactText({7, Op::multiply, 8}), "7 \xC3\x97 8 = 56");
     EXPECT_EQ(progress::FactText({3, Op::subtract, 5}),

@@ -14,30 +14,20 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scenes/Announcements.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/SceneTestKit.hpp"
 
 namespace {
 
-class Announcements : public ::testing::Test {
+class Announcements : public scene_test::GameScenesTest {
   protected:
-    static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
-        host::Log::SetConsoleEnabled(false);
-        GameInfo::Reset();
+        GameScenesTest::SetUp();
         FlashCardDeck::SeedRandom(5);
     }
-    void TearDown() override {
-        GameInfo::Reset();
-        host::Log::SetConsoleEnabled(true);
-    }
     std::string Said() { return scenes::GameAnnouncement(driver.Engine()); }
-    FlashCardDeckBehavior& Deck() {
-        return *driver.Engine().Find("Deck")->GetComponent<FlashCardDeckBehavior>();
-    }
     void Submit(int value) {
         Messenger<int32_t>::Broadcast("SubmitValue", value, MessengerMode::DONT_REQUIRE_LISTENER);
     }
-
-    platform::HeadlessDriver driver;
 };
 
 TEST_F(Announcements, TheCardThenEachMissThenTheSummary) {
@@ -54,7 +44,7 @@ TEST_F(Announcements, TheCardThenEachMissThenTheSummary) {
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->Object().Name(), "Pad Value");
 
-    const FlashCard& card = *Deck().CurrentFlashCard();
+    const FlashCard& card = *Deck()->CurrentFlashCard();
     const std::string question = "7 times " + std::to_string(card.SecondNumber());
     const std::string answer = std::to_string(card.Answer());
     EXPECT_EQ(Said(), question);
@@ -68,10 +58,10 @@ TEST_F(Announcements, TheCardThenEachMissThenTheSummary) {
     driver.Frame();
     EXPECT_EQ(Said(), "") << "nothing while the right card flies";
 
-    Deck().nextCardDelay = 0.1f;
+    Deck()->nextCardDelay = 0.1f;
     ASSERT_TRUE(driver.RunUntil([&] {
         if (driver.Engine().Find("Game Over")) return true;
-        if (Deck().WaitingForAnswer()) Submit(Deck().CurrentFlashCard()->Answer());
+        if (Deck()->WaitingForAnswer()) Submit(Deck()->CurrentFlashCard()->Answer());
         return false;
     }));
     driver.Frame();

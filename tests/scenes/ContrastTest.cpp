@@ -24,6 +24,8 @@
 #include "learning/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/DrawListKit.hpp"
+#include "scenes/SceneTestKit.hpp"
 
 namespace {
 
@@ -31,6 +33,8 @@ using host::Color;
 using host::DrawRect;
 using host::DrawText;
 using host::Vec2;
+using scene_test::Covers;
+using scene_test::Hidden;
 
 double Linear(double c) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -47,31 +51,6 @@ Color Over(Color top, Color under) {
     return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
 }
 
-/// Whether the rectangle's visible part covers the point: its rotation, rounded corners and fill taken
-/// into account.
-bool Covers(const DrawRect& r, Vec2 p) {
-    const float a = -r.rotation * 3.14159265f / 180.0f;
-    const Vec2 d = p - r.center;
-    const Vec2 local{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
-    const float hx = std::fabs(r.size.x) / 2, hy = std::fabs(r.size.y) / 2;
-    if (std::fabs(local.x) > hx || std::fabs(local.y) > hy) return false;
-    const float radius = std::clamp(r.cornerRadius, 0.0f, std::min(hx, hy));
-    const float cx = std::fabs(local.x) - (hx - radius), cy = std::fabs(local.y) - (hy - radius);
-    if (cx > 0 && cy > 0 && cx * cx + cy * cy > radius * radius) return false;
-    const float fill = std::clamp(r.fill, 0.0f, 1.0f);
-    switch (r.fillOrigin) {
-        case host::FillOrigin::Left:
-            return local.x <= -hx + 2 * hx * fill;
-        case host::FillOrigin::Right:
-            return local.x >= hx - 2 * hx * fill;
-        case host::FillOrigin::Bottom:
-            return local.y <= -hy + 2 * hy * fill;
-        case host::FillOrigin::Top:
-            return local.y >= hy - 2 * hy * fill;
-    }
-    return true;
-}
-
 /// The colour behind point `p` when command `upTo` is drawn: the clear colour with every rectangle
 /// drawn before it blended on top.
 Color Behind(const host::DrawList& list, std::size_t upTo, Vec2 p) {
@@ -80,15 +59,6 @@ Color Behind(const host::DrawList& list, std::size_t upTo, Vec2 p) {
         if (const auto* r = std::get_if<DrawRect>(&list.commands[i]); r && Covers(*r, p))
             c = Over(r->color, c);
     return c;
-}
-
-/// Whether something drawn after command `i` hides the point (the summary's dim layer and panel).
-bool Hidden(const host::DrawList& list, std::size_t i, Vec2 p) {
-    for (std::size_t j = i + 1; j < list.commands.size(); ++j)
-        if (const auto* r = std::get_if<DrawRect>(&list.commands[j]);
-            r && r->color.a >= 0.5f && Covers(*r, p))
-            return true;
-    return false;
 }
 
 /// Points spread over where the glyphs of an upright line of text lie: its width estimated from the
@@ -139,18 +109,11 @@ std::vector<Reading> Readings(const host::DrawList& list) {
     return out;
 }
 
-class TextContrast : public ::testing::Test {
+class TextContrast : public scene_test::GameScenesTest {
   protected:
-    static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
-        host::Log::SetConsoleEnabled(false);
-        GameInfo::Reset();
+        GameScenesTest::SetUp();
         FlashCardDeck::SeedRandom(99);
-    }
-    void TearDown() override {
-        GameInfo::Reset();
-        GameSound::SetSoundOn(true);
-        host::Log::SetConsoleEnabled(true);
     }
 
     /// Checks every text now on screen; returns how many were read.
@@ -162,14 +125,6 @@ class TextContrast : public ::testing::Test {
         }
         return static_cast<int>(readings.size());
     }
-    void Click(const std::string& name) {
-        std::string why;
-        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
-    }
-    FlashCardDeckBehavior* Deck() {
-        host::SceneObject* o = driver.Engine().Find("Deck");
-        return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
-    }
     void Submit(int value) {
         Messenger<int32_t>::Broadcast("UpdateValue", value);
         Messenger<int32_t>::Broadcast("SubmitValue", value, MessengerMode::DONT_REQUIRE_LISTENER);
@@ -180,8 +135,6 @@ class TextContrast : public ::testing::Test {
         ASSERT_TRUE(driver.Engine().LoadSceneNow("Main"));
         driver.RunSeconds(1.5f);
     }
-
-    platform::HeadlessDriver driver;
 };
 
 TEST_F(TextContrast, TitleScreenInEveryState) {

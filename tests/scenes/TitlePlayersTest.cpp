@@ -22,36 +22,28 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scenes/Announcements.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/SceneTestKit.hpp"
 
 namespace {
 
 using language::Language;
 using Mode = PlayerPanelBehavior::Mode;
 
-class TitlePlayers : public ::testing::Test {
+class TitlePlayers : public scene_test::GameScenesTest {
   protected:
-    static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
-        host::Log::SetConsoleEnabled(false);
-        GameInfo::Reset();
+        GameScenesTest::SetUp();
         record =
             &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
-    }
-    void TearDown() override {
-        language::SetCurrentLanguage(Language::English);
-        language::SetReadAloud(false);
-        GameSound::SetSoundOn(true);
-        GameInfo::Reset();
-        host::Log::SetConsoleEnabled(true);
     }
 
     void Open() {
         ASSERT_TRUE(driver.Engine().LoadSceneNow("Title Screen"));
         driver.RunSeconds(1.0f);
     }
+    /// A press, and the frame that shows what it changed.
     void Click(const std::string& name) {
-        std::string why;
-        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
+        GameScenesTest::Click(name);
         driver.Frames(1);
     }
     void Type(const std::string& text) {
@@ -88,7 +80,6 @@ class TitlePlayers : public ::testing::Test {
         driver.RunSeconds(0.5f);
     }
 
-    platform::HeadlessDriver driver;
     learning::LearningRecord* record = nullptr;
 };
 
@@ -311,11 +302,9 @@ TEST_F(TitlePlayers, PagesOfPlayersAndTheDownloadOfTheirAnswers) {
     EXPECT_EQ(file->contents, learning::CsvHeader());
 }
 
-TEST(TitleWithoutRecord, HasNobodyToPickAndStillSpeaksEveryLanguage) {
-    host::Log::SetConsoleEnabled(false);
-    RegisterGameScenes();
-    GameInfo::Reset();
-    platform::HeadlessDriver driver;
+using TitleWithoutRecord = scene_test::GameScenesTest;
+
+TEST_F(TitleWithoutRecord, HasNobodyToPickAndStillSpeaksEveryLanguage) {
     ASSERT_TRUE(driver.Engine().LoadSceneNow("Title Screen"));
     driver.Frames(3);
     EXPECT_EQ(driver.Engine().Find("Player Chip"), nullptr);
@@ -323,8 +312,6 @@ TEST(TitleWithoutRecord, HasNobodyToPickAndStillSpeaksEveryLanguage) {
     driver.Frames(2);
     EXPECT_EQ(language::CurrentLanguage(), Language::French);
     EXPECT_EQ(driver.Engine().Find("Play/Text")->GetComponent<host::Label>()->text, "Jouer");
-    language::SetCurrentLanguage(Language::English);
-    host::Log::SetConsoleEnabled(true);
 }
 
 }  // namespace

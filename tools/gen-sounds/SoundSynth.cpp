@@ -4,20 +4,16 @@
 #include <cmath>
 #include <cstddef>
 
+#include "audio/Synth.hpp"
+
 namespace gen_sounds {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-std::size_t Frames(double seconds) {
-    return static_cast<std::size_t>(std::lround(seconds * kRate));
-}
-
-// Equal-tempered pitch of a MIDI note number.
-double Pitch(int midi) {
-    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
-}
+using audio_synth::Frames;
+using audio_synth::kTwoPi;
+using audio_synth::Pitch;
+using audio_synth::ToPcm;
 
 // A note's loudness over its life: a short attack, a decay to a sustain level and a release into
 // silence at its very end, so adjacent notes never click.
@@ -45,16 +41,6 @@ void AddNote(std::vector<double>& mix, double start, double length, double frequ
         const double tone = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
         mix[first + i] += gain * Envelope(t, length, 0.01, sustain, 0.04) * tone;
     }
-}
-
-std::vector<int16_t> ToPcm(const std::vector<double>& mix, double peak) {
-    double loudest = 0;
-    for (double s : mix) loudest = std::max(loudest, std::abs(s));
-    const double scale = loudest > 0 ? peak * 32767.0 / loudest : 0.0;
-    std::vector<int16_t> out(mix.size());
-    for (std::size_t i = 0; i < mix.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -32767.0, 32767.0)));
-    return out;
 }
 
 }  // namespace

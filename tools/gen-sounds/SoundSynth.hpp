@@ -1,12 +1,15 @@
 #pragma once
-// The audio demo's sounds, synthesised: short "Test" variants and a seamless "Song" loop, as mono
-// 16-bit samples. Every sound starts and ends at silence, so nothing clicks at its edges or its loop.
+// The audio demo's sounds, synthesised from the shared pieces (audio/Synth.hpp): short "Test"
+// variants and a seamless "Song" loop, as mono 16-bit samples. Every sound starts and ends at
+// silence, so nothing clicks at its edges or its loop.
 #include <cstdint>
 #include <vector>
 
+#include "audio/Synth.hpp"
+
 namespace gen_sounds {
 
-inline constexpr int kRate = 22050;
+inline constexpr int kRate = audio_synth::kRate;
 
 /// 0.18 s: a bright 880 Hz ping with a quick decay.
 std::vector<int16_t> TestBlip();

@@ -2,40 +2,17 @@
 // (mirror buttons focused and pressed with Enter, answers typed), checking the summary each time.
 'use strict';
 const assert = require('node:assert/strict');
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const h = require('./helpers.js');
 
-let server;
-let browser;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
-
-async function tapAnswer(page, text) {
-  for (const digit of text) await h.tap(page, 'button', digit);
-  await h.tap(page, 'button', 'Submit');
-}
-
-// Each digit is held a moment, as a person's finger does, so frames run between its down and up.
-async function typeAnswer(page, text) {
-  for (const digit of text) await page.keyboard.press(digit, { delay: 50 });
-  await page.keyboard.press('Enter');
-}
+const shared = h.useServerAndBrowser();
 
 function cardCountShown(page, count) {
   return page.locator('#mirror [data-role="text"]', { hasText: new RegExp(`^${count}$`) }).count();
 }
 
 test('a phone player taps through a whole game to the summary', { timeout: 120000 }, async () => {
-  const context = await browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
 
     // The page is one screen: the canvas spans the phone's width, crisp at its pixel ratio, and
     // nothing scrolls.
@@ -54,7 +31,7 @@ test('a phone player taps through a whole game to the summary', { timeout: 12000
     assert.equal(await h.widget(page, 'button', 'Play').isDisabled(), false);
     await h.tap(page, 'button', 'Play');
 
-    const cards = await h.answerAllCards(page, (text) => tapAnswer(page, text), { wrong: (answer, i) => (i === 0 ? String(answer + 1) : null) });
+    const cards = await h.answerAllCards(page, (text) => h.tapAnswer(page, text), { wrong: (answer, i) => (i === 0 ? String(answer + 1) : null) });
     assert.deepEqual([...cards].sort(), ['1 minus 0', '1 minus 1']);
 
     const result = await h.summary(page);
@@ -63,16 +40,11 @@ test('a phone player taps through a whole game to the summary', { timeout: 12000
     assert.match(result.time, /^\d\d\.\d$/);
     assert.ok(Number(result.time) > 0, `game time ${result.time}`);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('a keyboard player sets up, plays and leaves a game without touching the screen', { timeout: 120000 }, async () => {
-  const context = await browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
     await h.widget(page, 'checkbox', '1').waitFor({ state: 'attached' });
 
     // Tab walks into the mirror, as it would for a screen reader or a hardware keyboard.
@@ -96,7 +68,7 @@ test('a keyboard player sets up, plays and leaves a game without touching the sc
 
     // The wrong answer 11 to "1 minus 0" is one key typed twice in quick succession: were a press
     // lost, it would read as the right answer 1 and the retry would not count.
-    const cards = await h.answerAllCards(page, (text) => typeAnswer(page, text), {
+    const cards = await h.answerAllCards(page, (text) => h.typeAnswer(page, text), {
       wrong: (answer) => (answer !== 0 ? `${answer}${answer}` : null),
     });
     assert.equal(cards.length, 2);
@@ -109,7 +81,5 @@ test('a keyboard player sets up, plays and leaves a game without touching the sc
     await h.pressWithKeyboard(page, 'button', 'Main Menu');
     await h.until(async () => (await h.checked(page, '1')) === 'false', 'the title screen again');
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });

@@ -22,10 +22,10 @@ function chromiumPath() {
   throw new Error('no chromium on PATH: run scripts/install-deps.sh web');
 }
 
-/** Serves the built page on a free loopback port. */
-async function startServer() {
-  if (!fs.existsSync(path.join(ROOT, 'index.html'))) throw new Error(`no built page in ${ROOT}: run make web-build`);
-  const server = createServer(ROOT);
+/** Serves the built page (or the site in `root`) on a free loopback port. */
+async function startServer(root = ROOT) {
+  if (!fs.existsSync(path.join(root, root === ROOT ? 'index.html' : ''))) throw new Error(`no built page in ${root}: run make web-build`);
+  const server = createServer(root);
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', resolve);
@@ -41,6 +41,50 @@ async function startServer() {
 
 function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args: ['--no-sandbox', '--disable-dev-shm-usage'] });
+}
+
+/**
+ * The built page on a local server and one browser, shared by the calling file's tests: started
+ * before the first, closed after the last. The tests read `server` and `browser` off the result, or
+ * open the game with its `withGame`.
+ */
+function useServerAndBrowser() {
+  const { before, after } = require('node:test');
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.server) await shared.server.close();
+  });
+  /**
+   * The game opened in a fresh browser context made with `contextOptions`: `prepare(page, context)`,
+   * when given, runs before the game is loaded (init scripts, listeners), then
+   * `body({ page, context, errors })`; the context is closed after, whatever happens.
+   */
+  shared.withGame = async (contextOptions, ...steps) => {
+    const body = steps.pop();
+    const { prepare } = steps[0] || {};
+    const context = await shared.browser.newContext(contextOptions);
+    try {
+      const page = await context.newPage();
+      if (prepare) await prepare(page, context);
+      const errors = await openGame(page, shared.server.url);
+      return await body({ page, context, errors });
+    } finally {
+      await context.close();
+    }
+  };
+  return shared;
+}
+
+/** axe-core over the whole page; every violation, with the elements it names. */
+async function violations(page) {
+  const { AxeBuilder } = require('@axe-core/playwright');
+  const result = await new AxeBuilder({ page }).analyze();
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
 /** Polls `probe` until it returns a truthy value, which it then returns; fails naming `what`. */
@@ -59,14 +103,41 @@ async function until(probe, what, timeout = 20000) {
   }
 }
 
+function firstFrame(page) {
+  return page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
+}
+
 /** Opens the game and waits for its first drawn frame. Page errors fail the test at its end. */
 async function openGame(page, url) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   await page.goto(url);
-  await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
+  await firstFrame(page);
   return errors;
+}
+
+/** Reloads the game and waits for its first drawn frame. */
+async function reloadGame(page) {
+  await page.reload();
+  await firstFrame(page);
+}
+
+/**
+ * Once the service worker controls the page: the server closed, the network off, and the game
+ * reloaded from what the worker keeps.
+ */
+async function reloadOffline(page, context, server) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await until(() => page.evaluate(() => !!navigator.serviceWorker.controller), 'the worker to control the page');
+  await server.close();
+  await context.setOffline(true);
+  await reloadGame(page);
+}
+
+/** Waits until every change the game sent to IndexedDB is kept. */
+function settled(page) {
+  return page.evaluate(() => FlashRecord.settled(Module.recordHandle));
 }
 
 function widget(page, role, name) {
@@ -84,6 +155,18 @@ async function pressWithKeyboard(page, role, name) {
   const el = widget(page, role, name);
   await el.waitFor({ state: 'attached' });
   await el.focus();
+  await page.keyboard.press('Enter');
+}
+
+/** Taps each digit of `text` on the pad, then Submit. */
+async function tapAnswer(page, text) {
+  for (const digit of text) await tap(page, 'button', digit);
+  await tap(page, 'button', 'Submit');
+}
+
+/** Types each digit of `text`, held a moment as a person's finger does (frames run between its down and up), then Enter. */
+async function typeAnswer(page, text) {
+  for (const digit of text) await page.keyboard.press(digit, { delay: 50 });
   await page.keyboard.press('Enter');
 }
 
@@ -177,6 +260,7 @@ async function chooseTwoCardGame(page, press) {
 }
 
 module.exports = {
-  PHONE, chromiumPath, startServer, launch, until, openGame, widget, tap, pressWithKeyboard, checked, announced,
-  question, solve, answerAllCards, summary, summaryValue, chooseTwoCardGame,
+  PHONE, chromiumPath, startServer, launch, useServerAndBrowser, violations, until, openGame, reloadGame, reloadOffline,
+  settled, widget, tap, tapAnswer, typeAnswer, pressWithKeyboard, checked, announced, question, solve, answerAllCards,
+  summary, summaryValue, chooseTwoCardGame,
 };

@@ -7,25 +7,10 @@
 // wrong in any language.
 'use strict';
 const assert = require('node:assert/strict');
-const { test, before, after } = require('node:test');
-const { AxeBuilder } = require('@axe-core/playwright');
+const { test } = require('node:test');
 const h = require('./helpers.js');
 
-async function violations(page) {
-  const result = await new AxeBuilder({ page }).analyze();
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
-
-let server;
-let browser;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
+const shared = h.useServerAndBrowser();
 
 /** Runs in the page before its scripts: voices for the given languages, and a record of utterances. */
 function fakeVoices(voiceList) {
@@ -76,11 +61,6 @@ const LANGUAGES = [
   },
 ];
 
-async function typeAnswer(page, text) {
-  for (const digit of text) await page.keyboard.press(digit, { delay: 50 });
-  await page.keyboard.press('Enter');
-}
-
 function spoken(page) {
   return page.evaluate(() => Module.page.speech.spoken.map((s) => ({ text: s.text, lang: s.lang, voice: s.voice })));
 }
@@ -105,10 +85,10 @@ async function playTwoCards(page, L, onCard = async () => {}) {
     const answer = Number(m[1]) - Number(m[2]);
     if (i === 0) {
       await onCard();
-      await typeAnswer(page, String(answer + 5));
+      await h.typeAnswer(page, String(answer + 5));
       await h.until(async () => (await spoken(page)).length >= 2, '"try again" to be said');
     }
-    await typeAnswer(page, String(answer));
+    await h.typeAnswer(page, String(answer));
     cards.push(card);
   }
   await h.widget(page, 'button', L.playAgain).waitFor({ state: 'attached', timeout: 20000 });
@@ -118,23 +98,23 @@ async function playTwoCards(page, L, onCard = async () => {}) {
 
 for (const L of LANGUAGES) {
   test(`${L.locale}: the page speaks the card, the miss and the summary in ${L.lang}`, { timeout: 120000 }, async () => {
-    const context = await browser.newContext({ ...h.PHONE, locale: L.locale });
-    try {
-      await context.addInitScript(fakeVoices, VOICES);
-      const page = await context.newPage();
-      const errors = await h.openGame(page, server.url);
+    await shared.withGame({ ...h.PHONE, locale: L.locale }, {
+      prepare: async (page, context) => {
+        await context.addInitScript(fakeVoices, VOICES);
+      },
+    }, async ({ page, errors }) => {
       await h.until(async () => (await page.evaluate(() => document.documentElement.lang)) === L.lang, `lang="${L.lang}"`);
       assert.equal(await page.title(), L.title);
       assert.equal(await h.checked(page, L.readAloud), 'false', 'reading aloud is off until it is turned on');
       await h.tap(page, 'checkbox', L.readAloud);
       await h.until(async () => (await h.checked(page, L.readAloud)) === 'true', 'reading aloud on');
 
-      assert.deepEqual(await violations(page), [], `the title screen in ${L.lang}`);
+      assert.deepEqual(await h.violations(page), [], `the title screen in ${L.lang}`);
       const cards = await playTwoCards(page, L, async () => {
-        assert.deepEqual(await violations(page), [], `a card in ${L.lang}`);
+        assert.deepEqual(await h.violations(page), [], `a card in ${L.lang}`);
       });
       assert.deepEqual([...cards].sort(), Object.keys(L.cards).sort());
-      assert.deepEqual(await violations(page), [], `the summary in ${L.lang}`);
+      assert.deepEqual(await h.violations(page), [], `the summary in ${L.lang}`);
       assert.equal(await page.evaluate(() => document.documentElement.lang), L.lang);
 
       const said = await spoken(page);
@@ -151,20 +131,18 @@ for (const L of LANGUAGES) {
       const uttered = await page.evaluate(() => window.__uttered);
       assert.deepEqual(uttered, said);
       assert.deepEqual(errors, []);
-    } finally {
-      await context.close();
-    }
+    });
   });
 }
 
 test('with no voice for the language the page says so, warns once and the game goes on', { timeout: 120000 }, async () => {
-  const context = await browser.newContext({ ...h.PHONE, locale: 'de-DE' });
-  try {
-    await context.addInitScript(fakeVoices, VOICES.filter((v) => v.lang.startsWith('en')));
-    const page = await context.newPage();
-    const warnings = [];
-    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
-    const errors = await h.openGame(page, server.url);
+  const warnings = [];
+  await shared.withGame({ ...h.PHONE, locale: 'de-DE' }, {
+    prepare: async (page, context) => {
+      await context.addInitScript(fakeVoices, VOICES.filter((v) => v.lang.startsWith('en')));
+      page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+    },
+  }, async ({ page, errors }) => {
     assert.deepEqual(await page.evaluate(() => [Module.page.speech.hasVoice('de-DE'), Module.page.speech.hasVoice('en')]), [false, true]);
     // The switch says so, to the eye and to a screen reader; it still turns on.
     await h.until(async () => (await page.locator('#mirror').getByText('Keine Stimme für diese Sprache', { exact: true }).count()) === 1,
@@ -183,17 +161,15 @@ test('with no voice for the language the page says so, warns once and the game g
       '[warning] No voice reads "de-DE" aloud on this device; the game goes on without reading aloud.',
     ]);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('reading aloud is off until it is turned on', { timeout: 60000 }, async () => {
-  const context = await browser.newContext({ ...h.PHONE, locale: 'es-MX' });
-  try {
-    await context.addInitScript(fakeVoices, VOICES);
-    const page = await context.newPage();
-    const errors = await h.openGame(page, server.url);
+  await shared.withGame({ ...h.PHONE, locale: 'es-MX' }, {
+    prepare: async (page, context) => {
+      await context.addInitScript(fakeVoices, VOICES);
+    },
+  }, async ({ page, errors }) => {
     await h.chooseTwoCardGame(page, h.tap);
     await h.tap(page, 'button', 'Jugar');
     const card = await h.until(async () => (await h.announced(page)).trim(), 'a card');
@@ -201,7 +177,5 @@ test('reading aloud is off until it is turned on', { timeout: 60000 }, async () 
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'es');
     assert.deepEqual(await spoken(page), []);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });

@@ -3,27 +3,18 @@
 // (the deck's indented JSON among them).
 'use strict';
 const assert = require('node:assert/strict');
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const h = require('./helpers.js');
 
-let server;
-let browser;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
+const shared = h.useServerAndBrowser();
 
 test('the wasm is preloaded with the page and downloaded once', { timeout: 60000 }, async () => {
-  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
-  try {
-    const page = await context.newPage();
-    const wasm = [];
-    page.on('request', (r) => { if (new URL(r.url()).pathname.endsWith('/flashcards.wasm')) wasm.push(r.url()); });
-    const errors = await h.openGame(page, server.url);
+  const wasm = [];
+  await shared.withGame({ ...h.PHONE, serviceWorkers: 'block' }, {
+    prepare: async (page) => {
+      page.on('request', (r) => { if (new URL(r.url()).pathname.endsWith('/flashcards.wasm')) wasm.push(r.url()); });
+    },
+  }, async ({ page, errors }) => {
     const preload = await page.evaluate(() => {
       const link = document.querySelector('link[rel="preload"][href="flashcards.wasm"]');
       return link && { as: link.getAttribute('as'), crossOrigin: link.crossOrigin };
@@ -31,18 +22,16 @@ test('the wasm is preloaded with the page and downloaded once', { timeout: 60000
     assert.deepEqual(preload, { as: 'fetch', crossOrigin: 'anonymous' });
     assert.equal(wasm.length, 1, `wasm requests: ${wasm.join(', ')}`);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('each log entry is one console call, the dealt deck whole in its one', { timeout: 60000 }, async () => {
-  const context = await browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const messages = [];
-    page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
-    const errors = await h.openGame(page, server.url);
+  const messages = [];
+  await shared.withGame(h.PHONE, {
+    prepare: async (page) => {
+      page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+    },
+  }, async ({ page, errors }) => {
     await h.tap(page, 'checkbox', '3');
     await h.until(async () => (await h.checked(page, '3')) === 'true', 'number 3 chosen');
     await h.tap(page, 'checkbox', '+');
@@ -67,7 +56,5 @@ test('each log entry is one console call, the dealt deck whole in its one', { ti
       }
     }
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });

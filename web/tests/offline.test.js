@@ -5,11 +5,6 @@ const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const h = require('./helpers.js');
 
-async function tapAnswer(page, text) {
-  for (const digit of text) await h.tap(page, 'button', digit);
-  await h.tap(page, 'button', 'Submit');
-}
-
 test('after one visit the game reloads and plays with no network', { timeout: 120000 }, async () => {
   const server = await h.startServer();
   let serverUp = true;
@@ -32,19 +27,13 @@ test('after one visit the game reloads and plays with no network', { timeout: 12
     for (const icon of icons) assert.equal(icon.loaded, icon.sizes);
 
     // The worker has cached every file once it is active and controls the page.
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await h.until(() => page.evaluate(() => !!navigator.serviceWorker.controller), 'the worker to control the page');
-
-    await server.close();
+    await h.reloadOffline(page, context, server);
     serverUp = false;
-    await context.setOffline(true);
-    await page.reload();
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
     assert.equal(await page.evaluate(() => fetch('never-cached.txt').then(() => 'reached', () => 'offline')), 'offline');
 
     await h.chooseTwoCardGame(page, h.tap);
     await h.tap(page, 'button', 'Play');
-    const cards = await h.answerAllCards(page, (text) => tapAnswer(page, text));
+    const cards = await h.answerAllCards(page, (text) => h.tapAnswer(page, text));
     assert.equal(cards.length, 2);
     const result = await h.summary(page);
     assert.equal(result.cards, '2');

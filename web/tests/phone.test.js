@@ -6,26 +6,10 @@
 // keys and answers sound, and the sound switch silences them.
 'use strict';
 const assert = require('node:assert/strict');
-const { test, before, after } = require('node:test');
-const { AxeBuilder } = require('@axe-core/playwright');
+const { test } = require('node:test');
 const h = require('./helpers.js');
 
-let server;
-let browser;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
-
-/** axe-core over the whole page; every violation, with the elements it names. */
-async function violations(page) {
-  const result = await new AxeBuilder({ page }).analyze();
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
+const shared = h.useServerAndBrowser();
 
 /** The canvas's own pixel at a point given in CSS pixels of the viewport. */
 function canvasPixel(page, x, y) {
@@ -42,16 +26,8 @@ function pageColour(page) {
   return page.evaluate(() => getComputedStyle(document.body).backgroundColor.match(/\d+/g).slice(0, 3).map(Number));
 }
 
-async function tapAnswer(page, text) {
-  for (const digit of text) await h.tap(page, 'button', digit);
-  await h.tap(page, 'button', 'Submit');
-}
-
 test('a tall phone: filled, accessible, spoken and free of stuck hovers', { timeout: 150000 }, async () => {
-  const context = await browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
     await h.widget(page, 'checkbox', '1').waitFor({ state: 'attached' });
 
     // Pinch zoom stays possible; one finger never zooms or scrolls the page.
@@ -72,7 +48,7 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
     assert.ok(title.y < 60, `the title at the top, not ${title.y} px down`);
     const backdrop = await canvasPixel(page, 5, 420);
     assert.deepEqual(await pageColour(page), backdrop, 'the page around the canvas in the game\'s background');
-    assert.deepEqual(await violations(page), [], 'the title screen');
+    assert.deepEqual(await h.violations(page), [], 'the title screen');
 
     await h.chooseTwoCardGame(page, h.tap);
     await h.until(async () => (await page.getByText('Pick a number and an operator').count()) === 0, 'the hint gone');
@@ -93,7 +69,7 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
     const order = await page.evaluate(() => [...document.querySelectorAll('#mirror > *')].map((e) => e.textContent));
     const operator = order.indexOf('-');
     assert.ok(operator >= 0 && operator < order.indexOf('7'), `card before pad: ${order.join(' | ')}`);
-    assert.deepEqual(await violations(page), [], 'a card');
+    assert.deepEqual(await h.violations(page), [], 'a card');
 
     // The key that was tapped keeps no hover shade; a wrong answer is heard.
     const answer = h.solve(first);
@@ -111,7 +87,7 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
     await h.until(async () => (await h.announced(page)).startsWith('Try again! '), '"Try again" spoken');
     await h.until(async () => (await page.locator('#mirror').getByText('Try again!', { exact: true }).count()) === 1,
       'the caption in the mirror');
-    assert.deepEqual(await violations(page), [], 'a wrong answer');
+    assert.deepEqual(await h.violations(page), [], 'a wrong answer');
 
     await h.until(() => page.evaluate(() => window.voicesStarted >= 2), 'the wrong answer heard');
 
@@ -127,7 +103,7 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
     await h.tap(page, 'checkbox', 'Sound off');
     await h.tap(page, 'button', 'Clear');
 
-    const cards = await h.answerAllCards(page, (text) => tapAnswer(page, text));
+    const cards = await h.answerAllCards(page, (text) => h.tapAnswer(page, text));
     assert.equal(cards.length, 2);
     const result = await h.summary(page);
     assert.equal(result.wrong, '1');
@@ -139,9 +115,7 @@ test('a tall phone: filled, accessible, spoken and free of stuck hovers', { time
     // The dim layer reaches the page around the canvas too.
     await h.until(async () => (await pageColour(page)).join() === (await canvasPixel(page, 5, 5)).join(), 'the page dimmed');
     assert.notDeepEqual(await pageColour(page), backdrop);
-    assert.deepEqual(await violations(page), [], 'the summary');
+    assert.deepEqual(await h.violations(page), [], 'the summary');
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });

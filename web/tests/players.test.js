@@ -5,30 +5,10 @@
 // name field, in English and in German.
 'use strict';
 const assert = require('node:assert/strict');
-const { test, before, after } = require('node:test');
-const { AxeBuilder } = require('@axe-core/playwright');
+const { test } = require('node:test');
 const h = require('./helpers.js');
 
-let server;
-let browser;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
-
-async function violations(page) {
-  const result = await new AxeBuilder({ page }).analyze();
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
-
-/** Waits until every change the game sent to IndexedDB is kept. */
-function settled(page) {
-  return page.evaluate(() => FlashRecord.settled(Module.recordHandle));
-}
+const shared = h.useServerAndBrowser();
 
 function nameInput(page) {
   return page.locator('#name-entry');
@@ -47,13 +27,10 @@ async function openPanel(page, chip, done) {
 }
 
 test('a player added on a phone is there after a reload, and their answers download', { timeout: 120000 }, async () => {
-  const context = await browser.newContext({ ...h.PHONE, acceptDownloads: true });
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, server.url);
+  await shared.withGame({ ...h.PHONE, acceptDownloads: true }, async ({ page, errors }) => {
     await openPanel(page, 'Who is playing? Player 1', 'Done');
     await page.locator('#mirror').getByText('Who is playing?', { exact: true }).waitFor({ state: 'attached' });
-    assert.deepEqual(await violations(page), [], 'the players\' panel');
+    assert.deepEqual(await h.violations(page), [], 'the players\' panel');
 
     await h.tap(page, 'button', 'Add player');
     const input = nameInput(page);
@@ -63,7 +40,7 @@ test('a player added on a phone is there after a reload, and their answers downl
     // The input lies over the game's field.
     const box = await input.boundingBox();
     assert.ok(box.width > 300 && box.height > 40 && box.y < 300, JSON.stringify(box));
-    assert.deepEqual(await violations(page), [], 'the name field');
+    assert.deepEqual(await h.violations(page), [], 'the name field');
 
     // As a phone's keyboard does it: text inserted, not keys pressed; emoji included.
     await page.keyboard.insertText('Zoë 🦊');
@@ -73,10 +50,9 @@ test('a player added on a phone is there after a reload, and their answers downl
     await page.keyboard.press('Enter');
     await h.widget(page, 'button', 'Who is playing? Zoë "Bo"').waitFor({ state: 'attached', timeout: 20000 });
     await input.waitFor({ state: 'hidden' });
-    await settled(page);
+    await h.settled(page);
 
-    await page.reload();
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached' });
+    await h.reloadGame(page);
     await h.widget(page, 'button', 'Who is playing? Zoë "Bo"').waitFor({ state: 'attached', timeout: 20000 });
 
     await openPanel(page, 'Who is playing? Zoë "Bo"', 'Done');
@@ -87,16 +63,11 @@ test('a player added on a phone is there after a reload, and their answers downl
     assert.equal(saved, await page.evaluate(() => Module.ccall('fc_web_record_csv', 'string', [], [])));
     assert.match(saved, /^date and time,profile,/);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('the language a player picks stays theirs, and the page speaks it', { timeout: 120000 }, async () => {
-  const context = await browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
     await h.tap(page, 'button', 'Language: English');
     await h.tap(page, 'button', 'Langue\u00a0: Français');
@@ -104,33 +75,30 @@ test('the language a player picks stays theirs, and the page speaks it', { timeo
     assert.equal(await page.title(), 'Rechenkarten');
     assert.equal(await page.locator('h1').textContent(), 'Rechenkarten');
     await h.widget(page, 'button', 'Spielen').waitFor({ state: 'attached' });
-    await settled(page);
+    await h.settled(page);
 
     // The browser still prefers English; the player chose German.
-    await page.reload();
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached' });
+    await h.reloadGame(page);
     await h.until(async () => (await page.evaluate(() => document.documentElement.lang)) === 'de', 'German again');
     await h.widget(page, 'button', 'Sprache: Deutsch').waitFor({ state: 'attached' });
     await openPanel(page, 'Wer spielt? Player 1', 'Fertig');
     await h.tap(page, 'button', 'Neu');
     await nameInput(page).waitFor({ state: 'visible' });
     assert.equal(await nameInput(page).getAttribute('aria-label'), 'Name');
-    assert.deepEqual(await violations(page), [], 'the name field in German');
+    assert.deepEqual(await h.violations(page), [], 'the name field in German');
     await page.keyboard.press('Escape');
     await nameInput(page).waitFor({ state: 'hidden' });
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('the page shows its own words in the browser\'s language before the game has loaded', { timeout: 60000 }, async () => {
-  const context = await browser.newContext({ ...h.PHONE, locale: 'es-ES' });
+  const context = await shared.browser.newContext({ ...h.PHONE, locale: 'es-ES' });
   try {
     const page = await context.newPage();
     // Hold the game back, so the page's loading message is what shows.
     await page.route('**/flashcards.js', () => {});
-    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    await page.goto(shared.server.url, { waitUntil: 'domcontentloaded' });
     await h.until(async () => (await page.locator('#message-text').textContent()) === 'Cargando Tarjetas flash…', 'the Spanish loading message');
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'es');
     assert.equal(await page.title(), 'Tarjetas flash');

@@ -5,25 +5,10 @@
 // and the Practise button dealing the missed fact first.
 'use strict';
 const assert = require('node:assert/strict');
-const { test, before, after } = require('node:test');
-const { AxeBuilder } = require('@axe-core/playwright');
+const { test } = require('node:test');
 const h = require('./helpers.js');
 
-let server;
-let browser;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
-
-async function tapAnswer(page, text) {
-  for (const digit of text) await h.tap(page, 'button', digit);
-  await h.tap(page, 'button', 'Submit');
-}
+const shared = h.useServerAndBrowser();
 
 function texts(page) {
   return page.evaluate(() => [...document.querySelectorAll('#mirror [data-role="text"]')].map((e) => e.textContent));
@@ -33,7 +18,7 @@ function texts(page) {
 async function playWithAMiss(page) {
   await h.chooseTwoCardGame(page, h.tap);
   await h.tap(page, 'button', 'Play');
-  await h.answerAllCards(page, async (text) => tapAnswer(page, text), {
+  await h.answerAllCards(page, async (text) => h.tapAnswer(page, text), {
     wrong: (answer, index) => {
       if (index !== 0) return null;
       return String(answer + 1);
@@ -45,10 +30,7 @@ async function playWithAMiss(page) {
 }
 
 test('Progress on a phone: the missed fact marked and named, its answers spoken, accessible, offline', { timeout: 180000 }, async () => {
-  const context = await browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, server.url);
+  await shared.withGame(h.PHONE, async ({ page, context, errors }) => {
     await h.widget(page, 'checkbox', '1').waitFor({ state: 'attached' });
     const missed = await playWithAMiss(page);
     await h.summary(page);
@@ -64,33 +46,27 @@ test('Progress on a phone: the missed fact marked and named, its answers spoken,
     const shown = await texts(page);
     assert.ok(shown.includes('Player 1'), 'who is playing');
     assert.ok(shown.includes('2 cards on 1 day, 50% right first time'), `the chart's summary in ${shown}`);
-    assert.deepEqual(await new AxeBuilder({ page }).analyze().then((r) => r.violations.map((v) => v.id)), []);
+    assert.deepEqual(await h.violations(page), []);
 
     await h.tap(page, 'button', cell);
     const said = await h.until(async () => (await h.announced(page)).trim(), 'the tapped fact spoken');
     assert.match(said, new RegExp(`^1 \u2212 ${missed} = ${1 - missed} \u00b7 Learning\\. Today: ${2 - missed}, then ${1 - missed} in \\d+\\.\\d s$`));
 
     // Offline, after a reload: the same screen from the record kept in IndexedDB.
-    await page.evaluate(() => FlashRecord.settled(Module.recordHandle));
+    await h.settled(page);
     await context.setOffline(true);
-    await page.reload();
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
+    await h.reloadGame(page);
     await h.tap(page, 'button', 'Progress');
     await h.widget(page, 'button', cell).waitFor({ state: 'attached', timeout: 20000 });
     await h.tap(page, 'button', 'Back');
     await h.widget(page, 'button', 'Practise').waitFor({ state: 'attached', timeout: 20000 });
     await context.setOffline(false);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('Practise deals the missed fact first, and says so when there is nothing to practise', { timeout: 150000 }, async () => {
-  const context = await browser.newContext(h.PHONE);
-  try {
-    const page = await context.newPage();
-    const errors = await h.openGame(page, server.url);
+  await shared.withGame(h.PHONE, async ({ page, errors }) => {
     await h.widget(page, 'button', 'Practise').waitFor({ state: 'attached' });
     await h.tap(page, 'button', 'Practise');
     assert.equal(await h.until(async () => (await h.announced(page)).trim(), 'the word on an empty record'),
@@ -103,7 +79,5 @@ test('Practise deals the missed fact first, and says so when there is nothing to
     const first = await h.until(async () => h.question((await h.announced(page)).trim()), 'the first practice card');
     assert.equal(first, `1 minus ${missed}`);
     assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  });
 });

@@ -5,7 +5,6 @@ const assert = require('node:assert/strict');
 const path = require('path');
 const { test, before, after } = require('node:test');
 const h = require('./helpers.js');
-const { createServer } = require('../serve.js');
 
 const CONTRACT = process.env.FC_WEB_CONTRACT || path.resolve(__dirname, '../../build-web/obj/record-contract-site');
 const DATABASES = 7;  // the contract's six scenarios and its filled record
@@ -14,26 +13,10 @@ let browser;
 before(async () => { browser = await h.launch(); });
 after(async () => { if (browser) await browser.close(); });
 
-async function serve(root) {
-  const server = createServer(root);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }) };
-}
-
-async function tapAnswer(page, text) {
-  for (const digit of text) await h.tap(page, 'button', digit);
-  await h.tap(page, 'button', 'Submit');
-}
-
 /** The current profile's record as the game holds it, as CSV rows (header first). */
 async function recordRows(page) {
   const csv = await page.evaluate(() => Module.ccall('fc_web_record_csv', 'string', [], []));
   return csv.split('\r\n').filter((l) => l !== '');
-}
-
-/** Waits until every change the game sent to IndexedDB is kept. */
-function settled(page) {
-  return page.evaluate(() => FlashRecord.settled(Module.recordHandle));
 }
 
 /** Plays the first card of the two-card game: one wrong answer, then the right one. */
@@ -42,8 +25,8 @@ async function playOneCard(page) {
   await h.tap(page, 'button', 'Play');
   const card = (await h.until(async () => (await h.announced(page)).trim(), 'the first card')).trim();
   const answer = h.solve(card);
-  await tapAnswer(page, String(answer + 1));
-  await tapAnswer(page, String(answer));
+  await h.tapAnswer(page, String(answer + 1));
+  await h.tapAnswer(page, String(answer));
   await h.until(async () => (await h.announced(page)).trim() === '', `"${card}" accepted`);
   await h.until(async () => (await recordRows(page)).length === 3, 'the card in the record');
   return { card, answer };
@@ -59,7 +42,7 @@ function checkRows(rows, { card, answer }) {
 }
 
 test('the record store contract holds on IndexedDB and every scenario reads back after a reload', { timeout: 120000 }, async () => {
-  const server = await serve(CONTRACT);
+  const server = await h.startServer(CONTRACT);
   const context = await browser.newContext();
   try {
     const page = await context.newPage();
@@ -92,32 +75,25 @@ test('a completed card is kept across a reload, and across a reload offline', { 
     const errors = await h.openGame(page, server.url);
     const played = await playOneCard(page);
     checkRows(await recordRows(page), played);
-    await settled(page);
+    await h.settled(page);
 
-    await page.reload();
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
+    await h.reloadGame(page);
     const rows = await recordRows(page);
     assert.equal(rows.length, 3);
     checkRows(rows, played);
 
     // Offline: the service worker serves the page, IndexedDB keeps the cards.
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await h.until(() => page.evaluate(() => !!navigator.serviceWorker.controller), 'the worker to control the page');
-    await server.close();
+    await h.reloadOffline(page, context, server);
     serverUp = false;
-    await context.setOffline(true);
-    await page.reload();
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
     assert.equal((await recordRows(page)).length, 3, 'the first game, read offline');
     await h.tap(page, 'checkbox', '1');
     await h.tap(page, 'checkbox', '-');
     await h.tap(page, 'button', 'Play');
     const card = (await h.until(async () => (await h.announced(page)).trim(), 'a card offline')).trim();
-    await tapAnswer(page, String(h.solve(card)));
+    await h.tapAnswer(page, String(h.solve(card)));
     await h.until(async () => (await recordRows(page)).length === 4, 'the offline card in the record');
-    await settled(page);
-    await page.reload();
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
+    await h.settled(page);
+    await h.reloadGame(page);
     const offline = await recordRows(page);
     assert.equal(offline.length, 4);
     assert.match(offline[3], /,right,\d+\.\d{3},2,normal$/);
@@ -149,8 +125,7 @@ test('a record from a newer version is moved aside whole and a fresh record star
 
     const warnings = [];
     page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
-    await page.reload();
-    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 20000 });
+    await h.reloadGame(page);
     const warning = await h.until(() => warnings.find((w) => w.includes('newer version')), 'the warning');
     const moved = /moved to (flashcards-record\.newer-\d{8}-\d{6}) and a fresh record starts\.$/.exec(warning);
     assert.ok(moved, warning);

@@ -68,10 +68,18 @@ function pageTexts() {
 /**
  * A script as small as terser makes it without changing what it does: names local to a function are
  * shortened, but nothing global and no property, so the page, the game's glue and the tests still
- * meet under the same names (Module, Module.page, FlashRecord...).
+ * meet under the same names (Module, Module.page, FlashRecord...). The game's glue is the exception
+ * (`ownScope`): nothing outside it uses its top-level names but `Module`.
  */
-async function minifyScript(name, text) {
-  const result = await terser.minify(text, { ecma: 2020, compress: { passes: 2 }, mangle: true, format: { comments: false } });
+async function minifyScript(name, text, { ownScope = false } = {}) {
+  const options = { ecma: 2020, compress: { passes: 2 }, mangle: true, format: { comments: false } };
+  if (ownScope) {
+    // The game's glue shares only `Module` with the page and the tests: everything else it declares
+    // at the top is its own, so those names are shortened too.
+    options.toplevel = true;
+    options.mangle = { toplevel: true, reserved: ['Module'] };
+  }
+  const result = await terser.minify(text, options);
   if (result.error || typeof result.code !== 'string') throw new Error(`cannot minify ${name}: ${result.error || 'no output'}`);
   return result.code;
 }
@@ -101,7 +109,7 @@ async function build({ game, out }) {
     files.set(f, fs.readFileSync(from));
   }
   for (const [name, bytes] of files) {
-    if (name.endsWith('.js')) files.set(name, Buffer.from(await minifyScript(name, bytes.toString('utf8'))));
+    if (name.endsWith('.js')) files.set(name, Buffer.from(await minifyScript(name, bytes.toString('utf8'), { ownScope: name === 'flashcards.js' })));
     else if (name.endsWith('.html')) files.set(name, Buffer.from(compactHtml(bytes.toString('utf8'))));
   }
   {

@@ -6,22 +6,8 @@
 //
 //   node web/tools/progress-screenshots.js --out docs/screenshots
 'use strict';
-const fs = require('fs');
-const path = require('path');
 const h = require('../tests/helpers.js');
-
-function outDir(argv) {
-  const at = argv.indexOf('--out');
-  if (at < 0 || !argv[at + 1]) throw new Error('usage: progress-screenshots.js --out DIR');
-  return path.resolve(argv[at + 1]);
-}
-
-const settle = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function tapAnswer(page, text) {
-  for (const digit of text) await h.tap(page, 'button', digit);
-  await h.tap(page, 'button', 'Submit');
-}
+const { settle, takePhoneShots } = require('./phone-shots.js');
 
 /** One game from the title screen: the toggles, Play, every card (misses and slow ones as asked). */
 async function play(page, toggles, { miss = [], slow = [] } = {}) {
@@ -36,47 +22,29 @@ async function play(page, toggles, { miss = [], slow = [] } = {}) {
     if (state.done) break;
     const answer = h.solve(state.card);
     if (miss.includes(state.card)) {
-      await tapAnswer(page, String(answer + 1));
+      await h.tapAnswer(page, String(answer + 1));
       await settle(800);
     }
     if (slow.includes(state.card)) await settle(3600);
-    await tapAnswer(page, String(answer));
+    await h.tapAnswer(page, String(answer));
     await h.until(async () => (await h.announced(page)).trim() === '', `"${state.card}" accepted`);
   }
   await h.tap(page, 'button', 'Main Menu');
   await h.widget(page, 'button', 'Progress').waitFor({ state: 'attached' });
 }
 
-async function main() {
-  const out = outDir(process.argv.slice(2));
-  fs.mkdirSync(out, { recursive: true });
-  const server = await h.startServer();
-  const browser = await h.launch();
-  try {
-    const context = await browser.newContext({ ...h.PHONE, deviceScaleFactor: 2 });
-    const page = await context.newPage();
-    await h.openGame(page, server.url);
-    await h.widget(page, 'checkbox', '7').waitFor({ state: 'attached' });
-    await play(page, ['7', '×'], { miss: ['7 times 8', '7 times 6'], slow: ['7 times 7', '7 times 9'] });
-    await play(page, ['7', '×'], { miss: ['7 times 8'], slow: ['7 times 7', '7 times 9'] });
-    await play(page, ['7', '×'], { slow: ['7 times 9'] });
-    await play(page, ['8', '×'], { miss: ['8 times 7'] });
-    await play(page, ['3', '+']);
+takePhoneShots('progress-screenshots.js', async ({ page, shot }) => {
+  await h.widget(page, 'checkbox', '7').waitFor({ state: 'attached' });
+  await play(page, ['7', '×'], { miss: ['7 times 8', '7 times 6'], slow: ['7 times 7', '7 times 9'] });
+  await play(page, ['7', '×'], { miss: ['7 times 8'], slow: ['7 times 7', '7 times 9'] });
+  await play(page, ['7', '×'], { slow: ['7 times 9'] });
+  await play(page, ['8', '×'], { miss: ['8 times 7'] });
+  await play(page, ['3', '+']);
 
-    await h.tap(page, 'button', 'Progress');
-    await h.widget(page, 'button', 'Back').waitFor({ state: 'attached' });  // Progress, not the title's ×
-    await h.tap(page, 'checkbox', '×');  // the last game was of additions
-    await h.tap(page, 'button', '7 × 8: learning, missed lately');
-    await settle(600);
-    await page.screenshot({ path: path.join(out, 'progress_phone_browser.png') });
-    console.log('screenshots: progress_phone_browser.png');
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-}
-
-main().catch((e) => {
-  console.error(`screenshots: ${e.message}`);
-  process.exit(1);
+  await h.tap(page, 'button', 'Progress');
+  await h.widget(page, 'button', 'Back').waitFor({ state: 'attached' });  // Progress, not the title's ×
+  await h.tap(page, 'checkbox', '×');  // the last game was of additions
+  await h.tap(page, 'button', '7 × 8: learning, missed lately');
+  await settle(600);
+  await shot('progress_phone_browser');
 });

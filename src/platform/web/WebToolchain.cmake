@@ -43,6 +43,13 @@ endif()
 # Every target may include the header-only libraries, as they do natively from /usr/include.
 include_directories(SYSTEM ${FC_WEB_INCLUDE})
 
+# The game keeps RTTI (components are found by dynamic_cast, services by type), but never asks a
+# std::function for its target, a shared_ptr for its deleter or a std::any for its type_info. libc++
+# leaves exactly those three queries out under this switch, and with them a type_info and a mangled
+# name for every lambda stored in a std::function (1.3 KB gzip of the page). std::any then tells types
+# apart by an address of its own, which is as exact inside one module. Set for every target, so all
+# code agrees on the layout of these header-only classes.
+add_compile_definitions(_LIBCPP_NO_RTTI)
 # Emscripten's libc++ has coroutines only as <experimental/coroutine>, which clang marks deprecated.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Exceptions in WebAssembly itself (every phone browser since 2021): emulating them in JavaScript sends

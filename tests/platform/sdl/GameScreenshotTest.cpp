@@ -23,118 +23,45 @@
 #include "platform/sdl/SdlApp.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/SceneKit.hpp"
+#include "scenes/SceneTestKit.hpp"
+
+#include "ScreenshotKit.hpp"
 
 namespace {
 
 using host::Vec2;
 using platform::Rgba;
 using platform::RgbaImage;
-
-Rgba Pixel(host::Color c) {
-    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {ch(c.r), ch(c.g), ch(c.b), 255};
-}
+using scene_test::Voices;
+using screenshot_test::Area;
+using screenshot_test::Colours;
+using screenshot_test::Count;
+using screenshot_test::Pixel;
 
 // The card colours of the three operators, as the card view defines them.
 const Rgba kAddPixel = Pixel({0.85f, 0.0f, 0.0f, 1});
 const Rgba kSubtractPixel = Pixel({0.431f, 0.431f, 1.0f, 1});
 const Rgba kMultiplyPixel = Pixel({0.0f, 0.65f, 0.0f, 1});
 
-std::string ShotPath(const std::string& name) {
-    const char* dir = std::getenv("FC_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/screenshots/game/" + name + ".png";
-}
-
-/// Pixels of exactly this colour inside a canvas rectangle.
-int Count(const RgbaImage& img, host::Rect r, Rgba color) {
-    const auto m = img.Mapping();
-    const Vec2 a = m.ToPixels({r.center.x - r.size.x / 2, r.center.y + r.size.y / 2});
-    const Vec2 b = m.ToPixels({r.center.x + r.size.x / 2, r.center.y - r.size.y / 2});
-    int n = 0;
-    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
-        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
-            if (img.At(x, y) == color) ++n;
-    return n;
-}
-
-int Area(const RgbaImage& img, host::Rect r) {
-    const float s = img.Mapping().scale;
-    return static_cast<int>(r.size.x * s * r.size.y * s);
-}
-
-/// Distinct colours in a canvas rectangle, capped: text on a plain face gives many (anti-aliased ink),
-/// an empty face one or two.
-int Colours(const RgbaImage& img, host::Rect r) {
-    const auto m = img.Mapping();
-    const Vec2 a = m.ToPixels({r.center.x - r.size.x / 2, r.center.y + r.size.y / 2});
-    const Vec2 b = m.ToPixels({r.center.x + r.size.x / 2, r.center.y - r.size.y / 2});
-    std::vector<Rgba> seen;
-    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
-        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
-            const Rgba p = img.At(x, y);
-            if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
-            if (seen.size() >= 16) return 16;
-        }
-    return static_cast<int>(seen.size());
-}
-
-/// A voice for every language, saying nothing.
-class Voices : public host::SpeechBackend {
-  public:
-    bool HasVoice(const std::string&) override { return true; }
-    host::SpeechResult Speak(const std::string&, const std::string&) override { return host::SpeechResult::Speaking; }
-    void Stop() override {}
-    bool IsSpeaking() override { return false; }
-};
-
-class GameScreenshot : public ::testing::Test {
+class GameScreenshot : public scene_test::GameScenesTest {
 protected:
-    static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
-        host::Log::SetConsoleEnabled(false);
+        GameScenesTest::SetUp();
         // A learning record (the title says who is playing, the summary shows its line of newly fluent
         // facts) and voices to read aloud with, as the game has on a desktop.
         learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
         host::Speech::SetBackend(std::make_unique<Voices>());
         ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
         driver.Frames(3);
-        canvas = platform::SoftwareCanvas::Create(480, 854);
-        small = platform::SoftwareCanvas::Create(240, 426);
-        ASSERT_NE(canvas, nullptr);
-        ASSERT_NE(small, nullptr);
-    }
-    void TearDown() override {
-        host::Speech::SetBackend(nullptr);
-        host::Log::SetConsoleEnabled(true);
+        ASSERT_TRUE(shots.Ready());
     }
 
     /// Renders the current frame at both sizes, saves both, returns the large one.
-    RgbaImage Shot(const std::string& name) {
-        const host::DrawList list = driver.Draw();
-        RgbaImage img = canvas->Render(list);
-        EXPECT_TRUE(platform::SavePng(img, ShotPath(name)));
-        EXPECT_TRUE(platform::SavePng(small->Render(list), ShotPath(name + "_240x426")));
-        return img;
-    }
-
-    void Click(const std::string& name) {
-        std::string why;
-        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
-    }
-
-    host::Widget* FindWidget(const std::string& objectName) {
-        host::SceneObject* o = driver.Engine().Find(objectName);
-        return o ? o->GetComponent<host::Widget>() : nullptr;
-    }
+    RgbaImage Shot(const std::string& name) { return shots.Shot(driver.Draw(), name); }
 
     bool FadeIdle() {
         auto* fade = dynamic_cast<host::Image*>(FindWidget("Fade Image"));
         return fade && fade->color.a == 0.0f && !fade->raycastTarget;
-    }
-
-    FlashCardDeckBehavior* Deck() {
-        host::SceneObject* o = driver.Engine().Find("Deck");
-        return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
     }
 
     /// Waits for the fade to finish and for a card to rest on the shelf awaiting an answer.
@@ -163,8 +90,7 @@ protected:
         driver.PressKey(host::Key::Return);
     }
 
-    platform::HeadlessDriver driver;
-    std::unique_ptr<platform::SoftwareCanvas> canvas, small;
+    screenshot_test::TwoSizes shots{"game", 240, 426};
 };
 
 TEST_F(GameScreenshot, TitleScreenShowsItsLabelsAndTheChosenToggles) {
@@ -446,7 +372,7 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
         const host::DrawList list = driver.Draw();
         EXPECT_FLOAT_EQ(list.canvasHeight, driver.Engine().CanvasSize().y);
         RgbaImage img = phone->Render(list);
-        EXPECT_TRUE(platform::SavePng(img, ShotPath(name)));
+        EXPECT_TRUE(platform::SavePng(img, screenshot_test::ShotPath("game", name)));
         return img;
     };
     auto edgesAre = [](const RgbaImage& img, Rgba colour) {
@@ -491,7 +417,7 @@ TEST_F(GameScreenshot, FlungCardIsDrawnWhileOnTheCanvasAndLeftOutOnceOff) {
     driver.RunSeconds(1.2f);  // off the side; the next card comes 2 s after the answer
     ASSERT_TRUE(flung);
     const host::DrawList first = driver.Draw();
-    EXPECT_EQ(Count(canvas->Render(first), {{240, 427}, {480, 854}}, kAddPixel), 0);
+    EXPECT_EQ(Count(shots.Large().Render(first), {{240, 427}, {480, 854}}, kAddPixel), 0);
     const host::Vec3 before = flung->Position();
     for (int i = 0; i < 20; ++i) {
         driver.Frame();

@@ -33,6 +33,10 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/DrawListKit.hpp"
+#include "scenes/SceneTestKit.hpp"
+
+#include "ScreenshotKit.hpp"
 
 namespace {
 
@@ -40,40 +44,11 @@ using host::DrawRect;
 using host::DrawText;
 using host::Vec2;
 using language::Language;
-
-/// A device with a voice for every language, or for none.
-class Voices : public host::SpeechBackend {
-  public:
-    explicit Voices(bool any) : any_(any) {}
-    bool HasVoice(const std::string&) override { return any_; }
-    host::SpeechResult Speak(const std::string&, const std::string&) override {
-        return any_ ? host::SpeechResult::Speaking : host::SpeechResult::NoVoice;
-    }
-    void Stop() override {}
-    bool IsSpeaking() override { return false; }
-
-  private:
-    bool any_;
-};
+using scene_test::Hidden;
+using scene_test::Voices;
 
 std::string ShotPath(Language l, const std::string& name) {
-    const char* dir = std::getenv("FC_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/screenshots/languages/" + std::string(language::Code(l)) + "/" +
-           name + ".png";
-}
-
-bool Covers(const DrawRect& r, Vec2 p) {
-    return std::fabs(p.x - r.center.x) <= std::fabs(r.size.x) / 2 &&
-           std::fabs(p.y - r.center.y) <= std::fabs(r.size.y) / 2;
-}
-
-/// Whether something drawn after command `i` covers the point (a dim layer, a panel, the fade).
-bool Hidden(const host::DrawList& list, std::size_t i, Vec2 p) {
-    for (std::size_t j = i + 1; j < list.commands.size(); ++j)
-        if (const auto* r = std::get_if<DrawRect>(&list.commands[j]);
-            r && r->color.a >= 0.5f && Covers(*r, p))
-            return true;
-    return false;
+    return screenshot_test::ShotPath("languages/" + std::string(language::Code(l)), name);
 }
 
 struct Ink {
@@ -81,12 +56,10 @@ struct Ink {
     host::Rect rect;  // where its glyphs lie, canvas units
 };
 
-class LanguageLayout : public ::testing::Test {
+class LanguageLayout : public scene_test::GameScenesTest {
   protected:
-    static void SetUpTestSuite() { RegisterGameScenes(); }
     void SetUp() override {
-        host::Log::SetConsoleEnabled(false);
-        GameInfo::Reset();
+        GameScenesTest::SetUp();
         FlashCardDeck::SeedRandom(7);
         record =
             &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
@@ -102,23 +75,6 @@ class LanguageLayout : public ::testing::Test {
         }
         tall = platform::SoftwareCanvas::Create(390, 844);  // a phone whose canvas is 1039 units tall
         ASSERT_NE(tall, nullptr);
-    }
-    void TearDown() override {
-        host::Speech::SetBackend(nullptr);
-        language::SetCurrentLanguage(Language::English);
-        language::SetReadAloud(false);
-        GameSound::SetSoundOn(true);
-        GameInfo::Reset();
-        host::Log::SetConsoleEnabled(true);
-    }
-
-    void Click(const std::string& name) {
-        std::string why;
-        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
-    }
-    FlashCardDeckBehavior* Deck() {
-        host::SceneObject* o = driver.Engine().Find("Deck");
-        return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
     }
     void OpenTitle(Language l) {
         record->SetLanguage(language::Code(l));
@@ -188,7 +144,6 @@ class LanguageLayout : public ::testing::Test {
             }
     }
 
-    platform::HeadlessDriver driver;
     learning::LearningRecord* record = nullptr;
     std::vector<std::unique_ptr<platform::SoftwareCanvas>> outputs;
     std::unique_ptr<platform::SoftwareCanvas> tall;

@@ -20,42 +20,21 @@
 #include "scenes/GameScenes.hpp"
 #include "scenes/ProgressScene.hpp"
 #include "scenes/SceneKit.hpp"
+#include "scenes/SceneTestKit.hpp"
+
+#include "ScreenshotKit.hpp"
 
 namespace {
 
 using platform::Rgba;
 using platform::RgbaImage;
+using screenshot_test::Colours;
+using screenshot_test::Pixel;
 
-Rgba Pixel(host::Color c) {
-    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {ch(c.r), ch(c.g), ch(c.b), 255};
-}
-
-std::string ShotPath(const std::string& name) {
-    const char* dir = std::getenv("FC_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/screenshots/progress/" + name + ".png";
-}
-
-/// Distinct colours in a canvas rectangle, capped at 16.
-int Colours(const RgbaImage& img, host::Rect r) {
-    const auto m = img.Mapping();
-    const host::Vec2 a = m.ToPixels({r.center.x - r.size.x / 2, r.center.y + r.size.y / 2});
-    const host::Vec2 b = m.ToPixels({r.center.x + r.size.x / 2, r.center.y - r.size.y / 2});
-    std::vector<Rgba> seen;
-    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
-        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
-            const Rgba p = img.At(x, y);
-            if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
-            if (seen.size() >= 16) return 16;
-        }
-    return static_cast<int>(seen.size());
-}
-
-class ProgressScreenshot : public ::testing::Test {
+class ProgressScreenshot : public scene_test::GameScenesTest {
   protected:
     void SetUp() override {
-        host::Log::SetConsoleEnabled(false);
-        RegisterGameScenes();
+        GameScenesTest::SetUp();
         auto store = std::make_unique<learning::MemoryStore>();
         const auto maya = progress_test::FillVariedRecord(*store, learning::LocalDay(learning::LocalNow()));
         learning::LearningRecord& record =
@@ -63,34 +42,19 @@ class ProgressScreenshot : public ::testing::Test {
         ASSERT_TRUE(record.Select(maya));
         ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kProgressScene));
         driver.Frames(3);
-        canvas = platform::SoftwareCanvas::Create(480, 854);
-        small = platform::SoftwareCanvas::Create(240, 427);
-        ASSERT_NE(canvas, nullptr);
-        ASSERT_NE(small, nullptr);
+        ASSERT_TRUE(shots.Ready());
         view = driver.Engine().Find("Progress")->GetComponent<progress::ProgressBehavior>();
         ASSERT_NE(view, nullptr);
     }
-    void TearDown() override { host::Log::SetConsoleEnabled(true); }
 
-    RgbaImage Shot(const std::string& name) {
-        const host::DrawList list = driver.Draw();
-        RgbaImage img = canvas->Render(list);
-        EXPECT_TRUE(platform::SavePng(img, ShotPath(name)));
-        EXPECT_TRUE(platform::SavePng(small->Render(list), ShotPath(name + "_240x427")));
-        return img;
-    }
-    host::Widget* Widget(const std::string& path) {
-        host::SceneObject* o = driver.Engine().Find(path);
-        return o ? o->GetComponent<host::Widget>() : nullptr;
-    }
+    RgbaImage Shot(const std::string& name) { return shots.Shot(driver.Draw(), name); }
+    /// A press, and the two frames that show what it changed.
     void Click(const std::string& name) {
-        std::string why;
-        ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
+        GameScenesTest::Click(name);
         driver.Frames(2);
     }
 
-    platform::HeadlessDriver driver;
-    std::unique_ptr<platform::SoftwareCanvas> canvas, small;
+    screenshot_test::TwoSizes shots{"progress", 240, 427};
     progress::ProgressBehavior* view = nullptr;
 };
 
@@ -103,7 +67,7 @@ TEST_F(ProgressScreenshot, EachCellShowsItsStateColourAndMissedCellsTheirDot) {
     for (const learning::FactProgress& p : view->Report().facts) {
         if (p.fact.op != FlashCard::OperatorType::multiply) continue;
         const std::string name = std::to_string(p.fact.first) + " x " + std::to_string(p.fact.second);
-        host::Widget* cell = Widget("Multiplication Grid/" + name);
+        host::Widget* cell = FindWidget("Multiplication Grid/" + name);
         ASSERT_NE(cell, nullptr) << name;
         const host::Rect r = cell->ScreenRect();
         // The face's colour to the left of its centre, clear of the dot and the outline.
@@ -116,9 +80,9 @@ TEST_F(ProgressScreenshot, EachCellShowsItsStateColourAndMissedCellsTheirDot) {
     // Ink in the counts, the tapped fact's lines and the chart's summary.
     for (const char* path : {"Counts/Fluent/Count", "Counts/Unseen/Count", "Details/Heading",
                              "Details/Answers 1", "Chart/Chart Summary"})
-        EXPECT_GE(Colours(img, Widget(path)->ScreenRect()), 6) << path;
+        EXPECT_GE(Colours(img, FindWidget(path)->ScreenRect()), 6) << path;
     // Today's bar stands above the axis.
-    const host::Rect today = Widget("Chart/Bar 30")->ScreenRect();
+    const host::Rect today = FindWidget("Chart/Bar 30")->ScreenRect();
     EXPECT_EQ(img.AtCanvas({today.center.x, today.center.y - today.size.y / 2 + 3}),
               Pixel(host::Color::FromRGBA8(144, 179, 232)));
 }
@@ -132,7 +96,7 @@ TEST_F(ProgressScreenshot, TheOtherOperatorsGrids) {
     const RgbaImage img = Shot("progress_subtract");
     // Subtraction was played without negative answers: 3 - 9 is unseen, 9 - 3 too (9 never played).
     for (const char* name : {"3 - 9", "9 - 3"}) {
-        const host::Rect r = Widget(std::string("Subtraction Grid/") + name)->ScreenRect();
+        const host::Rect r = FindWidget(std::string("Subtraction Grid/") + name)->ScreenRect();
         EXPECT_EQ(img.AtCanvas({r.center.x - 8, r.center.y}), Pixel(view->unseenColor)) << name;
     }
 }
@@ -149,12 +113,12 @@ TEST_F(ProgressScreenshot, ATallPhoneSpreadsTheScreen) {
     auto phone = platform::SoftwareCanvas::Create(390, 844);
     ASSERT_NE(phone, nullptr);
     const RgbaImage img = phone->Render(driver.Draw());
-    EXPECT_TRUE(platform::SavePng(img, ShotPath("progress_phone")));
-    const host::Rect title = Widget("Progress/Title")->ScreenRect();
-    const host::Rect lastRow = Widget("Multiplication Grid/12 x 12")->ScreenRect();
-    const host::Rect details = Widget("Progress/Details")->ScreenRect();
-    const host::Rect chartTitle = Widget("Chart/Chart Title")->ScreenRect();
-    const host::Rect axis = Widget("Chart/Axis")->ScreenRect();
+    EXPECT_TRUE(platform::SavePng(img, screenshot_test::ShotPath("progress", "progress_phone")));
+    const host::Rect title = FindWidget("Progress/Title")->ScreenRect();
+    const host::Rect lastRow = FindWidget("Multiplication Grid/12 x 12")->ScreenRect();
+    const host::Rect details = FindWidget("Progress/Details")->ScreenRect();
+    const host::Rect chartTitle = FindWidget("Chart/Chart Title")->ScreenRect();
+    const host::Rect axis = FindWidget("Chart/Axis")->ScreenRect();
     EXPECT_GT(title.center.y, tall - 60) << "the title at the top";
     EXPECT_LT(axis.center.y, 60) << "the chart at the bottom";
     EXPECT_GT(lastRow.center.y - lastRow.size.y / 2, details.center.y + details.size.y / 2 + 20);

@@ -11,6 +11,8 @@
 #include "host/Log.hpp"
 #include "platform/sdl/Screenshot.hpp"
 
+#include "ScreenshotKit.hpp"
+
 namespace {
 
 using host::Color;
@@ -29,8 +31,7 @@ const Rgba kRedPixel{220, 40, 40, 255};
 const Rgba kBluePixel{30, 60, 200, 255};
 
 std::string ScreenshotPath(const std::string& name) {
-    const char* dir = std::getenv("FC_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/screenshots/sdl_platform/" + name + ".png";
+    return screenshot_test::ShotPath("sdl_platform", name);
 }
 
 DrawList List(std::vector<host::DrawCommand> commands) {
@@ -50,13 +51,11 @@ DrawRect Rect(Vec2 center, Vec2 size, Color color) {
 
 /// Pixels in a canvas rectangle that differ from the background.
 int Painted(const RgbaImage& img, Vec2 center, Vec2 size) {
-    const auto m = img.Mapping();
-    const Vec2 a = m.ToPixels({center.x - size.x / 2, center.y + size.y / 2});
-    const Vec2 b = m.ToPixels({center.x + size.x / 2, center.y - size.y / 2});
     int n = 0;
-    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
-        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
-            if (!(img.At(x, y) == kBackgroundPixel)) ++n;
+    screenshot_test::ForEachPixel(img, {center, size}, [&](Rgba p) {
+        if (!(p == kBackgroundPixel)) ++n;
+        return true;
+    });
     return n;
 }
 

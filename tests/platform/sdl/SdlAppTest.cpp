@@ -21,12 +21,15 @@
 #include "scenes/GameScenes.hpp"
 #include "scenes/SceneKit.hpp"
 
+#include "ScreenshotKit.hpp"
+
 namespace {
 
 using host::Vec2;
 using platform::Rgba;
 using platform::RgbaImage;
 using platform::SdlAppFrame;
+using screenshot_test::Pixel;
 
 /// What the window shows now, read back from the renderer.
 RgbaImage ReadWindow(SDL_Renderer* renderer) {
@@ -36,11 +39,6 @@ RgbaImage ReadWindow(SDL_Renderer* renderer) {
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4) != 0)
         return {};
     return img;
-}
-
-Rgba Pixel(host::Color c) {
-    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {ch(c.r), ch(c.g), ch(c.b), 255};
 }
 
 host::Widget* FindWidget(host::Engine& engine, const std::string& name) {
@@ -92,6 +90,14 @@ void PushFingerTap(SDL_Window* window, Vec2 canvasPoint, SDL_FingerID finger) {
     }
 }
 
+/// A whole mouse click on the widget named `name`, through the window's `mapping`.
+void PushClick(const platform::CanvasMapping& mapping, host::Engine& engine, const std::string& name) {
+    const Vec2 at = mapping.ToPixels(FindWidget(engine, name)->ScreenCenter());
+    PushMouse(SDL_MOUSEMOTION, at);
+    PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    PushMouse(SDL_MOUSEBUTTONUP, at);
+}
+
 void PushKey(Uint32 type, SDL_Keycode key, SDL_Scancode scancode) {
     SDL_Event e{};
     e.type = type;
@@ -127,6 +133,35 @@ protected:
         });
     }
 
+    struct MouseClick {
+        RgbaImage shown;  // the window as the title screen first rests
+        bool clicked = false;
+        bool turnedOn = false;  // within ten frames of the click
+    };
+    /// Runs the title screen until it rests, lets `atRest` look at that frame, reads the window, then
+    /// clicks "Number 3" with the mouse through `mapping` and runs until the toggle is on or ten
+    /// frames have passed.
+    MouseClick ClickNumberThree(const platform::CanvasMapping& mapping,
+                                const std::function<void(SdlAppFrame&)>& atRest) {
+        MouseClick r;
+        uint64_t clickedAt = 0;
+        Run([&](SdlAppFrame& f) {
+            if (!FadeIdle(f.engine)) return true;
+            if (!r.clicked) {
+                atRest(f);
+                r.shown = ReadWindow(f.renderer);
+                PushClick(mapping, f.engine, "Number 3");
+                r.clicked = true;
+                clickedAt = f.index;
+                return true;
+            }
+            const bool on = IsOn(f.engine, "Number 3");
+            r.turnedOn = on && f.index < clickedAt + 10;
+            return !on && f.index < clickedAt + 10;
+        });
+        return r;
+    }
+
     platform::SdlAppConfig config;
     host::LogCapture log;
     uint64_t frames = 0;
@@ -153,8 +188,7 @@ TEST_F(SdlApp, OpensTheResizablePortraitWindowOnTheTitleScreen) {
     });
     EXPECT_EQ(code, platform::kSdlExitOk);
     ASSERT_FALSE(shown.Empty());
-    EXPECT_TRUE(platform::SavePng(shown, std::string(std::getenv("FC_BINARY_DIR") ? std::getenv("FC_BINARY_DIR") : ".") +
-                                             "/screenshots/game/window_title_screen.png"));
+    EXPECT_TRUE(platform::SavePng(shown, screenshot_test::ShotPath("game", "window_title_screen")));
     // The backdrop fills the window, and the title is inked in its place.
     EXPECT_EQ(shown.AtCanvas({6, 6}), Pixel(scenes::palette::kBackdrop));
     int ink = 0;
@@ -165,36 +199,22 @@ TEST_F(SdlApp, OpensTheResizablePortraitWindowOnTheTitleScreen) {
 }
 
 TEST_F(SdlApp, AWideWindowIsLetterboxedAndTheMouseHitsThroughTheBars) {
-    const platform::CanvasMapping wide = platform::CanvasMapping::For(1000, 854);
-    RgbaImage shown;
-    int phase = 0;
-    uint64_t clickedAt = 0;
     // Opened wide rather than resized: the offscreen driver's GL surface keeps its first size.
     config.width = 1000;
-    Run([&](SdlAppFrame& f) {
-        if (!FadeIdle(f.engine)) return true;
-        if (phase == 0) {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(f.window, &w, &h);
-            EXPECT_EQ(w, 1000);
-            shown = ReadWindow(f.renderer);
-            const Vec2 at = wide.ToPixels(FindWidget(f.engine, "Number 3")->ScreenCenter());
-            PushMouse(SDL_MOUSEMOTION, at);
-            PushMouse(SDL_MOUSEBUTTONDOWN, at);
-            PushMouse(SDL_MOUSEBUTTONUP, at);
-            phase = 1;
-            clickedAt = f.index;
-            return true;
-        }
-        return !IsOn(f.engine, "Number 3") && f.index < clickedAt + 10;
+    const platform::CanvasMapping wide = platform::CanvasMapping::For(1000, 854);
+    const MouseClick click = ClickNumberThree(wide, [](SdlAppFrame& f) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(f.window, &w, &h);
+        EXPECT_EQ(w, 1000);
     });
+    const RgbaImage& shown = click.shown;
     ASSERT_EQ(shown.width, 1000);
     // One background from edge to edge: the bars take the backdrop's colour.
     EXPECT_EQ(shown.At(5, 427), Pixel(scenes::palette::kBackdrop));
     EXPECT_EQ(shown.At(995, 427), Pixel(scenes::palette::kBackdrop));
     EXPECT_EQ(shown.At(static_cast<int>(wide.offsetX) + 6, 6), Pixel(scenes::palette::kBackdrop));
-    EXPECT_EQ(phase, 1);
-    EXPECT_LE(frames, clickedAt + 10) << "the click on \"Number 3\" did not turn it on";
+    EXPECT_TRUE(click.clicked);
+    EXPECT_TRUE(click.turnedOn) << "the click on \"Number 3\" did not turn it on";
 }
 
 // A name typed on the desktop keyboard: SDL's text input runs only while the name field is open,
@@ -202,12 +222,7 @@ TEST_F(SdlApp, AWideWindowIsLetterboxedAndTheMouseHitsThroughTheBars) {
 // character back and Return keeps the name.
 TEST_F(SdlApp, ANameIsTypedOnTheKeyboard) {
     const platform::CanvasMapping window = platform::CanvasMapping::For(480, 854);
-    auto click = [&](host::Engine& engine, const std::string& name) {
-        const Vec2 at = window.ToPixels(FindWidget(engine, name)->ScreenCenter());
-        PushMouse(SDL_MOUSEMOTION, at);
-        PushMouse(SDL_MOUSEBUTTONDOWN, at);
-        PushMouse(SDL_MOUSEBUTTONUP, at);
-    };
+    auto click = [&](host::Engine& engine, const std::string& name) { PushClick(window, engine, name); };
     auto type = [](const char* text) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
@@ -267,26 +282,11 @@ TEST_F(SdlApp, ANameIsTypedOnTheKeyboard) {
 TEST_F(SdlApp, ATallWindowGetsATallerCanvasThatTheMouseHits) {
     config.height = 1000;  // opened tall rather than resized: the offscreen driver keeps its first size
     const platform::CanvasMapping tall = platform::CanvasMapping::For(480, 1000, 1000);
-    RgbaImage shown;
-    int phase = 0;
-    uint64_t clickedAt = 0;
-    Run([&](SdlAppFrame& f) {
-        if (!FadeIdle(f.engine)) return true;
-        if (phase == 0) {
-            EXPECT_EQ(f.engine.CanvasSize().y, 1000.0f);
-            shown = ReadWindow(f.renderer);
-            const Vec2 at = tall.ToPixels(FindWidget(f.engine, "Number 3")->ScreenCenter());
-            PushMouse(SDL_MOUSEMOTION, at);
-            PushMouse(SDL_MOUSEBUTTONDOWN, at);
-            PushMouse(SDL_MOUSEBUTTONUP, at);
-            phase = 1;
-            clickedAt = f.index;
-            return true;
-        }
-        return !IsOn(f.engine, "Number 3") && f.index < clickedAt + 10;
-    });
+    const MouseClick click =
+        ClickNumberThree(tall, [](SdlAppFrame& f) { EXPECT_EQ(f.engine.CanvasSize().y, 1000.0f); });
+    const RgbaImage& shown = click.shown;
     ASSERT_EQ(shown.height, 1000);
-    EXPECT_LE(frames, clickedAt + 10) << "the click on \"Number 3\" did not turn it on";
+    EXPECT_TRUE(click.turnedOn) << "the click on \"Number 3\" did not turn it on";
     // The title's ink in the top 80 pixels: the top group moved up with the taller canvas.
     int ink = 0;
     for (int x = 30; x < 300; ++x)
