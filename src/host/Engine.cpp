@@ -370,7 +370,10 @@ void Engine::DoLoad(const std::string& name) {
 
 void Engine::SetCanvasHeight(float height) {
     if (!(height >= kCanvasHeight)) height = kCanvasHeight;  // NaN too
-    canvasHeight_ = height > kMaxCanvasHeight ? kMaxCanvasHeight : height;
+    if (height > kMaxCanvasHeight) height = kMaxCanvasHeight;
+    if (height == canvasHeight_) return;
+    canvasHeight_ = height;
+    Guarded("canvasResized", [&] { canvasResized_.Invoke(CanvasSize()); });
 }
 
 void Engine::KeepAcrossLoads(SceneObject& object) {

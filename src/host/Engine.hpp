@@ -132,6 +132,9 @@ public:
     void SetCanvasHeight(float height);
     /// The canvas size in canvas units: (kCanvasWidth, height).
     Vec2 CanvasSize() const { return {kCanvasWidth, canvasHeight_}; }
+    /// Raised by SetCanvasHeight when the height changes, with the new size, so what follows the
+    /// canvas's shape moves once instead of checking every frame.
+    Event<Vec2>& CanvasResized() { return canvasResized_; }
 
     // Camera: orthographic, `unitsPerMetre` canvas units per world metre, centred on `cameraCenter`,
     // which is seen at the centre of the canvas.
@@ -218,6 +221,7 @@ private:
     std::vector<PendingDestroy> destroys_;
     std::optional<std::string> pendingLoad_;
     Event<Scene&, LoadSceneMode> sceneLoaded_;
+    Event<Vec2> canvasResized_;
 
     std::vector<bool> keysDown_, keysUp_, keysHeld_;
     Vec2 pointer_;

@@ -32,6 +32,11 @@ void Locale::SetCurrent(std::string tag) {
     if (tag == s.current) return;
     s.current = std::move(tag);
     ++s.generation;
+    Changed().Invoke();
+}
+Event<>& Locale::Changed() {
+    static Event<> changed;
+    return changed;
 }
 const std::string& Locale::Current() {
     return State().current;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Event.hpp"
+
 namespace host {
 
 class Locale {
@@ -23,6 +25,8 @@ class Locale {
     static const std::string& Current();
     /// Changes with every SetCurrent that changes the tag, so a platform mirrors it only when needed.
     static std::uint64_t Generation();
+    /// Raised by every SetCurrent that changes the tag, after the change.
+    static Event<>& Changed();
 };
 
 /// "fr_FR.UTF-8", "de_DE@euro" or "es-419" as a tag: the encoding and modifier dropped, '_' made '-'.

@@ -1,5 +1,6 @@
 #include "language/LocalizedLabel.hpp"
 
+#include "host/Locale.hpp"
 #include "language/Language.hpp"
 
 namespace language {
@@ -13,8 +14,17 @@ void LocalizedLabel::Set(host::Ref<host::Label> label, std::string key, TextArgs
     Refresh();
 }
 
-void LocalizedLabel::Update() {
-    if (shown_ != LanguageGeneration()) Refresh();
+// Re-captioned on enabling and whenever the language changes while enabled:
+// a screen has dozens of these, and none needs a look every frame.
+void LocalizedLabel::OnEnable() {
+    Refresh();
+    host::Locale::Changed().Add(this, &LocalizedLabel::Refresh);
+}
+void LocalizedLabel::OnDisable() {
+    host::Locale::Changed().Remove(this, &LocalizedLabel::Refresh);
+}
+void LocalizedLabel::OnDestroy() {
+    host::Locale::Changed().Remove(this, &LocalizedLabel::Refresh);
 }
 
 void LocalizedLabel::Refresh() {

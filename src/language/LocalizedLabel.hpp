@@ -18,8 +18,9 @@ class LocalizedLabel : public host::Component {
              std::optional<std::int64_t> count = std::nullopt);
     const std::string& Key() const { return key_; }
 
-    void OnEnable() override { Refresh(); }
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     void Refresh();

@@ -202,6 +202,13 @@ host::Toggle& AddToggle(host::SceneObject& parent, const std::string& name, host
 void CanvasAnchor::Awake() {
     referenceY_ = Object().LocalPosition().y;
     Apply();
+    // Moved when the canvas changes shape, not checked every frame: a screen has dozens of these.
+    host::Engine::Current().CanvasResized().Add(this, &CanvasAnchor::OnCanvasResized);
+}
+
+void CanvasAnchor::OnDestroy() {
+    if (host::Engine* engine = host::Engine::TryCurrent())
+        engine->CanvasResized().Remove(this, &CanvasAnchor::OnCanvasResized);
 }
 
 void CanvasAnchor::Apply() {

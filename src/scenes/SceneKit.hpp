@@ -71,10 +71,11 @@ class CanvasAnchor : public host::Component {
     enum class Edge { Bottom, Middle, Top, Fill };
     Edge edge = Edge::Middle;
     void Awake() override;
-    void Update() override { Apply(); }
+    void OnDestroy() override;
 
   private:
     void Apply();
+    void OnCanvasResized(host::Vec2) { Apply(); }
     float referenceY_ = 0;
     float appliedHeight_ = -1;
 };

@@ -283,6 +283,24 @@ TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
     }
 }
 
+// A window made taller while a screen shows moves its groups in the same frame, and back again.
+TEST_F(GameScenes, AScreenThatShowsFollowsTheCanvasWhenItChanges) {
+    Open("Title Screen");
+    auto centerY = [&](const std::string& path) {
+        return Find(path)->GetComponent<host::Widget>()->ScreenRect().center.y;
+    };
+    const float extra = host::kMaxCanvasHeight - host::kCanvasHeight;
+    driver.Engine().SetCanvasHeight(host::kMaxCanvasHeight);
+    driver.Frame();
+    EXPECT_NEAR(centerY("Title Screen/Number 1"), scenes::title_layout::kNumberRowY[0] + extra, 0.5f);
+    EXPECT_NEAR(centerY("Add"), scenes::title_layout::kOperatorY + extra / 2, 0.5f);
+    EXPECT_NEAR(centerY("Backdrop Image"), host::kMaxCanvasHeight / 2, 0.5f);
+    driver.Engine().SetCanvasHeight(host::kCanvasHeight);
+    driver.Frame();
+    EXPECT_NEAR(centerY("Title Screen/Number 1"), scenes::title_layout::kNumberRowY[0], 0.5f);
+    EXPECT_NEAR(centerY("Backdrop Image"), host::kCanvasHeight / 2, 0.5f);
+}
+
 // The debug size switch belongs where it resizes a window; where the platform has none it is put
 // away. The sound switch is on both screens and sets the player's setting, which both follow.
 TEST_F(GameScenes, TheSizeSwitchOnlyWithAResizableWindowAndTheSoundSwitchEverywhere) {
