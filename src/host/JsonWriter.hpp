@@ -53,4 +53,11 @@ class JsonWriter {
     bool afterKey_ = false;
 };
 
+/// `text` as one JSON string, escaped as JsonWriter::Value escapes it.
+inline std::string JsonString(std::string_view text) {
+    JsonWriter w;
+    w.Value(text);
+    return w.Text();
+}
+
 }  // namespace host

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "host/NumberText.hpp"
+#include "host/JsonWriter.hpp"
 #include "learning/ProfileName.hpp"
 
 extern "C" {
@@ -16,19 +16,7 @@ namespace platform::web {
 namespace {
 
 std::string Quote(std::string_view text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            out += "\\u" + host::HexPadded(c, 4);
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
+    return host::JsonString(text);
 }
 
 std::string Num(std::int64_t v) {

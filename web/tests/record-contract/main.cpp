@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/JsonWriter.hpp"
 #include "learning/StoreContract.hpp"
 #include "platform/web/IndexedDbStore.hpp"
 
@@ -19,21 +20,7 @@ EM_JS(void, fc_contract_report, (const char* json), { Module.contractReport(JSON
 namespace {
 
 std::string Quote(const std::string& text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
+    return host::JsonString(text);
 }
 
 class Collect : public contract::Checker {
