@@ -27,6 +27,9 @@ class SpeechBackend {
     /// Stops whatever is being said; nothing when silent.
     virtual void Stop() = 0;
     virtual bool IsSpeaking() = 0;
+    /// True while the device is still finding out whether it has voices at all (a synthesiser that
+    /// starts in the background); HasVoice answers false meanwhile. False once it knows.
+    virtual bool Checking() { return false; }
 };
 
 /// The default backend: no voices, never speaks.
@@ -52,6 +55,8 @@ class Speech {
     static SpeechResult Say(const std::string& text, const std::string& language);
     static void Stop() { Backend().Stop(); }
     static bool IsSpeaking() { return Backend().IsSpeaking(); }
+    /// Whether the backend is still finding out which voices it has (see SpeechBackend::Checking).
+    static bool Checking() { return Backend().Checking(); }
 };
 
 }  // namespace host
