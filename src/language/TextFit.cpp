@@ -56,7 +56,7 @@ float Scaled(float em, float fontSize, bool bold) {
 
 /// A text as the line breaking measures it: each code point's width once, and where its spaces are.
 /// Every width the breaking compares is the sum of a run of these, added from the run's start as
-/// EstimatedWidth adds them, so a line measures to the same float it would measured on its own.
+/// EstimatedWidth adds them, so a line measures to the same float as it does on its own.
 struct Measured {
     std::vector<float> em;               // per code point
     std::vector<std::size_t> spaceByte;  // each ' ', by byte
