@@ -14,7 +14,11 @@
 #include <thread>
 
 #include "host/Log.hpp"
+#include "host/Speech.hpp"
+#include "language/ReadAloud.hpp"
 #include "platform/espeak/EspeakSpeechBackend.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "scenes/GameScenes.hpp"
 
 namespace {
 
@@ -166,6 +170,31 @@ TEST_F(SpeechFault, AHungHelperNeverHoldsUpTheGame) {
     }
 }
 
+TEST_F(SpeechFault, TheTitleScreenPlaysOnWhileTheHelperHangs) {
+    // eSpeak NG's data on a share that never answers: the title keeps its frames, asks about the
+    // voice every second as it does, and is told the voices are still being checked.
+    Options o = Fake("hang-at-start");
+    o.startTimeout = o.speakTimeout = 60s;
+    auto backend = std::make_unique<EspeakSpeechBackend>(o);
+    EspeakSpeechBackend& speech = *backend;
+    RegisterGameScenes();
+    platform::HeadlessDriver driver;
+    speech.DeliverEachFrame(driver.Engine());
+    host::Speech::SetBackend(std::move(backend));
+    for (const bool readAloud : {false, true}) {
+        SCOPED_TRACE(readAloud ? "reading on" : "reading off");
+        language::SetReadAloud(readAloud);
+        ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
+        const std::uint64_t first = driver.Engine().FrameCount();
+        driver.RunSeconds(3.0f);
+        EXPECT_GE(driver.Engine().FrameCount() - first, 180u);
+        EXPECT_TRUE(host::Speech::Checking());
+        EXPECT_FALSE(language::HasVoice(language::Language::English));
+    }
+    language::SetReadAloud(false);
+    host::Speech::SetBackend(nullptr);
+}
+
 TEST_F(SpeechFault, AMissingHelperIsOneWarning) {
     Options o;
     o.helper = (fs::temp_directory_path() / "fc-no-such-folder" / "flashcards-speech").string();
@@ -227,9 +256,14 @@ TEST_F(SpeechFault, DamagedVoiceDataCostsAtMostTheSpeech) {
     const fs::path installed = "/usr/lib/x86_64-linux-gnu/espeak-ng-data";
     if (!fs::exists(installed / "phondata")) GTEST_SKIP() << "eSpeak NG's data is not installed";
     int silenced = 0;
-    for (const char* file : {"phondata", "phonindex", "phontab", "en_dict", "intonations"}) {
+    const struct {
+        const char* file;
+        unsigned seed;
+    } damaged[] = {
+        {"phondata", 2}, {"phonindex", 2026}, {"phontab", 2}, {"en_dict", 1}, {"intonations", 2026}};
+    for (const auto& [file, seed] : damaged) {
         SCOPED_TRACE(file);
-        const fs::path copy = DamagedCopy(installed, file, 2026);
+        const fs::path copy = DamagedCopy(installed, file, seed);
         Options o = Real();
         o.dataPath = copy.string();
         o.speakTimeout = 3s;
@@ -256,8 +290,8 @@ TEST_F(SpeechFault, DamagedVoiceDataCostsAtMostTheSpeech) {
         }
         fs::remove_all(copy.parent_path());
     }
-    // Damage of this kind crashes or stops eSpeak NG more often than not; had none of it, the faults
-    // above would not have been met here.
+    // These damages crash eSpeak NG or make it loop (en_dict) in this installation; had none of them,
+    // the faults above would not have been met here.
     EXPECT_GT(silenced, 0);
 }
 
