@@ -4,6 +4,7 @@
 // waits for the helper.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -170,10 +171,38 @@ TEST_F(SpeechFault, AHungHelperNeverHoldsUpTheGame) {
     }
 }
 
+TEST_F(SpeechFault, AMissingHelperIsOneWarning) {
+    Options o;
+    o.helper = (fs::temp_directory_path() / "fc-no-such-folder" / "flashcards-speech").string();
+    EspeakSpeechBackend speech(o);
+    const std::string warning = PlayUntilSilent(speech);
+    EXPECT_EQ(warning, "Reading aloud is not available: its helper " + o.helper +
+                           " could not be started (No such file or directory). The game goes on without "
+                           "reading aloud.");
+}
+
+#ifdef FC_SPEECH_HELPER
+
+/// eSpeak NG's installed data, but a phoneme table that never answers when opened (a named pipe
+/// nobody writes), as on a share that has stopped responding.
+fs::path StalledData() {
+    const fs::path installed = "/usr/lib/x86_64-linux-gnu/espeak-ng-data";
+    const fs::path data =
+        fs::temp_directory_path() / ("fc-espeak-stalled-" + std::to_string(::getpid())) / "espeak-ng-data";
+    fs::remove_all(data.parent_path());
+    fs::create_directories(data);
+    for (const fs::directory_entry& e : fs::directory_iterator(installed))
+        if (e.path().filename() != "phontab") fs::create_symlink(e.path(), data / e.path().filename());
+    EXPECT_EQ(::mkfifo((data / "phontab").c_str(), 0600), 0);
+    return data;
+}
+
 TEST_F(SpeechFault, TheTitleScreenPlaysOnWhileTheHelperHangs) {
     // eSpeak NG's data on a share that never answers: the title keeps its frames, asks about the
     // voice every second as it does, and is told the voices are still being checked.
-    Options o = Fake("hang-at-start");
+    const fs::path stalled = StalledData();
+    Options o = Real();
+    o.dataPath = stalled.string();
     o.startTimeout = o.speakTimeout = 60s;
     auto backend = std::make_unique<EspeakSpeechBackend>(o);
     EspeakSpeechBackend& speech = *backend;
@@ -193,19 +222,8 @@ TEST_F(SpeechFault, TheTitleScreenPlaysOnWhileTheHelperHangs) {
     }
     language::SetReadAloud(false);
     host::Speech::SetBackend(nullptr);
+    fs::remove_all(stalled.parent_path());
 }
-
-TEST_F(SpeechFault, AMissingHelperIsOneWarning) {
-    Options o;
-    o.helper = (fs::temp_directory_path() / "fc-no-such-folder" / "flashcards-speech").string();
-    EspeakSpeechBackend speech(o);
-    const std::string warning = PlayUntilSilent(speech);
-    EXPECT_EQ(warning, "Reading aloud is not available: its helper " + o.helper +
-                           " could not be started (No such file or directory). The game goes on without "
-                           "reading aloud.");
-}
-
-#ifdef FC_SPEECH_HELPER
 
 TEST_F(SpeechFault, WithoutTheLibraryOrItsDataTheGamePlaysSilently) {
     const fs::path empty = fs::temp_directory_path() / ("fc-espeak-no-data-" + std::to_string(::getpid()));
@@ -214,6 +232,10 @@ TEST_F(SpeechFault, WithoutTheLibraryOrItsDataTheGamePlaysSilently) {
     noLibrary.library = "libespeak-ng-not-here.so.1";
     Options noData = Real();
     noData.dataPath = empty.string();
+    const fs::path stalled = StalledData();
+    Options stalledData = Real();
+    stalledData.dataPath = stalled.string();
+    stalledData.startTimeout = 400ms;
     const struct {
         Options options;
         std::string warning;
@@ -223,6 +245,9 @@ TEST_F(SpeechFault, WithoutTheLibraryOrItsDataTheGamePlaysSilently) {
          "cannot open shared object file: No such file or directory). The game goes on without "
          "reading aloud."},
         {noData, "Reading aloud is not available: eSpeak NG did not start ("},
+        {stalledData,
+         "Reading aloud stopped: eSpeak NG did not answer within 0.4 s, so its helper was "
+         "stopped. The game goes on without reading aloud."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.warning);
@@ -231,6 +256,7 @@ TEST_F(SpeechFault, WithoutTheLibraryOrItsDataTheGamePlaysSilently) {
         EXPECT_EQ(warning.rfind(c.warning, 0), 0u) << warning;
     }
     fs::remove_all(empty);
+    fs::remove_all(stalled.parent_path());
 }
 
 /// eSpeak NG's installed data, copied, with 2 % of the bytes of one file overwritten at random.

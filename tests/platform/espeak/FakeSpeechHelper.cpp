@@ -12,6 +12,13 @@
 
 namespace {
 
+/// A segmentation fault as the library would have it, past any handler a sanitizer installed.
+[[noreturn]] void Crash() {
+    ::signal(SIGSEGV, SIG_DFL);
+    ::raise(SIGSEGV);
+    ::_exit(70);
+}
+
 [[noreturn]] void HangForever() {
     for (;;) ::pause();
 }
@@ -23,7 +30,7 @@ int main(int argc, char** argv) {
     platform::speech::Frame question;
     while (platform::speech::ReadFrame(STDIN_FILENO, question)) {
         const bool starting = question.kind == platform::speech::kVoices;
-        if (mode == (starting ? "crash-at-start" : "crash-on-speak")) ::raise(SIGSEGV);
+        if (mode == (starting ? "crash-at-start" : "crash-on-speak")) Crash();
         if (mode == (starting ? "hang-at-start" : "hang-on-speak")) HangForever();
         if (mode == (starting ? "exit-at-start" : "exit-on-speak")) ::_exit(3);
         if (mode == (starting ? "noise-at-start" : "noise-on-speak")) {
