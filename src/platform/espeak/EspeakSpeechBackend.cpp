@@ -461,9 +461,10 @@ bool EspeakSpeechBackend::HasVoice(const std::string& language) {
 }
 
 host::SpeechResult EspeakSpeechBackend::Speak(const std::string& text, const std::string& language) {
+    // What was asked before is no longer wanted, even if its samples have just arrived.
     core_->StartOnce();
-    core_->Deliver();
     core_->StopVoice();
+    core_->Deliver();
     {
         std::lock_guard lock(core_->mutex);
         if (core_->phase == Core::Phase::Failed) return host::SpeechResult::Unavailable;
@@ -475,8 +476,8 @@ host::SpeechResult EspeakSpeechBackend::Speak(const std::string& text, const std
 }
 
 void EspeakSpeechBackend::Stop() {
-    core_->Deliver();
     core_->StopVoice();
+    core_->Deliver();
 }
 
 bool EspeakSpeechBackend::IsSpeaking() {
