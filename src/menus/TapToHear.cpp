@@ -1,5 +1,8 @@
 #include "menus/TapToHear.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "host/Clock.hpp"
@@ -11,6 +14,17 @@ namespace {
 /// still looking for its voices: it would answer that it has none, and be remembered as voiceless.
 bool Say(const std::string& words) {
     return !host::Speech::Checking() && language::SayAloud(words);
+}
+
+/// `words` ended as a sentence and followed by a space, so what comes next is heard as another one
+/// (a player's name has no full stop of its own); nothing for no words.
+std::string Sentence(std::string words) {
+    if (words.empty()) return words;
+    const std::string_view ends[] = {".", "!", "?", "\u2026"};
+    const bool ended = std::any_of(std::begin(ends), std::end(ends), [&](std::string_view end) {
+        return words.size() >= end.size() && words.compare(words.size() - end.size(), end.size(), end) == 0;
+    });
+    return words + (ended ? " " : ". ");
 }
 }  // namespace
 
@@ -71,7 +85,7 @@ bool TapToHear::ShouldAct(host::Selectable& widget, const Words& what) {
         return true;
     }
     std::string words = what ? what() : std::string();
-    if (!tapAgainText.empty()) words += (words.empty() ? "" : " ") + tapAgainText;
+    if (!tapAgainText.empty()) words = Sentence(words) + tapAgainText;
     if (!Say(words)) {
         Unmark();
         return true;
