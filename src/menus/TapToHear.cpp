@@ -69,7 +69,9 @@ void TapToHear::AnnounceSwitch(host::Toggle& toggle, std::function<std::string(b
 
 bool TapToHear::ShouldAct(host::Selectable& widget, const Words& what) {
     if (forced_) return true;
-    if (!language::ReadAloudOn()) {
+    // A screen reader pressing the button has said what it is already.
+    const host::UiService* ui = widget.Service();
+    if (!language::ReadAloudOn() || (ui && ui->AssistivePress())) {
         Unmark();
         return true;
     }

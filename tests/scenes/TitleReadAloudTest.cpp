@@ -215,6 +215,20 @@ TEST_F(TitleReadAloud, WithNothingToHearEveryTapActsAtOnce) {
     }
 }
 
+// A screen reader presses a button by name after saying what it is: the press acts at once.
+TEST_F(TitleReadAloud, AScreenReadersPressActsAtOnce) {
+    Open();
+    PickNumberAndOperator();
+    const host::Vec2 at = Find("Play")->GetComponent<host::Selectable>()->ScreenCenter();
+    for (host::InputEvent e : {host::InputEvent::PointerDown(at), host::InputEvent::PointerUp(at)}) {
+        e.assistive = true;
+        driver.Queue(e);
+    }
+    driver.Frames(2);
+    EXPECT_EQ(Heard(), std::vector<std::string>{});
+    EXPECT_TRUE(Playing());
+}
+
 TEST_F(TitleReadAloud, ThePlayersPanelIsHeardBeforeItActs) {
     record->AddProfile("Léa");
     Open();
