@@ -28,8 +28,8 @@ std::string Sentence(std::string words) {
 }
 }  // namespace
 
-void TapToHear::Guard(host::Button& button, Words what) {
-    guarded_.push_back({button, what});
+void TapToHear::Guard(host::Button& button, Words what, Words whyNot) {
+    guarded_.push_back({button, what, std::move(whyNot)});
     host::Ref<TapToHear> self = *this;
     host::Ref<host::Button> ref = button;
     button.onClick = [self, ref, what, act = std::move(button.onClick)] {
@@ -41,7 +41,7 @@ void TapToHear::Guard(host::Button& button, Words what) {
 }
 
 void TapToHear::Guard(host::Toggle& toggle, Words what) {
-    guarded_.push_back({toggle, what});
+    guarded_.push_back({toggle, what, nullptr});
     host::Ref<TapToHear> self = *this;
     host::Ref<host::Toggle> ref = toggle;
     toggle.onValueChanged = [self, ref, what, act = std::move(toggle.onValueChanged)](bool on) {
@@ -152,15 +152,23 @@ void TapToHear::Update() {
     }
     // A long press: the widget under a pointer held down on it since its press began.
     host::Selectable* pressed = nullptr;
+    const Guarded* entry = nullptr;
     for (const Guarded& g : guarded_)
         if (host::Selectable* s = g.widget.Get(); s && s->IsPressed() && s->IsHovered()) {
             pressed = s;
+            entry = &g;
             break;
         }
     if (pressed != held_.Get()) {
         held_ = pressed;
         heldSince_ = now;
         heldActed_ = false;
+        // A button that cannot be pressed gets no tap at all: its press is the only moment to say why.
+        if (pressed && !pressed->interactable && entry->whyNot) {
+            Unmark();
+            if (const std::string why = entry->whyNot(); !why.empty())
+                Say(Sentence(entry->what ? entry->what() : std::string()) + why);
+        }
     } else if (pressed && !heldActed_ && pressed->interactable && now - heldSince_ >= kLongPressSeconds) {
         heldActed_ = true;
         Unmark();

@@ -24,8 +24,9 @@ class TapToHear : public host::Component {
     /// What a guarded widget says on its first tap (in the player's language, made when it is said).
     using Words = std::function<std::string()>;
 
-    /// The button's press (its onClick, as set now) waits for a second tap while reading is on.
-    void Guard(host::Button& button, Words what);
+    /// The button's press (its onClick, as set now) waits for a second tap while reading is on. While
+    /// the button cannot be pressed, pressing it says `what` and then `whyNot` (when given).
+    void Guard(host::Button& button, Words what, Words whyNot = nullptr);
     /// The same for a toggle that acts like a button (a row that picks a player): a first tap leaves
     /// its state as it was.
     void Guard(host::Toggle& toggle, Words what);
@@ -48,6 +49,7 @@ class TapToHear : public host::Component {
     struct Guarded {
         host::Ref<host::Selectable> widget;
         Words what;
+        Words whyNot;
     };
     /// Whether a press of `widget` should act now; when not, it has been read and marked.
     bool ShouldAct(host::Selectable& widget, const Words& what);

@@ -428,14 +428,17 @@ void BuildTitleScreen(host::Scene& scene) {
                                  {38, palette::kInk, true}, Edge::Bottom);
     count.text = "0";
     title.SetNumberOfCardsText(count);
-    title.SetPlayHintText(Caption(menu, "Play Hint", kHintCenter, {448, 28}, nullptr,
-                                  {kHintFont, palette::kHint, true}, Edge::Bottom));
+    host::Label& hint = Caption(menu, "Play Hint", kHintCenter, {448, 28}, nullptr,
+                                {kHintFont, palette::kHint, true}, Edge::Bottom);
+    title.SetPlayHintText(hint);
 
     host::Button& play = CaptionedButton(menu, "Play", kPlayCenter, kPlaySize, captions::kPlay, palette::kGo,
                                          {40, palette::kWhite, true}, Edge::Bottom);
     play.interactable = false;  // nothing is chosen yet
     play.onClick = Call(t, &TitleScreenBehavior::NumpadPlayKeyPress);
-    taps.Guard(play, Say(captions::kSayPlay));
+    // Play waits for a number and an operator: a child who presses it too soon hears which is missing.
+    taps.Guard(play, Say(captions::kSayPlay),
+               [h = host::Ref<host::Label>(hint)] { return h ? h->text : std::string(); });
     title.SetPlayButton(play);
     host::Button& quickPlay =
         CaptionedButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, captions::kQuickPlay,

@@ -215,6 +215,19 @@ TEST_F(TitleReadAloud, WithNothingToHearEveryTapActsAtOnce) {
     }
 }
 
+TEST_F(TitleReadAloud, PlayPressedTooSoonSaysWhatIsMissing) {
+    Open();
+    Click("Play");
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Play a game with the numbers and operators you picked. "
+                                                 "Pick a number and an operator"}));
+    Click("Number 3");
+    Heard();
+    Click("Play");
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Play a game with the numbers and operators you picked. "
+                                                 "Pick an operator"}));
+    EXPECT_EQ(Marked(), "") << "nothing to tap again";
+}
+
 // A screen reader presses a button by name after saying what it is: the press acts at once.
 TEST_F(TitleReadAloud, AScreenReadersPressActsAtOnce) {
     Open();
