@@ -11,9 +11,11 @@
 
 namespace {
 /// Says `words` when reading aloud is on; whether a voice is saying them. Nothing is asked of a device
-/// still looking for its voices: it would answer that it has none, and be remembered as voiceless.
+/// still looking for its voices (it would answer that it has none, and be remembered as voiceless),
+/// nor of one with no voice for the language: what cannot be heard is no help in choosing.
 bool Say(const std::string& words) {
-    return !host::Speech::Checking() && language::SayAloud(words);
+    return language::ReadAloudOn() && !host::Speech::Checking() &&
+           language::HasVoice(language::CurrentLanguage()) && language::SayAloud(words);
 }
 
 /// `words` ended as a sentence and followed by a space, so what comes next is heard as another one
@@ -63,7 +65,7 @@ void TapToHear::AnnounceSwitch(host::Toggle& toggle, std::function<std::string(b
         if (TapToHear* tap = self.Get()) tap->Unmark();
         if (act) act(on);
         // After acting: turning reading aloud on is itself heard.
-        if (said && language::ReadAloudOn()) Say(said(on));
+        if (said) Say(said(on));
     };
 }
 
