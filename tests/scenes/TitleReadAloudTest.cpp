@@ -5,8 +5,10 @@
 // looked for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "card_model/GameInfo.hpp"
@@ -18,6 +20,7 @@
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
+#include "scenes/DrawListKit.hpp"
 #include "scenes/SceneTestKit.hpp"
 
 namespace {
@@ -82,6 +85,23 @@ class TitleReadAloud : public scene_test::GameScenesTest {
             return "";
         return mark->Parent()->Name();
     }
+    /// Whether the picture shows an outline around the widget, over whatever lies above it (the
+    /// players' panel over its dim layer).
+    bool OutlineDrawnAround(const std::string& name) {
+        const auto* widget = Find(name)->GetComponent<host::Selectable>();
+        const host::Rect box = widget->ScreenRect();
+        const host::DrawList list = driver.Draw();
+        for (std::size_t i = 0; i < list.commands.size(); ++i) {
+            const auto* r = std::get_if<host::DrawRect>(&list.commands[i]);
+            if (!r || r->outline.a <= 0 || r->outlineWidth < 3 || r->size.x <= box.size.x ||
+                r->size.y <= box.size.y || std::abs(r->center.x - box.center.x) > 1 ||
+                std::abs(r->center.y - box.center.y) > 1)
+                continue;
+            // Its left edge, just outside the widget, is not covered by anything drawn later.
+            if (!scene_test::Hidden(list, i, {box.center.x - box.size.x / 2 - 1, box.center.y})) return true;
+        }
+        return false;
+    }
     /// Whether the game has left the title screen for a game.
     bool Playing() {
         return driver.RunUntil([&] { return Deck() != nullptr; }, 200);
@@ -114,6 +134,7 @@ TEST_F(TitleReadAloud, AFirstTapSaysAndMarksASecondWithinFiveSecondsActs) {
         Heard(),
         (std::vector<std::string>{"Play a game with the numbers and operators you picked. Tap again."}));
     EXPECT_EQ(Marked(), "Play");
+    EXPECT_TRUE(OutlineDrawnAround("Play"));
     driver.RunSeconds(4.0f);
     EXPECT_EQ(Deck(), nullptr) << "only heard";
     EXPECT_EQ(Marked(), "Play");
@@ -257,6 +278,7 @@ TEST_F(TitleReadAloud, ThePlayersPanelIsHeardBeforeItActs) {
     Click("Player Row 2");
     EXPECT_EQ(Heard(), (std::vector<std::string>{"Léa. Tap again."}));
     EXPECT_EQ(Marked(), "Player Row 2");
+    EXPECT_TRUE(OutlineDrawnAround("Player Row 2")) << "in the panel's layer, over its dim";
     EXPECT_FALSE(Find("Player Row 2")->GetComponent<host::Toggle>()->isOn) << "not picked";
     EXPECT_EQ(record->Current().name, "Player 1");
     Click("Delete Player");
