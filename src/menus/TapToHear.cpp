@@ -30,15 +30,16 @@ std::string Sentence(std::string words) {
 }
 }  // namespace
 
-void TapToHear::Guard(host::Button& button, Words what, Words whyNot) {
+void TapToHear::Guard(host::Button& button, Words what, Words whyNot, Words after) {
     guarded_.push_back({button, what, std::move(whyNot)});
     host::Ref<TapToHear> self = *this;
     host::Ref<host::Button> ref = button;
-    button.onClick = [self, ref, what, act = std::move(button.onClick)] {
+    button.onClick = [self, ref, what, after = std::move(after), act = std::move(button.onClick)] {
         TapToHear* tap = self.Get();
         host::Button* b = ref.Get();
         if (tap && b && !tap->ShouldAct(*b, what)) return;
         if (act) act();
+        if (after) Say(after());
     };
 }
 

@@ -25,8 +25,9 @@ class TapToHear : public host::Component {
     using Words = std::function<std::string()>;
 
     /// The button's press (its onClick, as set now) waits for a second tap while reading is on. While
-    /// the button cannot be pressed, pressing it says `what` and then `whyNot` (when given).
-    void Guard(host::Button& button, Words what, Words whyNot = nullptr);
+    /// the button cannot be pressed, pressing it says `what` and then `whyNot` (when given); once it
+    /// has acted, it says `after` (when given: a button that changes what it shows).
+    void Guard(host::Button& button, Words what, Words whyNot = nullptr, Words after = nullptr);
     /// The same for a toggle that acts like a button (a row that picks a player): a first tap leaves
     /// its state as it was.
     void Guard(host::Toggle& toggle, Words what);

@@ -451,7 +451,11 @@ void BuildTitleScreen(host::Scene& scene) {
         CaptionedButton(menu, "Language Button", kLanguageCenter, kFooterSize, nullptr, palette::kWhite,
                         {kFooterFont, palette::kInk, true}, Edge::Bottom);
     languageButton.onClick = Call(o, &TitleOptionsBehavior::NextLanguage);
-    taps.Guard(languageButton, SayAccessibleName(languageButton));
+    // The next language is said in itself, so a child hears where the button has gone.
+    taps.Guard(languageButton, SayAccessibleName(languageButton), nullptr, [] {
+        const std::string native(language::NativeName(language::CurrentLanguage()));
+        return language::Text(captions::kLanguageButton, {{"language", native}});
+    });
     options.SetLanguageButton(languageButton, CaptionOf(languageButton));
     options.languageButtonKey = captions::kLanguageButton;
     host::Toggle& readAloud = CaptionedToggle(menu, "Read Aloud Toggle", kReadAloudCenter, kFooterSize, "",

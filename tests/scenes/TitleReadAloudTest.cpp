@@ -236,6 +236,17 @@ TEST_F(TitleReadAloud, WithNothingToHearEveryTapActsAtOnce) {
     }
 }
 
+TEST_F(TitleReadAloud, TheLanguageButtonSaysTheNextLanguageInItself) {
+    Open();
+    Click("Language Button");
+    EXPECT_EQ(said, (std::vector<language_test::Said>{{"Language: English. Tap again.", "en"}}));
+    EXPECT_EQ(language::CurrentLanguage(), Language::English);
+    said.clear();
+    Click("Language Button");
+    EXPECT_EQ(language::CurrentLanguage(), Language::French);
+    EXPECT_EQ(said, (std::vector<language_test::Said>{{"Langue\u00a0: Français", "fr"}}));
+}
+
 TEST_F(TitleReadAloud, PlayPressedTooSoonSaysWhatIsMissing) {
     Open();
     Click("Play");
