@@ -19,8 +19,10 @@ learning::PracticeOutcome PracticeLauncher::OnPractise() {
         return choice.outcome;
     }
     if (host::Label* l = text_.Get())
-        l->text = choice.outcome == learning::PracticeOutcome::NothingPlayed ? nothingPlayedText
-                                                                             : nothingToPractiseText;
+        l->text = choice.outcome == learning::PracticeOutcome::Unreadable
+                      ? captions::Word(captions::kUnreadable)
+                  : choice.outcome == learning::PracticeOutcome::NothingPlayed ? nothingPlayedText
+                                                                               : nothingToPractiseText;
     if (host::SceneObject* panel = panel_.Get()) panel->SetActive(true);
     hideAt_ = host::Clock::Time() + messageSeconds;
     return choice.outcome;

@@ -108,13 +108,13 @@ TEST(RecordFile, AKilledGameLosesOnlyTheCardInProgressAndTheNextRunGoesOn) {
         ASSERT_TRUE(opened.store) << opened.message;
         EXPECT_EQ(opened.message, "") << "a killed game leaves a readable record";
         learning::RecordStore& s = *opened.store;
-        const auto profiles = s.Profiles();
+        const auto profiles = s.Profiles().value();
         ASSERT_EQ(profiles.size(), 1u);
         EXPECT_EQ(profiles[0].name, "Player 1");
-        const auto games = s.Games(profiles[0].id);
+        const auto games = s.Games(profiles[0].id).value();
         ASSERT_EQ(games.size(), 1u);
         EXPECT_FALSE(games[0].endedAt);
-        const auto cards = s.Cards(games[0].id);
+        const auto cards = s.Cards(games[0].id).value();
         ASSERT_EQ(cards.size(), 2u) << "both completed cards, not the one in progress";
         ASSERT_EQ(cards[0].submissions.size(), 2u);
         EXPECT_EQ(cards[0].submissions[0].value, firstAnswer + 1);
@@ -123,7 +123,7 @@ TEST(RecordFile, AKilledGameLosesOnlyTheCardInProgressAndTheNextRunGoesOn) {
         EXPECT_TRUE(cards[0].submissions[1].right);
         EXPECT_EQ(cards[1].submissions.size(), 1u);
         for (const auto& c : cards) EXPECT_EQ(c.fact.first, 6);
-        ASSERT_TRUE(s.Settings(profiles[0].id).last);
+        ASSERT_TRUE(s.Settings(profiles[0].id).value().last);
     }
     // The next run opens the same record without a word and adds a game to it.
     {
@@ -189,7 +189,8 @@ TEST(RecordFile, ANewPlayerTypedInPlaysAndIsThereTheNextTime) {
         EXPECT_EQ(s.Text("Title Screen/Play/Text"), "Jouer");
         EXPECT_EQ(tool.Finish(), 0);
     }
-    const ProgramRun exported = RunProgram(FC_EXPORT_TOOL, {"--record", record, "--profile", "Zoë \"Bo\""}, scratch);
+    const ProgramRun exported =
+        RunProgram(FC_EXPORT_TOOL, {"--record", record, "--profile", "Zoë \"Bo\""}, scratch);
     ASSERT_EQ(exported.status, 0) << exported.err;
     const std::vector<std::string> rows = Lines(exported.out);
     ASSERT_EQ(rows.size(), 2u);

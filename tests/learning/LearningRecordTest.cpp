@@ -134,14 +134,14 @@ TEST_F(RecordedGame, EveryCardOfAGameIsKeptWithItsSubmissionsAndTimes) {
     ASSERT_TRUE(driver.Engine().Find("Game Over"));
 
     learning::RecordStore& store = record.Store();
-    const auto games = store.Games(record.Current().id);
+    const auto games = store.Games(record.Current().id).value();
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].kind, GameKind::Normal);
     ASSERT_TRUE(games[0].endedAt);
     const learning::LocalMillis start = learning::ToLocalMillis(platform::HeadlessDriver::kStartDate);
     EXPECT_NEAR(static_cast<double>(*games[0].endedAt - start), host::Clock::Time() * 1000.0, 20.0);
 
-    const auto cards = store.Cards(games[0].id);
+    const auto cards = store.Cards(games[0].id).value();
     ASSERT_EQ(cards.size(), 4u);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
@@ -160,7 +160,7 @@ TEST_F(RecordedGame, EveryCardOfAGameIsKeptWithItsSubmissionsAndTimes) {
     // The choices of the game are the profile's "same as last time".
     ASSERT_TRUE(record.Settings().last);
     EXPECT_EQ(*record.Settings().last, (learning::LastChoice{{3}, {Op::subtract}, false}));
-    EXPECT_EQ(store.Settings(record.Current().id), record.Settings());
+    EXPECT_EQ(store.Settings(record.Current().id).value(), record.Settings());
 
     // The record says nothing in a game that goes well: the log is the game's own lines.
     EXPECT_TRUE(log.Texts(host::LogLevel::Warning).empty());
@@ -178,10 +178,10 @@ TEST_F(RecordedGame, QuickPlayIsRecordedAsSuchAndLeavesTheLastChoiceAlone) {
     LearningRecord& record = Start(std::move(store));
     Setup({}, {}, "Quick Play");
     AnswerCard();
-    const auto games = record.Store().Games(p);
+    const auto games = record.Store().Games(p).value();
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].kind, GameKind::QuickPlay);
-    EXPECT_EQ(record.Store().Cards(games[0].id).size(), 1u);
+    EXPECT_EQ(record.Store().Cards(games[0].id).value().size(), 1u);
     EXPECT_EQ(record.Settings().last, s.last);
 }
 
@@ -206,10 +206,10 @@ TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNe
     for (int i = 0; i < 4; ++i) AnswerCard();
     ASSERT_TRUE(driver.Engine().Find("Game Over"));
 
-    const auto games = record.Store().Games(record.Current().id);
+    const auto games = record.Store().Games(record.Current().id).value();
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[1].kind, GameKind::Practice);
-    EXPECT_EQ(record.Store().Cards(games[1].id).size(), 4u);
+    EXPECT_EQ(record.Store().Cards(games[1].id).value().size(), 4u);
     EXPECT_EQ(record.Settings().last, (learning::LastChoice{{3}, {Op::subtract}, false}))
         << "a practice round is not the last choice";
     // Ready for Play Again: the facts as they stand now, the missed one (its miss two meetings back)
@@ -221,7 +221,7 @@ TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNe
     ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
     driver.RunSeconds(1.0f);
     for (int i = 0; i < 4; ++i) AnswerCard();
-    EXPECT_EQ(record.Store().Games(record.Current().id).back().kind, GameKind::Practice);
+    EXPECT_EQ(record.Store().Games(record.Current().id).value().back().kind, GameKind::Practice);
     EXPECT_EQ(record.NewlyFluent(), std::optional<int>{3}) << "three quick meetings; the missed one not yet";
     EXPECT_EQ(driver.Engine().Find("Game Over/Newly Fluent")->GetComponent<host::Label>()->text,
               "Newly fluent facts: 3");
@@ -273,10 +273,10 @@ TEST_F(RecordedGame, QuittingMidGameKeepsTheCompletedCardsAndNotTheOneInProgress
     Type(Deck()->CurrentFlashCard()->Answer() + 5);  // a wrong answer on the third card
     Click("Quit");
     ASSERT_TRUE(driver.RunUntil([&] { return !Deck(); }, 600));
-    const auto games = record.Store().Games(record.Current().id);
+    const auto games = record.Store().Games(record.Current().id).value();
     ASSERT_EQ(games.size(), 1u);
     EXPECT_FALSE(games[0].endedAt) << "a game left before its end";
-    EXPECT_EQ(record.Store().Cards(games[0].id).size(), 2u);
+    EXPECT_EQ(record.Store().Cards(games[0].id).value().size(), 2u);
     EXPECT_EQ(record.CurrentGame(), std::optional<learning::GameId>{games[0].id})
         << "until the next game starts";
 
@@ -284,9 +284,9 @@ TEST_F(RecordedGame, QuittingMidGameKeepsTheCompletedCardsAndNotTheOneInProgress
     driver.Frames(60);
     Setup({}, {}, "Quick Play");
     AnswerCard();
-    const auto after = record.Store().Games(record.Current().id);
+    const auto after = record.Store().Games(record.Current().id).value();
     ASSERT_EQ(after.size(), 2u);
-    const auto cards = record.Store().Cards(after[1].id);
+    const auto cards = record.Store().Cards(after[1].id).value();
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].submissions.size(), 1u);
 }
