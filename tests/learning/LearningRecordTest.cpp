@@ -320,6 +320,46 @@ TEST_F(RecordedGame, AStoreThatCannotWriteGivesOneWarningAndTheGamePlaysOn) {
     EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);
 }
 
+TEST_F(RecordedGame, ARecordWhoseProfilesCannotBeReadIsPlayedUnrecordedAndGetsNothingAdded) {
+    auto memory = std::make_unique<MemoryStore>();
+    MemoryStore* store = memory.get();
+    const learning::ProfileId mia = *store->AddProfile("Mia");
+    ASSERT_TRUE(store->SetCurrentProfile(mia));
+    store->FailReads(MemoryStore::FailedReads::All, "database disk image is malformed");
+    host::LogCapture log;
+    LearningRecord& record = Start(std::move(memory));
+    EXPECT_EQ(record.Current().id, 0) << "no profile of a record that cannot be read";
+    EXPECT_EQ(record.Current().name, "Player 1");
+    EXPECT_FALSE(record.AddProfile("Ben")) << "a name cannot be checked against profiles not read";
+    EXPECT_TRUE(record.Profiles().empty());
+    EXPECT_EQ(
+        log.Texts(host::LogLevel::Warning),
+        (std::vector<std::string>{"The learning record could not read the profiles (database disk image is "
+                                  "malformed); the game goes on without recording."}));
+    store->FailReads(MemoryStore::FailedReads::None);
+    EXPECT_EQ(store->Profiles(), (std::optional<std::vector<learning::Profile>>{{{mia, "Mia"}}}))
+        << "no \"Player 1\" made beside the profile that could not be read";
+}
+
+TEST_F(RecordedGame, APracticeRoundPlayedAgainIsNotDealtFromAFailedRead) {
+    LearningRecord& record = Start(std::make_unique<MemoryStore>());
+    Setup({1}, {"Subtract"});  // 1 - 0 and 1 - 1
+    AnswerCard(1);
+    AnswerCard();
+    Click("Main Menu");
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return driver.Engine().Find("Title Screen/Practise") != nullptr; }, 600));
+    driver.RunSeconds(1.0f);
+    Click("Practise");
+    ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+    driver.RunSeconds(1.0f);
+    // The round's end reads what to practise next: that read fails.
+    static_cast<MemoryStore&>(record.Store()).FailReads(MemoryStore::FailedReads::History);
+    while (Deck() && !driver.Engine().Find("Game Over")) AnswerCard();
+    ASSERT_TRUE(driver.Engine().Find("Game Over"));
+    EXPECT_TRUE(GameInfo::practiceCards.empty()) << "Play Again would deal the old round as if it were read";
+}
+
 TEST(LearningRecordService, StopsListeningWhenItsEngineGoes) {
     {
         platform::HeadlessDriver driver;
