@@ -7,7 +7,7 @@
 // writing there would put a CSV in place of a child's history. The CSV is written whole to a
 // temporary file first and only then shown (standard output) or renamed over FILE, so a record that
 // fails halfway gives no partial CSV and leaves an older FILE as it was. Every write is checked: a
-// full disk or a closed pipe is an error, said on standard error, never a quiet exit 0.
+// full disk is an error, said on standard error, never a quiet exit 0.
 #include <sys/stat.h>
 #include <unistd.h>
 
