@@ -54,7 +54,7 @@ class LearningRecord : public host::EngineService {
 
     // Profiles. Names are cleaned and checked with CheckProfileName; `problem` says why one was refused.
     // When the profiles cannot be read, the record warns (once for the run, as for a failed write),
-    // Profiles answers none and every change of profiles is refused.
+    // Profiles answers an empty list and every change of profiles is refused.
     std::vector<Profile> Profiles();
     /// The profile now playing.
     const Profile& Current() const { return current_; }
