@@ -52,9 +52,11 @@ struct ProgramRun {
 };
 
 // Runs a program to its end with its output and errors in files (nothing to deadlock on); its
-// standard output goes to `outputTo` when given (what it wrote is then not read back).
+// standard output goes to `outputTo` when given (what it wrote is then not read back), and it runs in
+// `folder` when given.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const Scratch& scratch, const std::string& outputTo = "") {
+                      const Scratch& scratch, const std::string& outputTo = "",
+                      const std::string& folder = "") {
     const std::string out = outputTo.empty() ? scratch.File("stdout") : outputTo,
                       err = scratch.File("stderr");
     const pid_t pid = fork();
@@ -66,6 +68,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         dup2(o, 1);
         dup2(e, 2);
         dup2(nothing, 0);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -309,6 +312,7 @@ TEST(ProgressExport, AnOutputThatIsTheRecordOrItsJournalIsRefused) {
         const char* what;
         std::string output;
         std::function<void()> make;  // the link, made before the run
+        std::string folder = "";     // where it runs
     };
     for (const bool playing : {false, true}) {
         SCOPED_TRACE(playing ? "while a game holds the record open" : "with the record closed");
@@ -327,6 +331,7 @@ TEST(ProgressExport, AnOutputThatIsTheRecordOrItsJournalIsRefused) {
         const std::string link = scratch.File("link.csv");
         const std::vector<Row> table = {
             {"the record", record, [] {}},
+            {"the record by its own name, from its folder", "record.db", [] {}, scratch.File("data")},
             {"the record by another spelling of its name", scratch.File("data/../data/./record.db"), [] {}},
             {"a symbolic link to the record", link, [&] { fs::create_symlink(record, link); }},
             {"a hard link to the record", link, [&] { fs::create_hard_link(record, link); }},
@@ -348,8 +353,8 @@ TEST(ProgressExport, AnOutputThatIsTheRecordOrItsJournalIsRefused) {
                 continue;  // nothing to link to
             const std::string before = ReadAll(record);
             const std::vector<std::string> files = FilesIn(scratch, "data");
-            const ProgramRun r =
-                RunProgram(FC_EXPORT_TOOL, {"--record", record, "--output", row.output}, scratch);
+            const ProgramRun r = RunProgram(FC_EXPORT_TOOL, {"--record", record, "--output", row.output},
+                                            scratch, "", row.folder);
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.err.rfind("progress-export: the output " + row.output + " is the learning record", 0),
                       0u)
