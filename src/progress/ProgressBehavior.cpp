@@ -238,9 +238,8 @@ void ProgressBehavior::Outline() {
 
 void ProgressBehavior::FillDetails() {
     if (unreadable_) {
-        if (host::Label* h = heading_.Get()) h->text = captions::Word(captions::kUnreadable);
-        for (auto& line : lines_)
-            if (host::Label* l = line.Get()) l->text.clear();
+        if (host::Label* h = heading_.Get()) h->text.clear();
+        SayUnreadable();
         return;
     }
     const learning::FactProgress* p = fact_ ? report_.Find(*fact_) : nullptr;
@@ -258,15 +257,29 @@ void ProgressBehavior::FillDetails() {
         if (learning::LearningRecord* record = learning::LearningRecord::Find())
             answers =
                 learning::LastAnswers(record->Store(), profile_, p->fact, static_cast<int>(lines_.size()));
+    if (!answers) return SayUnreadable();  // this fact's answers
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         host::Label* l = lines_[i].Get();
         if (!l) continue;
-        if (!answers)  // this fact's answers could not be read
-            l->text = i == 0 ? captions::Word(captions::kUnreadable) : "";
-        else if (i < answers->size())
+        if (i < answers->size())
             l->text = MeetingText((*answers)[i], report_.today);
         else
             l->text = i == 0 && answers->empty() ? captions::Word(captions::kNotPlayed) : "";
+    }
+}
+
+void ProgressBehavior::SayUnreadable() {
+    // Over the answer lines, as many as the language needs.
+    const host::Label* first = lines_.empty() ? nullptr : lines_.front().Get();
+    std::string text = captions::Word(captions::kUnreadable);
+    if (first)
+        text = language::InLines(text, first->size.x, first->fontSize, first->bold,
+                                 static_cast<int>(lines_.size()));
+    std::size_t from = 0;
+    for (auto& line : lines_) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        if (host::Label* l = line.Get()) l->text = from < text.size() ? text.substr(from, end - from) : "";
+        from = end + 1;
     }
 }
 

@@ -85,6 +85,8 @@ class ProgressBehavior : public host::Component {
     void Fill();
     void Outline();
     void FillDetails();
+    /// The answer lines say the record could not be read.
+    void SayUnreadable();
     void FillChart();
     std::string CellText(const learning::FactProgress& p) const;
 

@@ -79,6 +79,14 @@ class ProgressScreen : public ::testing::Test {
         std::string why;
         ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
     }
+    /// The details' answer lines as one text, as a screen reader goes through them.
+    std::string Answers() {
+        std::string all;
+        for (const char* line : {"Answers 1", "Answers 2", "Answers 3"})
+            if (const std::string t = Text(std::string("Details/") + line); !t.empty())
+                all += (all.empty() ? "" : " ") + t;
+        return all;
+    }
     progress::ProgressBehavior& View() {
         return *Find("Progress")->GetComponent<progress::ProgressBehavior>();
     }
@@ -218,13 +226,14 @@ TEST_F(ProgressScreen, ARecordThatCannotBeReadSaysSoInsteadOfShowingAnEmptyGrid)
     ASSERT_NE(Find("Multiplication Grid"), nullptr);
     store_->FailReads(learning::MemoryStore::FailedReads::History);
     Click("7 x 8");
-    EXPECT_EQ(Text("Details/Answers 1"), cap::Word(cap::kUnreadable)) << "not \"Not played yet.\"";
-    EXPECT_EQ(Text("Details/Answers 2"), "");
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 8 = 56 \xC2\xB7 Learning");
+    EXPECT_EQ(Answers(), cap::Word(cap::kUnreadable)) << "not \"Not played yet.\"";
 
     // Failing as the screen opens: no grid, no counts, no chart figures, and the reason.
     Open();
     EXPECT_TRUE(View().Unreadable());
-    EXPECT_EQ(Text("Details/Heading"), cap::Word(cap::kUnreadable));
+    EXPECT_EQ(Text("Details/Heading"), "") << "no fact to pick";
+    EXPECT_EQ(Answers(), cap::Word(cap::kUnreadable));
     EXPECT_EQ(Text("Progress/Profile Name"), "Player 1");
     for (const char* grid : {"Addition Grid", "Subtraction Grid", "Multiplication Grid"})
         EXPECT_EQ(Find(grid), nullptr) << grid << " shown as if nothing were played";
