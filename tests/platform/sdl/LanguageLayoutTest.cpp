@@ -194,6 +194,13 @@ TEST_F(LanguageLayout, TheTitleScreenAndThePlayersPanel) {
         driver.Frames(2);
         Check(l, "title_practice_message");
         driver.RunSeconds(5.0f);
+        auto& store = static_cast<learning::MemoryStore&>(record->Store());
+        store.FailReads(learning::MemoryStore::FailedReads::History);
+        Click("Practise");  // a record that cannot be read says so too
+        driver.Frames(2);
+        Check(l, "title_practice_unreadable");
+        store.FailReads(learning::MemoryStore::FailedReads::None);
+        driver.RunSeconds(5.0f);
 
         Click("Player Chip");
         driver.RunSeconds(0.5f);
