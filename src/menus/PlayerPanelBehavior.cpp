@@ -6,6 +6,7 @@
 #include "host/Clock.hpp"
 #include "host/Engine.hpp"
 #include "host/FileOffer.hpp"
+#include "host/Log.hpp"
 #include "host/TextInput.hpp"
 #include "language/TextFit.hpp"
 #include "language/Texts.hpp"
@@ -205,8 +206,15 @@ void PlayerPanelBehavior::DownloadAnswers() {
     learning::LearningRecord* record = Record();
     if (!record || mode_ != Mode::List) return;
     const std::string name = language::Text(answersFileKey, {{"name", record->Current().name}});
-    host::FileOffer::Offer(
-        {FileName(name) + ".csv", "text/csv", learning::ProfileCsv(record->Store(), record->Current().id)});
+    std::string csv = learning::ProfileCsv(record->Store(), record->Current().id);
+    // Even a child with no answers yet gets the header; nothing at all means the read failed, and an
+    // empty file must not pass for the child's answers.
+    if (csv.empty()) {
+        host::Log::Warning("The answers could not be read, so there is nothing to download (" +
+                           record->Store().LastError() + ").");
+        return;
+    }
+    host::FileOffer::Offer({FileName(name) + ".csv", "text/csv", std::move(csv)});
 }
 
 void PlayerPanelBehavior::SetMode(Mode mode) {
@@ -219,7 +227,8 @@ void PlayerPanelBehavior::SetMode(Mode mode) {
     if (mode == Mode::Confirming) {
         if (host::Label* q = parts_.question.Get()) {
             // A long name is cut so the question keeps its end.
-            const std::string name = language::Ellipsized(Record()->Current().name, q->size.x * 0.6f, q->fontSize, q->bold);
+            const std::string name =
+                language::Ellipsized(Record()->Current().name, q->size.x * 0.6f, q->fontSize, q->bold);
             const std::string text = language::Text(deleteQuestionKey, {{"name", name}});
             q->text = language::InTwoLinesCut(text, q->size.x, q->fontSize, q->bold);
         }
@@ -252,8 +261,9 @@ void PlayerPanelBehavior::ShowList() {
     Show(parts_.download.Get(), host::FileOffer::Available());  // (made only where it is)
 
     // Fewer rows than there is room for: the buttons follow the last one and the card ends under them.
-    const float shift = static_cast<float>(kRows - static_cast<int>(shownProfiles_.size())) * parts_.rowPitch +
-                        (paged ? 0.0f : parts_.pagingRow);
+    const float shift =
+        static_cast<float>(kRows - static_cast<int>(shownProfiles_.size())) * parts_.rowPitch +
+        (paged ? 0.0f : parts_.pagingRow);
     if (host::SceneObject* actions = parts_.actions.Get()) actions->SetLocalPosition({0, shift, 0});
     if (host::Image* card = parts_.card.Get()) {
         if (cardHeight_ < 0) cardHeight_ = card->size.y;

@@ -303,6 +303,21 @@ TEST_F(TitlePlayers, PagesOfPlayersAndTheDownloadOfTheirAnswers) {
     EXPECT_EQ(file->contents, learning::CsvHeader());
 }
 
+TEST_F(TitlePlayers, AnswersThatCannotBeReadAreNotOfferedAsAnEmptyFile) {
+    driver.Engine().Service<host::FileOffer>().SetAvailable(true);
+    Open();
+    OpenPanel();
+    dynamic_cast<learning::MemoryStore&>(record->Store())
+        .FailReads(learning::MemoryStore::FailedReads::History, "disk I/O error");
+    host::LogCapture log;
+    Click("Download Answers");
+    EXPECT_FALSE(driver.Engine().Service<host::FileOffer>().Take())
+        << "no file at all rather than an empty one";
+    const std::vector<std::string> warnings = log.Texts(host::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("disk I/O error"), std::string::npos) << warnings[0];
+}
+
 using TitleWithoutRecord = scene_test::GameScenesTest;
 
 TEST_F(TitleWithoutRecord, HasNobodyToPickAndStillSpeaksEveryLanguage) {
