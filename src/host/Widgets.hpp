@@ -97,6 +97,9 @@ class Selectable : public Widget {
     bool interactable = true;
     /// What a screen reader calls it ("Submit" for a key captioned "OK"); empty: its caption.
     std::string accessibleName;
+    /// It lies over smaller selectables and acts for the one under the finger (a magnifier over a
+    /// grid of cells): presses still come to it, but a screen reader is shown what it covers instead.
+    bool standsForCovered = false;
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.9f, 0.9f, 0.9f, 1};
     Color pressedColor{0.7f, 0.7f, 0.7f, 1};

@@ -6,9 +6,9 @@
 #include "host/Engine.hpp"
 #include "host/Keys.hpp"
 #include "host/NumberText.hpp"
+#include "language/TextFit.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
-#include "language/TextFit.hpp"
 #include "progress/ProgressCaptions.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
@@ -70,7 +70,8 @@ std::string DayText(learning::LocalMillis at, std::int64_t today) {
     return captions::Fill(
         captions::Word(captions::kDayMonth),
         {{"day", std::to_string(t.day)},
-         {"month", captions::Word(captions::kMonths[static_cast<std::size_t>(std::clamp(t.month, 1, 12) - 1)])}});
+         {"month",
+          captions::Word(captions::kMonths[static_cast<std::size_t>(std::clamp(t.month, 1, 12) - 1)])}});
 }
 
 std::string SecondsText(double seconds) {
@@ -224,8 +225,9 @@ void ProgressBehavior::Outline() {
         host::Image* face = cells_[i].face.Get();
         if (!face) continue;
         const bool selected = fact_ && *fact_ == report_.facts[i].fact;
-        face->outlineColor = selected ? selectedOutline : host::Color{0, 0, 0, 0};
-        face->outlineWidth = selected ? 3.0f : 0.0f;
+        const bool unseen = report_.facts[i].state == FactState::Unseen;
+        face->outlineColor = selected ? selectedOutline : unseen ? unseenOutline : host::Color{0, 0, 0, 0};
+        face->outlineWidth = selected ? 3.0f : unseen ? 1.5f : 0.0f;
     }
 }
 
@@ -297,12 +299,12 @@ void ProgressBehavior::FillChart() {
     if (host::LineRenderer* l = share_.Get()) l->SetPositions(line);
     if (host::Label* l = summary_.Get()) {
         const std::string percent = cards > 0 ? std::to_string((right * 100 + cards / 2) / cards) : "0";
-        l->text = cards == 0
-                      ? captions::Word(captions::kChartEmpty)
-                      : captions::Fill(captions::Word(played == 1 ? captions::kChartSummaryOneDay : captions::kChartSummary),
-                                       {{"cards", std::to_string(cards)},
-                                        {"days", std::to_string(played)},
-                                        {"percent", percent}});
+        l->text = cards == 0 ? captions::Word(captions::kChartEmpty)
+                             : captions::Fill(captions::Word(played == 1 ? captions::kChartSummaryOneDay
+                                                                         : captions::kChartSummary),
+                                              {{"cards", std::to_string(cards)},
+                                               {"days", std::to_string(played)},
+                                               {"percent", percent}});
     }
 }
 

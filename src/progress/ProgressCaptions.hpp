@@ -26,6 +26,8 @@ inline constexpr const char* kLearning = "progress.learning";
 inline constexpr const char* kUnseen = "progress.unseen";
 /// Under the counts: what the dot on a cell means, and what a tap does.
 inline constexpr const char* kLegendNote = "progress.legend_note";
+/// Under the magnified cells: back to the whole grid.
+inline constexpr const char* kWholeGrid = "progress.whole_grid";
 /// The operator tabs and the corner of each grid.
 inline const std::string kAddTab = "+";
 inline const std::string kSubtractTab = "\xE2\x88\x92";  // minus sign
@@ -52,8 +54,8 @@ inline constexpr const char* kToday = "progress.today";
 inline constexpr const char* kYesterday = "progress.yesterday";
 inline constexpr const char* kDayMonth = "progress.day_month";
 inline constexpr std::array<const char*, 12> kMonths = {
-    "progress.month.1", "progress.month.2", "progress.month.3",  "progress.month.4",
-    "progress.month.5", "progress.month.6", "progress.month.7",  "progress.month.8",
+    "progress.month.1", "progress.month.2",  "progress.month.3",  "progress.month.4",
+    "progress.month.5", "progress.month.6",  "progress.month.7",  "progress.month.8",
     "progress.month.9", "progress.month.10", "progress.month.11", "progress.month.12"};
 
 // The chart.
