@@ -18,6 +18,7 @@
 #include "scene_control/SceneUtilsVisuals.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/ProgressScene.hpp"
+#include "scenes/SceneKit.hpp"
 
 namespace {
 
@@ -150,8 +151,8 @@ TEST_F(ProgressScreen, ATappedCellShowsItsLastAnswersAndTimes) {
     EXPECT_EQ(Text("Details/Answers 1"), "Today: 57, 58, then 56 in 9.0 s");
     EXPECT_EQ(Text("Details/Answers 2"), "Yesterday: 54, then 56 in 6.5 s");
     const host::LocalDateTime twoDaysAgo = learning::FromLocalMillis((today - 2) * kDay);
-    EXPECT_EQ(Text("Details/Answers 3"),
-              std::to_string(twoDaysAgo.day) + " " + cap::Word(cap::kMonths[twoDaysAgo.month - 1]) + ": 56 in 2.2 s");
+    EXPECT_EQ(Text("Details/Answers 3"), std::to_string(twoDaysAgo.day) + " " +
+                                             cap::Word(cap::kMonths[twoDaysAgo.month - 1]) + ": 56 in 2.2 s");
     const host::Image* face = Find("7 x 8")->GetComponent<host::Image>();
     EXPECT_GT(face->outlineWidth, 0.0f) << "the tapped cell is outlined";
 
@@ -169,6 +170,73 @@ TEST_F(ProgressScreen, ATappedCellShowsItsLastAnswersAndTimes) {
     EXPECT_EQ(Text("Details/Answers 1"),
               "Today: 2, then \xE2\x88\x92"
               "2 in 3.0 s");
+}
+
+// The whole grid is too fine for a finger: a tap anywhere on it shows the fact under the finger (not
+// only at a cell's centre) and magnifies the 5 x 4 block around it, kept inside the grid, at a
+// finger's size; a magnified cell is tapped as itself; Whole grid and the tabs put every cell back.
+TEST_F(ProgressScreen, ATapMagnifiesTheCellsAroundItAndWholeGridPutsThemBack) {
+    Record();
+    Card({7, Op::multiply, 8}, 0, {57, 58}, 9.0);
+    Open();
+    Click("Multiplication");
+    const auto rect = [&](const std::string& cell) {
+        return Find(cell)->GetComponent<host::Button>()->ScreenRect();
+    };
+    const auto shown = [&](const std::string& cell) {
+        return Find("Multiplication Grid/" + cell) != nullptr;
+    };
+    std::vector<host::Rect> whole;
+    for (int first = 1; first <= 12; ++first)
+        for (int second = 0; second <= 12; ++second)
+            whole.push_back(rect(std::to_string(first) + " x " + std::to_string(second)));
+    const auto everyCellBack = [&] {
+        std::size_t i = 0;
+        for (int first = 1; first <= 12; ++first)
+            for (int second = 0; second <= 12; ++second, ++i) {
+                const std::string cell = std::to_string(first) + " x " + std::to_string(second);
+                ASSERT_TRUE(shown(cell)) << cell;
+                const host::Rect r = rect(cell);
+                EXPECT_EQ(r.center, whole[i].center) << cell;
+                EXPECT_EQ(r.size, whole[i].size) << cell;
+            }
+    };
+
+    const host::Rect r78 = whole[6 * 13 + 8];
+    driver.Tap(r78.center + r78.size * 0.4f);  // near a corner of 7 x 8
+    driver.Frames(1);
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 8 = 56 \xC2\xB7 Learning");
+    int magnified = 0;
+    for (int first = 1; first <= 12; ++first)
+        for (int second = 0; second <= 12; ++second) {
+            const std::string cell = std::to_string(first) + " x " + std::to_string(second);
+            const bool inBlock = first >= 6 && first <= 9 && second >= 6 && second <= 10;
+            EXPECT_EQ(shown(cell), inBlock) << cell;
+            if (!inBlock || !shown(cell)) continue;
+            ++magnified;
+            EXPECT_GE(rect(cell).size.x, scenes::kMinTouch) << cell;
+            EXPECT_GE(rect(cell).size.y, scenes::kMinTouch) << cell;
+        }
+    EXPECT_EQ(magnified, 20);
+    EXPECT_TRUE(Find("Multiplication Grid/Row 7") && Find("Multiplication Grid/Column 10"));
+    EXPECT_FALSE(Find("Multiplication Grid/Row 5") || Find("Multiplication Grid/Column 11"));
+    ASSERT_NE(Find("7 x 8/Mark"), nullptr) << "the dot of the miss, magnified with its cell";
+    EXPECT_GT(Find("7 x 8")->GetComponent<host::Image>()->outlineWidth, 0.0f);
+
+    Click("7 x 9");
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 9 = 63 \xC2\xB7 Not played");
+    Click("Whole Grid");
+    everyCellBack();
+    EXPECT_EQ(Find("Multiplication Grid/Whole Grid"), nullptr);
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 9 = 63 \xC2\xB7 Not played") << "the fact stays shown";
+
+    // At the grid's corner the block stays inside it; a tab puts the cells back too.
+    Click("12 x 12");
+    EXPECT_TRUE(shown("12 x 12") && shown("9 x 8"));
+    EXPECT_FALSE(shown("8 x 12") || shown("12 x 7"));
+    Click("Addition");
+    Click("Multiplication");
+    everyCellBack();
 }
 
 TEST_F(ProgressScreen, TheChartShowsCardsPerDayAndTheShareRightFirstTime) {
