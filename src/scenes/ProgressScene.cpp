@@ -236,10 +236,12 @@ class ProgressLayout : public host::Component {
     /// The magnifier of each grid (add, subtract, multiply).
     std::array<Magnifier, 3> magnifiers;
 
-    /// A tap on the whole grid of `op` at the pointer: shows the fact there and magnifies around it.
+    /// A tap on the whole grid of `op`: shows the fact where it landed and magnifies around it.
     void Magnify(Op op, progress::ProgressBehavior* view) {
         Magnifier& m = magnifiers[static_cast<std::size_t>(op)];
-        const std::optional<learning::Fact> fact = m.FactAt(host::Engine::Current().PointerPosition(), op);
+        const host::Button* catcher = m.catcher.Get();
+        const std::optional<learning::Fact> fact =
+            catcher ? m.FactAt(catcher->PressPosition(), op) : std::nullopt;
         if (!fact) return;
         if (view) view->ShowFact(*fact);
         m.Magnify(fact->first, fact->second);

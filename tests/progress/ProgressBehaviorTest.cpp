@@ -203,8 +203,12 @@ TEST_F(ProgressScreen, ATapMagnifiesTheCellsAroundItAndWholeGridPutsThemBack) {
     };
 
     const host::Rect r78 = whole[6 * 13 + 8];
-    driver.Tap(r78.center + r78.size * 0.4f);  // near a corner of 7 x 8
-    driver.Frames(1);
+    // A finger near a corner of 7 x 8, lifted and sent away in the same frame, as a browser does.
+    const host::Vec2 nearCorner = r78.center + r78.size * 0.4f;
+    driver.Queue(host::InputEvent::PointerDown(nearCorner));
+    driver.Queue(host::InputEvent::PointerUp(nearCorner));
+    driver.Queue(host::InputEvent::PointerMove({-480, -854}));
+    driver.Frames(2);
     EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 8 = 56 \xC2\xB7 Learning");
     int magnified = 0;
     for (int first = 1; first <= 12; ++first)
