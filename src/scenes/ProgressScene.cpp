@@ -200,6 +200,7 @@ struct Magnifier {
         for (int r = 0; r < 12; ++r)
             if (host::Label* l = rows[r].Get()) {
                 l->Object().SetActive(true);
+                l->size.y = kRowPitch;
                 l->fontSize = kGridLabelFont;
             }
         for (int c = 0; c <= 12; ++c)
@@ -310,13 +311,10 @@ class ProgressLayout : public host::Component {
             if (host::Button* button = c.button.Get()) button->size.y = kCellHit.y + grow;
         }
         for (Magnifier& m : magnifiers) {
-            if (m.Open()) {
+            if (m.Open())
                 m.Place();
-            } else {
-                for (const auto& row : m.rows)
-                    if (host::Label* l = row.Get()) l->size.y = kRowPitch + grow;
+            else
                 m.FitCatcher();
-            }
         }
     }
 
