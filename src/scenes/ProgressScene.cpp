@@ -48,7 +48,8 @@ constexpr host::Vec2 kMarkSize{9, 9};
 constexpr float kCellRadius = 5;
 constexpr float kGridLabelFont = 16;
 // The magnified cells: a block of 5 columns by 4 rows around the tapped one, each a finger's size
-// (kMinTouch and more), under the column numbers; "Whole grid" below them.
+// (kMinTouch and more, taller where the grid is taller), under the column numbers; "Whole grid"
+// below them.
 constexpr int kZoomColumns = 5;
 constexpr int kZoomRows = 4;
 constexpr host::Vec2 kZoomPitch{80, kMinTouch};
@@ -58,7 +59,8 @@ constexpr float kZoomFirstColumnX = 84;
 constexpr float kZoomTopGap = 12;  // under the column numbers
 constexpr float kZoomLabelFont = 22;
 constexpr host::Vec2 kWholeGridSize{220, 40};
-constexpr float kWholeGridGap = 32;  // from the block's foot to the button's centre
+constexpr float kWholeGridGap = 32;   // from the block's foot to the button's centre
+constexpr float kWholeGridRoom = 64;  // what the button takes under the block
 constexpr float kNoteY = 322;
 constexpr host::Vec2 kDetailsCenter{240, 254};
 constexpr host::Vec2 kDetailsSize{460, 96};
@@ -126,9 +128,10 @@ struct Magnifier {
         if (!Open()) return;
         const float header = corner ? corner->Object().LocalPosition().y : kColumnsY;
         const float top = header - kZoomTopGap;
-        const auto rowY = [&](int r) {
-            return top - kZoomPitch.y * (static_cast<float>(r - firstRow) + 0.5f);
-        };
+        // Taller where the grid is (a tall phone), up to square faces; never under a finger's size.
+        const float pitch =
+            std::clamp((top - gridBottom - kWholeGridRoom) / kZoomRows, kZoomPitch.y, kZoomPitch.x);
+        const auto rowY = [&](int r) { return top - pitch * (static_cast<float>(r - firstRow) + 0.5f); };
         const auto columnX = [&](int c) {
             return kZoomFirstColumnX + kZoomPitch.x * static_cast<float>(c - firstColumn);
         };
@@ -144,10 +147,10 @@ struct Magnifier {
                 if (!shown) continue;
                 o->SetLocalPosition({columnX(c), rowY(r), 0});
                 if (host::Image* f = cell.face.Get()) {
-                    f->size = kZoomFace;
+                    f->size = {kZoomFace.x, kZoomFace.y + pitch - kZoomPitch.y};
                     f->cornerRadius = 8;
                 }
-                if (host::Button* b = cell.button.Get()) b->size = kZoomPitch;
+                if (host::Button* b = cell.button.Get()) b->size = {kZoomPitch.x, pitch};
                 if (host::Image* m = cell.mark.Get()) {
                     m->size = kZoomMark;
                     m->cornerRadius = kZoomMark.x / 2;
@@ -157,7 +160,7 @@ struct Magnifier {
             if (host::Label* l = rows[r].Get()) {
                 l->Object().SetActive(inRows(r));
                 l->Object().SetLocalPosition({kRowLabelX, rowY(r), 0});
-                l->size.y = kZoomPitch.y;
+                l->size.y = pitch;
                 l->fontSize = kZoomLabelFont;
             }
         for (int c = 0; c <= 12; ++c)
@@ -170,7 +173,7 @@ struct Magnifier {
         if (host::Button* b = catcher.Get()) b->Object().SetActive(false);
         if (host::Button* b = wholeGrid.Get()) {
             b->Object().SetActive(true);
-            b->Object().SetLocalPosition({240, top - kZoomPitch.y * kZoomRows - kWholeGridGap, 0});
+            b->Object().SetLocalPosition({240, top - pitch * kZoomRows - kWholeGridGap, 0});
         }
     }
 
@@ -216,17 +219,19 @@ struct Magnifier {
         if (host::Button* b = wholeGrid.Get()) b->Object().SetActive(false);
     }
 
-    /// Stretches the catcher over the whole grid as it is laid out now.
-    void FitCatcher() {
-        host::Button* b = catcher.Get();
-        const host::Button* first = cells[0][0].button.Get();
-        const host::Button* last = cells[11][12].button.Get();
-        if (!b || !first || !last) return;
-        const host::Vec2 a = first->ScreenCenter() + host::Vec2{-first->size.x, first->size.y} / 2;
-        const host::Vec2 z = last->ScreenCenter() + host::Vec2{last->size.x, -last->size.y} / 2;
-        b->Object().SetLocalPosition({(a.x + z.x) / 2, (a.y + z.y) / 2, 0});
-        b->size = {z.x - a.x, a.y - z.y};
+    /// Where the whole grid's cells reach, top and foot, as the screen is laid out now: the catcher
+    /// covers that, and the magnified block takes as much of it as suits a finger.
+    void Fit(float top, float bottom) {
+        gridTop = top;
+        gridBottom = bottom;
+        if (host::Button* b = catcher.Get()) {
+            const float left = kFirstColumnX - kColumnPitch / 2, right = kFirstColumnX + 12.5f * kColumnPitch;
+            b->Object().SetLocalPosition({(left + right) / 2, (top + bottom) / 2, 0});
+            b->size = {right - left, top - bottom};
+        }
+        Place();
     }
+    float gridTop = 0, gridBottom = 0;
 };
 
 // Spreads the screen over a canvas taller than the reference: the heading keeps to the top and the
@@ -311,10 +316,8 @@ class ProgressLayout : public host::Component {
             if (host::Button* button = c.button.Get()) button->size.y = kCellHit.y + grow;
         }
         for (Magnifier& m : magnifiers) {
-            if (m.Open())
-                m.Place();
-            else
-                m.FitCatcher();
+            // Row 1's top and row 12's foot, each row grown by `grow` (see Place::Row above).
+            m.Fit(kFirstRowY + extra + kRowPitch / 2, kFirstRowY - 11.5f * kRowPitch + extra - 12 * grow);
         }
     }
 
