@@ -173,6 +173,7 @@ void UiService::OnInput(const InputEvents& events) {
                 down->pressed_ = false;
                 if (down != target || !down->interactable) break;
                 assistivePress_ = ev.assistive;
+                down->pressPosition_ = ev.position;
                 try {
                     down->Click();
                 } catch (const std::exception& e) {
@@ -194,14 +195,16 @@ void UiService::OnDraw(DrawList& out) {
     // Their objects (world transforms) next, all at once, while BeforeDraw runs.
     for (const Entry& e : order_) PrefetchBytes(&e.element->Object(), 320);
     for (UiElement* e : prepare_) e->BeforeDraw();
-    prepare_.erase(std::remove_if(prepare_.begin(), prepare_.end(), [](UiElement* e) { return e->noBeforeDraw_; }),
-                   prepare_.end());
+    prepare_.erase(
+        std::remove_if(prepare_.begin(), prepare_.end(), [](UiElement* e) { return e->noBeforeDraw_; }),
+        prepare_.end());
     const std::size_t first = out.commands.size();
     for (const Entry& e : order_) e.element->Emit(out);
     const Vec2 canvas = engine_ ? engine_->CanvasSize() : Vec2{kCanvasWidth, kCanvasHeight};
-    out.commands.erase(std::remove_if(out.commands.begin() + static_cast<std::ptrdiff_t>(first), out.commands.end(),
-                                      [&](const DrawCommand& c) { return !MayBeSeen(c, canvas); }),
-                       out.commands.end());
+    out.commands.erase(
+        std::remove_if(out.commands.begin() + static_cast<std::ptrdiff_t>(first), out.commands.end(),
+                       [&](const DrawCommand& c) { return !MayBeSeen(c, canvas); }),
+        out.commands.end());
     // Beneath an opaque layer over the whole canvas (a fade at its darkest) nothing shows: what it
     // hides is left out, so that frame costs one rectangle to draw and to compare.
     for (std::size_t i = out.commands.size(); i-- > first;) {

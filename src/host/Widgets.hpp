@@ -97,6 +97,9 @@ class Selectable : public Widget {
     bool interactable = true;
     /// What a screen reader calls it ("Submit" for a key captioned "OK"); empty: its caption.
     std::string accessibleName;
+    /// It lies over smaller selectables and acts for the one under the finger (a magnifier over a
+    /// grid of cells): presses still come to it, but a screen reader is shown what it covers instead.
+    bool standsForCovered = false;
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.9f, 0.9f, 0.9f, 1};
     Color pressedColor{0.7f, 0.7f, 0.7f, 1};
@@ -104,6 +107,9 @@ class Selectable : public Widget {
 
     bool IsHovered() const { return hovered_; }
     bool IsPressed() const { return pressed_; }
+    /// The canvas point where the last press that reached it was released: during its click, where
+    /// that press ended (the pointer may have moved on in the same frame, as a lifted finger does).
+    Vec2 PressPosition() const { return pressPosition_; }
     /// The tint for the current state: disabled, then pressed, then hovered, else normal.
     Color StateColor() const;
     Selectable* AsSelectable() override { return this; }
@@ -121,6 +127,7 @@ class Selectable : public Widget {
   private:
     bool hovered_ = false;
     bool pressed_ = false;
+    Vec2 pressPosition_{0, 0};
 };
 
 /// A press fires `onClick` when the pointer is released over the button that got the pointer down.

@@ -231,8 +231,9 @@ void ProgressBehavior::Outline() {
         host::Image* face = cells_[i].face.Get();
         if (!face) continue;
         const bool selected = fact_ && *fact_ == report_.facts[i].fact;
-        face->outlineColor = selected ? selectedOutline : host::Color{0, 0, 0, 0};
-        face->outlineWidth = selected ? 3.0f : 0.0f;
+        const bool unseen = report_.facts[i].state == FactState::Unseen;
+        face->outlineColor = selected ? selectedOutline : unseen ? unseenOutline : host::Color{0, 0, 0, 0};
+        face->outlineWidth = selected ? 3.0f : unseen ? 1.5f : 0.0f;
     }
 }
 

@@ -23,12 +23,16 @@ namespace progress {
 
 class ProgressBehavior : public host::Component {
   public:
-    /// The state colours, from the Okabe-Ito set that stays apart for every kind of colour blindness,
-    /// and a light grey for facts not played; the legend shows the same.
+    /// The state colours, after the Okabe-Ito set that stays apart for every kind of colour blindness,
+    /// each at 3 : 1 or more against the page (the Okabe-Ito yellow is 1.2 : 1 there, so slow is its
+    /// dark gold, and learning a deeper vermillion that a red-green blind eye still tells from that
+    /// gold by its lightness); a fact not played is an empty light grey cell, seen by its outline.
+    /// The legend shows the same.
     host::Color fluentColor = host::Color::FromRGBA8(0, 158, 115);    // bluish green
-    host::Color slowColor = host::Color::FromRGBA8(240, 228, 66);     // yellow
-    host::Color learningColor = host::Color::FromRGBA8(213, 94, 0);   // vermillion
+    host::Color slowColor = host::Color::FromRGBA8(176, 128, 0);      // dark gold
+    host::Color learningColor = host::Color::FromRGBA8(192, 64, 0);   // deep vermillion
     host::Color unseenColor = host::Color::FromRGBA8(226, 231, 239);  // light grey
+    host::Color unseenOutline = host::Color::FromRGBA8(112, 122, 140);
     /// The outline of the tapped cell.
     host::Color selectedOutline = host::Color::FromRGBA8(22, 30, 60);
     /// The scene shown by Back.

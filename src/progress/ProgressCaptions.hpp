@@ -26,6 +26,8 @@ inline constexpr const char* kLearning = "progress.learning";
 inline constexpr const char* kUnseen = "progress.unseen";
 /// Under the counts: what the dot on a cell means, and what a tap does.
 inline constexpr const char* kLegendNote = "progress.legend_note";
+/// Under the magnified cells: back to the whole grid.
+inline constexpr const char* kWholeGrid = "progress.whole_grid";
 /// The operator tabs and the corner of each grid.
 inline const std::string kAddTab = "+";
 inline const std::string kSubtractTab = "\xE2\x88\x92";  // minus sign

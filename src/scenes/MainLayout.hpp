@@ -2,7 +2,8 @@
 // Where everything on the game screen is, on the 480 x 854 reference canvas: canvas units for the
 // screen widgets, metres for the world (the camera is centred on the canvas centre at 48 canvas units
 // per metre). On a taller canvas the top bar moves up with the top edge, the pad stays at the bottom
-// and the card (the world) sits in the middle, as the camera centres it.
+// and the card (the world) sits in the middle, as the camera centres it. The buttons catch presses over
+// at least kMinTouch each way (SceneKit.hpp): the keys' rows are a little further apart than that.
 #include "host/DrawList.hpp"
 #include "host/Math.hpp"
 

@@ -5,6 +5,8 @@
 #include "host/Engine.hpp"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,23 @@ constexpr float kColumnPitch = 33;
 constexpr float kRowLabelX = 22;
 constexpr host::Vec2 kCellFace{30, 22};
 constexpr host::Vec2 kCellHit{kColumnPitch, kRowPitch};
+constexpr host::Vec2 kMarkSize{9, 9};
+constexpr float kCellRadius = 5;
+constexpr float kGridLabelFont = 16;
+// The magnified cells: a block of 5 columns by 4 rows around the tapped one, each a finger's size
+// (kMinTouch and more, taller where the grid is taller), under the column numbers; "Whole grid"
+// below them.
+constexpr int kZoomColumns = 5;
+constexpr int kZoomRows = 4;
+constexpr host::Vec2 kZoomPitch{80, kMinTouch};
+constexpr host::Vec2 kZoomFace{72, 52};
+constexpr host::Vec2 kZoomMark{14, 14};
+constexpr float kZoomFirstColumnX = 84;
+constexpr float kZoomTopGap = 12;  // under the column numbers
+constexpr float kZoomLabelFont = 22;
+constexpr host::Vec2 kWholeGridSize{220, 40};
+constexpr float kWholeGridGap = 32;   // from the block's foot to the button's centre
+constexpr float kWholeGridRoom = 64;  // what the button takes under the block
 constexpr float kNoteY = 322;
 constexpr host::Vec2 kDetailsCenter{240, 254};
 constexpr host::Vec2 kDetailsSize{460, 96};
@@ -64,11 +83,184 @@ constexpr host::Color kLine = host::Color::FromRGBA8(31, 42, 74);
 constexpr host::Color kRule = host::Color::FromRGBA8(205, 213, 226);
 constexpr host::Color kTransparent{0, 0, 0, 0};
 
+// A grid drawn whole is too fine for a finger (a cell is 33 x 25 units, 25 x 19 CSS px on a small
+// phone), so a tap anywhere on it shows the fact under the finger and magnifies the block of cells
+// around it to a finger's size, with their row and column numbers: a tap on one of those shows it,
+// and "Whole grid" (or a tab) brings the whole grid back. The cells magnified are the grid's own, so
+// their names, colours, marks and what a screen reader says stay theirs; the others hide meanwhile.
+struct Magnifier {
+    struct Cell {
+        host::Ref<host::SceneObject> object;
+        host::Ref<host::Image> face;
+        host::Ref<host::Button> button;
+        host::Ref<host::Image> mark;
+        float x = 0;
+    };
+    std::array<std::array<Cell, 13>, 12> cells;  // [first - 1][second]
+    std::array<host::Ref<host::Label>, 12> rows;
+    std::array<host::Ref<host::Label>, 13> columns;
+    host::Ref<host::Label> corner;
+    host::Ref<host::Button> catcher;  // over the whole grid, while it is drawn whole
+    host::Ref<host::Button> wholeGrid;
+    int firstRow = -1;     // the block's top row (0 for a first number of 1) while magnified
+    int firstColumn = -1;  // and its left column (a second number)
+
+    bool Open() const { return firstRow >= 0; }
+
+    /// The fact under canvas point `p` on the whole grid.
+    std::optional<learning::Fact> FactAt(host::Vec2 p, Op op) const {
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c <= 12; ++c)
+                if (const host::Button* b = cells[r][c].button.Get(); b && b->ContainsScreenPoint(p))
+                    return learning::Fact{r + 1, op, c};
+        return std::nullopt;
+    }
+
+    /// Magnifies the block around the fact `first` op `second`.
+    void Magnify(int first, int second) {
+        firstRow = std::clamp(first - 2, 0, 12 - kZoomRows);
+        firstColumn = std::clamp(second - kZoomColumns / 2, 0, 13 - kZoomColumns);
+        Place();
+    }
+
+    /// Lays the block out again where the column numbers are now (after the screen's layout moved).
+    void Place() {
+        if (!Open()) return;
+        const float header = corner ? corner->Object().LocalPosition().y : kColumnsY;
+        const float top = header - kZoomTopGap;
+        // Taller where the grid is (a tall phone), up to square faces; never under a finger's size.
+        const float pitch =
+            std::clamp((top - gridBottom - kWholeGridRoom) / kZoomRows, kZoomPitch.y, kZoomPitch.x);
+        const auto rowY = [&](int r) { return top - pitch * (static_cast<float>(r - firstRow) + 0.5f); };
+        const auto columnX = [&](int c) {
+            return kZoomFirstColumnX + kZoomPitch.x * static_cast<float>(c - firstColumn);
+        };
+        const auto inRows = [&](int r) { return r >= firstRow && r < firstRow + kZoomRows; };
+        const auto inColumns = [&](int c) { return c >= firstColumn && c < firstColumn + kZoomColumns; };
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c <= 12; ++c) {
+                const Cell& cell = cells[r][c];
+                host::SceneObject* o = cell.object.Get();
+                if (!o) continue;
+                const bool shown = inRows(r) && inColumns(c);
+                o->SetActive(shown);
+                if (!shown) continue;
+                o->SetLocalPosition({columnX(c), rowY(r), 0});
+                if (host::Image* f = cell.face.Get()) {
+                    f->size = {kZoomFace.x, kZoomFace.y + pitch - kZoomPitch.y};
+                    f->cornerRadius = 8;
+                }
+                if (host::Button* b = cell.button.Get()) b->size = {kZoomPitch.x, pitch};
+                if (host::Image* m = cell.mark.Get()) {
+                    m->size = kZoomMark;
+                    m->cornerRadius = kZoomMark.x / 2;
+                }
+            }
+        for (int r = 0; r < 12; ++r)
+            if (host::Label* l = rows[r].Get()) {
+                l->Object().SetActive(inRows(r));
+                l->Object().SetLocalPosition({kRowLabelX, rowY(r), 0});
+                l->size.y = pitch;
+                l->fontSize = kZoomLabelFont;
+            }
+        for (int c = 0; c <= 12; ++c)
+            if (host::Label* l = columns[c].Get()) {
+                l->Object().SetActive(inColumns(c));
+                l->Object().SetLocalPosition({columnX(c), header, 0});
+                l->size.x = kZoomPitch.x;
+                l->fontSize = kZoomLabelFont;
+            }
+        if (host::Button* b = catcher.Get()) b->Object().SetActive(false);
+        if (host::Button* b = wholeGrid.Get()) {
+            b->Object().SetActive(true);
+            b->Object().SetLocalPosition({240, top - pitch * kZoomRows - kWholeGridGap, 0});
+        }
+    }
+
+    /// Back to the whole grid: every cell and number at its place across (the screen's layout puts
+    /// them at their height again) and the catcher over them.
+    void Close() {
+        firstRow = firstColumn = -1;
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c <= 12; ++c) {
+                const Cell& cell = cells[r][c];
+                host::SceneObject* o = cell.object.Get();
+                if (!o) continue;
+                o->SetActive(true);
+                host::Vec3 at = o->LocalPosition();
+                at.x = cell.x;
+                o->SetLocalPosition(at);
+                if (host::Image* f = cell.face.Get()) {
+                    f->size.x = kCellFace.x;
+                    f->cornerRadius = kCellRadius;
+                }
+                if (host::Button* b = cell.button.Get()) b->size.x = kCellHit.x;
+                if (host::Image* m = cell.mark.Get()) {
+                    m->size = kMarkSize;
+                    m->cornerRadius = kMarkSize.x / 2;
+                }
+            }
+        for (int r = 0; r < 12; ++r)
+            if (host::Label* l = rows[r].Get()) {
+                l->Object().SetActive(true);
+                l->size.y = kRowPitch;
+                l->fontSize = kGridLabelFont;
+            }
+        for (int c = 0; c <= 12; ++c)
+            if (host::Label* l = columns[c].Get()) {
+                l->Object().SetActive(true);
+                host::Vec3 at = l->Object().LocalPosition();
+                at.x = kFirstColumnX + static_cast<float>(c) * kColumnPitch;
+                l->Object().SetLocalPosition(at);
+                l->size.x = kColumnPitch;
+                l->fontSize = kGridLabelFont;
+            }
+        if (host::Button* b = catcher.Get()) b->Object().SetActive(true);
+        if (host::Button* b = wholeGrid.Get()) b->Object().SetActive(false);
+    }
+
+    /// Where the whole grid's cells reach, top and foot, as the screen is laid out now: the catcher
+    /// covers that, and the magnified block takes as much of it as suits a finger.
+    void Fit(float top, float bottom) {
+        gridTop = top;
+        gridBottom = bottom;
+        if (host::Button* b = catcher.Get()) {
+            const float left = kFirstColumnX - kColumnPitch / 2, right = kFirstColumnX + 12.5f * kColumnPitch;
+            b->Object().SetLocalPosition({(left + right) / 2, (top + bottom) / 2, 0});
+            b->size = {right - left, top - bottom};
+        }
+        Place();
+    }
+    float gridTop = 0, gridBottom = 0;
+};
+
 // Spreads the screen over a canvas taller than the reference: the heading keeps to the top and the
 // chart to the bottom; of the height gained, the grid's rows take half (at most 10 units a row, so
 // the cells grow for fingers) and the details sit halfway in the rest.
 class ProgressLayout : public host::Component {
   public:
+    /// The magnifier of each grid (add, subtract, multiply).
+    std::array<Magnifier, 3> magnifiers;
+
+    /// A tap on the whole grid of `op`: shows the fact where it landed and magnifies around it.
+    void Magnify(Op op, progress::ProgressBehavior* view) {
+        Magnifier& m = magnifiers[static_cast<std::size_t>(op)];
+        const host::Button* catcher = m.catcher.Get();
+        const std::optional<learning::Fact> fact =
+            catcher ? m.FactAt(catcher->PressPosition(), op) : std::nullopt;
+        if (!fact) return;
+        if (view) view->ShowFact(*fact);
+        m.Magnify(fact->first, fact->second);
+    }
+    /// Every grid back to whole.
+    void CloseMagnifiers() {
+        for (Magnifier& m : magnifiers)
+            if (m.Open()) {
+                m.Close();
+                Reapply();
+            }
+    }
+
     enum class Place { Top, Row, Note, Middle, Bottom };
     static constexpr float kMaxRowGrowth = 10;
 
@@ -83,6 +275,10 @@ class ProgressLayout : public host::Component {
     void Update() override { Apply(); }
 
   private:
+    void Reapply() {
+        applied_ = -1;
+        Apply();
+    }
     void Apply() {
         const float height = host::Engine::Current().CanvasSize().y;
         if (height == applied_) return;
@@ -118,6 +314,10 @@ class ProgressLayout : public host::Component {
         for (const Cell& c : cells_) {
             if (host::Image* face = c.face.Get()) face->size.y = kCellFace.y + grow * 0.8f;
             if (host::Button* button = c.button.Get()) button->size.y = kCellHit.y + grow;
+        }
+        for (Magnifier& m : magnifiers) {
+            // Row 1's top and row 12's foot, each row grown by `grow` (see Place::Row above).
+            m.Fit(kFirstRowY + extra + kRowPitch / 2, kFirstRowY - 11.5f * kRowPitch + extra - 12 * grow);
         }
     }
 
@@ -180,8 +380,8 @@ void AddCounts(host::SceneObject& root, progress::ProgressBehavior& view) {
         face.outlineWidth = 2;
         host::Image& swatch = AddImage(chip, "Swatch", {-31, 10}, {22, 22}, view.ColorOf(chips[i].state), 5);
         if (chips[i].state == FactState::Unseen) {
-            swatch.outlineColor = kRule;
-            swatch.outlineWidth = 2;
+            swatch.outlineColor = view.unseenOutline;
+            swatch.outlineWidth = 1.5f;
         }
         host::Label& count = AddLabel(chip, "Count", {15, 10}, {62, 30}, "0",
                                       Small(26, palette::kInk, host::TextAlign::Left, true));
@@ -193,24 +393,26 @@ void AddCounts(host::SceneObject& root, progress::ProgressBehavior& view) {
 void AddGrid(host::SceneObject& root, progress::ProgressBehavior& view, ProgressLayout& layout, Op op,
              host::Ref<progress::ProgressBehavior> ref, host::Toggle& tab) {
     host::SceneObject& grid = root.CreateChild(std::string(GridName(op)) + " Grid");
-    layout.Add(AddLabel(grid, "Corner", {kRowLabelX, kColumnsY}, {32, 22}, Sign(op),
-                        Small(19, palette::kInk, host::TextAlign::Center, true))
-                   .Object(),
-               Place::Top);
-    for (int second = 0; second <= 12; ++second)
-        layout.Add(
-            AddLabel(grid, "Column " + std::to_string(second),
-                     {kFirstColumnX + second * kColumnPitch, kColumnsY}, {kColumnPitch, 22},
-                     std::to_string(second), Small(16, palette::kSoftInk, host::TextAlign::Center, true))
-                .Object(),
-            Place::Top);
+    Magnifier& magnifier = layout.magnifiers[static_cast<std::size_t>(op)];
+    host::Label& corner = AddLabel(grid, "Corner", {kRowLabelX, kColumnsY}, {32, 22}, Sign(op),
+                                   Small(19, palette::kInk, host::TextAlign::Center, true));
+    layout.Add(corner.Object(), Place::Top);
+    magnifier.corner = corner;
+    for (int second = 0; second <= 12; ++second) {
+        host::Label& column = AddLabel(
+            grid, "Column " + std::to_string(second), {kFirstColumnX + second * kColumnPitch, kColumnsY},
+            {kColumnPitch, 22}, std::to_string(second),
+            Small(kGridLabelFont, palette::kSoftInk, host::TextAlign::Center, true));
+        layout.Add(column.Object(), Place::Top);
+        magnifier.columns[static_cast<std::size_t>(second)] = column;
+    }
     for (int first = 1; first <= 12; ++first) {
         const float y = kFirstRowY - static_cast<float>(first - 1) * kRowPitch;
-        layout.Add(
-            AddLabel(grid, "Row " + std::to_string(first), {kRowLabelX, y}, {32, kRowPitch},
-                     std::to_string(first), Small(16, palette::kSoftInk, host::TextAlign::Center, true))
-                .Object(),
-            Place::Row, first);
+        host::Label& rowLabel = AddLabel(
+            grid, "Row " + std::to_string(first), {kRowLabelX, y}, {32, kRowPitch}, std::to_string(first),
+            Small(kGridLabelFont, palette::kSoftInk, host::TextAlign::Center, true));
+        layout.Add(rowLabel.Object(), Place::Row, first);
+        magnifier.rows[static_cast<std::size_t>(first - 1)] = rowLabel;
         for (int second = 0; second <= 12; ++second) {
             const learning::Fact fact{first, op, second};
             const std::string name =
@@ -220,7 +422,7 @@ void AddGrid(host::SceneObject& root, progress::ProgressBehavior& view, Progress
             auto& face = cell.AddComponent<host::Image>();
             face.size = kCellFace;
             face.color = view.unseenColor;
-            face.cornerRadius = 5;
+            face.cornerRadius = kCellRadius;
             auto& button = cell.AddComponent<host::Button>();
             button.size = kCellHit;  // the whole pitch answers a tap, gaps included
             button.targetGraphic = face;
@@ -229,13 +431,33 @@ void AddGrid(host::SceneObject& root, progress::ProgressBehavior& view, Progress
             };
             // What a screen reader says for the cell; its colour is what the eye reads.
             host::Label& says = AddLabel(cell, "State", {0, 0}, kCellFace, "", Small(10, kTransparent));
-            host::Image& mark = AddImage(cell, "Mark", {0, 0}, {9, 9}, palette::kWhite, 4.5f);
+            host::Image& mark = AddImage(cell, "Mark", {0, 0}, kMarkSize, palette::kWhite, kMarkSize.x / 2);
             mark.Object().SetActive(false);
             view.SetCell(*learning::GridIndex(fact), {face, mark, says});
             layout.Add(cell, Place::Row, first);
             layout.AddCell(face, button);
+            magnifier.cells[static_cast<std::size_t>(first - 1)][static_cast<std::size_t>(second)] = {
+                cell, face, button, mark, cell.LocalPosition().x};
         }
     }
+    // Over the cells, so a press anywhere on the grid comes here; a screen reader still lists the
+    // cells, whose centres it presses through this.
+    host::Ref<ProgressLayout> layoutRef = layout;
+    host::SceneObject& catcherObject = grid.CreateChild("Magnifier");
+    auto& catcher = catcherObject.AddComponent<host::Button>();
+    catcher.standsForCovered = true;
+    catcher.sortOrder = 1;
+    catcher.onClick = [layoutRef, ref, op] {
+        if (layoutRef) layoutRef->Magnify(op, ref.Get());
+    };
+    magnifier.catcher = catcher;
+    host::Button& whole = AddButton(grid, "Whole Grid", {240, kNoteY}, kWholeGridSize,
+                                    cap::Word(cap::kWholeGrid), palette::kCalm, {20, palette::kWhite, true});
+    whole.onClick = [layoutRef] {
+        if (layoutRef) layoutRef->CloseMagnifiers();
+    };
+    whole.Object().SetActive(false);
+    magnifier.wholeGrid = whole;
     view.SetGrid(op, grid, tab);
 }
 
@@ -342,7 +564,8 @@ void BuildProgress(host::Scene& scene) {
     host::Ref<progress::ProgressBehavior> ref = view;
     auto& layout = root.AddComponent<ProgressLayout>();
 
-    AddButton(root, "Back", kBackCenter, kBackSize, cap::Word(cap::kBack), palette::kCalm, {24, palette::kWhite, true})
+    AddButton(root, "Back", kBackCenter, kBackSize, cap::Word(cap::kBack), palette::kCalm,
+              {24, palette::kWhite, true})
         .onClick = [ref] {
         if (ref) ref->OnBack();
     };
@@ -356,7 +579,9 @@ void BuildProgress(host::Scene& scene) {
         const Op op = ops[i];
         host::Toggle& tab =
             AddToggle(tabs, GridName(op), {kTabX[i], kTabsY}, kTabSize, Sign(op), palette::kChosen, 30);
-        tab.onValueChanged = [ref, op](bool) {
+        host::Ref<ProgressLayout> layoutRef = layout;
+        tab.onValueChanged = [ref, layoutRef, op](bool) {
+            if (layoutRef) layoutRef->CloseMagnifiers();
             if (ref) ref->ShowOperator(op);
         };
         AddGrid(root, view, layout, op, ref, tab);

@@ -6,7 +6,9 @@
 //   Progress/Tabs/<Addition|Subtraction|Multiplication> (toggles, one on);
 //   Progress/<Addition|Subtraction|Multiplication> Grid/<"7 x 8", "7 - 8", "7 + 8"> (a button whose
 //   image takes the state's colour, with "State", what a screen reader says, and "Mark", shown for a
-//   recent miss);
+//   recent miss); on the whole grid a press goes to the grid's "Magnifier" over the cells, which shows
+//   the fact under the finger and magnifies the cells around it (the others hidden meanwhile), and
+//   the grid's "Whole Grid" button brings them all back;
 //   Progress/Details/Heading and Progress/Details/Answers 1..3;
 //   Progress/Chart/Bar 1..30 (30 is today), Dot 1..30, Share Line, Chart Summary, Max Cards.
 #include <string>

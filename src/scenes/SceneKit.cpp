@@ -12,8 +12,8 @@
 #include "host/Audio.hpp"
 #include "host/Engine.hpp"
 #include "language/LocalizedLabel.hpp"
-#include "language/Texts.hpp"
 #include "language/TextFit.hpp"
+#include "language/Texts.hpp"
 #include "menus/PlayerSettings.hpp"
 #include "scenes/Captions.hpp"
 
@@ -41,7 +41,8 @@ class SoundToggleSync : public host::Component {
         shown_ = true;
         shownOn_ = on;
         shownLanguage_ = language::LanguageGeneration();
-        if (host::Label* l = caption.Get()) l->text = language::Text(on ? captions::kSoundOn : captions::kSoundOff);
+        if (host::Label* l = caption.Get())
+            l->text = language::Text(on ? captions::kSoundOn : captions::kSoundOff);
     }
     bool shown_ = false;
     bool shownOn_ = false;
@@ -155,7 +156,7 @@ host::Button& AddButton(host::SceneObject& parent, const std::string& name, host
         face.outlineWidth = 2.0f;
     }
     auto& button = o.AddComponent<host::Button>();
-    button.size = size;
+    button.size = TouchSize(size);
     button.targetGraphic = face;
     button.normalColor = fill;
     button.highlightedColor = Shade(fill, 0.9f);
@@ -181,7 +182,7 @@ host::Toggle& AddToggle(host::SceneObject& parent, const std::string& name, host
     face.outlineColor = palette::kKeyOutline;
     face.outlineWidth = 2.0f;
     auto& toggle = o.AddComponent<host::Toggle>();
-    toggle.size = size;
+    toggle.size = TouchSize(size);
     toggle.background = face;
 
     host::SceneObject& checked = o.CreateChild("Checked");
@@ -218,13 +219,20 @@ void CanvasAnchor::Apply() {
     const float extra = height - host::kCanvasHeight;
     host::Vec3 at = Object().LocalPosition();
     switch (edge) {
-        case Edge::Bottom: at.y = referenceY_; break;
-        case Edge::Middle: at.y = referenceY_ + extra / 2; break;
-        case Edge::Top: at.y = referenceY_ + extra; break;
+        case Edge::Bottom:
+            at.y = referenceY_;
+            break;
+        case Edge::Middle:
+            at.y = referenceY_ + extra / 2;
+            break;
+        case Edge::Top:
+            at.y = referenceY_ + extra;
+            break;
         case Edge::Fill:
             at = {host::kCanvasWidth / 2, height / 2, at.z};
             for (const auto& c : Object().Components())
-                if (auto* image = dynamic_cast<host::Image*>(c.get())) image->size = {host::kCanvasWidth, height};
+                if (auto* image = dynamic_cast<host::Image*>(c.get()))
+                    image->size = {host::kCanvasWidth, height};
             break;
     }
     Object().SetLocalPosition(at);

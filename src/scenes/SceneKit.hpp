@@ -40,6 +40,15 @@ inline constexpr host::Color kWrong{0.75f, 0.10f, 0.10f, 1.0f};
 inline constexpr host::Color kHint{0.15f, 0.40f, 0.85f, 1.0f};
 }  // namespace palette
 
+/// The least a finger needs each way, in canvas units: 44 CSS px on the narrowest phone the game is
+/// laid out for (360 x 740 CSS px, where a canvas unit is 0.75 px), with a little to spare. Buttons
+/// and toggles made here catch presses over at least this, however small their face is drawn.
+inline constexpr float kMinTouch = 60.0f;
+/// `size`, grown to kMinTouch where it is smaller.
+inline host::Vec2 TouchSize(host::Vec2 size) {
+    return {size.x < kMinTouch ? kMinTouch : size.x, size.y < kMinTouch ? kMinTouch : size.y};
+}
+
 struct TextStyle {
     float fontSize = 32.0f;
     host::Color color = palette::kInk;
@@ -53,11 +62,12 @@ host::Image& AddImage(host::SceneObject& parent, const std::string& name, host::
 /// A child object at `center` carrying one label.
 host::Label& AddLabel(host::SceneObject& parent, const std::string& name, host::Vec2 center, host::Vec2 size,
                       const std::string& text, const TextStyle& style);
-/// A rounded button: an image tinted by the button's state, the button, and a "Text" child label.
+/// A rounded button: an image tinted by the button's state, the button (catching presses over
+/// TouchSize(size)), and a "Text" child label.
 host::Button& AddButton(host::SceneObject& parent, const std::string& name, host::Vec2 center,
                         host::Vec2 size, const std::string& text, host::Color fill, const TextStyle& style);
 /// A rounded toggle: a white face, a coloured "Checked" face shown while on, and a "Text" label that
-/// turns white while on.
+/// turns white while on; it catches presses over TouchSize(size).
 host::Toggle& AddToggle(host::SceneObject& parent, const std::string& name, host::Vec2 center,
                         host::Vec2 size, const std::string& text, host::Color onColor, float fontSize);
 

@@ -3,30 +3,32 @@
 // bottom-left, y up). On a taller canvas the top group (title, sound, player, numbers) moves up with
 // the top edge, the middle group (operators, negative answers) by half the extra height, and the
 // bottom group (count, hint, the ways to play, language and reading aloud) stays. Every caption's
-// box holds its longest translation in the game's font (the layout tests measure them).
+// box holds its longest translation in the game's font (the layout tests measure them). Buttons and
+// toggles catch presses over at least kMinTouch each way (SceneKit.hpp), more than some of their faces
+// show: the rows of the top group and of the players' list are spaced so no two catch areas overlap.
 #include "host/Math.hpp"
 
 namespace scenes::title_layout {
 
 // Top group.
-inline constexpr host::Vec2 kTitleCenter{162, 808};
+inline constexpr host::Vec2 kTitleCenter{162, 820};
 inline constexpr host::Vec2 kTitleSize{292, 52};
 inline constexpr float kTitleFont = 34;
-inline constexpr host::Vec2 kSoundCenter{390, 808};
+inline constexpr host::Vec2 kSoundCenter{390, 820};
 inline constexpr host::Vec2 kSoundSize{148, 46};
 inline constexpr float kSoundFont = 22;
 // Who is playing, and beside it their Progress.
-inline constexpr host::Vec2 kChipCenter{144, 750};
+inline constexpr host::Vec2 kChipCenter{144, 760};
 inline constexpr host::Vec2 kChipSize{256, 46};
 inline constexpr float kChipFont = 22;
 inline constexpr float kBadgeSize = 34;
-inline constexpr host::Vec2 kProgressSlotCenter{372, 750};
+inline constexpr host::Vec2 kProgressSlotCenter{372, 760};
 inline constexpr host::Vec2 kProgressSlotSize{184, 46};
 // The numbers' caption on the left, "Same as last time" on the right of it.
-inline constexpr host::Vec2 kNumbersCaptionCenter{100, 698};
+inline constexpr host::Vec2 kNumbersCaptionCenter{100, 700};
 inline constexpr host::Vec2 kNumbersCaptionSize{168, 34};
 inline constexpr float kCaptionFont = 26;
-inline constexpr host::Vec2 kSameCenter{326, 698};
+inline constexpr host::Vec2 kSameCenter{326, 700};
 inline constexpr host::Vec2 kSameSize{276, 40};
 inline constexpr float kSameFont = 20;
 // Two rows of six.
@@ -82,21 +84,21 @@ inline constexpr host::Vec2 kPanelTitleSize{420, 40};
 // The card reaches down to Done, which sits under the download button where there is one.
 inline constexpr float kListCardTop = 822;
 inline constexpr float kListCardWidth = 456;
-inline constexpr float kRowY[5] = {728, 672, 616, 560, 504};
+inline constexpr float kRowY[5] = {728, 668, 608, 548, 488};
 inline constexpr host::Vec2 kRowSize{408, 48};
 inline constexpr float kRowFont = 24;
-inline constexpr host::Vec2 kPreviousCenter{130, 452};
-inline constexpr host::Vec2 kNextCenter{350, 452};
+inline constexpr host::Vec2 kPreviousCenter{130, 428};
+inline constexpr host::Vec2 kNextCenter{350, 428};
 inline constexpr host::Vec2 kPageButtonSize{188, 40};
-inline constexpr host::Vec2 kAddCenter{240, 396};
+inline constexpr host::Vec2 kAddCenter{240, 368};
 inline constexpr host::Vec2 kAddSize{408, 50};
-inline constexpr host::Vec2 kRenameCenter{138, 338};
-inline constexpr host::Vec2 kDeleteCenter{342, 338};
+inline constexpr host::Vec2 kRenameCenter{138, 308};
+inline constexpr host::Vec2 kDeleteCenter{342, 308};
 inline constexpr host::Vec2 kHalfButtonSize{200, 50};
-inline constexpr host::Vec2 kDownloadCenter{240, 280};
+inline constexpr host::Vec2 kDownloadCenter{240, 248};
 inline constexpr host::Vec2 kDownloadSize{408, 48};
-inline constexpr float kDoneY = 220;
-inline constexpr float kDoneWithoutDownloadY = 280;
+inline constexpr float kDoneY = 188;
+inline constexpr float kDoneWithoutDownloadY = 248;
 inline constexpr host::Vec2 kDoneSize{408, 56};
 inline constexpr float kListCardMargin = 16;  // below Done
 // Typing a name.

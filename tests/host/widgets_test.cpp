@@ -172,6 +172,23 @@ TEST_F(UiTest, PressFiresOnReleaseOverTheButtonThatGotThePointerDown) {
     }
 }
 
+// A click knows where its press ended, even when the pointer moved on in the same frame (a lifted
+// finger is sent away at once), so one button over a grid can act for the cell under the finger.
+TEST_F(UiTest, AClickKnowsWhereItsPressEnded) {
+    std::vector<Vec2> at;
+    auto& b = Obj("Grid", {240, 400, 0}).AddComponent<Button>();
+    b.size = {400, 300};
+    b.onClick = [&] { at.push_back(b.PressPosition()); };
+    const Vec2 away{-480, -854};
+    Events({InputEvent::PointerDown({100, 300}), InputEvent::PointerUp({110, 310}),
+            InputEvent::PointerMove(away)});
+    Events({InputEvent::PointerDown({300, 500})});
+    Events({InputEvent::PointerUp({320, 480}), InputEvent::PointerMove(away)});
+    Events({InputEvent::PointerDown({300, 500}), InputEvent::PointerUp(away)});  // released off it: no click
+    EXPECT_EQ(at, (std::vector<Vec2>{{110, 310}, {320, 480}}));
+    EXPECT_EQ(b.PressPosition(), (Vec2{320, 480}));
+}
+
 TEST_F(UiTest, NonInteractableButtonShieldsWhatIsBeneathAndLooksDisabled) {
     int beneath = 0, disabled = 0;
     MakeButton("Beneath", {240, 400, 0}, beneath);

@@ -19,6 +19,7 @@
 #include "scene_control/SceneUtilsVisuals.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/ProgressScene.hpp"
+#include "scenes/SceneKit.hpp"
 
 namespace {
 
@@ -178,6 +179,77 @@ TEST_F(ProgressScreen, ATappedCellShowsItsLastAnswersAndTimes) {
     EXPECT_EQ(Text("Details/Answers 1"),
               "Today: 2, then \xE2\x88\x92"
               "2 in 3.0 s");
+}
+
+// The whole grid is too fine for a finger: a tap anywhere on it shows the fact under the finger (not
+// only at a cell's centre) and magnifies the 5 x 4 block around it, kept inside the grid, at a
+// finger's size; a magnified cell is tapped as itself; Whole grid and the tabs put every cell back.
+TEST_F(ProgressScreen, ATapMagnifiesTheCellsAroundItAndWholeGridPutsThemBack) {
+    Record();
+    Card({7, Op::multiply, 8}, 0, {57, 58}, 9.0);
+    Open();
+    Click("Multiplication");
+    const auto rect = [&](const std::string& cell) {
+        return Find(cell)->GetComponent<host::Button>()->ScreenRect();
+    };
+    const auto shown = [&](const std::string& cell) {
+        return Find("Multiplication Grid/" + cell) != nullptr;
+    };
+    std::vector<host::Rect> whole;
+    for (int first = 1; first <= 12; ++first)
+        for (int second = 0; second <= 12; ++second)
+            whole.push_back(rect(std::to_string(first) + " x " + std::to_string(second)));
+    const auto everyCellBack = [&] {
+        std::size_t i = 0;
+        for (int first = 1; first <= 12; ++first)
+            for (int second = 0; second <= 12; ++second, ++i) {
+                const std::string cell = std::to_string(first) + " x " + std::to_string(second);
+                ASSERT_TRUE(shown(cell)) << cell;
+                const host::Rect r = rect(cell);
+                EXPECT_EQ(r.center, whole[i].center) << cell;
+                EXPECT_EQ(r.size, whole[i].size) << cell;
+            }
+    };
+
+    const host::Rect r78 = whole[6 * 13 + 8];
+    // A finger near a corner of 7 x 8, lifted and sent away in the same frame, as a browser does.
+    const host::Vec2 nearCorner = r78.center + r78.size * 0.4f;
+    driver.Queue(host::InputEvent::PointerDown(nearCorner));
+    driver.Queue(host::InputEvent::PointerUp(nearCorner));
+    driver.Queue(host::InputEvent::PointerMove({-480, -854}));
+    driver.Frames(2);
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 8 = 56 \xC2\xB7 Learning");
+    int magnified = 0;
+    for (int first = 1; first <= 12; ++first)
+        for (int second = 0; second <= 12; ++second) {
+            const std::string cell = std::to_string(first) + " x " + std::to_string(second);
+            const bool inBlock = first >= 6 && first <= 9 && second >= 6 && second <= 10;
+            EXPECT_EQ(shown(cell), inBlock) << cell;
+            if (!inBlock || !shown(cell)) continue;
+            ++magnified;
+            EXPECT_GE(rect(cell).size.x, scenes::kMinTouch) << cell;
+            EXPECT_GE(rect(cell).size.y, scenes::kMinTouch) << cell;
+        }
+    EXPECT_EQ(magnified, 20);
+    EXPECT_TRUE(Find("Multiplication Grid/Row 7") && Find("Multiplication Grid/Column 10"));
+    EXPECT_FALSE(Find("Multiplication Grid/Row 5") || Find("Multiplication Grid/Column 11"));
+    ASSERT_NE(Find("7 x 8/Mark"), nullptr) << "the dot of the miss, magnified with its cell";
+    EXPECT_GT(Find("7 x 8")->GetComponent<host::Image>()->outlineWidth, 0.0f);
+
+    Click("7 x 9");
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 9 = 63 \xC2\xB7 Not played");
+    Click("Whole Grid");
+    everyCellBack();
+    EXPECT_EQ(Find("Multiplication Grid/Whole Grid"), nullptr);
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 9 = 63 \xC2\xB7 Not played") << "the fact stays shown";
+
+    // At the grid's corner the block stays inside it; a tab puts the cells back too.
+    Click("12 x 12");
+    EXPECT_TRUE(shown("12 x 12") && shown("9 x 8"));
+    EXPECT_FALSE(shown("8 x 12") || shown("12 x 7"));
+    Click("Addition");
+    Click("Multiplication");
+    everyCellBack();
 }
 
 TEST_F(ProgressScreen, TheChartShowsCardsPerDayAndTheShareRightFirstTime) {

@@ -1,12 +1,15 @@
-// Every label and button caption of the title, card and summary screens is readable against what is
-// drawn behind it: a contrast ratio (WCAG's relative luminance) of at least 4.5 : 1, or 3 : 1 for text
-// of 24 canvas units and more. The ratio is computed from the draw list itself, sampling the area the
-// text covers, so a change of palette, layout or state colours that makes a text unreadable fails
-// here. Text off the canvas (a card flying away) or hidden under a dim layer or a panel (the game
-// behind the summary) is not on show, and is left out.
+// Every label and button caption of the title, card, summary and Progress screens is readable against
+// what is drawn behind it: a contrast ratio (WCAG's relative luminance) of at least 4.5 : 1, or 3 : 1
+// for text of 24 canvas units and more. The Progress screen's state colours, which carry what a cell
+// and the legend mean, stand out from what lies behind them at 3 : 1 (a graphical object's least):
+// by their fill, or, for an empty cell of a fact not played, by its outline. The ratio is computed from the
+// draw list itself, sampling the area the text covers, so a change of palette, layout or state colours that
+// makes a text unreadable fails here. Text off the canvas (a card flying away) or hidden under a dim layer or
+// a panel (the game behind the summary) is not on show, and is left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,9 +25,12 @@
 #include "language/ReadAloud.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
+#include "learning/ProgressReport.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
-#include "scenes/GameScenes.hpp"
+#include "progress/ProgressBehavior.hpp"
+#include "progress/VariedRecord.hpp"
 #include "scenes/DrawListKit.hpp"
+#include "scenes/GameScenes.hpp"
 #include "scenes/SceneTestKit.hpp"
 
 namespace {
@@ -165,7 +171,8 @@ TEST_F(TextContrast, TitleScreenInEveryState) {
 // The title screen with a learning record (the player chip, Same as last time, the read-aloud
 // switch on) and its players' panel in each of its views, over the dimmed screen.
 TEST_F(TextContrast, ThePlayersPanelAndTheOptions) {
-    auto& record = learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
+    auto& record =
+        learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
     learning::ProfileSettings s = record.Settings();
     s.last = learning::LastChoice{{3}, {FlashCard::OperatorType::add}, false};
     record.SaveSettings(s);
@@ -234,6 +241,73 @@ TEST_F(TextContrast, TheSummaryOfEveryKindOfGame) {
             20000));
         driver.RunSeconds(0.5f);
         EXPECT_GT(Check("the summary"), 8);
+    }
+}
+
+/// The lowest contrast of the image `face` against what is drawn behind it, by its fill or, when it
+/// has one, its outline; the face is found in the list by its place and size.
+double GraphicContrast(const host::DrawList& list, const host::Image& face) {
+    const Vec2 c = face.ScreenCenter(), size = face.ScreenSize();
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const auto* r = std::get_if<DrawRect>(&list.commands[i]);
+        if (!r || r->center != c || r->size != size) continue;
+        // Just inside its edge, where the outline is drawn, and what the page is there.
+        const Color back = Behind(list, i, {c.x - size.x / 2 + 0.5f, c.y});
+        double best = Contrast(Over(r->color, back), back);
+        if (r->outline.a > 0 && r->outlineWidth >= 1)
+            best = std::max(best, Contrast(Over(r->outline, back), back));
+        return best;
+    }
+    ADD_FAILURE() << face.Object().Name() << " is not drawn";
+    return 0;
+}
+
+TEST_F(TextContrast, TheProgressScreenItsStateColoursAndTheirLegend) {
+    auto store = std::make_unique<learning::MemoryStore>();
+    const auto maya = progress_test::FillVariedRecord(*store, learning::LocalDay(learning::LocalNow()));
+    auto& record = learning::LearningRecord::Install(driver.Engine(), std::move(store));
+    ASSERT_TRUE(record.Select(maya));
+    ASSERT_TRUE(driver.Engine().LoadSceneNow("Progress"));
+    driver.RunSeconds(1.0f);
+    const auto* view = driver.Engine().Find("Progress")->GetComponent<progress::ProgressBehavior>();
+    ASSERT_NE(view, nullptr);
+    const auto checkColours = [&](const std::string& screen) -> std::array<int, 4> {
+        const host::DrawList list = driver.Draw();
+        std::array<int, 4> seen{};
+        for (const learning::FactProgress& p : view->Report().facts) {
+            const std::string name = std::to_string(p.fact.first) + " " + learning::OperatorText(p.fact.op) +
+                                     " " + std::to_string(p.fact.second);
+            host::SceneObject* cell = driver.Engine().Find(name);
+            if (!cell) continue;  // another operator's grid, or outside the magnified block
+            ++seen[static_cast<std::size_t>(p.state)];
+            EXPECT_GE(GraphicContrast(list, *cell->GetComponent<host::Image>()), 3.0)
+                << screen << ": " << name << ", " << learning::FactStateName(p.state);
+        }
+        EXPECT_GT(seen[0] + seen[1] + seen[2] + seen[3], 0) << screen;
+        for (const char* state : {"Fluent", "Slow", "Learning", "Unseen"}) {
+            host::SceneObject* swatch = driver.Engine().Find(std::string("Counts/") + state + "/Swatch");
+            if (!swatch) {
+                ADD_FAILURE() << state << " has no swatch";
+                continue;
+            }
+            EXPECT_GE(GraphicContrast(list, *swatch->GetComponent<host::Image>()), 3.0)
+                << screen << ": " << state;
+        }
+        return seen;
+    };
+    EXPECT_GT(Check("Progress, multiplication"), 30);
+    const std::array<int, 4> seen = checkColours("Progress, multiplication");
+    for (int state = 0; state < 4; ++state)
+        EXPECT_GT(seen[static_cast<std::size_t>(state)], 0) << "the record shows every state: " << state;
+    Click("7 x 8");
+    driver.Frames(2);
+    Check("Progress, a fact magnified");
+    checkColours("Progress, a fact magnified");
+    for (const char* tab : {"Addition", "Subtraction"}) {
+        Click(tab);
+        driver.Frames(2);
+        Check(std::string("Progress, ") + tab);
+        checkColours(std::string("Progress, ") + tab);
     }
 }
 

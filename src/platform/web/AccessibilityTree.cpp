@@ -89,6 +89,7 @@ enum InputFlag : std::uint8_t {
     kVisible = 16,  // a label with some alpha
     kInteractable = 32,
     kOn = 64,
+    kStandsFor = 128,  // a selectable that stands for what it covers
 };
 
 void AppendText(std::string& out, const std::string& text) {
@@ -111,6 +112,7 @@ void AccessibilityTree::Collect(host::UiService& ui, Inputs& out) {
         if (Selectable* s = w->AsSelectable()) {
             in.flags |= kIsSelectable;
             if (s->interactable) in.flags |= kInteractable;
+            if (s->standsForCovered) in.flags |= kStandsFor;
             if (Toggle* t = w->AsToggle()) {
                 in.flags |= kIsToggle;
                 if (t->isOn) in.flags |= kOn;
@@ -146,9 +148,12 @@ void AccessibilityTree::Rebuild() {
     nodes_.clear();
     const std::vector<Input>& widgets = inputs_.widgets;
     // The pointer catchers in draw order: a hit test is the last of them containing the point.
+    // One that stands for what it covers is left out: what it covers is listed, a press at their
+    // centre reaching them through it.
     std::vector<std::size_t> catchers;
     for (std::size_t i = 0; i < widgets.size(); ++i)
-        if (widgets[i].flags & (kIsSelectable | kCatches)) catchers.push_back(i);
+        if ((widgets[i].flags & (kIsSelectable | kCatches)) && !(widgets[i].flags & kStandsFor))
+            catchers.push_back(i);
     const auto topAt = [&](host::Vec2 p) -> std::ptrdiff_t {
         for (auto it = catchers.rbegin(); it != catchers.rend(); ++it)
             if (widgets[*it].widget->ContainsScreenPoint(p)) return static_cast<std::ptrdiff_t>(*it);
@@ -161,6 +166,7 @@ void AccessibilityTree::Rebuild() {
         AccessibleNode n;
         const std::ptrdiff_t top = topAt(in.rect.center);
         if (Selectable* s = w->AsSelectable()) {
+            if (s->standsForCovered) continue;
             // Covered when a press at its centre would go elsewhere (or nowhere).
             if (top < 0 || OwningSelectable(*widgets[static_cast<std::size_t>(top)].widget) != s) continue;
             n.name = AccessibleName(*s);

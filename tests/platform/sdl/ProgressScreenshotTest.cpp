@@ -59,8 +59,18 @@ class ProgressScreenshot : public scene_test::GameScenesTest {
 };
 
 TEST_F(ProgressScreenshot, EachCellShowsItsStateColourAndMissedCellsTheirDot) {
-    Click("7 x 8");          // multiplication is shown: the last game was of a times table
-    driver.Tap({240, 822});  // the pointer leaves the cell, which no longer shows it hovered
+    Click("7 x 8");  // multiplication is shown: the last game was of a times table
+    // The tap magnified the cells around it, each in its state's colour.
+    const RgbaImage near = Shot("progress_magnified");
+    for (const char* name : {"7 x 8", "6 x 6", "9 x 10"}) {
+        const host::Rect r = FindWidget(std::string("Multiplication Grid/") + name)->ScreenRect();
+        const learning::FactProgress* p = view->Report().Find(
+            {name[0] - '0', FlashCard::OperatorType::multiply, std::stoi(std::string(name).substr(4))});
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_EQ(near.AtCanvas({r.center.x - 20, r.center.y - 10}), Pixel(view->ColorOf(p->state))) << name;
+    }
+    Click("Whole Grid");
+    driver.Tap({240, 822});  // the pointer leaves the button, which no longer shows it hovered
     driver.Frames(2);
     const RgbaImage img = Shot("progress_multiply");
     int checked[4] = {};
@@ -90,6 +100,7 @@ TEST_F(ProgressScreenshot, EachCellShowsItsStateColourAndMissedCellsTheirDot) {
 TEST_F(ProgressScreenshot, TheOtherOperatorsGrids) {
     Click("Addition");
     Click("3 + 4");
+    Click("Whole Grid");
     Shot("progress_add");
     EXPECT_EQ(view->ShownOperator(), FlashCard::OperatorType::add);
     Click("Subtraction");
@@ -108,6 +119,7 @@ TEST_F(ProgressScreenshot, ATallPhoneSpreadsTheScreen) {
     driver.Engine().SetCanvasHeight(tall);
     driver.Frames(2);
     Click("8 x 7");
+    Click("Whole Grid");
     driver.Tap({240, tall - 30});
     driver.Frames(2);
     auto phone = platform::SoftwareCanvas::Create(390, 844);

@@ -62,7 +62,8 @@ TEST(WebKeysTest, DomCodesAndKeysMapToHostKeys) {
         {"", "\xc3\xa9", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::web::KeyFromDom(c.code, c.key), c.expected) << "code '" << c.code << "' key '" << c.key << "'";
+        EXPECT_EQ(platform::web::KeyFromDom(c.code, c.key), c.expected)
+            << "code '" << c.code << "' key '" << c.key << "'";
 }
 
 // The same table as the desktop's key test: a key means the same in the browser and in the window.
@@ -82,7 +83,8 @@ class WebScreenTest : public ::testing::Test {
     void TearDown() override { host::Log::SetConsoleEnabled(true); }
 
     host::SceneObject& Obj(const std::string& name, host::Vec2 pos, host::SceneObject* parent = nullptr) {
-        host::SceneObject& o = parent ? parent->CreateChild(name) : engine.PersistentScene().CreateObject(name);
+        host::SceneObject& o =
+            parent ? parent->CreateChild(name) : engine.PersistentScene().CreateObject(name);
         o.SetPosition({pos.x, pos.y, 0});
         return o;
     }
@@ -179,7 +181,6 @@ TEST_F(WebScreenTest, MirrorsWidgetsWithRoleNameStateAndBox) {
     title->text = "Flash Cards";
     Update();
 
-
     const host::Json json = host::Json::parse(tree.ToJson());
     ASSERT_EQ(json.size(), 4u);
     EXPECT_EQ(json[2]["role"], "checkbox");
@@ -221,15 +222,26 @@ TEST_F(WebScreenTest, FollowsEveryInputOfTheList) {
         std::function<bool()> seen;
     };
     const Case cases[] = {
-        {"a label moved", [&] { title->Object().SetPosition({240, 700, 0}); },
+        {"a label moved",
+         [&] {
+             title->Object().SetPosition({240, 700, 0});
+         },
          [&] { return Node("Flash Cards") && Node("Flash Cards")->rect.center.y == 700; }},
-        {"a label's text", [&] { title->text = "Times Tables"; }, [&] { return Node("Times Tables") != nullptr; }},
-        {"a label made transparent", [&] { title->color.a = 0; }, [&] { return Node("Times Tables") == nullptr; }},
+        {"a label's text", [&] { title->text = "Times Tables"; },
+         [&] { return Node("Times Tables") != nullptr; }},
+        {"a label made transparent", [&] { title->color.a = 0; },
+         [&] { return Node("Times Tables") == nullptr; }},
         {"a button disabled", [&] { play->interactable = false; }, [&] { return Node("Play")->disabled; }},
-        {"a key's object renamed", [&] { key7->Object().SetName("Key 8"); }, [&] { return Node("8") != nullptr; }},
-        {"a toggle's field set", [&] { toggle->isOn = true; }, [&] { return Node("Negative answers")->checked; }},
-        {"an object hidden", [&] { play->Object().SetActive(false); }, [&] { return Node("Play") == nullptr; }},
-        {"the canvas grown over a widget", [&] { MakeLabel("High", {240, 1000}, "Up here"); },
+        {"a key's object renamed", [&] { key7->Object().SetName("Key 8"); },
+         [&] { return Node("8") != nullptr; }},
+        {"a toggle's field set", [&] { toggle->isOn = true; },
+         [&] { return Node("Negative answers")->checked; }},
+        {"an object hidden", [&] { play->Object().SetActive(false); },
+         [&] { return Node("Play") == nullptr; }},
+        {"the canvas grown over a widget",
+         [&] {
+             MakeLabel("High", {240, 1000}, "Up here");
+         },
          [&] { return Node("Up here") == nullptr; }},
         {"", [&] { engine.SetCanvasHeight(1100); }, [&] { return Node("Up here") != nullptr; }},
     };
@@ -369,6 +381,37 @@ TEST_F(WebSessionTest, ActivatingAMirroredWidgetPressesIt) {
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// A button over smaller ones that acts for the one under the finger (the Progress grid's magnifier):
+// a screen reader is shown what it covers, and activating one of those presses at its centre, so the
+// press reaches the magnifier there; without the flag the covered buttons are out of reach.
+TEST_F(WebSessionTest, AButtonStandingForWhatItCoversListsThoseInstead) {
+    BuildScreen();
+    auto& over = Obj("Magnifier", {240, 300}).AddComponent<host::Button>();
+    over.size = {480, 380};  // over Play and the pad key, not the toggle
+    over.sortOrder = 1;
+    std::vector<host::Vec2> pressedAt;
+    over.onClick = [&] { pressedAt.push_back(engine.PointerPosition()); };
+    const auto listed = [&](const std::string& name) {
+        for (const AccessibleNode& n : session.AccessibleNodes())
+            if (n.name == name) return true;
+        return false;
+    };
+    session.Frame(kDt);
+    EXPECT_EQ(session.AccessibleNodes().size(), 3u) << "the magnifier, the toggle and the title";
+    EXPECT_FALSE(listed("Play"));
+
+    over.standsForCovered = true;
+    session.Frame(kDt);
+    EXPECT_FALSE(listed("Magnifier"));
+    ASSERT_TRUE(listed("Play"));
+    ASSERT_TRUE(listed("7"));
+    ASSERT_TRUE(session.Activate(IdOf("7")));
+    session.Frame(kDt);
+    EXPECT_TRUE(clicks.empty()) << "the press goes to what is on top";
+    ASSERT_EQ(pressedAt.size(), 1u);
+    EXPECT_EQ(pressedAt[0], (host::Vec2{100, 400}));
+}
+
 TEST_F(WebSessionTest, PointerTapsPressAndCancelledTouchesDoNot) {
     BuildScreen();
     session.Frame(kDt);
@@ -414,11 +457,11 @@ TEST_F(WebSessionTest, KeysGoDownOnceAndUpOnlyWhenHeld) {
 // number pad takes digits before Enter), so every press must reach a frame of its own, in order.
 TEST_F(WebSessionTest, PressesReachTheGameOneFrameEachInTheOrderTyped) {
     const char* const cases[] = {
-        "1u1u Ee 1u Ee",              // all typed before a frame runs
-        "1u1||u Ee 1u Ee",            // frames run between the second 1's down and up
-        "1|u|1|u|E|e|1|u|E|e",        // a frame between every event
-        "1u|1uEe|1uEe",               // a frame after each answer's first press
-        "1u1uE|e1uE|e",               // ups left for the next frame
+        "1u1u Ee 1u Ee",        // all typed before a frame runs
+        "1u1||u Ee 1u Ee",      // frames run between the second 1's down and up
+        "1|u|1|u|E|e|1|u|E|e",  // a frame between every event
+        "1u|1uEe|1uEe",         // a frame after each answer's first press
+        "1u1uE|e1uE|e",         // ups left for the next frame
     };
     for (const char* typed : cases) {
         SCOPED_TRACE(typed);
@@ -432,12 +475,23 @@ TEST_F(WebSessionTest, PressesReachTheGameOneFrameEachInTheOrderTyped) {
         };
         for (const char* c = typed; *c; ++c) {
             switch (*c) {
-                case '1': session.KeyEvent(true, "Digit1", "1"); break;
-                case 'u': session.KeyEvent(false, "Digit1", "1"); break;
-                case 'E': session.KeyEvent(true, "Enter", "Enter"); break;
-                case 'e': session.KeyEvent(false, "Enter", "Enter"); break;
-                case '|': frame(); break;
-                default: break;
+                case '1':
+                    session.KeyEvent(true, "Digit1", "1");
+                    break;
+                case 'u':
+                    session.KeyEvent(false, "Digit1", "1");
+                    break;
+                case 'E':
+                    session.KeyEvent(true, "Enter", "Enter");
+                    break;
+                case 'e':
+                    session.KeyEvent(false, "Enter", "Enter");
+                    break;
+                case '|':
+                    frame();
+                    break;
+                default:
+                    break;
             }
         }
         for (int i = 0; i < 8; ++i) frame();
@@ -593,13 +647,13 @@ TEST(DrawEncodingTest, RecordsSitAtTheOffsetsThePageReads) {
     platform::web::EncodedDrawList out;
     platform::web::EncodeDrawList(list, out);
     const std::vector<float> expected = {
-        0.1f, 0.2f, 0.3f, 1,                                                           // clear colour
-        854,                                                                           // canvas height
+        0.1f, 0.2f, 0.3f, 1,  // clear colour
+        854,                  // canvas height
         0.1f, 0.2f, 0.3f, 1,  // edge colour: no rectangle covers the canvas
-        1, 10, 20, 30, 40, 5, 1, 0, 0, 0.5f, 6, 0.25f, 1, 0, 1, 0, 1, 2,               // rect
-        2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 0,                                 // text 0
-        3, 3, 1, 1, 1, 1, 2, 1, 2, 3, 4,                                               // polyline
-        2, 50, 60, 70, 80, 24, 0, 0, 0, 1, 2, 0, 1, 1,                                 // text 1
+        1,    10,   20,   30, 40, 5,  1, 0, 0, 0.5f, 6, 0.25f, 1, 0, 1, 0, 1, 2,  // rect
+        2,    50,   60,   70, 80, 24, 0, 0, 0, 1,    2, 0,     1, 0,              // text 0
+        3,    3,    1,    1,  1,  1,  2, 1, 2, 3,    4,                           // polyline
+        2,    50,   60,   70, 80, 24, 0, 0, 0, 1,    2, 0,     1, 1,              // text 1
     };
     EXPECT_EQ(out.numbers, expected);
     EXPECT_EQ(out.texts, std::string("a\nb\0\xc3\x97\0", 7)) << "cut at the NUL, each text NUL-terminated";
