@@ -9,11 +9,11 @@
 //   record.Current().name;  // "Player 1" on a fresh record
 //
 // Timing: a card's seconds are host game time from its CardShown to each CardAnswered, never below
-// zero; its date and time is the host's local date when it was shown. A card dealt while the screen
-// still fades (the first of a game, under the fade-in) cannot be read yet: its seconds count from
-// the end of the fade, or from the first key typed before that (keys reach the pad through a fade). A card is
-// written, in one transaction, when it is completed, so a game that stops (quit, crash) loses at most the
-// card in progress.
+// zero; its date and time is the host's local date when it was shown. A card dealt while the
+// screen still fades (the first of a game, under the fade-in) cannot be read yet: its seconds count
+// from the end of the fade, or from the first key typed before that (keys reach the pad through a
+// fade). A card is written, in one transaction, when it is completed, so a game that stops (quit,
+// crash) loses at most the card in progress.
 //
 // Faults: a store that cannot write (read-only folder, full disk) gives one warning for the whole
 // run, and the game plays on; later writes are still tried, silently. Nothing here throws into the
