@@ -81,7 +81,7 @@ inline std::unique_ptr<learning::RecordStore> OpenBigRecord(const char* program)
         std::fprintf(stderr, "%s: %s\n", program, opened.message.c_str());
         return nullptr;
     }
-    if (!fresh && opened.store->Profiles().size() != 2) {
+    if (!fresh && opened.store->Profiles().value_or(std::vector<learning::Profile>{}).size() != 2) {
         opened.store.reset();
         Remove(path);
         opened = learning::OpenSqliteStore(path.string());

@@ -83,8 +83,8 @@ void BM_MainFrameCardFlung(benchmark::State& state) {
         for (int i = 0; i < framesPerCard; ++i) game->Frame();
         frames += framesPerCard;
     }
-    state.counters["per_frame"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_MainFrameCardFlung)->Unit(benchmark::kMillisecond);

@@ -138,10 +138,11 @@ const BigRecordFacts& Facts() {
         auto store = bench_record::OpenBigRecord("progress_bench");
         if (!store) return f;
         learning::LocalMillis last = 0;
-        store->ForEachSubmission(store->Profiles().front().id, [&](const learning::SubmissionRow& row) {
-            ++f.submissions;
-            last = std::max(last, row.at);
-        });
+        store->ForEachSubmission(store->Profiles().value().front().id,
+                                 [&](const learning::SubmissionRow& row) {
+                                     ++f.submissions;
+                                     last = std::max(last, row.at);
+                                 });
         f.today = learning::LocalDay(last) + 1;
         f.ok = true;
         return f;

@@ -140,13 +140,15 @@ BigRecord& Big() {
         b->file = bench_record::OpenBigRecord("record_bench");
         if (!b->file) return b;
         learning::RecordStore& s = *b->file;
-        b->child = s.Profiles().front().id;
+        b->child = s.Profiles().value().front().id;
         // The anchor's in-memory copy of the child's record, card for card.
         const auto kid = b->memory.AddProfile("Child");
         b->memoryChild = *kid;
-        for (const auto& g : s.Games(b->child)) {
+        const std::vector<learning::GameRecord> games = s.Games(b->child).value();
+        for (const auto& g : games) {
             const auto mg = *b->memory.BeginGame(*kid, g.kind, g.startedAt);
-            for (const CardRecord& c : s.Cards(g.id)) {
+            const std::vector<CardRecord> cards = s.Cards(g.id).value();
+            for (const CardRecord& c : cards) {
                 CardRecord copy = c;
                 copy.game = mg;
                 b->submissions += static_cast<std::int64_t>(c.submissions.size());
@@ -172,9 +174,9 @@ void FactFigures(benchmark::State& state) {
         auto t1 = Clock::now();
         const auto fromMemory = big.memory.FactSummaries(big.memoryChild);
         auto t2 = Clock::now();
-        benchmark::DoNotOptimize(fromMemory.data());
-        if (fromFile != fromMemory) state.SkipWithError("the file and the memory disagree");
-        facts = fromFile.size();
+        benchmark::DoNotOptimize(fromMemory);
+        if (!fromFile || fromFile != fromMemory) state.SkipWithError("the file and the memory disagree");
+        facts = fromFile ? fromFile->size() : 0;
         file.push_back(Ms(t1 - t0));
         memory.push_back(Ms(t2 - t1));
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -197,7 +199,7 @@ void RecentMeetings(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = Clock::now();
         auto meetings = big.file->RecentMeetings(big.child, 3);
-        benchmark::DoNotOptimize(meetings.data());
+        benchmark::DoNotOptimize(meetings);
         times.push_back(Ms(Clock::now() - t0));
     }
     state.counters["p50_ms"] = Percentile(times, 0.5);

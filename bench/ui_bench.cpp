@@ -55,7 +55,8 @@ void BM_BuildDrawList(benchmark::State& state) {
         s.engine.BuildDrawList(list);
         benchmark::DoNotOptimize(list.commands.data());
     }
-    if (list.commands.size() != static_cast<std::size_t>(state.range(0) * 2 + 10)) state.SkipWithError("wrong draw list");
+    if (list.commands.size() != static_cast<std::size_t>(state.range(0) * 2 + 10))
+        state.SkipWithError("wrong draw list");
     WidgetCounter(state);
 }
 BENCHMARK(BM_BuildDrawList)->Arg(10)->Arg(30)->Arg(100)->Arg(300);
@@ -103,7 +104,8 @@ void BM_NestedLabels(benchmark::State& state) {
         engine.BuildDrawList(list);
         benchmark::DoNotOptimize(list.commands.data());
     }
-    if (list.commands.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("labels missing");
+    if (list.commands.size() != static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError("labels missing");
 }
 BENCHMARK(BM_NestedLabels)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
 

@@ -112,7 +112,7 @@ window.FlashRecord = (function () {
    * handle that keeps nothing, with a warning the game logs.
    */
   async function open(name) {
-    const h = { name, db: null, data: null, warning: '', failed: false, queue: Promise.resolve(), pending: 0 };
+    const h = { name, db: null, data: null, warning: '', unread: '', failed: false, queue: Promise.resolve(), pending: 0 };
     try {
       try {
         h.db = await openAt(name, VERSION);
@@ -128,6 +128,7 @@ window.FlashRecord = (function () {
       h.db = null;
       h.data = null;
       h.warning = `The learning record ${name} cannot be used (${e && e.message ? e.message : e}); the game goes on without recording.`;
+      h.unread = `the learning record ${name} could not be read (${e && e.message ? e.message : e})`;
     }
     handles.push(h);
     return handles.length - 1;
@@ -184,6 +185,9 @@ window.FlashRecord = (function () {
     const h = handles[handle];
     if (!h) return;
     if (h.warning) sink.warning(h.warning);
+    // What was kept could not be read: the game's reads of the history must say so rather than
+    // answer as an empty record.
+    if (h.unread && sink.unreadable) sink.unreadable(h.unread);
     if (!h.data) return;
     const d = h.data;
     for (const p of d.profiles) sink.profile(p);

@@ -1,5 +1,6 @@
 // flashcards: the game in a desktop window, starting on the title screen, in the system's language,
-// with its sounds (made at build time), reading aloud through eSpeak NG when the player turns it on.
+// with its sounds (made at build time), reading aloud through eSpeak NG when the player turns it on
+// (eSpeak NG runs in the helper flashcards-speech, beside this program).
 // The learning record is the SQLite file under the user's data folder (see learning/SqliteStore.hpp).
 #include <SDL.h>
 
@@ -40,10 +41,13 @@ std::string SoundsFolder() {
 
 int main() {
     RegisterGameScenes();
-#ifdef FC_HAVE_ESPEAK
-    host::Speech::SetBackend(std::make_unique<platform::EspeakSpeechBackend>());
-#endif
     const int exitCode = platform::RunSdlApp({}, [](host::Engine& engine) {
+#ifdef FC_HAVE_ESPEAK
+        // Nothing starts here: the helper is started in the background when speech is first asked about.
+        auto speech = std::make_unique<platform::EspeakSpeechBackend>();
+        speech->DeliverEachFrame(engine);
+        host::Speech::SetBackend(std::move(speech));
+#endif
         language::UseSystemLanguage();
         GameSound::SetClips(GameSound::Load(SoundsFolder()));
         std::string warning;

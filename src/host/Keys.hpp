@@ -37,6 +37,9 @@ struct InputEvent {
     Key key = Key::None;
     Vec2 position;
     std::string text;
+    /// A pointer event made for assistive technology pressing a widget by name (a screen reader):
+    /// the player has already heard what the widget is.
+    bool assistive = false;
 
     static InputEvent KeyDown(Key k) { return {Type::KeyDown, k, {}, {}}; }
     static InputEvent KeyUp(Key k) { return {Type::KeyUp, k, {}, {}}; }

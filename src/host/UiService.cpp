@@ -172,6 +172,7 @@ void UiService::OnInput(const InputEvents& events) {
                 if (!down) break;
                 down->pressed_ = false;
                 if (down != target || !down->interactable) break;
+                assistivePress_ = ev.assistive;
                 try {
                     down->Click();
                 } catch (const std::exception& e) {
@@ -179,6 +180,7 @@ void UiService::OnInput(const InputEvents& events) {
                 } catch (...) {
                     Log::Error(down->Object().Name() + " click: unknown exception");
                 }
+                assistivePress_ = false;
                 break;
             }
             default:

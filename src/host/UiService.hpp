@@ -90,6 +90,10 @@ class UiService : public EngineService {
     /// there is none. The replay tool presses at its ScreenCenter().
     Widget* FindWidget(std::string_view nameOrPath);
 
+    /// Whether the press being handled now (inside a widget's click) came from assistive technology
+    /// rather than a pointer (InputEvent::assistive).
+    bool AssistivePress() const { return assistivePress_; }
+
     /// Number of registered elements (awake and not destroyed), drawn or not.
     std::size_t RegisteredCount() const { return registered_.size(); }
     Engine* Owner() const { return engine_; }
@@ -131,6 +135,7 @@ class UiService : public EngineService {
     uint32_t sequence_ = 0;
     Ref<Selectable> pressed_;
     Ref<Selectable> hovered_;
+    bool assistivePress_ = false;
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/Locale.hpp"
+#include "language/Texts.hpp"
 
 namespace language {
 namespace {
@@ -45,15 +46,15 @@ std::optional<Language> FromTag(std::string_view tag) {
 }
 
 Language PickLanguage(const std::vector<std::string>& preferred) {
-    for (const std::string& tag : preferred)
-        if (auto l = FromTag(tag)) return *l;
-    return Language::English;
+    return TextCatalog::Embedded().PickOffered(preferred);
 }
 
 Language NextLanguage(Language language) {
-    const auto it = std::find(kAllLanguages.begin(), kAllLanguages.end(), language);
-    if (it == kAllLanguages.end() || it + 1 == kAllLanguages.end()) return kAllLanguages.front();
-    return *(it + 1);
+    return TextCatalog::Embedded().NextOffered(language);
+}
+
+bool IsOffered(Language language) {
+    return TextCatalog::Embedded().Offered(language);
 }
 
 Language CurrentLanguage() {

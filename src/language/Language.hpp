@@ -13,7 +13,8 @@ namespace language {
 
 enum class Language { English, French, German, Spanish };
 
-/// Every language, in the order a language button steps through them.
+/// Every language the game is written in, in the order a language button steps through them (the
+/// button passes over a language whose file is too incomplete to offer).
 inline constexpr std::array<Language, 4> kAllLanguages{Language::English, Language::French, Language::German,
                                                        Language::Spanish};
 
@@ -25,10 +26,14 @@ std::string_view NativeName(Language language);
 /// The language of a BCP 47 tag or POSIX locale name by its primary subtag, in any case: "fr",
 /// "fr-CA", "FR_fr.UTF-8". Empty for a language the game is not written in, or no tag.
 std::optional<Language> FromTag(std::string_view tag);
-/// The first of `preferred` (most preferred first) that the game is written in; English when none is.
+/// The first of `preferred` (most preferred first) that the game is written in and offers (see
+/// TextCatalog::Offered); English when none is.
 Language PickLanguage(const std::vector<std::string>& preferred);
-/// The language after `language` in kAllLanguages, the last followed by the first.
+/// The language after `language` in kAllLanguages that the game offers, the last followed by the
+/// first: the language button's order.
 Language NextLanguage(Language language);
+/// Whether the game offers `language`: its file lacks at most 2 % of English's texts.
+bool IsOffered(Language language);
 
 /// The language the game shows and speaks now: English until one is set.
 Language CurrentLanguage();

@@ -61,6 +61,11 @@ std::size_t IndexOf(Language language) {
     const auto it = std::find(kAllLanguages.begin(), kAllLanguages.end(), language);
     return it == kAllLanguages.end() ? 0 : static_cast<std::size_t>(it - kAllLanguages.begin());
 }
+Language NextLanguageInOrder(Language language) {
+    const auto it = std::find(kAllLanguages.begin(), kAllLanguages.end(), language);
+    if (it == kAllLanguages.end() || it + 1 == kAllLanguages.end()) return kAllLanguages.front();
+    return *(it + 1);
+}
 bool KeyBefore(const std::pair<std::string, std::string>& entry, std::string_view key) {
     return entry.first < key;
 }
@@ -87,10 +92,45 @@ std::vector<std::string> TextCatalog::Keys(Language language) const {
     return keys;
 }
 
+bool TextCatalog::Offered(Language language) const {
+    if (language == Language::English) return true;
+    std::size_t missing = 0;
+    const auto& english = texts_[IndexOf(Language::English)];
+    for (const auto& entry : english)
+        if (!Find(language, entry.first)) ++missing;
+    return missing * 50 <= english.size();
+}
+
+std::vector<Language> TextCatalog::OfferedLanguages() const {
+    std::vector<Language> offered;
+    for (Language l : kAllLanguages)
+        if (Offered(l)) offered.push_back(l);
+    return offered;
+}
+
+Language TextCatalog::NextOffered(Language language) const {
+    Language next = language;
+    for (std::size_t step = 0; step < kAllLanguages.size(); ++step)
+        if (Offered(next = NextLanguageInOrder(next))) return next;
+    return Language::English;
+}
+
+Language TextCatalog::PickOffered(const std::vector<std::string>& preferred) const {
+    for (const std::string& tag : preferred)
+        if (auto l = FromTag(tag); l && Offered(*l)) return *l;
+    return Language::English;
+}
+
 const std::string* TextCatalog::Resolve(Language language, const std::vector<std::string>& keys) const {
-    for (Language l : {language, Language::English})
-        for (const std::string& k : keys)
-            if (const std::string* t = Find(l, k)) return t;
+    for (const std::string& k : keys)
+        if (const std::string* t = Find(language, k)) return t;
+    for (const std::string& k : keys)
+        if (const std::string* t = Find(Language::English, k)) {
+            if (language != Language::English && warned_.insert(std::string(Code(language)) + ":" + k).second)
+                host::Log::Warning("No text for \"" + k + "\" in " + std::string(Code(language)) +
+                                   ".json; the English text is shown instead.");
+            return t;
+        }
     if (!keys.empty() && warned_.insert(keys.back()).second)
         host::Log::Warning("No text for \"" + keys.back() + "\" in any language; the key is shown instead.");
     return nullptr;

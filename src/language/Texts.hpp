@@ -2,7 +2,9 @@
 // The game's texts in every language, looked up by key ("title.play", "card.try_again"). Each
 // language's texts come from its file, data/lang/<code>.json, which the build embeds, so the desktop
 // and the browser read the same texts with nothing to load. A key a language lacks falls back to
-// English; a key English lacks reads as the key itself, with one warning.
+// English, with one warning per key and language; a key English lacks reads as the key itself, with
+// one warning. A language that lacks more than 2 % of English's texts is not offered: the language
+// button and the system's preference pass over it.
 //
 // Texts may hold placeholders: "{name}" is replaced by the argument of that name, a text as it is
 // and a number in digits or, for speech, in words. A number's placeholder can say how it agrees with
@@ -52,6 +54,16 @@ class TextCatalog {
     /// Every key `language` has, sorted.
     std::vector<std::string> Keys(Language language) const;
 
+    /// Whether the game offers `language`: English always, another language when it lacks at most 2 %
+    /// of English's keys (a text or two still to translate shows in English; more reads as a mix).
+    bool Offered(Language language) const;
+    /// The languages offered, in the order of kAllLanguages.
+    std::vector<Language> OfferedLanguages() const;
+    /// The offered language after `language` in kAllLanguages, the last followed by the first.
+    Language NextOffered(Language language) const;
+    /// The first of `preferred` (tags, most preferred first) that is offered; English when none is.
+    Language PickOffered(const std::vector<std::string>& preferred) const;
+
     std::string Text(Language language, std::string_view key, const TextArgs& args = {},
                      NumberForm form = NumberForm::Digits) const;
     std::string PluralText(Language language, std::string_view key, std::int64_t count,
@@ -63,7 +75,8 @@ class TextCatalog {
     // Per language (by its place in kAllLanguages), sorted by key: a few hundred short texts, read
     // by binary search.
     std::array<std::vector<std::pair<std::string, std::string>>, kAllLanguages.size()> texts_;
-    mutable std::set<std::string, std::less<>> warned_;  // keys already reported as missing everywhere
+    // Keys already reported as missing: "<key>" everywhere, "<code>:<key>" in one language.
+    mutable std::set<std::string, std::less<>> warned_;
 };
 
 /// The text of `key` in `language` (falling back as above) with its placeholders filled.

@@ -59,37 +59,70 @@ void LearningRecord::Open(std::unique_ptr<RecordStore> store, const std::string&
     card_.reset();
     recording_ = true;
     if (!openWarning.empty()) Warn(openWarning);
-    const std::optional<ProfileId> last = store_->CurrentProfile();
-    if (!(last && Select(*last))) SelectFallback();
+    const Read<std::optional<ProfileId>> last = store_->CurrentProfile();
+    if (!last) return PlayUnrecorded("read the profiles");
+    if (!(*last && Choose(**last) == Choice::Selected)) SelectFallback();
 }
 
 void LearningRecord::SelectFallback() {
-    const std::vector<Profile> profiles = store_->Profiles();
-    if (!profiles.empty() && Select(profiles.front().id)) return;
-    if (std::optional<ProfileId> id = store_->AddProfile(kDefaultProfileName); id && Select(*id)) return;
-    // Nothing can be stored: play as "Player 1" for this run, unrecorded.
-    Written(false, "make the first profile");
+    const Read<std::vector<Profile>> profiles = store_->Profiles();
+    if (!profiles) return PlayUnrecorded("read the profiles");
+    if (!profiles->empty()) {
+        // A first profile that cannot be read is no reason to make another beside it.
+        if (Choose(profiles->front().id) != Choice::Selected) PlayUnrecorded("read the profiles");
+        return;
+    }
+    if (std::optional<ProfileId> id = store_->AddProfile(kDefaultProfileName);
+        id && Choose(*id) == Choice::Selected)
+        return;
+    PlayUnrecorded("make the first profile");
+}
+
+void LearningRecord::PlayUnrecorded(const char* what) {
+    // Nothing can be read or stored: play as "Player 1" for this run, unrecorded.
+    Written(false, what);
     current_ = Profile{0, std::string(kDefaultProfileName)};
     settings_ = ProfileSettings{};
 }
 
-bool LearningRecord::Select(ProfileId id) {
-    for (const Profile& p : store_->Profiles()) {
+LearningRecord::Choice LearningRecord::Choose(ProfileId id) {
+    const Read<std::vector<Profile>> profiles = store_->Profiles();
+    if (!profiles) return Unreadable("read the profiles");
+    for (const Profile& p : *profiles) {
         if (p.id != id) continue;
+        Read<ProfileSettings> settings = store_->Settings(id);
+        if (!settings) return Unreadable("read the settings");
         current_ = p;
-        settings_ = store_->Settings(id);
-        if (store_->CurrentProfile() != id) Written(store_->SetCurrentProfile(id), "keep the chosen profile");
-        return true;
+        settings_ = std::move(*settings);
+        const Read<std::optional<ProfileId>> kept = store_->CurrentProfile();
+        if (!kept || *kept != id) Written(store_->SetCurrentProfile(id), "keep the chosen profile");
+        return Choice::Selected;
     }
-    return false;
+    return Choice::Unknown;
+}
+
+LearningRecord::Choice LearningRecord::Unreadable(const char* what) {
+    ReadFailed(what);
+    return Choice::Unreadable;
+}
+
+bool LearningRecord::Select(ProfileId id) {
+    return Choose(id) == Choice::Selected;
 }
 
 std::vector<Profile> LearningRecord::Profiles() {
-    return store_->Profiles();
+    Read<std::vector<Profile>> profiles = store_->Profiles();
+    if (!profiles) {
+        ReadFailed("read the profiles");
+        return {};
+    }
+    return std::move(*profiles);
 }
 
 std::optional<ProfileId> LearningRecord::AddProfile(std::string_view typedName, NameProblem* problem) {
-    const NameCheck check = CheckProfileName(typedName, store_->Profiles());
+    const Read<std::vector<Profile>> profiles = store_->Profiles();
+    if (!profiles) return ReadFailed("read the profiles"), std::nullopt;
+    const NameCheck check = CheckProfileName(typedName, *profiles);
     if (problem) *problem = check.problem;
     if (!check.Ok()) return std::nullopt;
     std::optional<ProfileId> id = store_->AddProfile(check.name);
@@ -97,13 +130,21 @@ std::optional<ProfileId> LearningRecord::AddProfile(std::string_view typedName, 
     return id;
 }
 
+bool LearningRecord::Known(ProfileId id) {
+    const Read<std::vector<Profile>> profiles = store_->Profiles();
+    if (!profiles) return ReadFailed("read the profiles"), false;
+    for (const Profile& p : *profiles)
+        if (p.id == id) return true;
+    return false;
+}
+
 bool LearningRecord::RenameProfile(ProfileId id, std::string_view typedName, NameProblem* problem) {
-    const NameCheck check = CheckProfileName(typedName, store_->Profiles(), id);
+    const Read<std::vector<Profile>> profiles = store_->Profiles();
+    if (!profiles) return ReadFailed("read the profiles"), false;
+    const NameCheck check = CheckProfileName(typedName, *profiles, id);
     if (problem) *problem = check.problem;
     if (!check.Ok()) return false;
-    bool known = false;
-    for (const Profile& p : store_->Profiles()) known = known || p.id == id;
-    if (!known) return false;
+    if (!Known(id)) return false;
     const bool ok = store_->RenameProfile(id, check.name);
     Written(ok, "rename a profile");
     if (ok && id == current_.id) current_.name = check.name;
@@ -111,9 +152,7 @@ bool LearningRecord::RenameProfile(ProfileId id, std::string_view typedName, Nam
 }
 
 bool LearningRecord::DeleteProfile(ProfileId id) {
-    bool known = false;
-    for (const Profile& p : store_->Profiles()) known = known || p.id == id;
-    if (!known) return false;
+    if (!Known(id)) return false;
     const bool ok = store_->DeleteProfile(id);
     Written(ok, "delete a profile");
     if (ok && id == current_.id) {
@@ -173,6 +212,11 @@ void LearningRecord::Written(bool ok, const char* what) {
     std::string why = store_->LastError();
     Warn(std::string("The learning record could not ") + what + (why.empty() ? "" : " (" + why + ")") +
          "; the game goes on without recording.");
+}
+
+void LearningRecord::ReadFailed(const char* what) {
+    const std::string why = store_->LastError();
+    Warn(std::string("The learning record could not ") + what + (why.empty() ? "" : " (" + why + ")") + ".");
 }
 
 // The handlers run inside the deck controller's broadcasts: whatever goes wrong stays here.
@@ -277,7 +321,12 @@ void LearningRecord::OnGameEnded() {
         newlyFluent_ = CountNewlyFluent(*game_);
         // Playing a practice round again practises what is needed after it; when nothing is, the
         // same cards come again.
-        if (kind_ == GameKind::Practice) ApplyPracticeRound(Practice(), PracticeScopeNow());
+        if (kind_ == GameKind::Practice) {
+            const PracticeChoice next = Practice();
+            // A round read from a record that failed is no round: the game goes back to chance.
+            if (next.outcome == PracticeOutcome::Unreadable) GameInfo::practiceCards.clear();
+            ApplyPracticeRound(next, PracticeScopeNow());
+        }
     } catch (const std::exception& e) {
         Warn(std::string("The learning record failed: ") + e.what());
     }
@@ -291,9 +340,12 @@ std::optional<int> LearningRecord::CountNewlyFluent(GameId game) {
     std::map<Fact, int> facts;  // each fact with its cards in this game
     for (const Fact& f : gameFacts_) ++facts[f];
     std::vector<std::pair<Fact, std::vector<Meeting>>> histories;
-    for (const auto& [fact, cards] : facts)
-        histories.emplace_back(fact,
-                               store_->LastMeetings(current_.id, fact, cards + kFactRules.meetingsJudged));
+    for (const auto& [fact, cards] : facts) {
+        Read<std::vector<Meeting>> meetings =
+            store_->LastMeetings(current_.id, fact, cards + kFactRules.meetingsJudged);
+        if (!meetings) return std::nullopt;  // the record cannot tell
+        histories.emplace_back(fact, std::move(*meetings));
+    }
     return learning::NewlyFluent(histories, game);
 }
 

@@ -48,16 +48,21 @@ class LearningRecord : public host::EngineService {
                                    const std::string& openWarning = "");
 
     /// Takes the store, selects the profile that played last (else the first; on an empty record it
-    /// makes "Player 1") and loads its settings. A null store gives an empty MemoryStore.
+    /// makes "Player 1") and loads its settings. A null store gives an empty MemoryStore. A record
+    /// whose profiles or settings cannot be read is played as "Player 1", unrecorded, and warned of:
+    /// nothing is added to it.
     void Open(std::unique_ptr<RecordStore> store, const std::string& openWarning = "");
     /// The store, for queries (progress, practice, export).
     RecordStore& Store() { return *store_; }
 
     // Profiles. Names are cleaned and checked with CheckProfileName; `problem` says why one was refused.
+    // When the profiles cannot be read, the record warns (once for the run, as for a failed write),
+    // Profiles answers an empty list and every change of profiles is refused.
     std::vector<Profile> Profiles();
     /// The profile now playing.
     const Profile& Current() const { return current_; }
-    /// Makes the profile current (kept for the next run) and loads its settings; false when unknown.
+    /// Makes the profile current (kept for the next run) and loads its settings; false when unknown
+    /// or when its settings cannot be read.
     bool Select(ProfileId id);
     /// A new profile (not selected); none when the name is refused or cannot be stored.
     std::optional<ProfileId> AddProfile(std::string_view typedName, NameProblem* problem = nullptr);
@@ -79,7 +84,7 @@ class LearningRecord : public host::EngineService {
 
     // Progress.
     /// The practice round the current profile needs today, within its last choice of numbers and
-    /// operators (see PracticeDeck.hpp).
+    /// operators (see PracticeDeck.hpp); no cards and Unreadable when the record cannot be read.
     PracticeChoice Practice();
     /// The scope of that round.
     PracticeScope PracticeScopeNow() const { return ScopeOf(settings_.last); }
@@ -108,7 +113,15 @@ class LearningRecord : public host::EngineService {
     /// Logs the run's one warning about the record (later ones are dropped).
     void Warn(const std::string& text);
     void Written(bool ok, const char* what);
+    /// Warns that a read failed; unlike a failed write it says nothing of what is recorded.
+    void ReadFailed(const char* what);
     void SelectFallback();
+    void PlayUnrecorded(const char* what);
+    enum class Choice { Selected, Unknown, Unreadable };
+    Choice Choose(ProfileId id);
+    Choice Unreadable(const char* what);
+    /// The profile is in the record; false (with a warning) when the profiles cannot be read.
+    bool Known(ProfileId id);
     /// Facts of the game that just ended that it made fluent.
     std::optional<int> CountNewlyFluent(GameId game);
 

@@ -4,7 +4,17 @@
 
 namespace learning {
 
-std::vector<Profile> MemoryStore::Profiles() {
+std::string MemoryStore::LastError() const {
+    return failing_ == FailedReads::None ? "" : failure_;
+}
+
+void MemoryStore::FailReads(FailedReads which, std::string why) {
+    failing_ = which;
+    failure_ = std::move(why);
+}
+
+Read<std::vector<Profile>> MemoryStore::Profiles() {
+    if (failing_ == FailedReads::All) return std::nullopt;
     std::vector<Profile> out;
     for (const auto& [id, p] : profiles_) out.push_back(p);
     return out;
@@ -36,7 +46,8 @@ bool MemoryStore::DeleteProfile(ProfileId id) {
     return true;
 }
 
-std::optional<ProfileId> MemoryStore::CurrentProfile() {
+Read<std::optional<ProfileId>> MemoryStore::CurrentProfile() {
+    if (failing_ == FailedReads::All) return std::nullopt;
     return current_;
 }
 
@@ -46,7 +57,8 @@ bool MemoryStore::SetCurrentProfile(ProfileId id) {
     return true;
 }
 
-ProfileSettings MemoryStore::Settings(ProfileId id) {
+Read<ProfileSettings> MemoryStore::Settings(ProfileId id) {
+    if (failing_ == FailedReads::All) return std::nullopt;
     auto it = settings_.find(id);
     return it == settings_.end() ? ProfileSettings{} : it->second;
 }
@@ -78,21 +90,24 @@ std::optional<CardId> MemoryStore::RecordCard(const CardRecord& card) {
     return id;
 }
 
-std::vector<GameRecord> MemoryStore::Games(ProfileId profile) {
+Read<std::vector<GameRecord>> MemoryStore::Games(ProfileId profile) {
+    if (failing_ != FailedReads::None) return std::nullopt;
     std::vector<GameRecord> out;
     for (const auto& [id, g] : games_)
         if (g.profile == profile) out.push_back(g);
     return out;
 }
 
-std::vector<CardRecord> MemoryStore::Cards(GameId game) {
+Read<std::vector<CardRecord>> MemoryStore::Cards(GameId game) {
+    if (failing_ != FailedReads::None) return std::nullopt;
     std::vector<CardRecord> out;
     for (const StoredCard& c : cards_)
         if (c.card.game == game) out.push_back(c.card);
     return out;
 }
 
-std::vector<FactSummary> MemoryStore::FactSummaries(ProfileId profile) {
+Read<std::vector<FactSummary>> MemoryStore::FactSummaries(ProfileId profile) {
+    if (failing_ != FailedReads::None) return std::nullopt;
     std::map<Fact, std::pair<FactSummary, std::vector<std::int64_t>>> facts;
     for (const StoredCard& c : cards_) {
         auto g = games_.find(c.card.game);
@@ -113,7 +128,8 @@ std::vector<FactSummary> MemoryStore::FactSummaries(ProfileId profile) {
     return out;
 }
 
-std::vector<Meeting> MemoryStore::LastMeetings(ProfileId profile, const Fact& fact, int count) {
+Read<std::vector<Meeting>> MemoryStore::LastMeetings(ProfileId profile, const Fact& fact, int count) {
+    if (failing_ != FailedReads::None) return std::nullopt;
     std::vector<Meeting> out;
     for (auto it = cards_.rbegin(); it != cards_.rend() && static_cast<int>(out.size()) < count; ++it) {
         if (!(it->card.fact == fact)) continue;
@@ -123,8 +139,9 @@ std::vector<Meeting> MemoryStore::LastMeetings(ProfileId profile, const Fact& fa
     return out;
 }
 
-std::vector<std::pair<Fact, std::vector<Meeting>>> MemoryStore::RecentMeetings(ProfileId profile,
-                                                                               int perFact) {
+Read<std::vector<std::pair<Fact, std::vector<Meeting>>>> MemoryStore::RecentMeetings(ProfileId profile,
+                                                                                     int perFact) {
+    if (failing_ != FailedReads::None) return std::nullopt;
     std::map<Fact, std::vector<Meeting>> facts;
     for (auto it = cards_.rbegin(); it != cards_.rend(); ++it) {
         auto g = games_.find(it->card.game);
@@ -132,11 +149,12 @@ std::vector<std::pair<Fact, std::vector<Meeting>>> MemoryStore::RecentMeetings(P
         std::vector<Meeting>& list = facts[it->card.fact];
         if (static_cast<int>(list.size()) < perFact) list.push_back(MeetingOf(it->card));
     }
-    return {facts.begin(), facts.end()};
+    return std::vector<std::pair<Fact, std::vector<Meeting>>>(facts.begin(), facts.end());
 }
 
-std::vector<DayFigures> MemoryStore::DailyFigures(ProfileId profile, std::int64_t fromDay,
-                                                  std::int64_t toDay) {
+Read<std::vector<DayFigures>> MemoryStore::DailyFigures(ProfileId profile, std::int64_t fromDay,
+                                                        std::int64_t toDay) {
+    if (failing_ != FailedReads::None) return std::nullopt;
     std::map<std::int64_t, DayFigures> days;
     for (const StoredCard& c : cards_) {
         const std::int64_t day = LocalDay(c.card.shownAt);
@@ -154,7 +172,8 @@ std::vector<DayFigures> MemoryStore::DailyFigures(ProfileId profile, std::int64_
     return out;
 }
 
-void MemoryStore::ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) {
+bool MemoryStore::ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) {
+    if (failing_ != FailedReads::None) return false;
     for (const StoredCard& c : cards_) {
         auto g = games_.find(c.card.game);
         if (g == games_.end() || g->second.profile != profile) continue;
@@ -162,6 +181,7 @@ void MemoryStore::ForEachSubmission(ProfileId profile, const std::function<void(
             row(SubmissionRow{c.card.shownAt + SecondsToMillis(s.seconds), c.card.fact, s, c.card.game,
                               g->second.kind});
     }
+    return true;
 }
 
 bool MemoryStore::LoadProfile(const Profile& profile) {

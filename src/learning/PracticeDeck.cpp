@@ -95,15 +95,18 @@ PracticeChoice ChoosePractice(const FactHistories& histories, const PracticeScop
     return choice;
 }
 
-FactHistories ReadFactHistories(RecordStore& store, ProfileId profile) {
+Read<FactHistories> ReadFactHistories(RecordStore& store, ProfileId profile) {
     // Enough for the state of every fact and, for a fact missed now and then, its whole box history;
     // a fact right for longer is read again, further back, until its last miss or its first meeting.
     constexpr int kFirstLook = 16;
-    FactHistories histories = store.RecentMeetings(profile, kFirstLook);
-    for (auto& [fact, meetings] : histories) {
+    Read<FactHistories> histories = store.RecentMeetings(profile, kFirstLook);
+    if (!histories) return std::nullopt;
+    for (auto& [fact, meetings] : *histories) {
         for (std::size_t asked = kFirstLook; !ReachesBoxStart(meetings, asked);) {
             asked = asked >= INT_MAX / 8 ? INT_MAX : asked * 8;
-            meetings = store.LastMeetings(profile, fact, static_cast<int>(asked));
+            Read<std::vector<Meeting>> further = store.LastMeetings(profile, fact, static_cast<int>(asked));
+            if (!further) return std::nullopt;
+            meetings = std::move(*further);
         }
     }
     return histories;
@@ -111,7 +114,9 @@ FactHistories ReadFactHistories(RecordStore& store, ProfileId profile) {
 
 PracticeChoice ChoosePractice(RecordStore& store, ProfileId profile, const PracticeScope& scope,
                               std::int64_t today, const FactRules& rules) {
-    return ChoosePractice(ReadFactHistories(store, profile), scope, today, rules);
+    const Read<FactHistories> histories = ReadFactHistories(store, profile);
+    if (!histories) return PracticeChoice{{}, PracticeOutcome::Unreadable};
+    return ChoosePractice(*histories, scope, today, rules);
 }
 
 void ApplyPracticeRound(const PracticeChoice& choice, const PracticeScope& scope) {

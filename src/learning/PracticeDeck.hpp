@@ -45,6 +45,8 @@ enum class PracticeOutcome {
     NothingPlayed,
     /// Every fact met in the scope is fluent and not due.
     NothingToPractise,
+    /// The record could not be read: no round is dealt from what it said before failing.
+    Unreadable,
 };
 
 struct PracticeChoice {
@@ -60,10 +62,10 @@ PracticeChoice ChoosePractice(const FactHistories& histories, const PracticeScop
                               const FactRules& rules = kFactRules);
 
 /// The profile's histories as ChoosePractice needs them: its recent meetings of every fact, read
-/// further back only for the facts whose recent ones hold no miss.
-FactHistories ReadFactHistories(RecordStore& store, ProfileId profile);
+/// further back only for the facts whose recent ones hold no miss. None when a read failed.
+Read<FactHistories> ReadFactHistories(RecordStore& store, ProfileId profile);
 
-/// The round for the profile, read from its record.
+/// The round for the profile, read from its record; no cards and Unreadable when a read failed.
 PracticeChoice ChoosePractice(RecordStore& store, ProfileId profile, const PracticeScope& scope,
                               std::int64_t today, const FactRules& rules = kFactRules);
 

@@ -32,8 +32,8 @@ const FactProgress* ProgressReport::Find(const Fact& fact) const {
     return i && *i < facts.size() ? &facts[*i] : nullptr;
 }
 
-ProgressReport BuildProgressReport(RecordStore& store, ProfileId profile, std::int64_t today,
-                                   const FactRules& rules) {
+Read<ProgressReport> BuildProgressReport(RecordStore& store, ProfileId profile, std::int64_t today,
+                                         const FactRules& rules) {
     ProgressReport report;
     report.today = today;
     report.facts.reserve(3 * Rows(rules) * Columns(rules));
@@ -42,7 +42,10 @@ ProgressReport BuildProgressReport(RecordStore& store, ProfileId profile, std::i
             for (std::int32_t second = rules.secondFrom; second <= rules.secondTo; ++second)
                 report.facts.push_back(FactProgress{Fact{first, op, second}, FactState::Unseen, false, {}});
 
-    for (auto& [fact, meetings] : store.RecentMeetings(profile, rules.meetingsJudged)) {
+    Read<std::vector<std::pair<Fact, std::vector<Meeting>>>> recent =
+        store.RecentMeetings(profile, rules.meetingsJudged);
+    if (!recent) return std::nullopt;
+    for (auto& [fact, meetings] : *recent) {
         const std::optional<std::size_t> i = GridIndex(fact, rules);
         if (!i) {
             ++report.outsideGrid;
@@ -59,17 +62,26 @@ ProgressReport BuildProgressReport(RecordStore& store, ProfileId profile, std::i
     const std::int64_t from = today - (days - 1);
     report.days.reserve(static_cast<std::size_t>(days));
     for (int d = 0; d < days; ++d) report.days.push_back(DayFigures{from + d, 0, 0});
-    for (const DayFigures& d : store.DailyFigures(profile, from, today))
+    const Read<std::vector<DayFigures>> figures = store.DailyFigures(profile, from, today);
+    if (!figures) return std::nullopt;
+    for (const DayFigures& d : *figures)
         if (d.day >= from && d.day <= today) report.days[static_cast<std::size_t>(d.day - from)] = d;
     return report;
 }
 
-std::vector<AnsweredMeeting> LastAnswers(RecordStore& store, ProfileId profile, const Fact& fact, int count) {
+Read<std::vector<AnsweredMeeting>> LastAnswers(RecordStore& store, ProfileId profile, const Fact& fact,
+                                               int count) {
     std::vector<AnsweredMeeting> out;
     std::map<GameId, std::vector<CardRecord>> games;  // each game read once
-    for (const Meeting& m : store.LastMeetings(profile, fact, count)) {
+    const Read<std::vector<Meeting>> meetings = store.LastMeetings(profile, fact, count);
+    if (!meetings) return std::nullopt;
+    for (const Meeting& m : *meetings) {
         auto it = games.find(m.game);
-        if (it == games.end()) it = games.emplace(m.game, store.Cards(m.game)).first;
+        if (it == games.end()) {
+            Read<std::vector<CardRecord>> cards = store.Cards(m.game);
+            if (!cards) return std::nullopt;
+            it = games.emplace(m.game, std::move(*cards)).first;
+        }
         AnsweredMeeting a{m, {}};
         for (const CardRecord& card : it->second)
             if (card.fact == fact && card.shownAt == m.shownAt) a.submissions = card.submissions;

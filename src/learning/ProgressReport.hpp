@@ -47,9 +47,9 @@ struct ProgressReport {
 /// Where a fact sits in ProgressReport::facts; none outside the grid.
 std::optional<std::size_t> GridIndex(const Fact& fact, const FactRules& rules = kFactRules);
 
-/// The report of `profile` on local day `today`.
-ProgressReport BuildProgressReport(RecordStore& store, ProfileId profile, std::int64_t today,
-                                   const FactRules& rules = kFactRules);
+/// The report of `profile` on local day `today`; none when the record could not be read.
+Read<ProgressReport> BuildProgressReport(RecordStore& store, ProfileId profile, std::int64_t today,
+                                         const FactRules& rules = kFactRules);
 
 /// One meeting with every answer typed in it.
 struct AnsweredMeeting {
@@ -58,8 +58,10 @@ struct AnsweredMeeting {
     std::vector<Submission> submissions;
 };
 
-/// The fact's last `count` meetings with their answers, the most recent first.
-std::vector<AnsweredMeeting> LastAnswers(RecordStore& store, ProfileId profile, const Fact& fact, int count);
+/// The fact's last `count` meetings with their answers, the most recent first; none when the record
+/// could not be read.
+Read<std::vector<AnsweredMeeting>> LastAnswers(RecordStore& store, ProfileId profile, const Fact& fact,
+                                               int count);
 
 /// Facts of `facts` that became fluent through `game`: fluent after their meetings up to and
 /// including that game's, and not before it. `histories` holds each fact's last meetings (the most

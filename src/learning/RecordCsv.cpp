@@ -50,38 +50,41 @@ std::string CsvRow(const SubmissionRow& row, std::string_view profileName) {
 
 namespace {
 // Appends the profile's rows to `out`, handing it to `flush` every so often so a large record is
-// never held whole; returns the number of rows.
+// never held whole; returns the number of rows, or none when the record could not be read.
 template <class Flush>
-std::size_t AppendProfileRows(RecordStore& store, ProfileId profile, std::string& out, Flush flush) {
+Read<std::size_t> AppendProfileRows(RecordStore& store, ProfileId profile, std::string& out, Flush flush) {
+    const Read<std::vector<Profile>> profiles = store.Profiles();
+    if (!profiles) return std::nullopt;
     std::string name;
-    for (const Profile& p : store.Profiles())
+    for (const Profile& p : *profiles)
         if (p.id == profile) name = p.name;
     out += CsvHeader();
     std::size_t rows = 0;
     if (name.empty()) return 0;
-    store.ForEachSubmission(profile, [&](const SubmissionRow& row) {
+    const bool whole = store.ForEachSubmission(profile, [&](const SubmissionRow& row) {
         out += CsvRow(row, name);
         ++rows;
         if (out.size() > 64 * 1024) flush(out);
     });
+    if (!whole) return std::nullopt;
     return rows;
 }
 }  // namespace
 
-std::size_t WriteProfileCsv(RecordStore& store, ProfileId profile, std::ostream& out) {
+Read<std::size_t> WriteProfileCsv(RecordStore& store, ProfileId profile, std::ostream& out) {
     std::string chunk;
     auto flush = [&](std::string& text) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
     };
-    const std::size_t rows = AppendProfileRows(store, profile, chunk, flush);
-    flush(chunk);
+    const Read<std::size_t> rows = AppendProfileRows(store, profile, chunk, flush);
+    if (rows) flush(chunk);
     return rows;
 }
 
 std::string ProfileCsv(RecordStore& store, ProfileId profile) {
     std::string all;
-    AppendProfileRows(store, profile, all, [](std::string&) {});
+    if (!AppendProfileRows(store, profile, all, [](std::string&) {})) return "";
     return all;
 }
 

@@ -24,9 +24,11 @@ std::string CsvHeader();
 /// One submission's line, CRLF included.
 std::string CsvRow(const SubmissionRow& row, std::string_view profileName);
 /// Writes the header and every submission of the profile; returns the number of rows written. An
-/// unknown profile gives the header alone.
-std::size_t WriteProfileCsv(RecordStore& store, ProfileId profile, std::ostream& out);
-/// The same as one text.
+/// unknown profile gives the header alone. None when the record could not be read: what was written
+/// to `out` by then is only a part of the CSV and must not be kept as it.
+Read<std::size_t> WriteProfileCsv(RecordStore& store, ProfileId profile, std::ostream& out);
+/// The same as one text; "" (not even the header, which every CSV has) when the record could not be
+/// read.
 std::string ProfileCsv(RecordStore& store, ProfileId profile);
 
 }  // namespace learning

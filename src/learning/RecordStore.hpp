@@ -8,6 +8,10 @@
 // all: it returns false (or none) and leaves the record as it was when it cannot be made, for
 // example on a full disk; the caller decides what to tell the player (LearningRecord warns once).
 // Names given to AddProfile and RenameProfile must already be checked with CheckProfileName.
+//
+// A read either answers whole or says it failed: every read returns a Read (none when the record
+// could not be read, for example a damaged page), and ForEachSubmission returns false. A failed read
+// never passes for an empty record; LastError says why it failed.
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +23,10 @@
 
 namespace learning {
 
+/// What a read gives: its answer, or none when the record could not be read (see LastError).
+template <class T>
+using Read = std::optional<T>;
+
 class RecordStore {
   public:
     virtual ~RecordStore() = default;
@@ -28,8 +36,8 @@ class RecordStore {
     virtual std::string LastError() const { return ""; }
 
     // Profiles.
-    /// Every profile, oldest first.
-    virtual std::vector<Profile> Profiles() = 0;
+    /// Every profile, oldest first. None: the profiles could not be read.
+    virtual Read<std::vector<Profile>> Profiles() = 0;
     /// A new profile with default settings; none when it cannot be stored.
     virtual std::optional<ProfileId> AddProfile(std::string_view name) = 0;
     /// False for an unknown profile or a failed write.
@@ -37,14 +45,15 @@ class RecordStore {
     /// Removes the profile with its settings, games, cards and submissions, in one transaction.
     /// False for an unknown profile or a failed write.
     virtual bool DeleteProfile(ProfileId id) = 0;
-    /// The profile that played last (kept across runs); none when never set or since deleted.
-    virtual std::optional<ProfileId> CurrentProfile() = 0;
+    /// The profile that played last (kept across runs); an empty answer when never set or since
+    /// deleted. None: it could not be read.
+    virtual Read<std::optional<ProfileId>> CurrentProfile() = 0;
     /// False for an unknown profile or a failed write.
     virtual bool SetCurrentProfile(ProfileId id) = 0;
 
     // Settings.
-    /// The profile's settings; the defaults for an unknown profile.
-    virtual ProfileSettings Settings(ProfileId id) = 0;
+    /// The profile's settings; the defaults for an unknown profile. None: they could not be read.
+    virtual Read<ProfileSettings> Settings(ProfileId id) = 0;
     /// False for an unknown profile or a failed write.
     virtual bool SaveSettings(ProfileId id, const ProfileSettings& settings) = 0;
 
@@ -57,25 +66,27 @@ class RecordStore {
     /// a card without submissions, or a failed write.
     virtual std::optional<CardId> RecordCard(const CardRecord& card) = 0;
 
-    // Queries.
+    // Queries. Each answers none when the record could not be read, never the rows read so far.
     /// The profile's games, oldest first.
-    virtual std::vector<GameRecord> Games(ProfileId profile) = 0;
+    virtual Read<std::vector<GameRecord>> Games(ProfileId profile) = 0;
     /// The profile's completed cards of one game, in completion order.
-    virtual std::vector<CardRecord> Cards(GameId game) = 0;
+    virtual Read<std::vector<CardRecord>> Cards(GameId game) = 0;
     /// Every fact the profile has completed at least once, in Fact order, with its figures.
-    virtual std::vector<FactSummary> FactSummaries(ProfileId profile) = 0;
+    virtual Read<std::vector<FactSummary>> FactSummaries(ProfileId profile) = 0;
     /// The profile's last `count` meetings with one fact, the most recent first.
-    virtual std::vector<Meeting> LastMeetings(ProfileId profile, const Fact& fact, int count) = 0;
+    virtual Read<std::vector<Meeting>> LastMeetings(ProfileId profile, const Fact& fact, int count) = 0;
     /// For every fact of FactSummaries, in the same order, its last `perFact` meetings (most recent
     /// first): what a view of every fact at once needs, in one call.
-    virtual std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile,
-                                                                              int perFact) = 0;
+    virtual Read<std::vector<std::pair<Fact, std::vector<Meeting>>>> RecentMeetings(ProfileId profile,
+                                                                                    int perFact) = 0;
     /// The profile's completed cards per local day, for the days fromDay..toDay (both included) that
     /// have any, oldest first.
-    virtual std::vector<DayFigures> DailyFigures(ProfileId profile, std::int64_t fromDay,
-                                                 std::int64_t toDay) = 0;
-    /// Calls `row` for every submission of the profile, in the order they were recorded.
-    virtual void ForEachSubmission(ProfileId profile,
+    virtual Read<std::vector<DayFigures>> DailyFigures(ProfileId profile, std::int64_t fromDay,
+                                                       std::int64_t toDay) = 0;
+    /// Calls `row` for every submission of the profile, in the order they were recorded. False when
+    /// the record could not be read to the end: the rows already passed to `row` are then only a
+    /// part, and the caller must not use them as the whole.
+    virtual bool ForEachSubmission(ProfileId profile,
                                    const std::function<void(const SubmissionRow&)>& row) = 0;
 };
 

@@ -233,11 +233,11 @@ class SqliteStore final : public RecordStore {
 
     std::string LastError() const override { return lastError_; }
 
-    std::vector<Profile> Profiles() override {
+    Read<std::vector<Profile>> Profiles() override {
         std::vector<Profile> out;
         Use q(S("SELECT id, name FROM profiles ORDER BY id"));
         while (q.Row()) out.push_back(Profile{q.Int(0), q.Text(1)});
-        Check(q);
+        if (!Check(q)) return std::nullopt;
         return out;
     }
 
@@ -279,12 +279,12 @@ class SqliteStore final : public RecordStore {
         return t.Commit();
     }
 
-    std::optional<ProfileId> CurrentProfile() override {
+    Read<std::optional<ProfileId>> CurrentProfile() override {
         Use q(S(
             "SELECT m.value FROM meta m JOIN profiles p ON p.id = m.value WHERE m.key = 'current_profile'"));
-        if (q.Row()) return q.Int(0);
-        Check(q);
-        return std::nullopt;
+        if (q.Row()) return std::optional<ProfileId>(q.Int(0));
+        if (!Check(q)) return std::nullopt;
+        return std::optional<ProfileId>();
     }
 
     bool SetCurrentProfile(ProfileId id) override {
@@ -295,7 +295,7 @@ class SqliteStore final : public RecordStore {
         return q.Bind(id).Run() || Fail(q);
     }
 
-    ProfileSettings Settings(ProfileId id) override {
+    Read<ProfileSettings> Settings(ProfileId id) override {
         ProfileSettings s;
         LastChoice last;
         bool hasLast = false;
@@ -318,7 +318,7 @@ class SqliteStore final : public RecordStore {
             } else if (key == "last_allow_negative")
                 last.allowNegative = value == "1";
         }
-        Check(q);
+        if (!Check(q)) return std::nullopt;
         if (hasLast) s.last = std::move(last);
         return s;
     }
@@ -436,7 +436,7 @@ class SqliteStore final : public RecordStore {
         return id;
     }
 
-    std::vector<GameRecord> Games(ProfileId profile) override {
+    Read<std::vector<GameRecord>> Games(ProfileId profile) override {
         std::vector<GameRecord> out;
         Use q(S("SELECT id, kind, started_at, ended_at FROM games WHERE profile_id = ? ORDER BY id"));
         q.Bind(profile);
@@ -445,11 +445,11 @@ class SqliteStore final : public RecordStore {
             if (!q.IsNull(3)) g.endedAt = q.Int(3);
             out.push_back(g);
         }
-        Check(q);
+        if (!Check(q)) return std::nullopt;
         return out;
     }
 
-    std::vector<CardRecord> Cards(GameId game) override {
+    Read<std::vector<CardRecord>> Cards(GameId game) override {
         std::vector<CardRecord> out;
         Use q(S(
             "SELECT c.id, c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, "
@@ -470,11 +470,11 @@ class SqliteStore final : public RecordStore {
             out.back().submissions.push_back(Submission{static_cast<std::int32_t>(q.Int(6)), q.Int(7) != 0,
                                                         static_cast<double>(q.Int(8)) / 1000.0});
         }
-        Check(q);
+        if (!Check(q)) return std::nullopt;
         return out;
     }
 
-    std::vector<FactSummary> FactSummaries(ProfileId profile) override {
+    Read<std::vector<FactSummary>> FactSummaries(ProfileId profile) override {
         std::vector<FactSummary> out;
         {
             Use q(
@@ -483,7 +483,7 @@ class SqliteStore final : public RecordStore {
             q.Bind(profile);
             while (q.Row())
                 out.push_back(FactSummary{FactOf(q.Int(0), q.Int(1), q.Int(2)), q.Int(3), q.Int(4), 0.0});
-            if (!Check(q)) return {};
+            if (!Check(q)) return std::nullopt;
         }
         // Walk each fact's histogram to the bucket of its lower middle card, then read the one or two
         // middle times from the index, starting in that bucket.
@@ -510,17 +510,20 @@ class SqliteStore final : public RecordStore {
             const std::int64_t inBucket = h.Int(4);
             if (!found && rank < before + inBucket) {
                 found = true;
-                out[i].medianSeconds = Median(profile, out[i], h.Int(3) * kBucketMillis, rank - before);
+                const std::optional<double> median =
+                    Median(profile, out[i], h.Int(3) * kBucketMillis, rank - before);
+                if (!median) return std::nullopt;
+                out[i].medianSeconds = *median;
             }
             before += inBucket;
             more = h.Row();
             if (!more || FactOf(h.Int(0), h.Int(1), h.Int(2)) != f) ++i, before = 0, found = false;
         }
-        Check(h);
+        if (!Check(h)) return std::nullopt;
         return out;
     }
 
-    std::vector<Meeting> LastMeetings(ProfileId profile, const Fact& fact, int count) override {
+    Read<std::vector<Meeting>> LastMeetings(ProfileId profile, const Fact& fact, int count) override {
         std::vector<Meeting> out;
         if (count <= 0) return out;
         Use q(
@@ -535,12 +538,12 @@ class SqliteStore final : public RecordStore {
         while (q.Row())
             out.push_back(Meeting{q.Int(0), q.Int(1), q.Int(2) != 0, static_cast<std::int32_t>(q.Int(3)),
                                   static_cast<double>(q.Int(4)) / 1000.0});
-        Check(q);
+        if (!Check(q)) return std::nullopt;
         return out;
     }
 
-    std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile,
-                                                                      int perFact) override {
+    Read<std::vector<std::pair<Fact, std::vector<Meeting>>>> RecentMeetings(ProfileId profile,
+                                                                            int perFact) override {
         std::vector<std::pair<Fact, std::vector<Meeting>>> out;
         std::vector<Fact> facts;
         {
@@ -549,15 +552,19 @@ class SqliteStore final : public RecordStore {
                   "ORDER BY operator, first_number, second_number"));
             q.Bind(profile);
             while (q.Row()) facts.push_back(FactOf(q.Int(0), q.Int(1), q.Int(2)));
-            if (!Check(q)) return out;
+            if (!Check(q)) return std::nullopt;
         }
         out.reserve(facts.size());
-        for (const Fact& f : facts) out.emplace_back(f, LastMeetings(profile, f, perFact));
+        for (const Fact& f : facts) {
+            Read<std::vector<Meeting>> meetings = LastMeetings(profile, f, perFact);
+            if (!meetings) return std::nullopt;
+            out.emplace_back(f, std::move(*meetings));
+        }
         return out;
     }
 
-    std::vector<DayFigures> DailyFigures(ProfileId profile, std::int64_t fromDay,
-                                         std::int64_t toDay) override {
+    Read<std::vector<DayFigures>> DailyFigures(ProfileId profile, std::int64_t fromDay,
+                                               std::int64_t toDay) override {
         std::vector<DayFigures> out;
         if (toDay < fromDay) return out;
         constexpr std::int64_t kDayMillis = 86'400'000;
@@ -572,11 +579,11 @@ class SqliteStore final : public RecordStore {
               "WHERE profile_id = ?2 AND shown_at >= ?1 AND shown_at < ?3 GROUP BY 1 ORDER BY 1"));
         q.Bind(from).Bind(profile).Bind(to);
         while (q.Row()) out.push_back(DayFigures{first + q.Int(0), q.Int(1), q.Int(2)});
-        if (!Check(q)) return {};
+        if (!Check(q)) return std::nullopt;
         return out;
     }
 
-    void ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) override {
+    bool ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) override {
         Use q(
             S("SELECT c.shown_at + s.ms, c.operator, c.first_number, c.second_number, s.value, s.right, "
               "s.ms, c.game_id, g.kind "
@@ -589,7 +596,7 @@ class SqliteStore final : public RecordStore {
                                          static_cast<double>(q.Int(6)) / 1000.0},
                               q.Int(7), KindOf(q.Int(8))});
         }
-        Check(q);
+        return Check(q);
     }
 
   private:
@@ -642,15 +649,24 @@ class SqliteStore final : public RecordStore {
         return false;
     }
 
-    double Median(ProfileId profile, const FactSummary& s, std::int64_t fromMs, std::int64_t offset) {
+    /// None when the times could not be read.
+    std::optional<double> Median(ProfileId profile, const FactSummary& s, std::int64_t fromMs,
+                                 std::int64_t offset) {
         Use q(
             S("SELECT answer_ms FROM cards WHERE profile_id = ? AND operator = ? AND first_number = ? "
               "AND second_number = ? AND answer_ms >= ? ORDER BY answer_ms LIMIT 2 OFFSET ?"));
         q.Bind(profile).Bind(static_cast<std::int64_t>(s.fact.op)).Bind(s.fact.first).Bind(s.fact.second);
         q.Bind(fromMs).Bind(offset);
-        if (!q.Row()) return Check(q), 0.0;
+        if (!q.Row()) {
+            if (!Check(q)) return std::nullopt;
+            return 0.0;
+        }
         const std::int64_t lo = q.Int(0);
-        if (s.cards % 2 == 1 || !q.Row()) return static_cast<double>(lo) / 1000.0;
+        if (s.cards % 2 == 1) return static_cast<double>(lo) / 1000.0;
+        if (!q.Row()) {
+            if (!Check(q)) return std::nullopt;
+            return static_cast<double>(lo) / 1000.0;
+        }
         return static_cast<double>(lo + q.Int(0)) / 2000.0;
     }
 

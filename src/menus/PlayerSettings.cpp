@@ -9,7 +9,8 @@ void PlayerSettings::ApplyCurrentProfile() {
     if (!record) return;
     const learning::ProfileSettings& s = record->Settings();
     GameSound::SetSoundOn(s.soundOn);
-    if (const auto chosen = language::FromTag(s.language))
+    // A language saved before its file fell short of the offered ones is not forced on the player.
+    if (const auto chosen = language::FromTag(s.language); chosen && language::IsOffered(*chosen))
         language::SetCurrentLanguage(*chosen);
     else
         language::UseSystemLanguage();

@@ -1,6 +1,7 @@
 #include "menus/TitleOptionsBehavior.hpp"
 
 #include "host/Clock.hpp"
+#include "host/Speech.hpp"
 #include "language/Language.hpp"
 #include "language/ReadAloud.hpp"
 #include "language/TextFit.hpp"
@@ -36,7 +37,11 @@ void TitleOptionsBehavior::ReadAloudChanged(bool on) {
 }
 
 void TitleOptionsBehavior::Update() {
-    if (host::Clock::Time() >= nextVoiceCheck_ || shownLanguage_ != language::LanguageGeneration()) {
+    // Asked every frame while it lasts: the answer should show as soon as it comes.
+    const bool checking = host::Speech::Checking();
+    if (checking != checking_ || host::Clock::Time() >= nextVoiceCheck_ ||
+        shownLanguage_ != language::LanguageGeneration()) {
+        checking_ = checking;
         hasVoice_ = language::HasVoice(language::CurrentLanguage());
         nextVoiceCheck_ = host::Clock::Time() + voiceCheckSeconds;
     }
@@ -49,7 +54,7 @@ void TitleOptionsBehavior::Update() {
         t->SetIsOnWithoutNotify(language::ReadAloudOn());
     const std::string name = record ? record->Current().name : std::string();
     if (!shown_ || name != shownName_ || shownLanguage_ != language::LanguageGeneration() ||
-        hasVoice_ != shownVoice_)
+        hasVoice_ != shownVoice_ || checking_ != shownChecking_)
         Show();
 }
 
@@ -59,6 +64,7 @@ void TitleOptionsBehavior::Show() {
     shownName_ = record ? record->Current().name : std::string();
     shownLanguage_ = language::LanguageGeneration();
     shownVoice_ = hasVoice_;
+    shownChecking_ = checking_;
     if (host::Button* chip = chip_.Get()) {
         // Without a record there is nobody to pick: the screen is as it always was.
         if (chip->Object().ActiveSelf() != (record != nullptr)) chip->Object().SetActive(record != nullptr);
@@ -75,13 +81,14 @@ void TitleOptionsBehavior::Show() {
         const float room = (readAloud_ ? readAloud_->size.x : l->size.x) - 16;
         l->text = language::InTwoLinesCut(language::Text(readAloudKey), room, l->fontSize, l->bold);
     }
-    if (host::Label* note = voiceNote_.Get()) {
-        note->text = hasVoice_ ? std::string()
-                               : language::Ellipsized(language::Text(noVoiceKey), note->size.x,
-                                                      note->fontSize, note->bold);
-    }
-    // A screen reader hears what the switch is, and that it has no voice to read with.
+    // Until the device knows, "no voice" would be said too soon.
+    const std::string note = checking_   ? language::Text(checkingVoicesKey)
+                             : hasVoice_ ? std::string()
+                                         : language::Text(noVoiceKey);
+    if (host::Label* l = voiceNote_.Get())
+        l->text = note.empty() ? note : language::Ellipsized(note, l->size.x, l->fontSize, l->bold);
+    // A screen reader hears what the switch is, and why it may not read yet.
     if (host::Toggle* t = readAloud_.Get())
-        t->accessibleName = hasVoice_ ? language::Text(readAloudKey)
-                                      : language::Text(readAloudKey) + ". " + language::Text(noVoiceKey);
+        t->accessibleName =
+            note.empty() ? language::Text(readAloudKey) : language::Text(readAloudKey) + ". " + note;
 }

@@ -2,8 +2,9 @@
 // The title screen's options for the player now playing: as the screen opens it applies the current
 // profile's settings (sound, language, reading aloud; see PlayerSettings), and every frame it shows
 // who is playing on the player chip, the language on the language button, the read-aloud switch
-// with a note beside it when this device has no voice for the language, and offers "Same as last
-// time" only when the player has a last game to bring back.
+// with a note beside it when this device has no voice for the language (or is still finding out
+// which voices it has), and offers "Same as last time" only when the player has a last game to bring
+// back.
 #include <cstdint>
 #include <string>
 
@@ -19,11 +20,13 @@ class TitleOptionsBehavior : public host::Component {
     void ReadAloudChanged(bool on);
 
     // Texts the scene gives, by key (data/lang): the player chip's and the language button's names
-    // for a screen reader ("{name}", "{language}"), the switch's caption and its no-voice caption.
+    // for a screen reader ("{name}", "{language}"), the switch's caption, its no-voice caption and
+    // its caption while the voices are still being looked for.
     std::string playerButtonKey;
     std::string languageButtonKey;
     std::string readAloudKey;
     std::string noVoiceKey;
+    std::string checkingVoicesKey;
     /// Room for the player's name on the chip, in canvas units, and what follows it (a "▾").
     float chipNameWidth = 160.0f;
     std::string chipSuffix;
@@ -47,7 +50,8 @@ class TitleOptionsBehavior : public host::Component {
         readAloudCaption_ = caption;
     }
     void SetSameAsLastTime(host::Ref<host::Button> button) { sameAsLastTime_ = button; }
-    /// Shown, saying noVoiceKey, only while the device has no voice for the language.
+    /// Says checkingVoicesKey while the device is finding out which voices it has, then noVoiceKey
+    /// while it has none for the language, else nothing.
     void SetVoiceNote(host::Ref<host::Label> note) { voiceNote_ = note; }
 
     void Awake() override;
@@ -69,6 +73,8 @@ class TitleOptionsBehavior : public host::Component {
     std::string shownName_;
     std::uint64_t shownLanguage_ = 0;
     bool shownVoice_ = true;
+    bool shownChecking_ = false;
+    bool checking_ = false;
     bool shown_ = false;
     bool hasVoice_ = true;
     double nextVoiceCheck_ = 0;

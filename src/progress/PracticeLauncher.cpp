@@ -2,6 +2,7 @@
 
 #include "card_model/GameInfo.hpp"
 #include "host/Clock.hpp"
+#include "language/TextFit.hpp"
 #include "learning/LearningRecord.hpp"
 #include "progress/ProgressCaptions.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
@@ -18,9 +19,14 @@ learning::PracticeOutcome PracticeLauncher::OnPractise() {
         if (!Zintra::SceneUtilsVisuals::IsFading()) GameInfo::practiceCards.clear();
         return choice.outcome;
     }
-    if (host::Label* l = text_.Get())
-        l->text = choice.outcome == learning::PracticeOutcome::NothingPlayed ? nothingPlayedText
-                                                                             : nothingToPractiseText;
+    if (host::Label* l = text_.Get()) {
+        if (choice.outcome == learning::PracticeOutcome::Unreadable)
+            l->text =
+                language::InLines(captions::Word(captions::kUnreadable), l->size.x, l->fontSize, l->bold, 3);
+        else
+            l->text = choice.outcome == learning::PracticeOutcome::NothingPlayed ? nothingPlayedText
+                                                                                 : nothingToPractiseText;
+    }
     if (host::SceneObject* panel = panel_.Get()) panel->SetActive(true);
     hideAt_ = host::Clock::Time() + messageSeconds;
     return choice.outcome;

@@ -16,7 +16,8 @@ class PracticeLauncher : public host::Component {
     /// The scenes the two buttons load behind the fade.
     std::string gameScene = "Main";
     std::string progressScene = "Progress";
-    /// What the button says instead of starting a round without cards.
+    /// What the button says instead of starting a round without cards (and, in the game's language,
+    /// that the record could not be read when a read failed).
     std::string nothingPlayedText = "Play a game first.";
     std::string nothingToPractiseText = "Nothing to practise today.";
     /// How long that message stays, seconds.

@@ -6,9 +6,9 @@
 #include "host/Engine.hpp"
 #include "host/Keys.hpp"
 #include "host/NumberText.hpp"
+#include "language/TextFit.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
-#include "language/TextFit.hpp"
 #include "progress/ProgressCaptions.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
@@ -70,7 +70,8 @@ std::string DayText(learning::LocalMillis at, std::int64_t today) {
     return captions::Fill(
         captions::Word(captions::kDayMonth),
         {{"day", std::to_string(t.day)},
-         {"month", captions::Word(captions::kMonths[static_cast<std::size_t>(std::clamp(t.month, 1, 12) - 1)])}});
+         {"month",
+          captions::Word(captions::kMonths[static_cast<std::size_t>(std::clamp(t.month, 1, 12) - 1)])}});
 }
 
 std::string SecondsText(double seconds) {
@@ -161,10 +162,15 @@ void ProgressBehavior::Load() {
     if (recorded_) {
         profile_ = record->Current().id;
         profileName_ = record->Current().name;
-        report_ = learning::BuildProgressReport(record->Store(), profile_, today);
-    } else {
+        if (learning::Read<learning::ProgressReport> read =
+                learning::BuildProgressReport(record->Store(), profile_, today))
+            report_ = std::move(*read);
+        else
+            unreadable_ = true;
+    }
+    if (!recorded_ || unreadable_) {
         learning::MemoryStore empty;
-        report_ = learning::BuildProgressReport(empty, 0, today);
+        report_ = *learning::BuildProgressReport(empty, 0, today);
     }
 
     // The grid first shown: the operator last chosen, else the first with the most facts met.
@@ -209,7 +215,8 @@ void ProgressBehavior::Fill() {
         if (host::Label* says = cells_[i].says.Get()) says->text = CellText(p);
     }
     for (std::size_t s = 0; s < counts_.size(); ++s)
-        if (host::Label* l = counts_[s].Get()) l->text = std::to_string(report_.counts.byState[s]);
+        if (host::Label* l = counts_[s].Get())
+            l->text = unreadable_ ? "" : std::to_string(report_.counts.byState[s]);
     if (host::Label* l = profileLabel_.Get())
         l->text = recorded_ ? language::Ellipsized(profileName_, l->size.x, l->fontSize, l->bold)
                             : captions::Word(captions::kNoRecord);
@@ -230,6 +237,11 @@ void ProgressBehavior::Outline() {
 }
 
 void ProgressBehavior::FillDetails() {
+    if (unreadable_) {
+        if (host::Label* h = heading_.Get()) h->text.clear();
+        SayUnreadable();
+        return;
+    }
     const learning::FactProgress* p = fact_ ? report_.Find(*fact_) : nullptr;
     if (!p) {
         if (host::Label* h = heading_.Get()) h->text = captions::Word(captions::kPickACell);
@@ -240,18 +252,34 @@ void ProgressBehavior::FillDetails() {
     if (host::Label* h = heading_.Get())
         h->text = captions::Fill(captions::kFactState,
                                  {{"fact", FactText(p->fact)}, {"state", StateWord(p->state)}});
-    std::vector<learning::AnsweredMeeting> answers;
+    learning::Read<std::vector<learning::AnsweredMeeting>> answers = std::vector<learning::AnsweredMeeting>{};
     if (recorded_ && p->state != FactState::Unseen)
         if (learning::LearningRecord* record = learning::LearningRecord::Find())
             answers =
                 learning::LastAnswers(record->Store(), profile_, p->fact, static_cast<int>(lines_.size()));
+    if (!answers) return SayUnreadable();  // this fact's answers
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         host::Label* l = lines_[i].Get();
         if (!l) continue;
-        if (i < answers.size())
-            l->text = MeetingText(answers[i], report_.today);
+        if (i < answers->size())
+            l->text = MeetingText((*answers)[i], report_.today);
         else
-            l->text = i == 0 && answers.empty() ? captions::Word(captions::kNotPlayed) : "";
+            l->text = i == 0 && answers->empty() ? captions::Word(captions::kNotPlayed) : "";
+    }
+}
+
+void ProgressBehavior::SayUnreadable() {
+    // Over the answer lines, as many as the language needs.
+    const host::Label* first = lines_.empty() ? nullptr : lines_.front().Get();
+    std::string text = captions::Word(captions::kUnreadable);
+    if (first)
+        text = language::InLines(text, first->size.x, first->fontSize, first->bold,
+                                 static_cast<int>(lines_.size()));
+    std::size_t from = 0;
+    for (auto& line : lines_) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        if (host::Label* l = line.Get()) l->text = from < text.size() ? text.substr(from, end - from) : "";
+        from = end + 1;
     }
 }
 
@@ -273,7 +301,7 @@ void ProgressBehavior::FillChart() {
             top = t;
             break;
         }
-    if (host::Label* l = maxCards_.Get()) l->text = std::to_string(top);
+    if (host::Label* l = maxCards_.Get()) l->text = unreadable_ ? "" : std::to_string(top);
 
     std::vector<host::Vec3> line;
     for (std::size_t i = 0; i < bars_.size(); ++i) {
@@ -297,12 +325,13 @@ void ProgressBehavior::FillChart() {
     if (host::LineRenderer* l = share_.Get()) l->SetPositions(line);
     if (host::Label* l = summary_.Get()) {
         const std::string percent = cards > 0 ? std::to_string((right * 100 + cards / 2) / cards) : "0";
-        l->text = cards == 0
-                      ? captions::Word(captions::kChartEmpty)
-                      : captions::Fill(captions::Word(played == 1 ? captions::kChartSummaryOneDay : captions::kChartSummary),
-                                       {{"cards", std::to_string(cards)},
-                                        {"days", std::to_string(played)},
-                                        {"percent", percent}});
+        l->text = unreadable_  ? ""
+                  : cards == 0 ? captions::Word(captions::kChartEmpty)
+                               : captions::Fill(captions::Word(played == 1 ? captions::kChartSummaryOneDay
+                                                                           : captions::kChartSummary),
+                                                {{"cards", std::to_string(cards)},
+                                                 {"days", std::to_string(played)},
+                                                 {"percent", percent}});
     }
 }
 
@@ -310,7 +339,7 @@ void ProgressBehavior::ShowOperator(Op op) {
     shown_ = op;
     for (std::size_t i = 0; i < 3; ++i) {
         const bool on = static_cast<int>(i) == Slot(op);
-        if (host::SceneObject* g = grids_[i].Get()) g->SetActive(on);
+        if (host::SceneObject* g = grids_[i].Get()) g->SetActive(on && !unreadable_);
         if (host::Toggle* t = tabs_[i].Get()) t->SetIsOnWithoutNotify(on);
     }
 }

@@ -70,6 +70,8 @@ class ProgressBehavior : public host::Component {
     const learning::ProgressReport& Report() const { return report_; }
     FlashCard::OperatorType ShownOperator() const { return shown_; }
     std::optional<learning::Fact> ShownFact() const { return fact_; }
+    /// A read of the record failed: the grids are hidden and the details say so.
+    bool Unreadable() const { return unreadable_; }
 
     /// Reads the record and fills every widget, once the screen is made (so its first frame shows
     /// it), and again before its first frame for widgets wired after it was added.
@@ -83,12 +85,15 @@ class ProgressBehavior : public host::Component {
     void Fill();
     void Outline();
     void FillDetails();
+    /// The answer lines say the record could not be read.
+    void SayUnreadable();
     void FillChart();
     std::string CellText(const learning::FactProgress& p) const;
 
     learning::ProgressReport report_;
     bool loaded_ = false;
     bool recorded_ = false;  // a record is installed
+    bool unreadable_ = false;
     learning::ProfileId profile_ = 0;
     std::string profileName_;
     FlashCard::OperatorType shown_ = FlashCard::OperatorType::multiply;

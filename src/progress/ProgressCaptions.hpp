@@ -52,8 +52,8 @@ inline constexpr const char* kToday = "progress.today";
 inline constexpr const char* kYesterday = "progress.yesterday";
 inline constexpr const char* kDayMonth = "progress.day_month";
 inline constexpr std::array<const char*, 12> kMonths = {
-    "progress.month.1", "progress.month.2", "progress.month.3",  "progress.month.4",
-    "progress.month.5", "progress.month.6", "progress.month.7",  "progress.month.8",
+    "progress.month.1", "progress.month.2",  "progress.month.3",  "progress.month.4",
+    "progress.month.5", "progress.month.6",  "progress.month.7",  "progress.month.8",
     "progress.month.9", "progress.month.10", "progress.month.11", "progress.month.12"};
 
 // The chart.
@@ -68,6 +68,9 @@ inline constexpr const char* kHundredPercent = "progress.hundred_percent";
 
 // No record on this device (it could not be opened): the screen shows the empty grid.
 inline constexpr const char* kNoRecord = "progress.no_record";
+// The record is there but a read of it failed: the screen shows no grid (an empty one would say
+// "never played"), and Practise deals no round.
+inline constexpr const char* kUnreadable = "progress.unreadable";
 
 /// `text` with each "{name}" of `values` replaced by its value.
 inline std::string Fill(std::string text,

@@ -34,6 +34,19 @@ inline constexpr const char* kNothingToPractise = "title.nothing_to_practise";
 /// The sound switch, on the title and game screens.
 inline constexpr const char* kSoundOn = "sound.on";
 inline constexpr const char* kSoundOff = "sound.off";
+/// Beside the read-aloud switch while the device is still finding out which voices it has.
+inline constexpr const char* kCheckingVoices = "title.checking_voices";
+/// What a first tap says while reading aloud is on: what a button does, then what to do next; a
+/// switch's new state ("{name}, on").
+inline constexpr const char* kSayTapAgain = "say.tap_again";
+inline constexpr const char* kSaySwitchOn = "say.switch_on";
+inline constexpr const char* kSaySwitchOff = "say.switch_off";
+inline constexpr const char* kSayPlay = "say.title.play";
+inline constexpr const char* kSayQuickPlay = "say.title.quick_play";
+inline constexpr const char* kSayPractise = "say.title.practise";
+inline constexpr const char* kSayProgress = "say.title.progress";
+inline constexpr const char* kSaySameAsLastTime = "say.title.same_as_last_time";
+inline constexpr const char* kSayDeletePlayer = "say.profiles.delete";
 
 // "Title Screen": the players' panel.
 inline constexpr const char* kPlayersTitle = "profiles.title";

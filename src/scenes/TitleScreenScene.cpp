@@ -16,9 +16,12 @@
 #include "card_model/GameInfo.hpp"
 #include "host/Engine.hpp"
 #include "host/FileOffer.hpp"
+#include "language/Sentences.hpp"
 #include "language/TextFit.hpp"
 #include "language/Texts.hpp"
+#include "learning/LearningRecord.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
+#include "menus/TapToHear.hpp"
 #include "menus/TitleOptionsBehavior.hpp"
 #include "menus/TitleScreenBehavior.hpp"
 #include "progress/PracticeLauncher.hpp"
@@ -74,6 +77,31 @@ std::function<void()> Call(host::Ref<T> target, void (T::*op)()) {
     };
 }
 
+/// What a first tap says while reading aloud: the text of `key`.
+TapToHear::Words Say(const char* key) {
+    return [key] { return language::Text(key); };
+}
+
+/// The same with the current player's name for "{name}".
+TapToHear::Words SayWithPlayer(const char* key) {
+    return [key] {
+        const learning::LearningRecord* record = learning::LearningRecord::Find();
+        return language::Text(key, {{"name", record ? record->Current().name : std::string()}});
+    };
+}
+
+/// What a screen reader is told the widget is (a player's whole name, the chip's question).
+TapToHear::Words SayAccessibleName(host::Selectable& widget) {
+    return [w = host::Ref<host::Selectable>(widget)] { return w ? w->accessibleName : std::string(); };
+}
+
+/// A switch's new state: "{name}, on".
+std::function<std::string(bool)> SaySwitch(std::function<std::string()> name) {
+    return [name = std::move(name)](bool on) {
+        return language::Text(on ? captions::kSaySwitchOn : captions::kSaySwitchOff, {{"name", name()}});
+    };
+}
+
 /// A label showing the text of `key`, anchored in its group. Kept out of line with the others below:
 /// the screen is built once, and one call per widget keeps the page's code small.
 [[gnu::noinline]] host::Label& Caption(host::SceneObject& parent, const char* name, host::Vec2 at,
@@ -115,11 +143,14 @@ struct PanelButtonData {
     void (PlayerPanelBehavior::*op)();
 };
 
+/// Its press waits for a second tap while reading aloud, after saying `said` (its caption when none).
 host::Button& PanelButton(host::SceneObject& parent, const PanelButtonData& b,
-                          host::Ref<PlayerPanelBehavior> behavior, float fontSize = kPanelFont) {
+                          host::Ref<PlayerPanelBehavior> behavior, TapToHear& taps,
+                          float fontSize = kPanelFont, TapToHear::Words said = nullptr) {
     host::Button& button = AddButton(parent, b.name, b.at, b.size, "", b.fill, {fontSize, b.ink, true});
     Localized(CaptionOf(button), b.key);
     button.onClick = Call(behavior, b.op);
+    taps.Guard(button, said ? std::move(said) : Say(b.key));
     return button;
 }
 
@@ -131,7 +162,7 @@ void PanelCard(host::SceneObject& view, const std::string& name, float top, floa
 }
 
 void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> behavior,
-                       PlayerPanelBehavior::Parts& parts) {
+                       PlayerPanelBehavior::Parts& parts, TapToHear& taps) {
     using P = PlayerPanelBehavior;
     host::SceneObject& panel = menu.CreateChild("Players Panel");
     parts.panel = panel;
@@ -165,6 +196,7 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
         row.onValueChanged = [behavior, i](bool) {
             if (behavior) behavior->PickRow(i);
         };
+        taps.Guard(row, SayAccessibleName(row));
         parts.rows[static_cast<std::size_t>(i)] = row;
         parts.rowCaptions[static_cast<std::size_t>(i)] = CaptionOf(row);
     }
@@ -186,13 +218,18 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     parts.actions = actions;
     for (const PanelButtonData& b : buttons) {
         if (b.op == &P::DownloadAnswers && !downloads) continue;
+        const bool renames = b.op == &P::BeginRename, deletes = b.op == &P::AskDelete;
         host::Button& button =
-            b.key ? PanelButton(actions, b, behavior)
+            b.key ? PanelButton(actions, b, behavior, taps, kPanelFont,
+                                renames   ? SayWithPlayer(captions::kRenameTitle)
+                                : deletes ? SayWithPlayer(captions::kSayDeletePlayer)
+                                          : nullptr)
                   : AddButton(list, b.name, b.at, b.size, "", b.fill, {kPanelFont, b.ink, true});
         if (!b.key) {
             // The page arrows: drawn as arrows, named for a screen reader.
             CaptionOf(button).text = b.op == &P::PreviousPage ? "\u25C0" : "\u25B6";
             button.onClick = Call(behavior, b.op);
+            taps.Guard(button, SayAccessibleName(button));
         }
         if (b.op == &P::PreviousPage) parts.previous = button;
         if (b.op == &P::NextPage) parts.next = button;
@@ -210,7 +247,7 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
                  palette::kCalm,
                  palette::kWhite,
                  &P::ClosePlayers},
-                behavior, 26);
+                behavior, taps, 26);
 
     // A name typed for a new profile, or a new name for the current one.
     host::SceneObject& naming = sheet.CreateChild("Name Entry");
@@ -229,11 +266,11 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     PanelButton(naming,
                 {"Name Cancel", kLeftChoiceCenter, kChoiceSize, captions::kNameCancel, palette::kWhite,
                  palette::kInk, &P::CancelName},
-                behavior);
+                behavior, taps);
     PanelButton(naming,
                 {"Name OK", kRightChoiceCenter, kChoiceSize, captions::kNameOk, palette::kGo, palette::kWhite,
                  &P::ConfirmName},
-                behavior);
+                behavior, taps);
 
     // Deleting asks first: a profile takes all of its answers with it.
     host::SceneObject& confirming = sheet.CreateChild("Delete Confirm");
@@ -249,7 +286,7 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
                  palette::kCalm,
                  palette::kWhite,
                  &P::CancelDelete},
-                behavior);
+                behavior, taps);
     PanelButton(confirming,
                 {"Delete Yes",
                  {kRightChoiceCenter.x, kConfirmChoiceY},
@@ -258,7 +295,7 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
                  palette::kWrong,
                  palette::kWhite,
                  &P::ConfirmDelete},
-                behavior);
+                behavior, taps, kPanelFont, SayWithPlayer(captions::kDeleteQuestion));
 
     SetSortOrder(panel, kPanelSortOrder);
     // Everything with the top edge; the two holders move (see ShowList), their contents are anchored.
@@ -295,11 +332,20 @@ void BuildTitleScreen(host::Scene& scene) {
         t->pickBothText = language::Text(captions::kPickBoth);
     });
     auto& toggles = menu.AddComponent<ChoiceToggles>();
+    // With reading aloud on, a first tap on a button says what it does; a second does it.
+    auto& taps = menu.AddComponent<TapToHear>();
+    taps.markColor = palette::kInk;
+    FollowLanguage(menu, [r = host::Ref<TapToHear>(taps)] {
+        if (r) r->tapAgainText = language::Text(captions::kSayTapAgain);
+    });
 
     // Top: the title, the sound switch and who is playing.
     Caption(menu, "Title", kTitleCenter, kTitleSize, captions::kTitle,
             {kTitleFont, palette::kInk, true, host::TextAlign::Left}, Edge::Top);
-    Anchor(AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, kSoundFont).Object(), Edge::Top);
+    host::Toggle& sound = AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, kSoundFont);
+    Anchor(sound.Object(), Edge::Top);
+    taps.AnnounceSwitch(
+        sound, [](bool on) { return language::Text(on ? captions::kSoundOn : captions::kSoundOff); });
     // The player chip: a round badge with the name's first letter, the name, and a mark that it opens.
     host::Button& chip = CaptionedButton(menu, "Player Chip", kChipCenter, kChipSize, nullptr,
                                          palette::kWhite, {kChipFont, palette::kInk, true}, Edge::Top);
@@ -323,6 +369,7 @@ void BuildTitleScreen(host::Scene& scene) {
         CaptionedButton(menu, "Same As Last Time", kSameCenter, kSameSize, captions::kSameAsLastTime,
                         palette::kWhite, {kSameFont, palette::kChosen, true}, Edge::Top);
     same.onClick = Call(t, &TitleScreenBehavior::NumpadSameAsLastTimeKeyPress);
+    taps.Guard(same, Say(captions::kSaySameAsLastTime));
     options.SetSameAsLastTime(same);
     for (int n = 1; n <= 12; ++n) {
         const int row = (n - 1) / kNumberColumns, col = (n - 1) % kNumberColumns;
@@ -332,6 +379,10 @@ void BuildTitleScreen(host::Scene& scene) {
         number.onValueChanged = [t, n](bool) {
             if (t) t->NumpadNumKeyPress(n);
         };
+        taps.AnnounceSwitch(number, [n](bool on) {
+            return language::Text(on ? captions::kSaySwitchOn : captions::kSaySwitchOff, {{"name", n}},
+                                  language::NumberForm::Words);
+        });
         toggles.numbers[n - 1] = number;
     }
 
@@ -355,6 +406,9 @@ void BuildTitleScreen(host::Scene& scene) {
         toggle.onValueChanged = [t, op](bool) {
             if (t) t->NumpadOpKeyPress(op);
         };
+        taps.AnnounceSwitch(toggle, SaySwitch([sign = operators[i].op] {
+                                return language::OperatorWord(language::CurrentLanguage(), sign);
+                            }));
         toggles.operators[op] = toggle;
     }
     host::Toggle& negative =
@@ -365,6 +419,7 @@ void BuildTitleScreen(host::Scene& scene) {
         if (t) t->NumpadAllowNegativeKeyPress(negativeRef.Get());
     };
     toggles.negative = negative;
+    taps.AnnounceSwitch(negative, SaySwitch(Say(captions::kNegativeAnswers)));
 
     // Bottom: the count, the hint, the ways to play, and how the game speaks.
     Caption(menu, "Cards Caption", kCountCaptionCenter, {440, 30}, captions::kCardsInThisGame,
@@ -373,23 +428,34 @@ void BuildTitleScreen(host::Scene& scene) {
                                  {38, palette::kInk, true}, Edge::Bottom);
     count.text = "0";
     title.SetNumberOfCardsText(count);
-    title.SetPlayHintText(Caption(menu, "Play Hint", kHintCenter, {448, 28}, nullptr,
-                                  {kHintFont, palette::kHint, true}, Edge::Bottom));
+    host::Label& hint = Caption(menu, "Play Hint", kHintCenter, {448, 28}, nullptr,
+                                {kHintFont, palette::kHint, true}, Edge::Bottom);
+    title.SetPlayHintText(hint);
 
     host::Button& play = CaptionedButton(menu, "Play", kPlayCenter, kPlaySize, captions::kPlay, palette::kGo,
                                          {40, palette::kWhite, true}, Edge::Bottom);
     play.interactable = false;  // nothing is chosen yet
     play.onClick = Call(t, &TitleScreenBehavior::NumpadPlayKeyPress);
+    // Play waits for a number and an operator: a child who presses it too soon hears which is missing.
+    taps.Guard(play, Say(captions::kSayPlay),
+               [h = host::Ref<host::Label>(hint)] { return h ? h->text : std::string(); });
     title.SetPlayButton(play);
-    CaptionedButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, captions::kQuickPlay,
-                    palette::kQuick, {kQuickPlayFont, palette::kWhite, true}, Edge::Bottom)
-        .onClick = Call(t, &TitleScreenBehavior::NumpadQuickPlayKeyPress);
+    host::Button& quickPlay =
+        CaptionedButton(menu, "Quick Play", kQuickPlayCenter, kQuickPlaySize, captions::kQuickPlay,
+                        palette::kQuick, {kQuickPlayFont, palette::kWhite, true}, Edge::Bottom);
+    quickPlay.onClick = Call(t, &TitleScreenBehavior::NumpadQuickPlayKeyPress);
+    taps.Guard(quickPlay, Say(captions::kSayQuickPlay));
 
     host::Ref<TitleOptionsBehavior> o = options;
     host::Button& languageButton =
         CaptionedButton(menu, "Language Button", kLanguageCenter, kFooterSize, nullptr, palette::kWhite,
                         {kFooterFont, palette::kInk, true}, Edge::Bottom);
     languageButton.onClick = Call(o, &TitleOptionsBehavior::NextLanguage);
+    // The next language is said in itself, so a child hears where the button has gone.
+    taps.Guard(languageButton, SayAccessibleName(languageButton), nullptr, [] {
+        const std::string native(language::NativeName(language::CurrentLanguage()));
+        return language::Text(captions::kLanguageButton, {{"language", native}});
+    });
     options.SetLanguageButton(languageButton, CaptionOf(languageButton));
     options.languageButtonKey = captions::kLanguageButton;
     host::Toggle& readAloud = CaptionedToggle(menu, "Read Aloud Toggle", kReadAloudCenter, kFooterSize, "",
@@ -397,9 +463,11 @@ void BuildTitleScreen(host::Scene& scene) {
     readAloud.onValueChanged = [o](bool on) {
         if (o) o->ReadAloudChanged(on);
     };
+    taps.AnnounceSwitch(readAloud, SaySwitch(Say(captions::kReadAloud)));
     options.SetReadAloudToggle(readAloud, CaptionOf(readAloud));
     options.readAloudKey = captions::kReadAloud;
     options.noVoiceKey = captions::kNoVoice;
+    options.checkingVoicesKey = captions::kCheckingVoices;
     options.SetVoiceNote(Caption(menu, "Voice Note", kVoiceNoteCenter, kVoiceNoteSize, nullptr,
                                  {kFooterFont, palette::kSoftInk, false}, Edge::Bottom));
 
@@ -409,14 +477,18 @@ void BuildTitleScreen(host::Scene& scene) {
     launcher.gameScene = kMainScene;
     launcher.progressScene = kProgressScene;
     host::Ref<progress::PracticeLauncher> practice = launcher;
-    CaptionedButton(menu, "Practise", kPractiseSlotCenter, kPractiseSlotSize, captions::kPractise,
-                    palette::kPractise, {kQuickPlayFont, palette::kWhite, true}, Edge::Bottom)
-        .onClick = [practice] {
+    host::Button& practise =
+        CaptionedButton(menu, "Practise", kPractiseSlotCenter, kPractiseSlotSize, captions::kPractise,
+                        palette::kPractise, {kQuickPlayFont, palette::kWhite, true}, Edge::Bottom);
+    practise.onClick = [practice] {
         if (practice) practice->OnPractise();
     };
-    CaptionedButton(menu, "Progress", kProgressSlotCenter, kProgressSlotSize, captions::kProgress,
-                    palette::kWhite, {kChipFont, palette::kInk, true}, Edge::Top)
-        .onClick = Call(practice, &progress::PracticeLauncher::OnProgress);
+    taps.Guard(practise, Say(captions::kSayPractise));
+    host::Button& progressButton =
+        CaptionedButton(menu, "Progress", kProgressSlotCenter, kProgressSlotSize, captions::kProgress,
+                        palette::kWhite, {kChipFont, palette::kInk, true}, Edge::Top);
+    progressButton.onClick = Call(practice, &progress::PracticeLauncher::OnProgress);
+    taps.Guard(progressButton, Say(captions::kSayProgress));
     // Why a practice round cannot start, for a few seconds over the count.
     host::Image& message =
         AddImage(menu, "Practice Message", kMessageCenter, kMessageSize, palette::kInk, 18);
@@ -449,9 +521,10 @@ void BuildTitleScreen(host::Scene& scene) {
     players.answersFileKey = captions::kAnswersFileName;
     players.rowNameWidth = kRowSize.x - 32;
     PlayerPanelBehavior::Parts parts;
-    BuildPlayersPanel(menu, p, parts);
+    BuildPlayersPanel(menu, p, parts, taps);
     players.SetParts(std::move(parts));
     chip.onClick = Call(p, &PlayerPanelBehavior::OpenPlayers);
+    taps.Guard(chip, SayAccessibleName(chip));
     title.keepsEscape = [p] { return p && p->KeepsEscape(); };
 }
 

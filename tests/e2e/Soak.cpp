@@ -661,7 +661,8 @@ class Player {
                         Fail("the practice round deals " + card + ", a fact this player never met");
         }
         if (record && game_->kind) {
-            const auto games = record->Store().Games(game_->profile);
+            const auto games =
+                record->Store().Games(game_->profile).value_or(std::vector<learning::GameRecord>{});
             if (games.empty() || games.back().kind != *game_->kind)
                 Fail("the record keeps the game as of kind " +
                      (games.empty() ? std::string("none") : learning::GameKindName(games.back().kind)) +
@@ -822,7 +823,8 @@ class Player {
                 return Fail("the record keeps the name '" + p.name + "'");
 
         if (game_ && game_->id && game_->cardsChecked < game_->done.size()) {
-            const std::vector<learning::CardRecord> cards = record->Store().Cards(game_->id);
+            const std::vector<learning::CardRecord> cards =
+                record->Store().Cards(game_->id).value_or(std::vector<learning::CardRecord>{});
             if (cards.size() != game_->done.size())
                 return Fail("the record keeps " + std::to_string(cards.size()) + " cards of a game with " +
                             std::to_string(game_->done.size()) + " completed");
@@ -1079,7 +1081,9 @@ class Player {
         if (!record) return;
         for (const auto& [id, e] : expected_) {
             std::map<learning::Fact, std::pair<int64_t, int64_t>> kept;
-            for (const auto& f : record->Store().FactSummaries(id))
+            const auto summaries = record->Store().FactSummaries(id);
+            if (!summaries) Fail("the record's figures could not be read");
+            for (const auto& f : summaries.value_or(std::vector<learning::FactSummary>{}))
                 kept[f.fact] = {f.cards, f.rightFirstTime};
             std::map<learning::Fact, std::pair<int64_t, int64_t>> wanted;
             for (const auto& [f, n] : e.facts)
@@ -1179,9 +1183,11 @@ class Player {
         for (const learning::Profile& p : record->Profiles()) {
             Expected& e = expected_[p.id];
             e.name = p.name;
-            for (const auto& f : record->Store().FactSummaries(p.id))
+            for (const auto& f :
+                 record->Store().FactSummaries(p.id).value_or(std::vector<learning::FactSummary>{}))
                 e.facts[f.fact] = {f.cards, f.rightFirstTime};
-            const learning::ProfileSettings settings = record->Store().Settings(p.id);
+            const learning::ProfileSettings settings =
+                record->Store().Settings(p.id).value_or(learning::ProfileSettings{});
             e.hasLast = settings.last.has_value();
             if (settings.last) {
                 Choice c;
@@ -1223,7 +1229,8 @@ class Player {
         CheckFacts("after the game was started again");
         // The players and their settings are checked on the next look, against what they were.
         for (auto& [id, e] : expected_) {
-            const learning::ProfileSettings settings = record->Store().Settings(id);
+            const learning::ProfileSettings settings =
+                record->Store().Settings(id).value_or(learning::ProfileSettings{});
             if (e.hasLast && settings.last.has_value() != *e.hasLast)
                 return Fail("started again, '" + e.name + "' " + (*e.hasLast ? "lost" : "gained") +
                             " a last game");
@@ -1751,7 +1758,7 @@ void Prepare(learning::RecordStore& store, const RecordPlan& plan, uint32_t seed
         card.completedSeconds = t;
         store.RecordCard(card);
     }
-    learning::ProfileSettings settings = store.Settings(*first);
+    learning::ProfileSettings settings = store.Settings(*first).value_or(learning::ProfileSettings{});
     settings.last = learning::LastChoice{{7, 8}, {FlashCard::OperatorType::multiply}, false};
     store.SaveSettings(*first, settings);
 }

@@ -151,8 +151,18 @@ class Catalog : public ::testing::Test {
 
 TEST_F(Catalog, MissingKeysFallBackToEnglishThenToTheKeyWithOneWarning) {
     EXPECT_EQ(c.Text(Language::French, "greeting", {{"name", std::string("Léa")}}), "Bonjour Léa");
-    EXPECT_EQ(c.Text(Language::German, "greeting", {{"name", std::string("Max")}}), "Hello Max");
     EXPECT_TRUE(log.Lines().empty());
+    // Once per key and language, however often the text is shown.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c.Text(Language::German, "greeting", {{"name", std::string("Max")}}), "Hello Max");
+        EXPECT_EQ(c.Text(Language::Spanish, "greeting", {{"name", std::string("Ana")}}), "Hello Ana");
+    }
+    EXPECT_EQ(c.Text(Language::English, "greeting", {{"name", std::string("Sam")}}), "Hello Sam");
+    EXPECT_EQ(log.Texts(host::LogLevel::Warning),
+              (std::vector<std::string>{
+                  "No text for \"greeting\" in de.json; the English text is shown instead.",
+                  "No text for \"greeting\" in es.json; the English text is shown instead."}));
+    log.Clear();
 
     EXPECT_EQ(c.Text(Language::French, "nowhere"), "nowhere");
     EXPECT_EQ(c.Text(Language::English, "nowhere"), "nowhere");
@@ -173,9 +183,50 @@ TEST_F(Catalog, PluralFormsFollowTheLanguageThenEnglish) {
     EXPECT_EQ(c.PluralText(Language::French, "cards", 1, {}, NumberForm::Words), "une carte");
     EXPECT_EQ(c.PluralText(Language::French, "cards", 21, {}, NumberForm::Words), "vingt et une cartes");
     EXPECT_EQ(c.PluralText(Language::French, "cards", 21), "21 cartes");
-    // German has none of the forms: English's, with German number words.
+    EXPECT_TRUE(log.Lines().empty()) << "a language's own other form is no missing text";
+    // German has none of the forms: English's, with German number words, and a word about it.
     EXPECT_EQ(c.PluralText(Language::German, "cards", 2, {}, NumberForm::Words), "zwei cards");
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(c.PluralText(Language::German, "cards", 3), "3 cards");
+    EXPECT_EQ(log.Texts(host::LogLevel::Warning),
+              (std::vector<std::string>{
+                  "No text for \"cards.other\" in de.json; the English text is shown instead."}));
+}
+
+// Which languages the game offers, by how much of English a catalog's French lacks: up to 2 % is a
+// text or two still to translate, shown in English; more and French is left out of the button's
+// round and of the system's choice.
+TEST(OfferedLanguages, LeaveOutALanguageLackingMoreThanTwoPercent) {
+    host::Log::SetConsoleEnabled(false);
+    struct Case {
+        int missing;  // of English's 100 keys
+        int extra;    // keys French has and English does not
+        bool offered;
+    } cases[] = {{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, false}, {3, 5, false}, {100, 0, false}};
+    for (const Case& k : cases) {
+        TextCatalog c;
+        for (int i = 0; i < 100; ++i) {
+            const std::string key = "k.t" + std::to_string(i);
+            c.Add(Language::English, key, "text " + std::to_string(i));
+            if (i >= k.missing) c.Add(Language::French, key, "texte " + std::to_string(i));
+        }
+        for (int i = 0; i < k.extra; ++i) c.Add(Language::French, "k.extra" + std::to_string(i), "en plus");
+        const std::string what =
+            std::to_string(k.missing) + " missing, " + std::to_string(k.extra) + " extra";
+        EXPECT_EQ(c.Offered(Language::French), k.offered) << what;
+        EXPECT_TRUE(c.Offered(Language::English)) << what;
+        EXPECT_FALSE(c.Offered(Language::German)) << what << ": a language with no texts";
+        const std::vector<Language> offered = k.offered
+                                                  ? std::vector<Language>{Language::English, Language::French}
+                                                  : std::vector<Language>{Language::English};
+        EXPECT_EQ(c.OfferedLanguages(), offered) << what;
+        EXPECT_EQ(c.NextOffered(Language::English), k.offered ? Language::French : Language::English) << what;
+        EXPECT_EQ(c.NextOffered(Language::French), Language::English) << what;
+        EXPECT_EQ(c.NextOffered(Language::German), Language::English) << what << ": past the last offered";
+        EXPECT_EQ(c.PickOffered({"fr-CA", "de"}), k.offered ? Language::French : Language::English) << what;
+        // Offered or not, a text French lacks reads in English.
+        EXPECT_EQ(c.Text(Language::French, "k.t0"), k.missing > 0 ? "text 0" : "texte 0") << what;
+    }
+    host::Log::SetConsoleEnabled(true);
 }
 
 TEST(FormatText, FillsPlaceholdersAndLeavesWhatIsNotOne) {

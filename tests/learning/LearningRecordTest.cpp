@@ -161,14 +161,14 @@ TEST_F(RecordedGame, EveryCardOfAGameIsKeptWithItsSubmissionsAndTimes) {
     ASSERT_TRUE(driver.Engine().Find("Game Over"));
 
     learning::RecordStore& store = record.Store();
-    const auto games = store.Games(record.Current().id);
+    const auto games = store.Games(record.Current().id).value();
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].kind, GameKind::Normal);
     ASSERT_TRUE(games[0].endedAt);
     const learning::LocalMillis start = learning::ToLocalMillis(platform::HeadlessDriver::kStartDate);
     EXPECT_NEAR(static_cast<double>(*games[0].endedAt - start), host::Clock::Time() * 1000.0, 20.0);
 
-    const auto cards = store.Cards(games[0].id);
+    const auto cards = store.Cards(games[0].id).value();
     ASSERT_EQ(cards.size(), 4u);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
@@ -190,7 +190,7 @@ TEST_F(RecordedGame, EveryCardOfAGameIsKeptWithItsSubmissionsAndTimes) {
     // The choices of the game are the profile's "same as last time".
     ASSERT_TRUE(record.Settings().last);
     EXPECT_EQ(*record.Settings().last, (learning::LastChoice{{3}, {Op::subtract}, false}));
-    EXPECT_EQ(store.Settings(record.Current().id), record.Settings());
+    EXPECT_EQ(store.Settings(record.Current().id).value(), record.Settings());
 
     // The record says nothing in a game that goes well: the log is the game's own lines.
     EXPECT_TRUE(log.Texts(host::LogLevel::Warning).empty());
@@ -244,7 +244,8 @@ TEST_F(RecordedGame, TheFirstCardCountsFromTheEndOfTheFadeOrTheFirstKeyTypedUnde
         const Answered second = AnswerCard();
         ASSERT_TRUE(driver.Engine().Find("Game Over"));
 
-        const auto cards = record.Store().Cards(record.Store().Games(record.Current().id).back().id);
+        const auto cards =
+            record.Store().Cards(record.Store().Games(record.Current().id).value().back().id).value();
         ASSERT_EQ(cards.size(), 2u);
         ASSERT_EQ(cards[0].submissions.size(), 1u);
         const double from = firstKey ? *firstKey : fadeEnd;
@@ -265,10 +266,10 @@ TEST_F(RecordedGame, QuickPlayIsRecordedAsSuchAndLeavesTheLastChoiceAlone) {
     LearningRecord& record = Start(std::move(store));
     Setup({}, {}, "Quick Play");
     AnswerCard();
-    const auto games = record.Store().Games(p);
+    const auto games = record.Store().Games(p).value();
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].kind, GameKind::QuickPlay);
-    EXPECT_EQ(record.Store().Cards(games[0].id).size(), 1u);
+    EXPECT_EQ(record.Store().Cards(games[0].id).value().size(), 1u);
     EXPECT_EQ(record.Settings().last, s.last);
 }
 
@@ -293,10 +294,10 @@ TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNe
     for (int i = 0; i < 4; ++i) AnswerCard();
     ASSERT_TRUE(driver.Engine().Find("Game Over"));
 
-    const auto games = record.Store().Games(record.Current().id);
+    const auto games = record.Store().Games(record.Current().id).value();
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[1].kind, GameKind::Practice);
-    EXPECT_EQ(record.Store().Cards(games[1].id).size(), 4u);
+    EXPECT_EQ(record.Store().Cards(games[1].id).value().size(), 4u);
     EXPECT_EQ(record.Settings().last, (learning::LastChoice{{3}, {Op::subtract}, false}))
         << "a practice round is not the last choice";
     // Ready for Play Again: the facts as they stand now, the missed one (its miss two meetings back)
@@ -308,7 +309,7 @@ TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNe
     ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
     driver.RunSeconds(1.0f);
     for (int i = 0; i < 4; ++i) AnswerCard();
-    EXPECT_EQ(record.Store().Games(record.Current().id).back().kind, GameKind::Practice);
+    EXPECT_EQ(record.Store().Games(record.Current().id).value().back().kind, GameKind::Practice);
     EXPECT_EQ(record.NewlyFluent(), std::optional<int>{3}) << "three quick meetings; the missed one not yet";
     EXPECT_EQ(driver.Engine().Find("Game Over/Newly Fluent")->GetComponent<host::Label>()->text,
               "Newly fluent facts: 3");
@@ -360,10 +361,10 @@ TEST_F(RecordedGame, QuittingMidGameKeepsTheCompletedCardsAndNotTheOneInProgress
     Type(Deck()->CurrentFlashCard()->Answer() + 5);  // a wrong answer on the third card
     Click("Quit");
     ASSERT_TRUE(driver.RunUntil([&] { return !Deck(); }, 600));
-    const auto games = record.Store().Games(record.Current().id);
+    const auto games = record.Store().Games(record.Current().id).value();
     ASSERT_EQ(games.size(), 1u);
     EXPECT_FALSE(games[0].endedAt) << "a game left before its end";
-    EXPECT_EQ(record.Store().Cards(games[0].id).size(), 2u);
+    EXPECT_EQ(record.Store().Cards(games[0].id).value().size(), 2u);
     EXPECT_EQ(record.CurrentGame(), std::optional<learning::GameId>{games[0].id})
         << "until the next game starts";
 
@@ -371,9 +372,9 @@ TEST_F(RecordedGame, QuittingMidGameKeepsTheCompletedCardsAndNotTheOneInProgress
     driver.Frames(60);
     Setup({}, {}, "Quick Play");
     AnswerCard();
-    const auto after = record.Store().Games(record.Current().id);
+    const auto after = record.Store().Games(record.Current().id).value();
     ASSERT_EQ(after.size(), 2u);
-    const auto cards = record.Store().Cards(after[1].id);
+    const auto cards = record.Store().Cards(after[1].id).value();
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].submissions.size(), 1u);
 }
@@ -405,6 +406,46 @@ TEST_F(RecordedGame, AStoreThatCannotWriteGivesOneWarningAndTheGamePlaysOn) {
     AnswerCard();
     EXPECT_TRUE(record.Recording());
     EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);
+}
+
+TEST_F(RecordedGame, ARecordWhoseProfilesCannotBeReadIsPlayedUnrecordedAndGetsNothingAdded) {
+    auto memory = std::make_unique<MemoryStore>();
+    MemoryStore* store = memory.get();
+    const learning::ProfileId mia = *store->AddProfile("Mia");
+    ASSERT_TRUE(store->SetCurrentProfile(mia));
+    store->FailReads(MemoryStore::FailedReads::All, "database disk image is malformed");
+    host::LogCapture log;
+    LearningRecord& record = Start(std::move(memory));
+    EXPECT_EQ(record.Current().id, 0) << "no profile of a record that cannot be read";
+    EXPECT_EQ(record.Current().name, "Player 1");
+    EXPECT_FALSE(record.AddProfile("Ben")) << "a name cannot be checked against profiles not read";
+    EXPECT_TRUE(record.Profiles().empty());
+    EXPECT_EQ(
+        log.Texts(host::LogLevel::Warning),
+        (std::vector<std::string>{"The learning record could not read the profiles (database disk image is "
+                                  "malformed); the game goes on without recording."}));
+    store->FailReads(MemoryStore::FailedReads::None);
+    EXPECT_EQ(store->Profiles(), (std::optional<std::vector<learning::Profile>>{{{mia, "Mia"}}}))
+        << "no \"Player 1\" made beside the profile that could not be read";
+}
+
+TEST_F(RecordedGame, APracticeRoundPlayedAgainIsNotDealtFromAFailedRead) {
+    LearningRecord& record = Start(std::make_unique<MemoryStore>());
+    Setup({1}, {"Subtract"});  // 1 - 0 and 1 - 1
+    AnswerCard(1);
+    AnswerCard();
+    Click("Main Menu");
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return driver.Engine().Find("Title Screen/Practise") != nullptr; }, 600));
+    driver.RunSeconds(1.0f);
+    Click("Practise");
+    ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+    driver.RunSeconds(1.0f);
+    // The round's end reads what to practise next: that read fails.
+    static_cast<MemoryStore&>(record.Store()).FailReads(MemoryStore::FailedReads::History);
+    while (Deck() && !driver.Engine().Find("Game Over")) AnswerCard();
+    ASSERT_TRUE(driver.Engine().Find("Game Over"));
+    EXPECT_TRUE(GameInfo::practiceCards.empty()) << "Play Again would deal the old round as if it were read";
 }
 
 TEST(LearningRecordService, StopsListeningWhenItsEngineGoes) {

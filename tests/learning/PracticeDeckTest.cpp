@@ -171,7 +171,7 @@ TEST(PracticeDeck, ReadFromAStoreAsFarBackAsTheBoxNeeds) {
     record(child, hard, 3, 2, 8.0);
     record(sibling, {9, Op::add, 9}, 1, 1, 3.0);  // another child's miss is not this child's
 
-    const learning::FactHistories histories = learning::ReadFactHistories(store, child);
+    const learning::FactHistories histories = learning::ReadFactHistories(store, child).value();
     ASSERT_EQ(histories.size(), 2u);
     const auto& easyHistory = histories[1].first == easy ? histories[1].second : histories[0].second;
     EXPECT_EQ(easyHistory.size(), 41u) << "read back to the miss";

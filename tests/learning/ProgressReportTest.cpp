@@ -67,7 +67,7 @@ TEST_P(ProgressReportTest, EveryGridFactWithItsStateAndTheCounts) {
     Card(g, once, kToday, {}, 1.0);
     Card(g, {13, Op::add, 1}, kToday, {}, 1.0);  // outside the grid
 
-    const learning::ProgressReport r = learning::BuildProgressReport(*store, child, kToday);
+    const learning::ProgressReport r = learning::BuildProgressReport(*store, child, kToday).value();
     ASSERT_EQ(r.facts.size(), 3u * 12u * 13u);
     EXPECT_EQ(r.facts.front().fact, (Fact{1, Op::add, 0}));
     EXPECT_EQ(r.facts.back().fact, (Fact{12, Op::multiply, 12}));
@@ -106,7 +106,7 @@ TEST_P(ProgressReportTest, ThirtyDaysEndingToday) {
     for (int i = 0; i < 4; ++i)
         Card(today, f, kToday, i == 0 ? std::vector<int>{1} : std::vector<int>{}, 1.0);
 
-    const learning::ProgressReport r = learning::BuildProgressReport(*store, child, kToday);
+    const learning::ProgressReport r = learning::BuildProgressReport(*store, child, kToday).value();
     ASSERT_EQ(r.days.size(), 30u);
     EXPECT_EQ(r.days.front(), (learning::DayFigures{kToday - 29, 2, 1}));
     EXPECT_EQ(r.days.back(), (learning::DayFigures{kToday, 4, 3}));
@@ -116,7 +116,7 @@ TEST_P(ProgressReportTest, ThirtyDaysEndingToday) {
     }
     // A record dated after today (the clock set back) leaves the chart as it is.
     Card(Game(kToday + 5), f, kToday + 5, {}, 1.0);
-    EXPECT_EQ(learning::BuildProgressReport(*store, child, kToday).days, r.days);
+    EXPECT_EQ(learning::BuildProgressReport(*store, child, kToday).value().days, r.days);
 }
 
 TEST_P(ProgressReportTest, AFactsLastAnswersWithTheirTimes) {
@@ -128,7 +128,7 @@ TEST_P(ProgressReportTest, AFactsLastAnswersWithTheirTimes) {
     Card(g2, f, kToday, {}, 2.25);
     Card(g2, f, kToday, {48, 58}, 7.0);
 
-    const auto answers = learning::LastAnswers(*store, child, f, 5);
+    const auto answers = learning::LastAnswers(*store, child, f, 5).value();
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0].meeting.game, g2);
     EXPECT_EQ(answers[0].submissions.size(), 3u);
@@ -140,8 +140,8 @@ TEST_P(ProgressReportTest, AFactsLastAnswersWithTheirTimes) {
     EXPECT_DOUBLE_EQ(answers[1].meeting.seconds, 2.25);
     EXPECT_EQ(answers[2].meeting.game, g1);
     EXPECT_EQ(answers[2].submissions.front().value, 54);
-    EXPECT_EQ(learning::LastAnswers(*store, child, f, 1).size(), 1u);
-    EXPECT_TRUE(learning::LastAnswers(*store, child, {1, Op::add, 1}, 5).empty());
+    EXPECT_EQ(learning::LastAnswers(*store, child, f, 1).value().size(), 1u);
+    EXPECT_TRUE(learning::LastAnswers(*store, child, {1, Op::add, 1}, 5).value().empty());
 }
 
 TEST_P(ProgressReportTest, FactsAGameMadeFluent) {
@@ -160,7 +160,7 @@ TEST_P(ProgressReportTest, FactsAGameMadeFluent) {
 
     std::vector<std::pair<Fact, std::vector<learning::Meeting>>> histories;
     for (const Fact& f : {becomes, already, notYet, slips})
-        histories.emplace_back(f, store->LastMeetings(child, f, 4));
+        histories.emplace_back(f, store->LastMeetings(child, f, 4).value());
     EXPECT_EQ(learning::NewlyFluent(histories, g3), 1);
     // A game that made a fact fluent with two of its own cards counts it once.
     const auto g4 = Game(kToday);
@@ -168,8 +168,8 @@ TEST_P(ProgressReportTest, FactsAGameMadeFluent) {
     Card(g4, twice, kToday, {}, 1.0);
     Card(g4, twice, kToday, {}, 1.0);
     Card(g4, twice, kToday, {}, 1.0);
-    EXPECT_EQ(learning::NewlyFluent({{twice, store->LastMeetings(child, twice, 6)}}, g4), 1);
-    EXPECT_EQ(learning::NewlyFluent({{twice, store->LastMeetings(child, twice, 6)}}, g3), 0)
+    EXPECT_EQ(learning::NewlyFluent({{twice, store->LastMeetings(child, twice, 6).value()}}, g4), 1);
+    EXPECT_EQ(learning::NewlyFluent({{twice, store->LastMeetings(child, twice, 6).value()}}, g3), 0)
         << "a game that did not meet the fact";
 }
 

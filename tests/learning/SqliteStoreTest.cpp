@@ -100,7 +100,7 @@ TEST(SqliteStore, MigratesAFileOfTheFirstSchemaKeepingEveryCard) {
         EXPECT_EQ(r.message, "");
         learning::RecordStore& s = *r.store;
         EXPECT_EQ(s.CurrentProfile(), std::optional<learning::ProfileId>{1});
-        const learning::ProfileSettings settings = s.Settings(1);
+        const learning::ProfileSettings settings = s.Settings(1).value();
         EXPECT_FALSE(settings.soundOn);
         ASSERT_TRUE(settings.last);
         EXPECT_EQ(settings.last->numbers, (std::vector<std::int32_t>{7, 8}));
@@ -113,13 +113,14 @@ TEST(SqliteStore, MigratesAFileOfTheFirstSchemaKeepingEveryCard) {
         // New cards go on from the migrated figures.
         learning::CardRecord card{1, {7, Op::multiply, 8}, 1704099630000, {{56, true, 1.5}}, 1.6};
         ASSERT_TRUE(s.RecordCard(card));
-        EXPECT_EQ(s.FactSummaries(1).back(), (learning::FactSummary{{7, Op::multiply, 8}, 3, 2, 2.0}));
+        EXPECT_EQ(s.FactSummaries(1).value().back(),
+                  (learning::FactSummary{{7, Op::multiply, 8}, 3, 2, 2.0}));
     }
     EXPECT_EQ(Scalar(path, "PRAGMA user_version"), learning::SqliteSchemaVersion());
     // Opening again migrates nothing more.
     SqliteOpenResult again = learning::OpenSqliteStore(path);
     ASSERT_TRUE(again.store);
-    EXPECT_EQ(again.store->FactSummaries(1).back().cards, 3);
+    EXPECT_EQ(again.store->FactSummaries(1).value().back().cards, 3);
 }
 
 TEST(SqliteStore, TheExporterReadsAnOlderFileWithoutChangingIt) {
@@ -208,14 +209,14 @@ TEST(SqliteStore, AnUnreadableFileIsMovedAsideAndAFreshRecordStarts) {
         EXPECT_TRUE(r.message.size() > tail.size() &&
                     r.message.compare(r.message.size() - tail.size(), tail.size(), tail) == 0)
             << r.message;
-        EXPECT_TRUE(r.store->Profiles().empty());
+        EXPECT_TRUE(r.store->Profiles().value().empty());
         EXPECT_TRUE(r.store->AddProfile("Player 1"));
         r.store.reset();
         // The fresh record is a record: it opens again without a word.
         SqliteOpenResult again = learning::OpenSqliteStore(path);
         ASSERT_TRUE(again.store);
         EXPECT_EQ(again.message, "");
-        EXPECT_EQ(again.store->Profiles().size(), 1u);
+        EXPECT_EQ(again.store->Profiles().value().size(), 1u);
     }
 }
 
@@ -299,9 +300,10 @@ TEST(SqliteStore, AFullDiskRefusesTheCardWholeAndKeepsEveryEarlierOne) {
     ASSERT_FALSE(last) << "the file never filled";
     EXPECT_NE(s.LastError().find("full"), std::string::npos) << s.LastError();
     EXPECT_GT(kept, 10);
-    EXPECT_EQ(static_cast<int>(s.Cards(g).size()), kept);
+    EXPECT_EQ(static_cast<int>(s.Cards(g).value().size()), kept);
     std::int64_t cards = 0;
-    for (const auto& f : s.FactSummaries(p)) cards += f.cards;
+    const std::vector<learning::FactSummary> figures = s.FactSummaries(p).value();
+    for (const auto& f : figures) cards += f.cards;
     EXPECT_EQ(cards, kept) << "the figures count exactly the cards kept";
 }
 

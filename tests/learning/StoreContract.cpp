@@ -100,6 +100,15 @@ std::string Str(const std::vector<T>& v) {
             (c).Fail(std::string(#actual " is ") + Str(a_) + ", expected " + Str(e_), __FILE__, __LINE__); \
     } while (0)
 
+// The answer of a read that must not fail; a failed one is reported and taken as empty.
+template <class T>
+T Got(Checker& c, Read<T> answer, const char* what, const char* file, int line) {
+    if (answer) return std::move(*answer);
+    c.Fail(std::string(what) + " failed", file, line);
+    return T{};
+}
+#define GOT(c, read) Got((c), (read), #read, __FILE__, __LINE__)
+
 constexpr LocalMillis kDay = 86'400'000;
 constexpr LocalMillis kMorning = 19'723 * kDay + 9 * 3'600'000;  // 2024-01-01 09:00
 
@@ -153,20 +162,20 @@ const std::vector<std::string>& TrickyNames() {
 }
 
 void ProfilesCase(RecordStore& s, Checker& c) {
-    CHECK_EQ(c, s.Profiles().size(), std::size_t{0});
-    CHECK_EQ(c, s.CurrentProfile(), std::optional<ProfileId>{});
+    CHECK_EQ(c, GOT(c, s.Profiles()).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.CurrentProfile()), std::optional<ProfileId>{});
     std::vector<Profile> expected;
     for (const std::string& name : TrickyNames()) expected.push_back({Add(s, c, name), name});
-    CHECK_EQ(c, s.Profiles(), expected);
+    CHECK_EQ(c, GOT(c, s.Profiles()), expected);
 
     CHECK_TRUE(c, s.RenameProfile(expected[1].id, "Bobby \"Tables\""));
     expected[1].name = "Bobby \"Tables\"";
     CHECK_TRUE(c, !s.RenameProfile(9999, "Nobody"));
-    CHECK_EQ(c, s.Profiles(), expected);
+    CHECK_EQ(c, GOT(c, s.Profiles()), expected);
 
     CHECK_TRUE(c, !s.SetCurrentProfile(9999));
     CHECK_TRUE(c, s.SetCurrentProfile(expected[2].id));
-    CHECK_EQ(c, s.CurrentProfile(), std::optional<ProfileId>{expected[2].id});
+    CHECK_EQ(c, GOT(c, s.CurrentProfile()), std::optional<ProfileId>{expected[2].id});
 
     // Deleting takes the profile's whole record with it, and only its own.
     const GameId gone = Begin(s, c, expected[2].id, GameKind::Normal, kMorning);
@@ -177,34 +186,34 @@ void ProfilesCase(RecordStore& s, Checker& c) {
     CHECK_TRUE(c, s.DeleteProfile(expected[2].id));
     CHECK_TRUE(c, !s.DeleteProfile(expected[2].id));
     expected.erase(expected.begin() + 2);
-    CHECK_EQ(c, s.Profiles(), expected);
-    CHECK_EQ(c, s.CurrentProfile(), std::optional<ProfileId>{});
-    CHECK_EQ(c, s.Games(expected[0].id).size(), std::size_t{1});
-    CHECK_EQ(c, s.Cards(gone).size(), std::size_t{0});
-    CHECK_EQ(c, s.FactSummaries(expected[0].id).size(), std::size_t{1});
-    CHECK_EQ(c, s.Settings(9999), ProfileSettings{});
+    CHECK_EQ(c, GOT(c, s.Profiles()), expected);
+    CHECK_EQ(c, GOT(c, s.CurrentProfile()), std::optional<ProfileId>{});
+    CHECK_EQ(c, GOT(c, s.Games(expected[0].id)).size(), std::size_t{1});
+    CHECK_EQ(c, GOT(c, s.Cards(gone)).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.FactSummaries(expected[0].id)).size(), std::size_t{1});
+    CHECK_EQ(c, GOT(c, s.Settings(9999)), ProfileSettings{});
     CHECK_TRUE(c, !s.BeginGame(9999, GameKind::Normal, kMorning));
 
     // A new profile never takes a deleted one's id.
     const ProfileId fresh = Add(s, c, "Fresh");
     for (const Profile& p : expected) CHECK_TRUE(c, p.id != fresh);
-    CHECK_EQ(c, s.Games(fresh).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.Games(fresh)).size(), std::size_t{0});
 }
 
 void SettingsCase(RecordStore& s, Checker& c) {
     const ProfileId a = Add(s, c, "A"), b = Add(s, c, "B");
-    CHECK_EQ(c, s.Settings(a), ProfileSettings{});
+    CHECK_EQ(c, GOT(c, s.Settings(a)), ProfileSettings{});
     ProfileSettings full{false, true, "de", LastChoice{{7, 3, 12}, {Op::multiply, Op::add}, true}};
     CHECK_TRUE(c, s.SaveSettings(a, full));
-    CHECK_EQ(c, s.Settings(a), full);
-    CHECK_EQ(c, s.Settings(b), ProfileSettings{});
+    CHECK_EQ(c, GOT(c, s.Settings(a)), full);
+    CHECK_EQ(c, GOT(c, s.Settings(b)), ProfileSettings{});
     // Saving again replaces; no last choice clears it.
     ProfileSettings plain{true, false, "", std::nullopt};
     CHECK_TRUE(c, s.SaveSettings(a, plain));
-    CHECK_EQ(c, s.Settings(a), plain);
+    CHECK_EQ(c, GOT(c, s.Settings(a)), plain);
     ProfileSettings emptyChoice{true, false, "es", LastChoice{{}, {}, false}};
     CHECK_TRUE(c, s.SaveSettings(b, emptyChoice));
-    CHECK_EQ(c, s.Settings(b), emptyChoice);
+    CHECK_EQ(c, GOT(c, s.Settings(b)), emptyChoice);
     CHECK_TRUE(c, !s.SaveSettings(9999, full));
 }
 
@@ -215,7 +224,7 @@ void GamesAndCardsCase(RecordStore& s, Checker& c) {
     CHECK_TRUE(c, g1 != g2);
     CHECK_TRUE(c, s.EndGame(g1, kMorning + 30'000));
     CHECK_TRUE(c, !s.EndGame(9999, kMorning));
-    CHECK_EQ(c, s.Games(p),
+    CHECK_EQ(c, GOT(c, s.Games(p)),
              (std::vector<GameRecord>{{g1, p, GameKind::QuickPlay, kMorning, kMorning + 30'000},
                                       {g2, p, GameKind::Practice, kMorning + 60'000, std::nullopt}}));
 
@@ -227,7 +236,7 @@ void GamesAndCardsCase(RecordStore& s, Checker& c) {
     Record(s, c, Answered(g1, {5, Op::subtract, 9}, kMorning + 5000, 0, 0.75));
     CHECK_TRUE(c, !s.RecordCard(Card(9999, {1, Op::add, 1}, kMorning, {{2, true, 1.0}})));
     CHECK_TRUE(c, !s.RecordCard(Card(g1, {1, Op::add, 1}, kMorning, {})));
-    const std::vector<CardRecord> cards = s.Cards(g1);
+    const std::vector<CardRecord> cards = GOT(c, s.Cards(g1));
     CHECK_EQ(c, cards.size(), std::size_t{2});
     if (cards.size() == 2) {
         CHECK_EQ(c, cards[0].submissions,
@@ -236,14 +245,14 @@ void GamesAndCardsCase(RecordStore& s, Checker& c) {
         CHECK_EQ(c, cards[0].fact, (Fact{5, Op::subtract, 9}));
         CHECK_EQ(c, cards[0].shownAt, kMorning + 1000);
     }
-    CHECK_EQ(c, s.Cards(g2).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.Cards(g2)).size(), std::size_t{0});
 
     // Every submission in recording order, dated by its card's appearance plus its seconds.
     std::vector<std::string> rows;
-    s.ForEachSubmission(p, [&](const SubmissionRow& r) {
+    CHECK_TRUE(c, s.ForEachSubmission(p, [&](const SubmissionRow& r) {
         rows.push_back(FormatLocalMillis(r.at) + " " + Str(r.fact) + " " + Str(r.submission) + " " +
                        Str(r.game) + " " + GameKindName(r.kind));
-    });
+    }));
     const std::string game = std::to_string(g1);
     CHECK_EQ(c, rows,
              (std::vector<std::string>{
@@ -300,9 +309,10 @@ void FactFiguresCase(RecordStore& s, Checker& c) {
     expected.back().rightFirstTime = rightFirst;
     std::sort(expected.begin(), expected.end(),
               [](const FactSummary& a, const FactSummary& b) { return a.fact < b.fact; });
-    CHECK_EQ(c, s.FactSummaries(p), expected);
-    CHECK_EQ(c, s.FactSummaries(other), (std::vector<FactSummary>{{{7, Op::multiply, 8}, 1, 0, 40.0}}));
-    CHECK_EQ(c, s.FactSummaries(9999).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.FactSummaries(p)), expected);
+    CHECK_EQ(c, GOT(c, s.FactSummaries(other)),
+             (std::vector<FactSummary>{{{7, Op::multiply, 8}, 1, 0, 40.0}}));
+    CHECK_EQ(c, GOT(c, s.FactSummaries(9999)).size(), std::size_t{0});
 }
 
 void MeetingsCase(RecordStore& s, Checker& c) {
@@ -321,19 +331,20 @@ void MeetingsCase(RecordStore& s, Checker& c) {
     const std::vector<Meeting> last3 = {{g2, kMorning + kDay + 2, true, 0, 2.0},
                                         {g2, kMorning + kDay + 1, true, 0, 3.0},
                                         {g1, kMorning + 3, false, 1, 6.0}};
-    CHECK_EQ(c, s.LastMeetings(p, hard, 3), last3);
-    CHECK_EQ(c, s.LastMeetings(p, hard, 10).size(), std::size_t{4});
-    CHECK_EQ(c, s.LastMeetings(p, hard, 0).size(), std::size_t{0});
-    CHECK_EQ(c, s.LastMeetings(p, {7, Op::add, 8}, 3).size(), std::size_t{0});
-    CHECK_EQ(c, s.LastMeetings(other, hard, 3), (std::vector<Meeting>{{og, kMorning + 4, true, 0, 1.0}}));
+    CHECK_EQ(c, GOT(c, s.LastMeetings(p, hard, 3)), last3);
+    CHECK_EQ(c, GOT(c, s.LastMeetings(p, hard, 10)).size(), std::size_t{4});
+    CHECK_EQ(c, GOT(c, s.LastMeetings(p, hard, 0)).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.LastMeetings(p, {7, Op::add, 8}, 3)).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.LastMeetings(other, hard, 3)),
+             (std::vector<Meeting>{{og, kMorning + 4, true, 0, 1.0}}));
 
     // The bulk form gives every fact of FactSummaries with the same meetings as one look at a time.
-    const auto recent = s.RecentMeetings(p, 3);
+    const auto recent = GOT(c, s.RecentMeetings(p, 3));
     CHECK_EQ(c, recent.size(), std::size_t{2});
-    const std::vector<FactSummary> facts = s.FactSummaries(p);
+    const std::vector<FactSummary> facts = GOT(c, s.FactSummaries(p));
     for (std::size_t i = 0; i < recent.size() && i < facts.size(); ++i) {
         CHECK_EQ(c, recent[i].first, facts[i].fact);
-        CHECK_EQ(c, recent[i].second, s.LastMeetings(p, recent[i].first, 3));
+        CHECK_EQ(c, recent[i].second, GOT(c, s.LastMeetings(p, recent[i].first, 3)));
     }
 }
 
@@ -354,16 +365,16 @@ void DailyFiguresCase(RecordStore& s, Checker& c) {
     Record(s, c, Answered(g, {2, Op::add, 2}, -kDay / 2, 0, 1.0));  // 1969-12-31 12:00: day -1
     Record(s, c, Answered(og, f, kMorning, 0, 1.0));
 
-    CHECK_EQ(c, s.DailyFigures(p, day, day + 3),
+    CHECK_EQ(c, GOT(c, s.DailyFigures(p, day, day + 3)),
              (std::vector<DayFigures>{{day, 3, 2}, {day + 1, 1, 0}, {day + 3, 1, 1}}));
-    CHECK_EQ(c, s.DailyFigures(p, day + 1, day + 1), (std::vector<DayFigures>{{day + 1, 1, 0}}));
-    CHECK_EQ(c, s.DailyFigures(p, day + 2, day + 2).size(), std::size_t{0});
-    CHECK_EQ(c, s.DailyFigures(p, day + 1, day).size(), std::size_t{0});
-    CHECK_EQ(c, s.DailyFigures(other, day, day), (std::vector<DayFigures>{{day, 1, 1}}));
-    CHECK_EQ(c, s.DailyFigures(p, -1, 4), (std::vector<DayFigures>{{-1, 1, 1}, {4, 1, 1}}));
-    CHECK_EQ(c, s.DailyFigures(9999, day, day).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.DailyFigures(p, day + 1, day + 1)), (std::vector<DayFigures>{{day + 1, 1, 0}}));
+    CHECK_EQ(c, GOT(c, s.DailyFigures(p, day + 2, day + 2)).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.DailyFigures(p, day + 1, day)).size(), std::size_t{0});
+    CHECK_EQ(c, GOT(c, s.DailyFigures(other, day, day)), (std::vector<DayFigures>{{day, 1, 1}}));
+    CHECK_EQ(c, GOT(c, s.DailyFigures(p, -1, 4)), (std::vector<DayFigures>{{-1, 1, 1}, {4, 1, 1}}));
+    CHECK_EQ(c, GOT(c, s.DailyFigures(9999, day, day)).size(), std::size_t{0});
     // Days no clock reaches hold no cards and make no overflow.
-    CHECK_EQ(c, s.DailyFigures(p, INT64_MIN / 2, INT64_MAX / 2).size(), std::size_t{5});
+    CHECK_EQ(c, GOT(c, s.DailyFigures(p, INT64_MIN / 2, INT64_MAX / 2)).size(), std::size_t{5});
 }
 
 }  // namespace
@@ -378,22 +389,94 @@ const std::vector<Case>& Cases() {
 
 std::string Dump(RecordStore& s) {
     std::ostringstream out;
-    out << "current " << Str(s.CurrentProfile()) << "\n";
-    for (const Profile& p : s.Profiles()) {
-        out << "profile " << Str(p) << " " << Str(s.Settings(p.id)) << "\n";
-        for (const GameRecord& g : s.Games(p.id)) {
-            out << "  " << Str(g) << "\n";
-            for (const CardRecord& card : s.Cards(g.id)) out << "    " << Str(card) << "\n";
-        }
-        for (const FactSummary& f : s.FactSummaries(p.id)) out << "  " << Str(f) << "\n";
-        for (const auto& [fact, meetings] : s.RecentMeetings(p.id, 3))
+    // A failed read shows as such: two dumps alike never hide a failure on one side.
+    auto text = [](const auto& read) { return read ? Str(*read) : std::string("<unreadable>"); };
+    out << "current " << text(s.CurrentProfile()) << "\n";
+    for (const Profile& p : s.Profiles().value_or(std::vector<Profile>{})) {
+        out << "profile " << Str(p) << " " << text(s.Settings(p.id)) << "\n";
+        const Read<std::vector<GameRecord>> games = s.Games(p.id);
+        if (!games) out << "  games <unreadable>\n";
+        for (const GameRecord& g : games.value_or(std::vector<GameRecord>{}))
+            out << "  " << Str(g) << "\n    " << text(s.Cards(g.id)) << "\n";
+        out << "  " << text(s.FactSummaries(p.id)) << "\n";
+        const auto recent = s.RecentMeetings(p.id, 3);
+        if (!recent) out << "  meetings <unreadable>\n";
+        for (const auto& [fact, meetings] :
+             recent.value_or(std::vector<std::pair<Fact, std::vector<Meeting>>>{}))
             out << "  " << Str(fact) << " " << Str(meetings) << "\n";
-        s.ForEachSubmission(p.id, [&](const SubmissionRow& r) {
+        const bool whole = s.ForEachSubmission(p.id, [&](const SubmissionRow& r) {
             out << "  " << r.at << " " << Str(r.fact) << " " << Str(r.submission) << " " << r.game << " "
                 << GameKindName(r.kind) << "\n";
         });
+        if (!whole) out << "  submissions <unreadable>\n";
     }
     return out.str();
+}
+
+Shape ShapeOf(RecordStore& s) {
+    Shape shape;
+    for (const Profile& p : s.Profiles().value_or(std::vector<Profile>{})) {
+        shape.profiles.push_back(p.id);
+        for (const GameRecord& g : s.Games(p.id).value_or(std::vector<GameRecord>{}))
+            shape.games.push_back(g.id);
+        for (const FactSummary& f : s.FactSummaries(p.id).value_or(std::vector<FactSummary>{}))
+            shape.facts.emplace_back(p.id, f.fact);
+    }
+    return shape;
+}
+
+Answers Ask(RecordStore& s, const Shape& shape) {
+    Answers out;
+    auto put = [&](std::string name, const auto& read) {
+        out.push_back({std::move(name), read ? std::optional<std::string>(Str(*read)) : std::nullopt,
+                       read ? "" : s.LastError()});
+    };
+    put("Profiles()", s.Profiles());
+    put("CurrentProfile()", s.CurrentProfile());
+    for (ProfileId p : shape.profiles) {
+        const std::string of = "(" + Str(p) + ")";
+        put("Settings" + of, s.Settings(p));
+        put("Games" + of, s.Games(p));
+        put("FactSummaries" + of, s.FactSummaries(p));
+        const auto recent = s.RecentMeetings(p, 3);
+        std::optional<std::string> meetings;
+        if (recent) {
+            meetings = "";
+            for (const auto& [fact, list] : *recent) *meetings += Str(fact) + " " + Str(list) + "; ";
+        }
+        out.push_back({"RecentMeetings" + of, meetings, recent ? "" : s.LastError()});
+        put("DailyFigures" + of, s.DailyFigures(p, INT64_MIN / 2, INT64_MAX / 2));
+        std::string rows;
+        const bool whole = s.ForEachSubmission(p, [&](const SubmissionRow& r) {
+            rows += FormatLocalMillis(r.at) + " " + Str(r.fact) + " " + Str(r.submission) + " " +
+                    Str(r.game) + "; ";
+        });
+        out.push_back({"ForEachSubmission" + of, whole ? std::optional<std::string>(rows) : std::nullopt,
+                       whole ? "" : s.LastError()});
+    }
+    for (GameId g : shape.games) put("Cards(" + Str(g) + ")", s.Cards(g));
+    for (const auto& [p, fact] : shape.facts)
+        put("LastMeetings(" + Str(p) + ", " + Str(fact) + ")", s.LastMeetings(p, fact, 1000));
+    return out;
+}
+
+void CheckWholeOrFailed(const Answers& before, RecordStore& damaged, const Shape& shape, Checker& c) {
+    const Answers after = Ask(damaged, shape);
+    if (after.size() != before.size()) return c.Fail("not the same reads asked", __FILE__, __LINE__);
+    int failed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const Answer& a = after[i];
+        if (!before[i].answer) return c.Fail(a.read + " failed on the healthy record", __FILE__, __LINE__);
+        if (!a.answer) {
+            ++failed;
+            if (a.error.empty()) c.Fail(a.read + " failed without saying why", __FILE__, __LINE__);
+        } else if (*a.answer != *before[i].answer) {
+            c.Fail(
+                a.read + " answered a part as the whole: " + *a.answer + " instead of " + *before[i].answer,
+                __FILE__, __LINE__);
+        }
+    }
+    if (failed == 0) c.Fail("no read found the damage", __FILE__, __LINE__);
 }
 
 void Fill(RecordStore& s, Checker& c) {
@@ -411,28 +494,28 @@ void Fill(RecordStore& s, Checker& c) {
 }
 
 void CheckFilled(RecordStore& s, Checker& c) {
-    const std::vector<Profile> profiles = s.Profiles();
+    const std::vector<Profile> profiles = GOT(c, s.Profiles());
     CHECK_EQ(c, profiles.size(), std::size_t{2});
     if (profiles.size() != 2) return;
     const ProfileId anna = profiles[0].id, ben = profiles[1].id;
     CHECK_EQ(c, profiles[0].name, std::string("Anna \xF0\x9F\x8C\x9F"));
     CHECK_EQ(c, profiles[1].name, std::string("Ben \"B\" O'Brien"));
-    CHECK_EQ(c, s.CurrentProfile(), std::optional<ProfileId>{ben});
-    CHECK_EQ(c, s.Settings(anna),
+    CHECK_EQ(c, GOT(c, s.CurrentProfile()), std::optional<ProfileId>{ben});
+    CHECK_EQ(c, GOT(c, s.Settings(anna)),
              (ProfileSettings{false, true, "fr", LastChoice{{3, 7}, {Op::multiply}, false}}));
-    CHECK_EQ(c, s.Settings(ben), ProfileSettings{});
-    const std::vector<GameRecord> games = s.Games(ben);
+    CHECK_EQ(c, GOT(c, s.Settings(ben)), ProfileSettings{});
+    const std::vector<GameRecord> games = GOT(c, s.Games(ben));
     CHECK_EQ(c, games.size(), std::size_t{1});
     if (games.size() != 1) return;
     CHECK_EQ(c, games[0].endedAt, std::optional<LocalMillis>{kMorning + 30000});
-    CHECK_EQ(c, s.Cards(games[0].id),
+    CHECK_EQ(c, GOT(c, s.Cards(games[0].id)),
              (std::vector<CardRecord>{
                  NormalisedCard(Answered(games[0].id, {7, Op::multiply, 8}, kMorning + 1200, 2, 9.5)),
                  NormalisedCard(Answered(games[0].id, {6, Op::subtract, 9}, kMorning + 15000, 0, 2.25))}));
     CHECK_EQ(
-        c, s.FactSummaries(ben),
+        c, GOT(c, s.FactSummaries(ben)),
         (std::vector<FactSummary>{{{6, Op::subtract, 9}, 1, 1, 2.25}, {{7, Op::multiply, 8}, 1, 0, 9.5}}));
-    const std::vector<GameRecord> annas = s.Games(anna);
+    const std::vector<GameRecord> annas = GOT(c, s.Games(anna));
     CHECK_EQ(c, annas.size(), std::size_t{1});
     if (annas.size() == 1) {
         CHECK_EQ(c, annas[0].kind, GameKind::QuickPlay);

@@ -3,6 +3,7 @@
 // all, the way back through the fade; and the texts it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,14 @@ class ProgressScreen : public ::testing::Test {
         std::string why;
         ASSERT_TRUE(driver.Click(name, &why)) << name << ": " << why;
     }
+    /// The details' answer lines as one text, as a screen reader goes through them.
+    std::string Answers() {
+        std::string all;
+        for (const char* line : {"Answers 1", "Answers 2", "Answers 3"})
+            if (const std::string t = Text(std::string("Details/") + line); !t.empty())
+                all += (all.empty() ? "" : " ") + t;
+        return all;
+    }
     progress::ProgressBehavior& View() {
         return *Find("Progress")->GetComponent<progress::ProgressBehavior>();
     }
@@ -150,8 +159,8 @@ TEST_F(ProgressScreen, ATappedCellShowsItsLastAnswersAndTimes) {
     EXPECT_EQ(Text("Details/Answers 1"), "Today: 57, 58, then 56 in 9.0 s");
     EXPECT_EQ(Text("Details/Answers 2"), "Yesterday: 54, then 56 in 6.5 s");
     const host::LocalDateTime twoDaysAgo = learning::FromLocalMillis((today - 2) * kDay);
-    EXPECT_EQ(Text("Details/Answers 3"),
-              std::to_string(twoDaysAgo.day) + " " + cap::Word(cap::kMonths[twoDaysAgo.month - 1]) + ": 56 in 2.2 s");
+    EXPECT_EQ(Text("Details/Answers 3"), std::to_string(twoDaysAgo.day) + " " +
+                                             cap::Word(cap::kMonths[twoDaysAgo.month - 1]) + ": 56 in 2.2 s");
     const host::Image* face = Find("7 x 8")->GetComponent<host::Image>();
     EXPECT_GT(face->outlineWidth, 0.0f) << "the tapped cell is outlined";
 
@@ -207,6 +216,47 @@ TEST_F(ProgressScreen, WithoutARecordEveryFactIsUnplayed) {
     ASSERT_NE(Find("Addition Grid"), nullptr) << "addition first when nothing was played";
     Click("1 + 0");
     EXPECT_EQ(Text("Details/Answers 1"), cap::Word(cap::kNotPlayed));
+}
+
+TEST_F(ProgressScreen, ARecordThatCannotBeReadSaysSoInsteadOfShowingAnEmptyGrid) {
+    Record();
+    Card({7, Op::multiply, 8}, 1, {54}, 6.5);
+    // Read whole when the screen opens, then failing when a tapped fact's answers are read.
+    Open();
+    ASSERT_NE(Find("Multiplication Grid"), nullptr);
+    store_->FailReads(learning::MemoryStore::FailedReads::History);
+    Click("7 x 8");
+    EXPECT_EQ(Text("Details/Heading"), "7 \xC3\x97 8 = 56 \xC2\xB7 Learning");
+    EXPECT_EQ(Answers(), cap::Word(cap::kUnreadable)) << "not \"Not played yet.\"";
+
+    // Failing as the screen opens: no grid, no counts, no chart figures, and the reason.
+    Open();
+    EXPECT_TRUE(View().Unreadable());
+    EXPECT_EQ(Text("Details/Heading"), "") << "no fact to pick";
+    EXPECT_EQ(Answers(), cap::Word(cap::kUnreadable));
+    EXPECT_EQ(Text("Progress/Profile Name"), "Player 1");
+    for (const char* grid : {"Addition Grid", "Subtraction Grid", "Multiplication Grid"})
+        EXPECT_EQ(Find(grid), nullptr) << grid << " shown as if nothing were played";
+    Click("Addition");
+    EXPECT_EQ(Find("Addition Grid"), nullptr) << "a tab shows no grid either";
+    EXPECT_EQ(Text("Counts/Unseen/Count"), "");
+    EXPECT_EQ(Text("Chart/Chart Summary"), "");
+}
+
+TEST_F(ProgressScreen, PractiseDealsNoRoundFromARecordThatCannotBeRead) {
+    Record();
+    for (int d : {3, 2, 1}) Card({7, Op::multiply, 8}, d, {54}, 6.5);
+    ASSERT_EQ(record_->Practice().outcome, learning::PracticeOutcome::Ready);
+    store_->FailReads(learning::MemoryStore::FailedReads::History);
+    ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kTitleScreenScene));
+    driver.Frames(2);
+    Click("Practise");
+    driver.Frames(2);
+    std::string message = Text("Practice Message/Text");
+    std::replace(message.begin(), message.end(), '\n', ' ');  // broken into lines to fit
+    EXPECT_EQ(message, cap::Word(cap::kUnreadable));
+    EXPECT_FALSE(Zintra::SceneUtilsVisuals::IsFading()) << "no round is dealt";
+    EXPECT_TRUE(GameInfo::practiceCards.empty());
 }
 
 TEST_F(ProgressScreen, BackAndEscapeReturnToTheTitleScreenThroughTheFade) {

@@ -193,9 +193,9 @@ TEST_F(TitlePlayers, EachPlayersSettingsComeBackWithThem) {
     EXPECT_EQ(Find("Language Button")->GetComponent<host::Button>()->accessibleName,
               "Langue\u00a0: Français");
     const learning::ProfileId first = record->Current().id;
-    EXPECT_EQ(record->Store().Settings(first).language, "fr");
-    EXPECT_FALSE(record->Store().Settings(first).soundOn);
-    EXPECT_TRUE(record->Store().Settings(first).readAloud);
+    EXPECT_EQ(record->Store().Settings(first).value().language, "fr");
+    EXPECT_FALSE(record->Store().Settings(first).value().soundOn);
+    EXPECT_TRUE(record->Store().Settings(first).value().readAloud);
 
     AddPlayer("Léa");
     EXPECT_TRUE(GameSound::SoundOn()) << "a new player starts with sound";
@@ -218,7 +218,7 @@ TEST_F(TitlePlayers, EachPlayersSettingsComeBackWithThem) {
     ASSERT_TRUE(driver.Engine().LoadSceneNow("Main"));
     driver.Frames(2);
     Click("Sound Toggle");
-    EXPECT_TRUE(record->Store().Settings(first).soundOn);
+    EXPECT_TRUE(record->Store().Settings(first).value().soundOn);
 
     // Settings changed elsewhere come back whenever the title screen opens.
     language::SetCurrentLanguage(Language::Spanish);
@@ -258,7 +258,8 @@ TEST_F(TitlePlayers, PractiseSaysWhyItCannotStartInOneSentence) {
     Click("Practise");
     driver.Frames(2);
     EXPECT_EQ(Text("Practice Message/Text"), "Play a game first: then Practise\ndeals the cards you need.");
-    EXPECT_EQ(scenes::GameAnnouncement(driver.Engine()), "Play a game first: then Practise deals the cards you need.");
+    EXPECT_EQ(scenes::GameAnnouncement(driver.Engine()),
+              "Play a game first: then Practise deals the cards you need.");
     EXPECT_EQ(Find("Deck"), nullptr) << "no round without cards";
 }
 

@@ -1,7 +1,8 @@
 // The page in each language: the lang attribute, the page's own words, the buttons' names and the
 // screen reader's card follow the browser's language; the title screen's "Read aloud" switch turns
-// reading aloud on, and the page's speech wrapper is then asked to say the card, "try again" after a
-// miss and the summary, in that language's words and a voice of that language. The browser's voices
+// reading aloud on, and the page's speech wrapper is then asked to say each switch's new state and
+// what Play does before a second tap plays, then the card, "try again" after a miss and the summary,
+// in that language's words and a voice of that language. The browser's voices
 // are stood in for (a headless browser has none), so the choice of voice is seen too. A language
 // chosen on the title screen is the player's from then on, across reloads; axe-core finds nothing
 // wrong in any language.
@@ -38,24 +39,30 @@ const LANGUAGES = [
   {
     locale: 'en-GB', lang: 'en', voice: 'Test British', minus: 'minus', title: 'Flash Cards',
     play: 'Play', playAgain: 'Play Again', readAloud: 'Read aloud', language: 'English',
+    on: 'on', one: 'one', playSaid: 'Play a game with the numbers and operators you picked. Tap again.',
     cards: { '1 minus 0': 'one minus zero', '1 minus 1': 'one minus one' },
     tryAgain: 'Try again!', summaryStart: 'Keep going! two cards in ', summaryEnd: ', one wrong answer.',
   },
   {
     locale: 'fr-FR', lang: 'fr', voice: 'Test Français', minus: 'moins', title: 'Cartes flash',
     play: 'Jouer', playAgain: 'Rejouer', readAloud: 'Lire à voix haute', language: 'Français',
+    on: 'activé', one: 'un',
+    playSaid: 'Jouer une partie avec les nombres et les opérations que tu as choisis. Touche encore une fois.',
     cards: { '1 moins 0': 'un moins zéro', '1 moins 1': 'un moins un' },
     tryAgain: 'Réessaie\u00a0!', summaryStart: 'Courage\u00a0! deux cartes en ', summaryEnd: ', une mauvaise réponse.',
   },
   {
     locale: 'de-DE', lang: 'de', voice: 'Test Deutsch', minus: 'minus', title: 'Rechenkarten',
     play: 'Spielen', playAgain: 'Noch einmal', readAloud: 'Vorlesen', language: 'Deutsch',
+    on: 'an', one: 'eins', playSaid: 'Ein Spiel mit den Zahlen und Rechenarten, die du gewählt hast. Tippe noch einmal.',
     cards: { '1 minus 0': 'eins minus null', '1 minus 1': 'eins minus eins' },
     tryAgain: 'Versuch es noch einmal!', summaryStart: 'Weiter üben! zwei Karten in ', summaryEnd: ', eine falsche Antwort.',
   },
   {
     locale: 'es-ES', lang: 'es', voice: 'Test Español', minus: 'menos', title: 'Tarjetas flash',
     play: 'Jugar', playAgain: 'Jugar otra vez', readAloud: 'Leer en voz alta', language: 'Español',
+    on: 'activado', one: 'uno',
+    playSaid: 'Jugar una partida con los números y las operaciones que elegiste. Toca otra vez.',
     cards: { '1 menos 0': 'uno menos cero', '1 menos 1': 'uno menos uno' },
     tryAgain: '¡Inténtalo de nuevo!', summaryStart: '¡Ánimo! dos tarjetas en ', summaryEnd: ', una respuesta incorrecta.',
   },
@@ -66,12 +73,18 @@ function spoken(page) {
 }
 
 /**
- * Plays the two-card game with one miss on the first card; returns the cards as announced. `onCard`
- * runs while the first card waits for its answer.
+ * Plays the two-card game with one miss on the first card; returns the cards as announced and how
+ * much was said before the game. `onCard` runs while the first card waits for its answer. `heard`:
+ * a voice reads the title screen, so Play's first tap says what it does and the second plays.
  */
-async function playTwoCards(page, L, onCard = async () => {}) {
+async function playTwoCards(page, L, onCard = async () => {}, heard = false) {
   const minus = L.minus;
   await h.chooseTwoCardGame(page, h.tap);
+  if (heard) {
+    await h.tap(page, 'button', L.play);
+    await h.until(async () => (await spoken(page)).some((s) => s.text === L.playSaid), 'Play to be read');
+  }
+  const base = (await spoken(page)).length;
   await h.tap(page, 'button', L.play);
   const cards = [];
   for (let i = 0; i < 2; i++) {
@@ -86,14 +99,14 @@ async function playTwoCards(page, L, onCard = async () => {}) {
     if (i === 0) {
       await onCard();
       await h.typeAnswer(page, String(answer + 5));
-      await h.until(async () => (await spoken(page)).length >= 2, '"try again" to be said');
+      await h.until(async () => (await spoken(page)).length >= base + 2, '"try again" to be said');
     }
     await h.typeAnswer(page, String(answer));
     cards.push(card);
   }
   await h.widget(page, 'button', L.playAgain).waitFor({ state: 'attached', timeout: 20000 });
-  await h.until(async () => (await spoken(page)).length >= 4, 'the summary to be said');
-  return cards;
+  await h.until(async () => (await spoken(page)).length >= base + 4, 'the summary to be said');
+  return { cards, base };
 }
 
 for (const L of LANGUAGES) {
@@ -110,16 +123,20 @@ for (const L of LANGUAGES) {
       await h.until(async () => (await h.checked(page, L.readAloud)) === 'true', 'reading aloud on');
 
       assert.deepEqual(await h.violations(page), [], `the title screen in ${L.lang}`);
-      const cards = await playTwoCards(page, L, async () => {
+      const { cards, base } = await playTwoCards(page, L, async () => {
         assert.deepEqual(await h.violations(page), [], `a card in ${L.lang}`);
-      });
+      }, true);
       assert.deepEqual([...cards].sort(), Object.keys(L.cards).sort());
       assert.deepEqual(await h.violations(page), [], `the summary in ${L.lang}`);
       assert.equal(await page.evaluate(() => document.documentElement.lang), L.lang);
 
-      const said = await spoken(page);
+      const all = await spoken(page);
+      assert.deepEqual(all.slice(0, base).map((s) => s.text),
+        [`${L.readAloud}, ${L.on}`, `${L.one}, ${L.on}`, `${L.minus}, ${L.on}`, L.playSaid],
+        'the title screen: each switch\'s new state, then what Play does');
+      const said = all.slice(base);
       assert.equal(said.length, 4, JSON.stringify(said));
-      for (const s of said) {
+      for (const s of all) {
         assert.equal(s.lang, L.locale, 'asked for the browser\'s own variety of the language');
         assert.equal(s.voice, L.voice);
       }
@@ -129,7 +146,7 @@ for (const L of LANGUAGES) {
       assert.ok(said[3].text.startsWith(L.summaryStart) && said[3].text.endsWith(L.summaryEnd), said[3].text);
       // Each was handed to the browser's speech with that voice.
       const uttered = await page.evaluate(() => window.__uttered);
-      assert.deepEqual(uttered, said);
+      assert.deepEqual(uttered, all);
       assert.deepEqual(errors, []);
     });
   });
@@ -151,7 +168,7 @@ test('with no voice for the language the page says so, warns once and the game g
     await h.tap(page, 'checkbox', name);
     await h.until(async () => (await h.checked(page, name)) === 'true', 'reading aloud on');
 
-    const cards = await playTwoCards(page, LANGUAGES[2]);
+    const { cards } = await playTwoCards(page, LANGUAGES[2]);
     assert.equal(cards.length, 2);
     const said = await spoken(page);
     assert.equal(said.length, 4, 'the wrapper still hears what would be said');

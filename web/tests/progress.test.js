@@ -2,7 +2,8 @@
 // desktop: a game with a wrong answer, the summary's fluent line, Progress from the title screen
 // with the missed fact's cell named by its state for a screen reader, a tapped cell's answers spoken,
 // no accessibility violation, the way back; offline after a reload, the record read from IndexedDB;
-// and the Practise button dealing the missed fact first.
+// the Practise button dealing the missed fact first; and a record IndexedDB cannot read, which
+// Progress and Practise say rather than show as a child who never played.
 'use strict';
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
@@ -79,5 +80,24 @@ test('Practise deals the missed fact first, and says so when there is nothing to
     const first = await h.until(async () => h.question((await h.announced(page)).trim()), 'the first practice card');
     assert.equal(first, `1 minus ${missed}`);
     assert.deepEqual(errors, []);
+  });
+});
+
+test('A record that cannot be read: Progress and Practise say so instead of an empty grid', { timeout: 120000 }, async () => {
+  await shared.withGame(h.PHONE, {
+    prepare: async (page, context) => {
+      await context.addInitScript(() => {
+        IDBFactory.prototype.open = function () { throw new DOMException('the disk gave way', 'UnknownError'); };
+      });
+    },
+  }, async ({ page }) => {
+    const unreadable = 'The record of answers could not be read.';
+    await h.tap(page, 'button', 'Progress');
+    await h.until(async () => (await texts(page)).includes(unreadable), 'the reason on Progress');
+    assert.equal(await h.widget(page, 'button', '1 + 0: not played yet').count(), 0, 'no grid of facts never played');
+    await h.tap(page, 'button', 'Back');
+    await h.tap(page, 'button', 'Practise');
+    assert.equal(await h.until(async () => (await h.announced(page)).trim(), 'the word from Practise'), unreadable);
+    assert.equal(await h.widget(page, 'button', 'Play').count(), 1, 'no round dealt: still the title screen');
   });
 });

@@ -146,6 +146,10 @@ void IndexedDbStore::LoadWarning(const char* text) {
     if (text && *text) warning_ = text;
 }
 
+void IndexedDbStore::LoadUnreadable(const char* text) {
+    FailReads(FailedReads::History, text && *text ? text : "the learning record could not be read");
+}
+
 void IndexedDbStore::LoadProfileRow(double id, const char* name) {
     const auto i = Whole(id, 1, kMaxId);
     // A kept name is shown as it was kept only when it is still a name this game would keep.
@@ -232,6 +236,9 @@ extern "C" {
 using platform::web::IndexedDbStore;
 EMSCRIPTEN_KEEPALIVE void fc_record_load_warning(IndexedDbStore* s, const char* text) {
     s->LoadWarning(text);
+}
+EMSCRIPTEN_KEEPALIVE void fc_record_load_unreadable(IndexedDbStore* s, const char* text) {
+    s->LoadUnreadable(text);
 }
 EMSCRIPTEN_KEEPALIVE void fc_record_load_profile(IndexedDbStore* s, double id, const char* name) {
     s->LoadProfileRow(id, name);

@@ -29,6 +29,8 @@ class IndexedDbStore : public learning::MemoryStore {
 
     // The page's load calls, one per kept row (see web_record.js); each checks its row.
     void LoadWarning(const char* text);
+    /// The kept record could not be read at all: its history reads fail, saying `text`, for the run.
+    void LoadUnreadable(const char* text);
     void LoadProfileRow(double id, const char* name);
     void LoadSettingsRow(double profile, double sound, double readAloud, const char* language, double hasLast,
                          const char* numbers, const char* operators, double allowNegative);

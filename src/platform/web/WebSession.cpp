@@ -89,8 +89,13 @@ bool WebSession::Activate(std::uint32_t id) {
     for (const AccessibleNode& n : accessibility_.Nodes()) {
         if (n.id != id) continue;
         if (n.role == AccessibleRole::Text || n.disabled) return false;
-        Pointer(PointerPhase::Down, n.rect.center.x, n.rect.center.y);
-        Pointer(PointerPhase::Up, n.rect.center.x, n.rect.center.y);
+        // Told apart from a tap: the screen reader has already said what it presses.
+        for (host::InputEvent e :
+             {host::InputEvent::PointerMove(n.rect.center), host::InputEvent::PointerDown(n.rect.center),
+              host::InputEvent::PointerUp(n.rect.center)}) {
+            e.assistive = true;
+            Queue().push_back(e);
+        }
         return true;
     }
     return false;

@@ -10,6 +10,7 @@ mergeInto(LibraryManager.library, {
     var num = function (v) { return typeof v === 'number' ? v : NaN; };
     FlashRecord.load(handle, {
       warning: function (text) { ccall('fc_record_load_warning', null, ['number', 'string'], [store, str(text)]); },
+      unreadable: function (text) { ccall('fc_record_load_unreadable', null, ['number', 'string'], [store, str(text)]); },
       profile: function (p) { ccall('fc_record_load_profile', null, ['number', 'number', 'string'], [store, num(p.id), str(p.name)]); },
       settings: function (s) {
         var last = s.last && typeof s.last === 'object' ? s.last : null;

@@ -1,14 +1,21 @@
-// eSpeak NG on the desktop: a card said in each language is real speech of a plausible length, a
-// longer sentence lasts longer, the clip plays through the host's audio backend and stops with the
-// voice, and a language with no voice gives one warning and silence.
+// eSpeak NG on the desktop, through its helper: a card said in each language is real speech of a
+// plausible length, a longer sentence lasts longer, the clip plays through the host's audio backend
+// and stops with the voice, a language with no voice gives one warning and silence, and a game read
+// aloud hears its first card.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
+#include "card_model/GameInfo.hpp"
 #include "host/Log.hpp"
+#include "language/ReadAloud.hpp"
 #include "language/Sentences.hpp"
 #include "platform/espeak/EspeakSpeechBackend.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "scenes/GameScenes.hpp"
 
 namespace {
 
@@ -62,18 +69,35 @@ class ListeningAudio : public host::AudioBackend {
     int stops = 0;
 };
 
+platform::EspeakSpeechBackend::Options RealHelper() {
+    platform::EspeakSpeechBackend::Options o;
+    o.helper = FC_SPEECH_HELPER;
+    return o;
+}
+
+/// Calls `poll` (a call of the game's, once a frame) until it holds, for at most ten seconds.
+template <class F>
+bool Eventually(F poll) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!poll()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 class Espeak : public ::testing::Test {
   protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
-        ASSERT_TRUE(espeak.Available()) << "eSpeak NG's data is installed with libespeak-ng1";
+        ASSERT_TRUE(espeak.WaitForVoices()) << "eSpeak NG's data is installed with libespeak-ng1";
     }
     void TearDown() override {
         host::Speech::SetBackend(nullptr);
         host::Audio::SetBackend(nullptr);
         host::Log::SetConsoleEnabled(true);
     }
-    platform::EspeakSpeechBackend espeak;
+    platform::EspeakSpeechBackend espeak{RealHelper()};
 };
 
 TEST_F(Espeak, ACardInEveryLanguageIsSpeechOfAPlausibleLength) {
@@ -107,21 +131,30 @@ TEST_F(Espeak, SpeechPlaysThroughTheHostAudioAndStops) {
     ListeningAudio& heard = *audio;
     host::Audio::SetBackend(std::move(audio));
 
+    // Speaking from the request on, while the helper synthesises, until the clip has played.
     EXPECT_EQ(espeak.Speak("sept fois trois", "fr"), host::SpeechResult::Speaking);
-    ASSERT_EQ(heard.played.size(), 1u);
+    EXPECT_TRUE(espeak.IsSpeaking());
+    ASSERT_TRUE(Eventually([&] { return espeak.IsSpeaking() && heard.played.size() == 1; }));
     EXPECT_FALSE(heard.looped);
     EXPECT_GT(Measure(*heard.played[0]).rms, 1000);
-    EXPECT_TRUE(espeak.IsSpeaking());
 
     // A new text replaces the one being said.
     EXPECT_EQ(espeak.Speak("Réessaie !", "fr-CA"), host::SpeechResult::Speaking);
-    EXPECT_EQ(heard.played.size(), 2u);
     EXPECT_GE(heard.stops, 1);
+    ASSERT_TRUE(Eventually([&] { return espeak.IsSpeaking() && heard.played.size() == 2; }));
     espeak.Stop();
     EXPECT_FALSE(espeak.IsSpeaking());
 
+    // Stopped before its clip came back: the clip is never played.
+    EXPECT_EQ(espeak.Speak("un deux trois", "fr"), host::SpeechResult::Speaking);
+    espeak.Stop();
+    EXPECT_EQ(espeak.Speak("quatre", "fr"), host::SpeechResult::Speaking);
+    ASSERT_TRUE(Eventually([&] { return espeak.IsSpeaking() && heard.played.size() == 3; }));
+    EXPECT_LT(heard.played[2]->Length(), espeak.Synthesize("un deux trois", "fr")->Length());
+
     // A new audio device: the old voice is not the new device's to stop.
     EXPECT_EQ(espeak.Speak("sieben mal drei", "de"), host::SpeechResult::Speaking);
+    ASSERT_TRUE(Eventually([&] { return espeak.IsSpeaking() && heard.played.size() == 4; }));
     host::Audio::SetBackend(nullptr);
     EXPECT_FALSE(espeak.IsSpeaking());
     espeak.Stop();
@@ -131,7 +164,9 @@ TEST_F(Espeak, NoVoiceForALanguageWarnsOnceAndStaysSilent) {
     auto audio = std::make_unique<ListeningAudio>();
     ListeningAudio& heard = *audio;
     host::Audio::SetBackend(std::move(audio));
-    host::Speech::SetBackend(std::make_unique<platform::EspeakSpeechBackend>());
+    auto backend = std::make_unique<platform::EspeakSpeechBackend>(RealHelper());
+    ASSERT_TRUE(backend->WaitForVoices());
+    host::Speech::SetBackend(std::move(backend));
     EXPECT_FALSE(host::Speech::Backend().HasVoice("xx"));
     EXPECT_FALSE(host::Speech::Backend().HasVoice(""));
     EXPECT_TRUE(host::Speech::Backend().HasVoice("ES-mx"));
@@ -142,7 +177,7 @@ TEST_F(Espeak, NoVoiceForALanguageWarnsOnceAndStaysSilent) {
     EXPECT_TRUE(heard.played.empty());
     EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);
     EXPECT_EQ(host::Speech::Say("siete por tres", "es"), host::SpeechResult::Speaking);
-    EXPECT_EQ(heard.played.size(), 1u);
+    EXPECT_TRUE(Eventually([&] { return host::Speech::IsSpeaking() && heard.played.size() == 1; }));
 }
 
 TEST_F(Espeak, WithNoAudioDeviceItKeepsTimeSilently) {
@@ -151,6 +186,39 @@ TEST_F(Espeak, WithNoAudioDeviceItKeepsTimeSilently) {
     EXPECT_EQ(espeak.Speak("seven times three", "en"), host::SpeechResult::Speaking);
     EXPECT_TRUE(espeak.IsSpeaking());
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(EspeakGame, AGameReadAloudHearsItsFirstCardWithoutAnyCallOfItsOwn) {
+    // The game only says the card; the clip reaches the speakers at the end of a frame.
+    host::Log::SetConsoleEnabled(false);
+    auto audio = std::make_unique<ListeningAudio>();
+    ListeningAudio& heard = *audio;
+    host::Audio::SetBackend(std::move(audio));
+    RegisterGameScenes();
+    GameInfo::Reset();
+    GameInfo::numbers = {7};
+    GameInfo::operators = {FlashCard::OperatorType::multiply};
+    {
+        platform::HeadlessDriver driver;
+        auto speech = std::make_unique<platform::EspeakSpeechBackend>(RealHelper());
+        speech->DeliverEachFrame(driver.Engine());
+        host::Speech::SetBackend(std::move(speech));
+        language::SetReadAloud(true);
+        driver.Engine().LoadSceneNow("Main");
+        EXPECT_TRUE(Eventually([&] {
+            driver.Frame();
+            return !heard.played.empty();
+        }));
+        ASSERT_EQ(heard.played.size(), 1u);
+        // "7 times n" in words: speech of a second or so.
+        EXPECT_GT(heard.played[0]->Length(), 0.4f);
+        EXPECT_GT(Measure(*heard.played[0]).rms, 1000);
+        language::SetReadAloud(false);
+        host::Speech::SetBackend(nullptr);
+    }
+    GameInfo::Reset();
+    host::Audio::SetBackend(nullptr);
+    host::Log::SetConsoleEnabled(true);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@
 #include "learning/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
-#include "scenes/GameScenes.hpp"
 #include "scenes/DrawListKit.hpp"
+#include "scenes/GameScenes.hpp"
 #include "scenes/SceneTestKit.hpp"
 
 #include "ScreenshotKit.hpp"
@@ -194,6 +194,13 @@ TEST_F(LanguageLayout, TheTitleScreenAndThePlayersPanel) {
         driver.Frames(2);
         Check(l, "title_practice_message");
         driver.RunSeconds(5.0f);
+        auto& store = static_cast<learning::MemoryStore&>(record->Store());
+        store.FailReads(learning::MemoryStore::FailedReads::History);
+        Click("Practise");  // a record that cannot be read says so too
+        driver.Frames(2);
+        Check(l, "title_practice_unreadable");
+        store.FailReads(learning::MemoryStore::FailedReads::None);
+        driver.RunSeconds(5.0f);
 
         Click("Player Chip");
         driver.RunSeconds(0.5f);
@@ -236,6 +243,13 @@ TEST_F(LanguageLayout, TheProgressScreen) {
         Click("12 x 12");
         driver.Frames(2);
         Check(l, "progress_fact");
+        // A record that cannot be read: the reason in the grid's stead.
+        auto& store = static_cast<learning::MemoryStore&>(record->Store());
+        store.FailReads(learning::MemoryStore::FailedReads::History);
+        ASSERT_TRUE(driver.Engine().LoadSceneNow("Progress"));
+        driver.Frames(3);
+        Check(l, "progress_unreadable");
+        store.FailReads(learning::MemoryStore::FailedReads::None);
     }
 }
 

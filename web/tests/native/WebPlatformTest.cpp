@@ -90,7 +90,10 @@ class WebScreenTest : public ::testing::Test {
         host::SceneObject& o = Obj(name, pos);
         auto& b = o.AddComponent<host::Button>();
         b.size = {120, 60};
-        b.onClick = [this, name] { clicks.push_back(name); };
+        b.onClick = [this, name] {
+            clicks.push_back(name);
+            assistive.push_back(ui.AssistivePress());
+        };
         if (!caption.empty()) {
             auto& l = Obj(name + " Text", pos, &o).AddComponent<host::Label>();
             l.text = caption;
@@ -129,6 +132,7 @@ class WebScreenTest : public ::testing::Test {
     host::UiService& ui = engine.Service<host::UiService>();
     platform::web::AccessibilityTree tree;
     std::vector<std::string> clicks;
+    std::vector<bool> assistive;  // whether each click came from assistive technology
     host::Button* play = nullptr;
     host::Button* key7 = nullptr;
     host::Toggle* toggle = nullptr;
@@ -352,6 +356,7 @@ TEST_F(WebSessionTest, ActivatingAMirroredWidgetPressesIt) {
     ASSERT_TRUE(session.Activate(IdOf("Negative answers")));
     session.Frame(kDt);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Key 7"}));
+    EXPECT_EQ(assistive, std::vector<bool>{true}) << "told apart from a tap";
     EXPECT_TRUE(toggle->isOn);
 
     // Nothing is queued for text, disabled widgets or ids that are not shown.
@@ -371,6 +376,7 @@ TEST_F(WebSessionTest, PointerTapsPressAndCancelledTouchesDoNot) {
     session.Pointer(PointerPhase::Up, 240, 200);
     session.Frame(kDt);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Play Button"}));
+    EXPECT_EQ(assistive, std::vector<bool>{false});
 
     session.Pointer(PointerPhase::Down, 100, 400);
     session.Frame(kDt);
