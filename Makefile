@@ -1,10 +1,13 @@
-# make run   : install what is missing, build, start the game
+# make run   : install what is missing, build the game alone (compiler output in build/build.log;
+#              VERBOSE=1 shows it instead), start the game
 # make test  : install what is missing, build, run every test
 # make bench : build in release mode and run the benchmarks
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+VERBOSE    ?=
+BUILD_LOG   = $(BUILD)/build.log
 
 # make soak SEEDS=N : the random-input soak for N seeds (make soak-asan: the same in the sanitizer build)
 SEEDS      ?= 200
@@ -25,13 +28,26 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD)/apps/flashcards/flashcards ]; then \
-		$(BUILD)/apps/flashcards/flashcards; \
+# Only the game and what it needs (its generated sounds come with it): a first run should not wait for
+# the tests and benchmarks. A parent sees one line; a failure shows the end of the log, where the
+# error is (the build runs outside this make, so the log is not padded with its directory lines).
+run: configure
+	@if [ -n "$(VERBOSE)" ]; then \
+		cmake --build $(BUILD) --target flashcards -j $(JOBS) || exit 1; \
 	else \
-		echo "The game is not built yet; running the tests instead."; \
-		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); \
+		printf 'Building the game (compiler output in %s)...' "$(BUILD_LOG)"; \
+		start=$$(date +%s); \
+		if env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS \
+			cmake --build $(BUILD) --target flashcards -j $(JOBS) >"$(BUILD_LOG)" 2>&1; then \
+			echo " done in $$(( $$(date +%s) - start )) s"; \
+		else \
+			echo " failed. The last 40 lines of $(BUILD_LOG):"; \
+			tail -n 40 "$(BUILD_LOG)"; \
+			echo "The whole log: $(BUILD_LOG)"; \
+			exit 1; \
+		fi; \
 	fi
+	@$(BUILD)/apps/flashcards/flashcards
 
 bench:
 	@$(MAKE) --no-print-directory build BUILD=build-bench BUILD_TYPE=Release

@@ -1,5 +1,6 @@
 #include "learning/LearningRecord.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -10,6 +11,7 @@
 #include "host/Log.hpp"
 #include "learning/MemoryStore.hpp"
 #include "learning/ProgressReport.hpp"
+#include "scene_control/SceneUtilsVisuals.hpp"
 
 namespace learning {
 
@@ -17,6 +19,7 @@ namespace {
 using Kind = Messenger<std::int32_t>;
 using Shown = Messenger<std::int32_t, std::int32_t, std::int32_t>;
 using Answered = Messenger<std::int32_t, bool>;
+using PadValue = Messenger<std::int32_t>;
 using Plain = Messenger<>;
 }  // namespace
 
@@ -35,6 +38,7 @@ LearningRecord::~LearningRecord() {
                              Answered::Handler(this, &LearningRecord::OnCardAnswered));
     Plain::RemoveListener(GameEvents::CardCompleted, Plain::Handler(this, &LearningRecord::OnCardCompleted));
     Plain::RemoveListener(GameEvents::GameEnded, Plain::Handler(this, &LearningRecord::OnGameEnded));
+    StopAwaitingFade();
 }
 
 LearningRecord* LearningRecord::Find() {
@@ -219,6 +223,7 @@ void LearningRecord::ReadFailed(const char* what) {
 void LearningRecord::OnGameStarted(std::int32_t kind) {
     try {
         card_.reset();
+        StopAwaitingFade();
         game_.reset();
         gameFacts_.clear();
         newlyFluent_.reset();
@@ -239,18 +244,58 @@ void LearningRecord::OnGameStarted(std::int32_t kind) {
 
 void LearningRecord::OnCardShown(std::int32_t first, std::int32_t op, std::int32_t second) {
     card_.reset();
+    StopAwaitingFade();
+    cardShownTime_ = host::Clock::Time();
     if (!game_ || !IsOperator(op)) return;
     CardRecord card;
     card.game = *game_;
     card.fact = Fact{first, static_cast<FlashCard::OperatorType>(op), second};
     card.shownAt = LocalNow();
     card_ = std::move(card);
-    cardShownTime_ = host::Clock::Time();
+    // Under a fade the child cannot see the card yet; the pad is heard only until the clock starts,
+    // so a pad with no deck to hear it still fails as it always has.
+    if (Zintra::SceneUtilsVisuals::IsFading()) {
+        awaitingFade_ = true;
+        PadValue::AddListener(GameEvents::UpdateValue, PadValue::Handler(this, &LearningRecord::OnPadValue));
+    }
+}
+
+void LearningRecord::OnPadValue(std::int32_t) {
+    if (!awaitingFade_) return;
+    // A key typed through the fade means the child has seen enough of the card to answer it.
+    if (Zintra::SceneUtilsVisuals::IsFading())
+        StartCardClock(host::Clock::Time());
+    else
+        CardSeconds();
+}
+
+void LearningRecord::StopAwaitingFade() {
+    if (awaitingFade_)
+        PadValue::RemoveListener(GameEvents::UpdateValue,
+                                 PadValue::Handler(this, &LearningRecord::OnPadValue));
+    awaitingFade_ = false;
+}
+
+void LearningRecord::StartCardClock(double at) {
+    StopAwaitingFade();
+    cardShownTime_ = std::max(cardShownTime_, at);
+}
+
+double LearningRecord::CardSeconds() {
+    const double now = host::Clock::Time();
+    if (awaitingFade_) {
+        // No key came during the fade: the card became readable when the fade ended. An answer
+        // while it still runs was typed, so it starts the clock itself.
+        const Zintra::SceneUtilsVisuals* fade = Zintra::SceneUtilsVisuals::Instance();
+        const bool ended = fade && !Zintra::SceneUtilsVisuals::IsFading();
+        StartCardClock(ended ? std::min<double>(fade->FadeInCompleteTime(), now) : now);
+    }
+    return std::max(0.0, now - cardShownTime_);
 }
 
 void LearningRecord::OnCardAnswered(std::int32_t value, bool right) {
     if (!card_) return;
-    card_->submissions.push_back(Submission{value, right, host::Clock::Time() - cardShownTime_});
+    card_->submissions.push_back(Submission{value, right, CardSeconds()});
 }
 
 void LearningRecord::OnCardCompleted() {
@@ -258,7 +303,7 @@ void LearningRecord::OnCardCompleted() {
     try {
         CardRecord card = std::move(*card_);
         card_.reset();
-        card.completedSeconds = host::Clock::Time() - cardShownTime_;
+        card.completedSeconds = CardSeconds();
         // A card completed with no submission (its answer is the no-answer mark) has nothing to keep.
         if (card.submissions.empty()) return;
         const bool kept = store_->RecordCard(card).has_value();
@@ -287,6 +332,7 @@ void LearningRecord::OnGameEnded() {
     }
     game_.reset();
     card_.reset();
+    StopAwaitingFade();
     gameFacts_.clear();
 }
 

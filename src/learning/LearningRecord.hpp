@@ -8,9 +8,12 @@
 //   auto& record = learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>());
 //   record.Current().name;  // "Player 1" on a fresh record
 //
-// Timing: a card's seconds are host game time from its CardShown to each CardAnswered; its date and
-// time is the host's local date when it was shown. A card is written, in one transaction, when it
-// is completed, so a game that stops (quit, crash) loses at most the card in progress.
+// Timing: a card's seconds are host game time from its CardShown to each CardAnswered, never below
+// zero; its date and time is the host's local date when it was shown. A card dealt while the
+// screen still fades (the first of a game, under the fade-in) cannot be read yet: its seconds count
+// from the end of the fade, or from the first key typed before that (keys reach the pad through a
+// fade). A card is written, in one transaction, when it is completed, so a game that stops (quit,
+// crash) loses at most the card in progress.
 //
 // Faults: a store that cannot write (read-only folder, full disk) gives one warning for the whole
 // run, and the game plays on; later writes are still tried, silently. Nothing here throws into the
@@ -99,6 +102,13 @@ class LearningRecord : public host::EngineService {
     void OnCardShown(std::int32_t first, std::int32_t op, std::int32_t second);
     void OnCardAnswered(std::int32_t value, bool right);
     void OnCardCompleted();
+    /// Heard only while the card in progress waits for the fade: a key typed on the pad.
+    void OnPadValue(std::int32_t value);
+    /// Seconds since the card's clock started; a clock still waiting for the fade starts first.
+    double CardSeconds();
+    /// Starts the card's clock at `at` (not before it was shown) and stops waiting for the fade.
+    void StartCardClock(double at);
+    void StopAwaitingFade();
     void OnGameEnded();
     /// Logs the run's one warning about the record (later ones are dropped).
     void Warn(const std::string& text);
@@ -123,7 +133,8 @@ class LearningRecord : public host::EngineService {
     GameKind kind_ = GameKind::Normal;  // of the game being recorded
     std::vector<Fact> gameFacts_;       // its completed, recorded cards
     std::optional<int> newlyFluent_;
-    double cardShownTime_ = 0.0;  // host game time of its CardShown
+    double cardShownTime_ = 0.0;  // host game time its seconds count from
+    bool awaitingFade_ = false;   // shown under a fade, and no key typed yet
     bool warned_ = false;
     bool recording_ = true;
 };

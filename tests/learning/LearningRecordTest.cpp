@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "card_model/GameInfo.hpp"
@@ -17,6 +18,7 @@
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
+#include "scene_control/SceneUtilsVisuals.hpp"
 #include "scenes/GameScenes.hpp"
 
 namespace {
@@ -83,6 +85,29 @@ class RecordedGame : public ::testing::Test {
         ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
         shownAt = host::Clock::Time();
         driver.RunSeconds(1.0f);  // the fade-in, which catches every tap while it lasts
+        countsFrom = FadeEnd();   // the first card, dealt under it, counts from its end
+    }
+
+    static double FadeEnd() {
+        const Zintra::SceneUtilsVisuals* fade = Zintra::SceneUtilsVisuals::Instance();
+        EXPECT_TRUE(fade && !Zintra::SceneUtilsVisuals::IsFading());
+        return fade ? fade->FadeInCompleteTime() : -1.0;
+    }
+
+    /// Presses a hardware key; returns the game time of the frame the pad read it in.
+    double Key(host::Key key) {
+        driver.Queue(host::InputEvent::KeyDown(key));
+        driver.Frame();
+        const double at = host::Clock::Time();
+        driver.Queue(host::InputEvent::KeyUp(key));
+        driver.Frame();
+        return at;
+    }
+
+    std::string ShownAnswer() {
+        FlashCardGraphics* view = Deck()->CurrentFlashCardGraphic();
+        host::SceneObject* label = view ? view->Object().Find("Answer") : nullptr;
+        return label ? label->GetComponent<host::Label>()->text : "<no view>";
     }
 
     /// Types `value` on the pad and presses OK; returns the game time of the frame the answer was judged in.
@@ -107,21 +132,23 @@ class RecordedGame : public ::testing::Test {
     struct Answered {
         learning::Fact fact;
         double shown;
+        double countsFrom;  // when its seconds start
         std::vector<double> judged;
     };
     Answered AnswerCard(int wrong = 0) {
         const auto card = Deck()->CurrentFlashCard();
-        Answered a{{card->FirstNumber(), card->Operator(), card->SecondNumber()}, shownAt, {}};
+        Answered a{{card->FirstNumber(), card->Operator(), card->SecondNumber()}, shownAt, countsFrom, {}};
         for (int i = 0; i < wrong; ++i) a.judged.push_back(Type(card->Answer() + 1 + i));
         a.judged.push_back(Type(card->Answer()));
         driver.RunUntil(
             [&] { return !Deck() || Deck()->WaitingForAnswer() || driver.Engine().Find("Game Over"); }, 600);
-        shownAt = host::Clock::Time();
+        shownAt = countsFrom = host::Clock::Time();
         return a;
     }
 
     platform::HeadlessDriver driver;
-    double shownAt = 0;  // game time of the frame that dealt the current card
+    double shownAt = 0;     // game time of the frame that dealt the current card
+    double countsFrom = 0;  // and of the moment its seconds count from
 };
 
 TEST_F(RecordedGame, EveryCardOfAGameIsKeptWithItsSubmissionsAndTimes) {
@@ -146,12 +173,15 @@ TEST_F(RecordedGame, EveryCardOfAGameIsKeptWithItsSubmissionsAndTimes) {
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cards[i].fact, played[i].fact);
-        // Dated by the headless clock's fixed start plus game time; timed in game time from the deal.
+        // Dated by the headless clock's fixed start plus game time; timed in game time from the deal
+        // (the first card from the end of the fade-in it was dealt under).
         EXPECT_NEAR(static_cast<double>(cards[i].shownAt - start), played[i].shown * 1000.0, 20.0);
         ASSERT_EQ(cards[i].submissions.size(), played[i].judged.size());
         for (std::size_t k = 0; k < played[i].judged.size(); ++k) {
+            EXPECT_GE(cards[i].submissions[k].seconds, 0.0);
             EXPECT_EQ(cards[i].submissions[k].right, k + 1 == played[i].judged.size());
-            EXPECT_NEAR(cards[i].submissions[k].seconds, played[i].judged[k] - played[i].shown, 1.5 / 60);
+            EXPECT_NEAR(cards[i].submissions[k].seconds, played[i].judged[k] - played[i].countsFrom,
+                        1.5 / 60);
         }
         EXPECT_GE(cards[i].completedSeconds, cards[i].submissions.back().seconds);
     }
@@ -167,6 +197,64 @@ TEST_F(RecordedGame, EveryCardOfAGameIsKeptWithItsSubmissionsAndTimes) {
     EXPECT_TRUE(log.Texts(host::LogLevel::Error).empty());
     EXPECT_EQ(log.CountStartingWith("Correct Answer: "), 4u);
     EXPECT_EQ(log.CountStartingWith("Game Over. Number of retries: 1"), 1u);
+}
+
+// The first card of a game is dealt while the screen still fades in. It counts from when the child
+// can see it, the end of the fade, unless a key typed through the fade (keys are not blocked by it)
+// shows they already have; the next card counts from its deal as ever.
+TEST_F(RecordedGame, TheFirstCardCountsFromTheEndOfTheFadeOrTheFirstKeyTypedUnderIt) {
+    struct Case {
+        const char* name;
+        int keysUnderFade;  // of the answer's digit and Return, how many are pressed during the fade
+    };
+    const Case cases[] = {
+        {"answered after the fade", 0},
+        {"digit typed under the fade, Return after it", 1},
+        {"digit and Return under the fade", 2},
+    };
+    LearningRecord& record = Start(std::make_unique<MemoryStore>());
+    Click("Number 1");
+    Click("Subtract");  // 1 - 0 and 1 - 1: one-digit answers
+    Click("Play");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) Click("Play Again");
+        ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+        ASSERT_TRUE(Zintra::SceneUtilsVisuals::IsFading()) << "the first card is dealt under the fade-in";
+        driver.Frames(3);
+        const int answer = Deck()->CurrentFlashCard()->Answer();
+        const host::Key digit = static_cast<host::Key>(static_cast<int>(host::Key::Keypad0) + answer);
+
+        std::optional<double> firstKey;
+        double judged = 0;
+        if (c.keysUnderFade >= 1) {
+            firstKey = Key(digit);
+            EXPECT_EQ(ShownAnswer(), std::to_string(answer)) << "the typed digit reaches the card";
+        }
+        if (c.keysUnderFade >= 2) judged = Key(host::Key::Return);
+        ASSERT_TRUE(Zintra::SceneUtilsVisuals::IsFading()) << "the keys above were typed during the fade";
+        ASSERT_TRUE(driver.RunUntil([] { return !Zintra::SceneUtilsVisuals::IsFading(); }, 600));
+        const double fadeEnd = FadeEnd();
+        driver.RunSeconds(0.5f);  // the child reads the card
+        if (c.keysUnderFade < 1) Key(digit);
+        if (c.keysUnderFade < 2) judged = Key(host::Key::Return);
+
+        ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+        shownAt = countsFrom = host::Clock::Time();
+        const Answered second = AnswerCard();
+        ASSERT_TRUE(driver.Engine().Find("Game Over"));
+
+        const auto cards =
+            record.Store().Cards(record.Store().Games(record.Current().id).value().back().id).value();
+        ASSERT_EQ(cards.size(), 2u);
+        ASSERT_EQ(cards[0].submissions.size(), 1u);
+        const double from = firstKey ? *firstKey : fadeEnd;
+        EXPECT_NEAR(cards[0].submissions[0].seconds, judged - from, 1.5 / 60);
+        EXPECT_GE(cards[0].submissions[0].seconds, 0.0);
+        EXPECT_GE(cards[0].completedSeconds, cards[0].submissions[0].seconds);
+        ASSERT_EQ(cards[1].submissions.size(), 1u);
+        EXPECT_NEAR(cards[1].submissions[0].seconds, second.judged[0] - second.shown, 1.5 / 60);
+    }
 }
 
 TEST_F(RecordedGame, QuickPlayIsRecordedAsSuchAndLeavesTheLastChoiceAlone) {
