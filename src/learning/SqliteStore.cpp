@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
@@ -84,6 +85,7 @@ CREATE INDEX cards_by_day ON cards(profile_id, shown_at, right_first);
 )sql"},
 };
 constexpr int kSchemaVersion = 3;
+constexpr int kOpenBusyMillis = 5000;
 // Answer times are bucketed by tenth of a second up to a minute; slower answers share the last bucket.
 constexpr std::int64_t kBucketMillis = 100;
 constexpr std::int64_t kLastBucket = 600;
@@ -683,6 +685,7 @@ enum class Probe { Ok, Unreadable, Foreign, Newer, CannotWrite };
 struct ProbeResult {
     Probe probe = Probe::Ok;
     int version = 0;
+    bool empty = false;  // no schema at all: a file just made, maybe by another game at this moment
     std::string error;
 };
 
@@ -713,18 +716,28 @@ bool Scalar(sqlite3* db, const char* sql, std::int64_t& value, int& rc) {
     return rc == SQLITE_OK;
 }
 
-// Reads what the file says it is. A file that has tables but no version of ours is another program's.
+// Reads what the file says it is, in one read transaction: three separate reads could see a game
+// that is creating the file halfway (no application id yet, its tables already there) and take a
+// new record for another program's. A file that has tables but no version of ours is another
+// program's.
 ProbeResult ProbeFile(sqlite3* db) {
     ProbeResult r;
     std::int64_t app = 0, version = 0, tables = 0;
     int rc = SQLITE_OK;
-    if (!Scalar(db, "PRAGMA application_id", app, rc) || !Scalar(db, "PRAGMA user_version", version, rc) ||
-        !Scalar(db, "SELECT count(*) FROM sqlite_schema", tables, rc)) {
-        r.error = ErrorOf(db, rc);
+    const bool read = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                      Scalar(db, "PRAGMA application_id", app, rc) &&
+                      Scalar(db, "PRAGMA user_version", version, rc) &&
+                      Scalar(db, "SELECT count(*) FROM sqlite_schema", tables, rc);
+    if (!read && rc == SQLITE_OK) rc = sqlite3_extended_errcode(db);
+    const std::string error = read ? std::string() : ErrorOf(db, rc);
+    sqlite3_exec(db, read ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!read) {
+        r.error = error;
         r.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
         return r;
     }
     r.version = static_cast<int>(version);
+    r.empty = app == 0 && tables == 0;
     if ((app != 0 && app != kApplicationId) || (app == 0 && tables > 0))
         r.probe = Probe::Foreign;
     else if (version > kSchemaVersion)
@@ -732,19 +745,37 @@ ProbeResult ProbeFile(sqlite3* db) {
     return r;
 }
 
-bool Migrate(sqlite3* db, int from, std::string& error, int& rc) {
+bool Exec(sqlite3* db, const std::string& sql, std::string& error, int& rc) {
+    char* err = nullptr;
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) return true;
+    rc = sqlite3_extended_errcode(db);
+    error = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    return false;
+}
+
+// Each step takes the write lock first and only then reads the version it starts from: another game
+// opening the same file at the same moment may have applied it meanwhile, and then it is skipped.
+bool Migrate(sqlite3* db, std::string& error, int& rc) {
     for (const Migration& m : kMigrations) {
-        if (m.version <= from) continue;
-        std::string sql = "BEGIN IMMEDIATE;";
-        sql += m.sql;
-        sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
-        sql += "PRAGMA user_version = " + std::to_string(m.version) + ";COMMIT;";
-        char* err = nullptr;
-        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-        if (rc != SQLITE_OK) {
-            rc = sqlite3_extended_errcode(db);
-            error = err ? err : sqlite3_errstr(rc);
-            sqlite3_free(err);
+        std::int64_t version = 0, app = 0;
+        bool ok = Exec(db, "BEGIN IMMEDIATE", error, rc);
+        if (!ok) return false;
+        ok = Scalar(db, "PRAGMA user_version", version, rc) && Scalar(db, "PRAGMA application_id", app, rc);
+        if (!ok) error = ErrorOf(db, rc);
+        if (ok && version < m.version && app != 0 && app != kApplicationId) {
+            ok = false;  // became another program's since the probe
+            error = "the file is not a Flash Cards record";
+        }
+        if (ok && version < m.version) {
+            std::string sql = m.sql;
+            sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+            sql += "PRAGMA user_version = " + std::to_string(m.version) + ";";
+            ok = Exec(db, sql, error, rc);
+        }
+        if (ok) ok = Exec(db, "COMMIT", error, rc);
+        if (!ok) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
@@ -778,6 +809,19 @@ std::string MoveAside(const std::string& path, const char* why, std::string& err
         if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
     }
     return target;
+}
+
+// Turning a new file's journal to WAL needs the file to itself for a moment, and SQLite does not
+// wait for that as it waits for a lock in a transaction: while another game is reading or making
+// the file at the same moment, it is tried again, within the opening's busy time.
+bool SetWal(sqlite3* db) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyMillis);
+    while (true) {
+        const int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        if ((rc & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 int OpenFile(const std::string& path, bool create, Db& db) {
@@ -822,11 +866,19 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
             return result;
         }
         if (!existed) ::chmod(path.c_str(), S_IRUSR | S_IWUSR);  // the record is the child's own
-        sqlite3_busy_timeout(db.db, 100);
+        struct stat opened {};
+        const bool identified = ::stat(path.c_str(), &opened) == 0;
+        // Long enough to wait for another game (or the exporter) that is making or upgrading the
+        // same file at this moment; a card's commit takes milliseconds.
+        sqlite3_busy_timeout(db.db, kOpenBusyMillis);
 
         ProbeResult probe = ProbeFile(db.db);
         std::string migrateError;
-        if (probe.probe == Probe::Ok && !options.forPlay) {
+        if (probe.probe == Probe::Ok && !options.forPlay && probe.empty) {
+            // A game has only just made the file (or is making it): nothing is recorded in it yet.
+            result.message = "there is no learning record at " + path + " yet";
+            return result;
+        } else if (probe.probe == Probe::Ok && !options.forPlay) {
             // The exporter reads the file as it is: no migration, no write of any kind. What it reads
             // is in the first version's tables.
             std::int64_t count = 0;
@@ -842,15 +894,14 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
             // sync: a commit survives the program's death; only a power cut may lose the last ones.
             // Checkpoints (which sync the disk) come after each game, on their own thread (see
             // Checkpointer); the automatic one is only a cap on the journal for games that never end.
-            if (sqlite3_exec(
-                    db.db,
-                    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; "
-                    "PRAGMA wal_autocheckpoint = 4000;",
-                    nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (!SetWal(db.db) || sqlite3_exec(db.db,
+                                               "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; "
+                                               "PRAGMA wal_autocheckpoint = 4000;",
+                                               nullptr, nullptr, nullptr) != SQLITE_OK) {
                 rc = sqlite3_extended_errcode(db.db);
                 probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
                 probe.error = ErrorOf(db.db, rc);
-            } else if (!Migrate(db.db, probe.version, migrateError, rc)) {
+            } else if (!Migrate(db.db, migrateError, rc)) {
                 probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
                 probe.error = migrateError;
             } else if (!Scalar(db.db, "SELECT count(*) FROM profiles", mode, rc) ||
@@ -898,6 +949,14 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
             return result;
         }
         sqlite3_close_v2(db.release());
+        // Another game may have moved the same file aside and begun a fresh one under its name since
+        // this one opened it: that fresh one is opened again rather than moved too.
+        struct stat now {};
+        if (!identified || ::stat(path.c_str(), &now) != 0 || now.st_ino != opened.st_ino ||
+            now.st_dev != opened.st_dev) {
+            result.message.clear();
+            continue;
+        }
         std::string error;
         const std::string moved = MoveAside(path, why, error);
         if (moved.empty()) {
