@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "learning/MemoryStore.hpp"
+#include "learning/SqliteDiskLimit.hpp"
 
 namespace learning {
 namespace {
@@ -86,6 +87,8 @@ CREATE INDEX cards_by_day ON cards(profile_id, shown_at, right_first);
 };
 constexpr int kSchemaVersion = 3;
 constexpr int kOpenBusyMillis = 5000;
+// In play a card's commit waits this long for another game's before the card is given up.
+constexpr int kPlayBusyMillis = 100;
 // Answer times are bucketed by tenth of a second up to a minute; slower answers share the last bucket.
 constexpr std::int64_t kBucketMillis = 100;
 constexpr std::int64_t kLastBucket = 600;
@@ -171,7 +174,8 @@ class Use {
 // but the file, whose locking SQLite does; a checkpoint in WAL mode lets the game go on writing.
 class Checkpointer {
   public:
-    explicit Checkpointer(const std::string& path) : path_(path), thread_([this] { Run(); }) {}
+    Checkpointer(const std::string& path, const char* vfs)
+        : path_(path), vfs_(vfs), thread_([this] { Run(); }) {}
     ~Checkpointer() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -194,7 +198,7 @@ class Checkpointer {
   private:
     void Run() {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs_) !=
             SQLITE_OK) {
             sqlite3_close_v2(db);
             db = nullptr;
@@ -214,6 +218,7 @@ class Checkpointer {
     }
 
     std::string path_;
+    const char* vfs_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool wanted_ = false;
@@ -223,9 +228,10 @@ class Checkpointer {
 
 class SqliteStore final : public RecordStore {
   public:
-    /// `path` empty: a store that only reads, and needs no checkpoints.
-    SqliteStore(sqlite3* db, const std::string& path)
-        : db_(db), checkpointer_(path.empty() ? nullptr : std::make_unique<Checkpointer>(path)) {}
+    /// `path` empty: a store that only reads, and needs no checkpoints. `vfs`: the file layer the
+    /// file was opened with (nullptr: SQLite's own).
+    SqliteStore(sqlite3* db, const std::string& path, const char* vfs)
+        : db_(db), checkpointer_(path.empty() ? nullptr : std::make_unique<Checkpointer>(path, vfs)) {}
     ~SqliteStore() override {
         checkpointer_.reset();
         statements_.clear();
@@ -235,6 +241,38 @@ class SqliteStore final : public RecordStore {
 
     std::string LastError() const override { return lastError_; }
 
+    std::optional<ProfileId> AddProfile(std::string_view name) override {
+        return Write([&] { return AddProfileOnce(name); });
+    }
+
+    bool RenameProfile(ProfileId id, std::string_view name) override {
+        return Write([&] { return RenameProfileOnce(id, name); });
+    }
+
+    bool DeleteProfile(ProfileId id) override {
+        return Write([&] { return DeleteProfileOnce(id); });
+    }
+
+    bool SetCurrentProfile(ProfileId id) override {
+        return Write([&] { return SetCurrentProfileOnce(id); });
+    }
+
+    bool SaveSettings(ProfileId id, const ProfileSettings& s) override {
+        return Write([&] { return SaveSettingsOnce(id, s); });
+    }
+
+    std::optional<GameId> BeginGame(ProfileId profile, GameKind kind, LocalMillis startedAt) override {
+        return Write([&] { return BeginGameOnce(profile, kind, startedAt); });
+    }
+
+    bool EndGame(GameId game, LocalMillis endedAt) override {
+        return Write([&] { return EndGameOnce(game, endedAt); });
+    }
+
+    std::optional<CardId> RecordCard(const CardRecord& input) override {
+        return Write([&] { return RecordCardOnce(input); });
+    }
+
     std::vector<Profile> Profiles() override {
         std::vector<Profile> out;
         Use q(S("SELECT id, name FROM profiles ORDER BY id"));
@@ -243,7 +281,7 @@ class SqliteStore final : public RecordStore {
         return out;
     }
 
-    std::optional<ProfileId> AddProfile(std::string_view name) override {
+    std::optional<ProfileId> AddProfileOnce(std::string_view name) {
         Transaction t(*this);
         Use q(S("INSERT INTO profiles(name, created_at) VALUES(?, ?)"));
         if (!q.Bind(name).Bind(LocalNow()).Run()) return Fail(q), std::nullopt;
@@ -252,13 +290,13 @@ class SqliteStore final : public RecordStore {
         return id;
     }
 
-    bool RenameProfile(ProfileId id, std::string_view name) override {
+    bool RenameProfileOnce(ProfileId id, std::string_view name) {
         Use q(S("UPDATE profiles SET name = ? WHERE id = ?"));
         if (!q.Bind(name).Bind(id).Run()) return Fail(q);
         return sqlite3_changes(db_) > 0;
     }
 
-    bool DeleteProfile(ProfileId id) override {
+    bool DeleteProfileOnce(ProfileId id) {
         Transaction t(*this);
         {
             Use q(S("DELETE FROM profiles WHERE id = ?"));
@@ -289,7 +327,7 @@ class SqliteStore final : public RecordStore {
         return std::nullopt;
     }
 
-    bool SetCurrentProfile(ProfileId id) override {
+    bool SetCurrentProfileOnce(ProfileId id) {
         if (!ProfileExists(id)) return false;
         Use q(
             S("INSERT INTO meta(key, value) VALUES('current_profile', ?) ON CONFLICT(key) DO UPDATE SET "
@@ -325,7 +363,7 @@ class SqliteStore final : public RecordStore {
         return s;
     }
 
-    bool SaveSettings(ProfileId id, const ProfileSettings& s) override {
+    bool SaveSettingsOnce(ProfileId id, const ProfileSettings& s) {
         if (!ProfileExists(id)) return false;
         Transaction t(*this);
         auto put = [&](std::string_view key, const std::string& value) {
@@ -348,7 +386,7 @@ class SqliteStore final : public RecordStore {
         return ok && t.Commit();
     }
 
-    std::optional<GameId> BeginGame(ProfileId profile, GameKind kind, LocalMillis startedAt) override {
+    std::optional<GameId> BeginGameOnce(ProfileId profile, GameKind kind, LocalMillis startedAt) {
         if (!ProfileExists(profile)) return std::nullopt;
         Use q(S("INSERT INTO games(profile_id, kind, started_at) VALUES(?, ?, ?)"));
         if (!q.Bind(profile).Bind(static_cast<std::int64_t>(kind)).Bind(startedAt).Run())
@@ -356,7 +394,7 @@ class SqliteStore final : public RecordStore {
         return sqlite3_last_insert_rowid(db_);
     }
 
-    bool EndGame(GameId game, LocalMillis endedAt) override {
+    bool EndGameOnce(GameId game, LocalMillis endedAt) {
         {
             Use q(S("UPDATE games SET ended_at = ? WHERE id = ?"));
             if (!q.Bind(endedAt).Bind(game).Run()) return Fail(q);
@@ -368,7 +406,7 @@ class SqliteStore final : public RecordStore {
         return true;
     }
 
-    std::optional<CardId> RecordCard(const CardRecord& input) override {
+    std::optional<CardId> RecordCardOnce(const CardRecord& input) {
         if (input.submissions.empty()) return std::nullopt;
         const CardRecord card = NormalisedCard(input);
         const Meeting m = MeetingOf(card);
@@ -595,6 +633,38 @@ class SqliteStore final : public RecordStore {
     }
 
   private:
+    static bool Succeeded(bool ok) { return ok; }
+    template <class T>
+    static bool Succeeded(const std::optional<T>& v) {
+        return v.has_value();
+    }
+
+    // Every write passes through here. On a full disk the journal may hold much of the space the
+    // disk has, and the checkpoint after a game cannot run while the disk is full; when space comes
+    // back, the next cards would take it all for the journal again. So once a write has been refused
+    // as full, every write of the run first folds the journal into the file and empties it (a sync
+    // per write, on a disk that has shown it has no room for a journal), and a write refused as full
+    // is tried again after a fold that could be done.
+    template <class F>
+    auto Write(F&& once) -> decltype(once()) {
+        if (lowOnSpace_) FoldJournal();
+        lastCode_ = SQLITE_OK;
+        auto r = once();
+        if (!Succeeded(r) && (lastCode_ & 0xFF) == SQLITE_FULL) {
+            lowOnSpace_ = true;
+            if (FoldJournal()) {
+                lastCode_ = SQLITE_OK;
+                r = once();
+            }
+        }
+        return r;
+    }
+    bool FoldJournal() {
+        return sqlite3_get_autocommit(db_) &&
+               sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+                   SQLITE_OK;
+    }
+
     // BEGIN IMMEDIATE ... COMMIT, rolled back unless committed.
     class Transaction {
       public:
@@ -626,13 +696,17 @@ class SqliteStore final : public RecordStore {
     bool Exec(const char* sql, bool keepError = false) {
         char* err = nullptr;
         const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
-        if (rc != SQLITE_OK && !keepError) lastError_ = err ? err : sqlite3_errstr(rc);
+        if (rc != SQLITE_OK && !keepError) {
+            lastError_ = err ? err : sqlite3_errstr(rc);
+            lastCode_ = sqlite3_extended_errcode(db_);
+        }
         sqlite3_free(err);
         return rc == SQLITE_OK;
     }
 
     bool Fail(const Use&) {
         lastError_ = sqlite3_errmsg(db_);
+        lastCode_ = sqlite3_extended_errcode(db_);
         return false;
     }
     bool Check(const Use& q) { return q.Ok() || Fail(q); }
@@ -668,6 +742,8 @@ class SqliteStore final : public RecordStore {
     std::unique_ptr<Checkpointer> checkpointer_;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
     std::string lastError_;
+    int lastCode_ = SQLITE_OK;  // of the last failure, for Write
+    bool lowOnSpace_ = false;   // a write was refused as full in this run
 };
 
 // --- Opening ---------------------------------------------------------------------------------------
@@ -824,9 +900,9 @@ bool SetWal(sqlite3* db) {
     }
 }
 
-int OpenFile(const std::string& path, bool create, Db& db) {
+int OpenFile(const std::string& path, bool create, const char* vfs, Db& db) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.c_str(), &db.db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db.db, flags, vfs);
     if (rc == SQLITE_OK) sqlite3_extended_result_codes(db.db, 1);
     return rc;
 }
@@ -857,10 +933,14 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
         return result;
     }
 
+    const char* vfs = options.maxBytes > 0
+                          ? sqlite_disk::LimitFolder(fs::absolute(fs::path(path), ec).parent_path().string(),
+                                                     options.maxBytes)
+                          : nullptr;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool existed = fs::exists(path, ec);
         Db db;
-        int rc = OpenFile(path, options.forPlay, db);
+        int rc = OpenFile(path, options.forPlay, vfs, db);
         if (rc != SQLITE_OK) {
             result.message = "the learning record " + path + " cannot be opened (" + ErrorOf(db.db, rc) + ")";
             return result;
@@ -915,16 +995,9 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
         std::string reason;
         switch (probe.probe) {
             case Probe::Ok: {
-                if (options.maxBytes > 0) {
-                    std::int64_t pageSize = 4096;
-                    Scalar(db.db, "PRAGMA page_size", pageSize, rc);
-                    const std::string sql =
-                        "PRAGMA max_page_count = " +
-                        std::to_string(std::max<std::int64_t>(1, options.maxBytes / pageSize));
-                    sqlite3_exec(db.db, sql.c_str(), nullptr, nullptr, nullptr);
-                }
+                sqlite3_busy_timeout(db.db, kPlayBusyMillis);
                 result.store =
-                    std::make_unique<SqliteStore>(db.release(), options.forPlay ? path : std::string());
+                    std::make_unique<SqliteStore>(db.release(), options.forPlay ? path : std::string(), vfs);
                 return result;
             }
             case Probe::CannotWrite:

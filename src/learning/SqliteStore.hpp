@@ -21,7 +21,8 @@ struct SqliteOpenOptions {
     /// Play: create the folder and the file when missing, migrate, move an unreadable file aside.
     /// Otherwise (the exporter): the file must exist and is never moved; an unreadable one is an error.
     bool forPlay = true;
-    /// A limit on the file's size in bytes (0: none); past it writes fail as on a full disk.
+    /// The size in bytes of a disk that the record's folder is on alone (0: the real disk): past it the
+    /// files in the folder cannot grow, as on a full disk; removing a file there gives space back.
     std::int64_t maxBytes = 0;
 };
 

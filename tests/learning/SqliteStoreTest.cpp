@@ -242,31 +242,49 @@ TEST(SqliteStore, AFolderThatCannotBeWrittenGivesAWarningAndAnUnkeptRecord) {
     }
 }
 
-TEST(SqliteStore, AFullDiskRefusesTheCardWholeAndKeepsEveryEarlierOne) {
+// The record's folder on a small disk (maxBytes) that another file shares: the disk fills in the
+// middle of a game, then that file is removed. Far more cards than the freed space holds in the
+// journal are kept after it: the journal's own space comes back too.
+TEST(SqliteStore, AFullDiskRefusesTheCardWholeAndKeepsCardsAgainOnceSpaceComesBack) {
     TempDir dir;
+    const std::string other = dir.File("download.bin");
+    WriteFile(other, std::string(128 * 1024, 'x'));
     SqliteOpenOptions small;
-    small.maxBytes = 96 * 1024;
+    small.maxBytes = 512 * 1024;
     SqliteOpenResult r = learning::OpenSqliteStore(dir.File("record.db"), small);
     ASSERT_TRUE(r.store) << r.message;
     learning::RecordStore& s = *r.store;
     const learning::ProfileId p = *s.AddProfile("P");
     const learning::GameId g = *s.BeginGame(p, learning::GameKind::Normal, 0);
+    auto card = [&](int i) {
+        std::vector<learning::Submission> subs(20, learning::Submission{1, false, 0.5});
+        subs.push_back({i % 13, true, 3.0});
+        return learning::CardRecord{g, {i % 12 + 1, Op::multiply, i % 13}, i * 1000LL, subs, 3.1};
+    };
+    auto countedCards = [&] {
+        std::int64_t cards = 0;
+        for (const auto& f : s.FactSummaries(p)) cards += f.cards;
+        return cards;
+    };
     int kept = 0;
     std::optional<learning::CardId> last;
     for (int i = 0; i < 100000; ++i) {
-        std::vector<learning::Submission> subs(20, learning::Submission{1, false, 0.5});
-        subs.push_back({i % 13, true, 3.0});
-        last = s.RecordCard({g, {i % 12 + 1, Op::multiply, i % 13}, i * 1000LL, subs, 3.1});
+        last = s.RecordCard(card(i));
         if (!last) break;
         ++kept;
     }
-    ASSERT_FALSE(last) << "the file never filled";
+    ASSERT_FALSE(last) << "the disk never filled";
     EXPECT_NE(s.LastError().find("full"), std::string::npos) << s.LastError();
-    EXPECT_GT(kept, 10);
+    EXPECT_GT(kept, 3);
     EXPECT_EQ(static_cast<int>(s.Cards(g).size()), kept);
-    std::int64_t cards = 0;
-    for (const auto& f : s.FactSummaries(p)) cards += f.cards;
-    EXPECT_EQ(cards, kept) << "the figures count exactly the cards kept";
+    EXPECT_EQ(countedCards(), kept) << "the figures count exactly the cards kept";
+
+    std::filesystem::remove(other);
+    constexpr int kAfter = 40;  // their journal alone would take several times the space freed
+    for (int i = 0; i < kAfter; ++i)
+        ASSERT_TRUE(s.RecordCard(card(kept + i))) << "card " << i << ": " << s.LastError();
+    EXPECT_EQ(static_cast<int>(s.Cards(g).size()), kept + kAfter);
+    EXPECT_EQ(countedCards(), kept + kAfter);
 }
 
 TEST(SqliteStore, TheFileLivesUnderTheUsersDataFolder) {
