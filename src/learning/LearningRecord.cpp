@@ -57,6 +57,11 @@ void LearningRecord::Open(std::unique_ptr<RecordStore> store, const std::string&
     if (!openWarning.empty()) Warn(openWarning);
     const std::optional<ProfileId> last = store_->CurrentProfile();
     if (!(last && Select(*last))) SelectFallback();
+    TakeStoreNotice();
+}
+
+void LearningRecord::TakeStoreNotice() {
+    if (std::string notice = store_->TakeNotice(); !notice.empty()) Warn(notice);
 }
 
 void LearningRecord::SelectFallback() {
@@ -161,6 +166,7 @@ void LearningRecord::Warn(const std::string& text) {
 }
 
 void LearningRecord::Written(bool ok, const char* what) {
+    TakeStoreNotice();
     if (ok) {
         recording_ = true;
         return;

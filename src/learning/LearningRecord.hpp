@@ -98,6 +98,8 @@ class LearningRecord : public host::EngineService {
     /// Logs the run's one warning about the record (later ones are dropped).
     void Warn(const std::string& text);
     void Written(bool ok, const char* what);
+    /// Warns with what the store has to tell (see RecordStore::TakeNotice).
+    void TakeStoreNotice();
     void SelectFallback();
     /// Facts of the game that just ended that it made fluent.
     std::optional<int> CountNewlyFluent(GameId game);

@@ -22,6 +22,7 @@
 
 #include "learning/MemoryStore.hpp"
 #include "learning/SqliteDiskLimit.hpp"
+#include "learning/SqliteRepair.hpp"
 
 namespace learning {
 namespace {
@@ -97,32 +98,52 @@ std::int64_t Bucket(std::int64_t ms) {
     return std::min(ms / kBucketMillis, kLastBucket);
 }
 
+bool IsDamageCode(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// What every statement of a store reports to it: damage met (SQLite's CORRUPT or NOTADB from any
+// statement), and how many statements are in use, since the record can be repaired or replaced
+// only between them.
+struct Watch {
+    bool damaged = false;
+    int inUse = 0;
+    void Note(int rc) {
+        if (IsDamageCode(rc)) damaged = true;
+    }
+};
+
 // One prepared statement, reset after every use so it never holds a read transaction open.
 class Statement {
   public:
-    Statement(sqlite3* db, const char* sql) {
+    Statement(sqlite3* db, const char* sql, Watch& watch) : watch_(watch) {
         rc_ = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+        if (rc_ != SQLITE_OK) watch_.Note(sqlite3_extended_errcode(db));
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool Ok() const { return rc_ == SQLITE_OK && stmt_; }
     sqlite3_stmt* get() const { return stmt_; }
+    Watch& watch() const { return watch_; }
 
   private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_;
+    Watch& watch_;
 };
 
 // A use of a cached statement: binds in order, steps, and resets on leaving.
 class Use {
   public:
-    explicit Use(Statement& s) : stmt_(s.Ok() ? s.get() : nullptr) {}
+    explicit Use(Statement& s) : stmt_(s.Ok() ? s.get() : nullptr), watch_(s.watch()) { ++watch_.inUse; }
     ~Use() {
         if (stmt_) {
             sqlite3_reset(stmt_);
             sqlite3_clear_bindings(stmt_);
         }
+        --watch_.inUse;
     }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
@@ -147,6 +168,7 @@ class Use {
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         ok_ = rc == SQLITE_DONE;
+        if (!ok_) watch_.Note(sqlite3_extended_errcode(sqlite3_db_handle(stmt_)));
         return false;
     }
     /// Runs a statement that returns no rows.
@@ -165,6 +187,7 @@ class Use {
 
   private:
     sqlite3_stmt* stmt_;
+    Watch& watch_;
     int index_ = 0;
     bool ok_ = true;
 };
@@ -226,12 +249,73 @@ class Checkpointer {
     std::thread thread_;  // last: starts once the rest is ready
 };
 
+bool SetWal(sqlite3* db);
+bool Migrate(sqlite3* db, std::string& error, int& rc);
+
+// The connection's settings for play. WAL (set apart, SetWal): a card is one small append, and a
+// crash never loses a committed card. NORMAL sync: a commit survives the program's death; only a
+// power cut may lose the last ones. Checkpoints (which sync the disk) come after each game, on their
+// own thread (see Checkpointer); the automatic one is only a cap on the journal for games that never
+// end. Cells are checked as they are read, so that a damaged page reports itself as damage rather
+// than as rows of nonsense.
+constexpr const char* kPlayPragmas =
+    "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; PRAGMA wal_autocheckpoint = 4000; "
+    "PRAGMA cell_size_check = ON;";
+
+// The tables that follow from the cards, and how each is refilled from them (as the step that made
+// them filled them).
+const std::vector<sqlite_repair::DerivedTable>& DerivedTables() {
+    static const std::vector<sqlite_repair::DerivedTable> tables = {
+        {"fact_summary",
+         "DELETE FROM fact_summary; INSERT INTO fact_summary SELECT profile_id, operator, first_number, "
+         "second_number, count(*), sum(right_first) FROM cards GROUP BY profile_id, operator, first_number, "
+         "second_number;"},
+        {"fact_times",
+         "DELETE FROM fact_times; INSERT INTO fact_times SELECT profile_id, operator, first_number, "
+         "second_number, min(answer_ms / 100, 600), count(*) FROM cards GROUP BY profile_id, operator, "
+         "first_number, second_number, min(answer_ms / 100, 600);"},
+    };
+    return tables;
+}
+
+// Where the copy of a damaged record is kept until the next start gives it the record's name.
+std::string RecoveredPath(const std::string& path) {
+    return path + ".recovered";
+}
+
+constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
+
+void RemoveWithJournals(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    for (const char* suffix : kJournalSuffixes) std::filesystem::remove(path + suffix, ec);
+}
+
+// Renames a file with whatever journal files it has; false with `error` set when the file itself
+// could not be renamed.
+bool RenameWithJournals(const std::string& from, const std::string& to, std::string& error) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    for (const char* suffix : kJournalSuffixes) {
+        if (std::filesystem::exists(from + suffix, ec))
+            std::filesystem::rename(from + suffix, to + suffix, ec);
+    }
+    return true;
+}
+
 class SqliteStore final : public RecordStore {
   public:
     /// `path` empty: a store that only reads, and needs no checkpoints. `vfs`: the file layer the
     /// file was opened with (nullptr: SQLite's own).
     SqliteStore(sqlite3* db, const std::string& path, const char* vfs)
-        : db_(db), checkpointer_(path.empty() ? nullptr : std::make_unique<Checkpointer>(path, vfs)) {}
+        : db_(db),
+          path_(path),
+          vfs_(vfs),
+          checkpointer_(path.empty() ? nullptr : std::make_unique<Checkpointer>(path, vfs)) {}
     ~SqliteStore() override {
         checkpointer_.reset();
         statements_.clear();
@@ -240,6 +324,14 @@ class SqliteStore final : public RecordStore {
     }
 
     std::string LastError() const override { return lastError_; }
+    std::string TakeNotice() override { return std::exchange(notice_, std::string()); }
+
+    /// At opening: the checks found the file damaged (`cutShort`: not a whole number of pages).
+    void DamagedAtOpening(bool cutShort) {
+        watch_.damaged = true;
+        cutShort_ = cutShort;
+        HandleDamage();
+    }
 
     std::optional<ProfileId> AddProfile(std::string_view name) override {
         return Write([&] { return AddProfileOnce(name); });
@@ -657,10 +749,16 @@ class SqliteStore final : public RecordStore {
                 r = once();
             }
         }
+        // A write that met damage goes, once the damage is dealt with, into the repaired record or
+        // the new one.
+        if (!Succeeded(r) && watch_.damaged && AtRest() && HandleDamage()) {
+            lastCode_ = SQLITE_OK;
+            r = once();
+        }
         return r;
     }
     bool FoldJournal() {
-        return sqlite3_get_autocommit(db_) &&
+        return db_ && sqlite3_get_autocommit(db_) &&
                sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
                    SQLITE_OK;
     }
@@ -685,10 +783,15 @@ class SqliteStore final : public RecordStore {
         bool open_;
     };
 
+    bool AtRest() const { return db_ && watch_.inUse == 0 && sqlite3_get_autocommit(db_); }
+
+    // Damage is dealt with at the first statement after it that starts at rest (no other statement
+    // in use, no transaction open): the repair or the new record then serves that statement.
     Statement& S(const char* sql) {
+        if (watch_.damaged && AtRest()) HandleDamage();
         auto it = statements_.find(sql);
         if (it == statements_.end())
-            it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
+            it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql, watch_)).first;
         if (!it->second->Ok()) lastError_ = sqlite3_errmsg(db_);
         return *it->second;
     }
@@ -696,6 +799,7 @@ class SqliteStore final : public RecordStore {
     bool Exec(const char* sql, bool keepError = false) {
         char* err = nullptr;
         const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) watch_.Note(sqlite3_extended_errcode(db_));
         if (rc != SQLITE_OK && !keepError) {
             lastError_ = err ? err : sqlite3_errstr(rc);
             lastCode_ = sqlite3_extended_errcode(db_);
@@ -738,7 +842,110 @@ class SqliteStore final : public RecordStore {
         return IsGameKind(static_cast<std::int32_t>(v)) ? static_cast<GameKind>(v) : GameKind::Normal;
     }
 
+    // Where the damage lies decides: indexes and the tables rebuilt from the cards are rebuilt in
+    // place; anything else (or a repair that fails, or leaves the check unhappy) makes a new record
+    // beside the old one with every row that can still be read, and the game goes on in it. True
+    // when the record can be written again.
+    bool HandleDamage() {
+        watch_.damaged = false;
+        if (path_.empty() || !AtRest()) return false;  // the exporter changes nothing
+        if (damageHandled_) return false;  // once a run: damage in the new record too is beyond help
+        damageHandled_ = true;
+        statements_.clear();
+        const std::string shown = Shown();
+        const sqlite_repair::Diagnosis found = sqlite_repair::Diagnose(db_, DerivedTables());
+        std::string error;
+        if (!cutShort_ && found.damage == sqlite_repair::Damage::Derived &&
+            sqlite_repair::RepairDerived(
+                db_, found, DerivedTables(), [this] { return Reopen(path_); }, error) &&
+            sqlite_repair::Diagnose(db_, DerivedTables()).damage == sqlite_repair::Damage::None) {
+            notice_ =
+                "The learning record " + shown +
+                " was damaged in its figures only; they were rebuilt from the cards and nothing was lost.";
+            return true;
+        }
+        return CopyToNewRecord(shown);
+    }
+
+    std::string Shown() const { return path_; }
+
+    // Closes the connection and opens `path` in its place, set for play; null when it cannot.
+    sqlite3* Reopen(const std::string& path) {
+        statements_.clear();
+        sqlite3_close_v2(db_);
+        db_ = OpenForPlay(path);
+        return db_;
+    }
+    sqlite3* OpenForPlay(const std::string& path) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs_) ==
+            SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, kPlayBusyMillis);
+            if (SetWal(db) && sqlite3_exec(db, kPlayPragmas, nullptr, nullptr, nullptr) == SQLITE_OK)
+                return db;
+        }
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+
+    bool CopyToNewRecord(const std::string& shown) {
+        namespace fs = std::filesystem;
+        const std::string target = RecoveredPath(path_), temp = path_ + ".recovering";
+        RemoveWithJournals(temp);
+        std::string error;
+        int rc = SQLITE_OK;
+        sqlite3* fresh = nullptr;
+        sqlite_repair::CopyResult copied;
+        bool ok = sqlite3_open_v2(temp.c_str(), &fresh,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                  vfs_) == SQLITE_OK;
+        if (ok) {
+            ::chmod(temp.c_str(), S_IRUSR | S_IWUSR);
+            sqlite3_busy_timeout(fresh, kPlayBusyMillis);
+            ok = SetWal(fresh) && Migrate(fresh, error, rc);
+            if (!ok && error.empty()) error = sqlite3_errmsg(fresh);
+        } else {
+            error = fresh ? sqlite3_errmsg(fresh) : "cannot make a file";
+        }
+        if (ok) {
+            ok = sqlite3_exec(fresh, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 sqlite_repair::CopyReadable(db_, fresh, DerivedTables(), copied, error) &&
+                 sqlite3_exec(fresh, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!ok && error.empty()) error = sqlite3_errmsg(fresh);
+        }
+        sqlite3_close_v2(fresh);  // folds its journal into it
+        sqlite3* next = nullptr;
+        if (ok) ok = RenameWithJournals(temp, target, error);
+        if (ok) {
+            next = OpenForPlay(target);
+            ok = next != nullptr;
+            if (!ok) error = "it cannot be opened";
+        }
+        if (!ok) {
+            sqlite3_close_v2(next);
+            RemoveWithJournals(temp);
+            notice_ = "The learning record " + shown + " is damaged, and no copy of it could be made (" +
+                      error + "); the game goes on without recording.";
+            return false;
+        }
+        checkpointer_.reset();
+        sqlite3_close_v2(db_);
+        db_ = next;
+        checkpointer_ = std::make_unique<Checkpointer>(target, vfs_);
+        notice_ = "The learning record " + shown + " is damaged: what could still be read of it (" +
+                  std::to_string(copied.cards) + " cards) was copied to " + target +
+                  ", which keeps the cards from now on and becomes the record at the next start.";
+        return true;
+    }
+
     sqlite3* db_;
+    std::string path_;
+    const char* vfs_;
+    Watch watch_;
+    bool damageHandled_ = false;
+    bool cutShort_ = false;
+    std::string notice_;
     std::unique_ptr<Checkpointer> checkpointer_;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
     std::string lastError_;
@@ -933,6 +1140,22 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
         return result;
     }
 
+    std::string recovered;  // what the start did with a copy made of a damaged record
+    if (options.forPlay && fs::exists(RecoveredPath(path), ec)) {
+        // A copy of a record found damaged in an earlier run: it takes the record's name now, and
+        // the damaged file is moved aside. (Another game starting at the same moment may do it
+        // first; then there is nothing left to do.)
+        std::string error, moved;
+        if (fs::exists(path, ec)) moved = MoveAside(path, "unreadable", error);
+        if (!fs::exists(path, ec) && RenameWithJournals(RecoveredPath(path), path, error)) {
+            result.movedAsideTo = moved;
+            recovered =
+                "The learning record " + path +
+                " was found damaged in an earlier game; the copy made then of what could be read of it "
+                "is the record now" +
+                (moved.empty() ? std::string(".") : ", and the damaged file was moved to " + moved + ".");
+        }
+    }
     const char* vfs = options.maxBytes > 0
                           ? sqlite_disk::LimitFolder(fs::absolute(fs::path(path), ec).parent_path().string(),
                                                      options.maxBytes)
@@ -954,6 +1177,7 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
 
         ProbeResult probe = ProbeFile(db.db);
         std::string migrateError;
+        bool damagedTables = false;
         if (probe.probe == Probe::Ok && !options.forPlay && probe.empty) {
             // A game has only just made the file (or is making it): nothing is recorded in it yet.
             result.message = "there is no learning record at " + path + " yet";
@@ -970,14 +1194,7 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
             }
         } else if (probe.probe == Probe::Ok) {
             std::int64_t mode = 0;
-            // WAL: a card is one small append, and a crash never loses a committed card. NORMAL
-            // sync: a commit survives the program's death; only a power cut may lose the last ones.
-            // Checkpoints (which sync the disk) come after each game, on their own thread (see
-            // Checkpointer); the automatic one is only a cap on the journal for games that never end.
-            if (!SetWal(db.db) || sqlite3_exec(db.db,
-                                               "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; "
-                                               "PRAGMA wal_autocheckpoint = 4000;",
-                                               nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (!SetWal(db.db) || sqlite3_exec(db.db, kPlayPragmas, nullptr, nullptr, nullptr) != SQLITE_OK) {
                 rc = sqlite3_extended_errcode(db.db);
                 probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
                 probe.error = ErrorOf(db.db, rc);
@@ -986,8 +1203,14 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
                 probe.error = migrateError;
             } else if (!Scalar(db.db, "SELECT count(*) FROM profiles", mode, rc) ||
                        !Scalar(db.db, "SELECT count(*) FROM fact_summary", mode, rc)) {
-                probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
-                probe.error = ErrorOf(db.db, rc);
+                // A file whose schema reads is a record: damage in its tables is the store's to
+                // repair, or to copy from, rather than a reason to move the whole of it aside.
+                if (IsDamage(rc)) {
+                    damagedTables = true;
+                } else {
+                    probe.probe = Probe::CannotWrite;
+                    probe.error = ErrorOf(db.db, rc);
+                }
             }
         }
 
@@ -996,8 +1219,16 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
         switch (probe.probe) {
             case Probe::Ok: {
                 sqlite3_busy_timeout(db.db, kPlayBusyMillis);
-                result.store =
+                const bool whole = sqlite_repair::WholePages(db.db, path);
+                auto store =
                     std::make_unique<SqliteStore>(db.release(), options.forPlay ? path : std::string(), vfs);
+                if (options.forPlay && (!whole || damagedTables)) {
+                    store->DamagedAtOpening(!whole);
+                    result.message = store->TakeNotice();
+                } else if (!recovered.empty()) {
+                    result.message = recovered;
+                }
+                result.store = std::move(store);
                 return result;
             }
             case Probe::CannotWrite:
