@@ -28,8 +28,7 @@ class MemoryStore : public RecordStore {
     std::vector<Meeting> LastMeetings(ProfileId profile, const Fact& fact, int count) override;
     std::vector<std::pair<Fact, std::vector<Meeting>>> RecentMeetings(ProfileId profile,
                                                                       int perFact) override;
-    std::vector<DayFigures> DailyFigures(ProfileId profile, std::int64_t fromDay,
-                                         std::int64_t toDay) override;
+    std::vector<DayFigures> DailyFigures(ProfileId profile, std::int64_t fromDay, std::int64_t toDay) override;
     void ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) override;
 
   protected:
