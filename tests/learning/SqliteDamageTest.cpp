@@ -217,84 +217,87 @@ TEST(SqliteDamage, EachDamagedFileIsRepairedOrCopiedAndTheNextStartGoesOnFromIt)
     };
     const std::string cardsSql = "SELECT * FROM cards ORDER BY id";
     const std::string subsSql = "SELECT * FROM submissions ORDER BY card_id, seq";
-    for (const Row& row : table) {
-        SCOPED_TRACE(row.what);
-        TempDir dir;
-        const std::string path = dir.File("record.db");
-        MakeRecord(path);
-        const std::vector<std::string> cards = Rows(path, cardsSql), subs = Rows(path, subsSql);
-        ASSERT_EQ(cards.size(), static_cast<std::size_t>(kCards));
-        row.damage(path);
-        const std::vector<std::string> readableCards = ReadableByKey(path, cards, "cards", "id = ?", 1);
-        const std::vector<std::string> readableSubs =
-            ReadableByKey(path, subs, "submissions", "card_id = ? AND seq = ?", 2);
+    // Each row on its own: a row that stops at a failed assertion leaves the others to run.
+    for (const Row& row : table)
+        [&] {
+            SCOPED_TRACE(row.what);
+            TempDir dir;
+            const std::string path = dir.File("record.db");
+            MakeRecord(path);
+            const std::vector<std::string> cards = Rows(path, cardsSql), subs = Rows(path, subsSql);
+            ASSERT_EQ(cards.size(), static_cast<std::size_t>(kCards));
+            row.damage(path);
+            const std::vector<std::string> readableCards = ReadableByKey(path, cards, "cards", "id = ?", 1);
+            const std::vector<std::string> readableSubs =
+                ReadableByKey(path, subs, "submissions", "card_id = ? AND seq = ?", 2);
 
-        const Session first = Play(path);
-        ASSERT_EQ(first.warnings.size(), 1u) << "one warning, whatever was met";
-        const std::string& warning = first.warnings.front();
-        const std::string recovered = path + ".recovered";
-        // The three cards of the game played after the damage, with their answers.
-        const std::string laterCards =
-            "SELECT operator, first_number, second_number FROM cards WHERE second_number >= 20 ORDER BY id";
-        const std::vector<std::string> later = {"2|11|20", "2|11|21", "2|11|22"};
+            const Session first = Play(path);
+            ASSERT_EQ(first.warnings.size(), 1u) << "one warning, whatever was met";
+            const std::string& warning = first.warnings.front();
+            const std::string recovered = path + ".recovered";
+            // The three cards of the game played after the damage, with their answers.
+            const std::string laterCards =
+                "SELECT operator, first_number, second_number FROM cards WHERE second_number >= 20 ORDER BY "
+                "id";
+            const std::vector<std::string> later = {"2|11|20", "2|11|21", "2|11|22"};
 
-        switch (row.outcome) {
-            case Outcome::Repaired: {
-                EXPECT_NE(warning.find("rebuilt"), std::string::npos) << warning;
-                EXPECT_EQ(One(path, "PRAGMA integrity_check"), "ok");
-                std::vector<std::string> now = Rows(path, cardsSql);
-                ASSERT_EQ(now.size(), cards.size() + 3);
-                now.resize(cards.size());
-                EXPECT_EQ(now, cards) << "nothing lost";
-                std::vector<std::string> nowSubs = Rows(path, subsSql);
-                nowSubs.resize(subs.size());
-                EXPECT_EQ(nowSubs, subs);
-                EXPECT_EQ(Rows(path, laterCards), later);
-                EXPECT_EQ(One(path, "SELECT sum(cards) FROM fact_summary"), std::to_string(kCards + 3));
-                EXPECT_FALSE(std::filesystem::exists(recovered));
-                break;
-            }
-            case Outcome::Copied: {
-                EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
-                EXPECT_NE(warning.find(recovered), std::string::npos) << warning;
-                ASSERT_TRUE(std::filesystem::exists(recovered));
-                EXPECT_EQ(One(recovered, "PRAGMA integrity_check"), "ok");
-                EXPECT_LT(readableCards.size() + readableSubs.size(), cards.size() + subs.size())
-                    << "the damage takes some rows";
-                ExpectEveryReadableRow(Rows(recovered, cardsSql), readableCards, 3);
-                ExpectEveryReadableRow(Rows(recovered, subsSql), readableSubs, 3);
-                EXPECT_EQ(Rows(recovered, laterCards), later) << "the session's later cards";
-                EXPECT_EQ(One(recovered, "SELECT sum(cards) FROM fact_summary"),
-                          One(recovered, "SELECT count(*) FROM cards"))
-                    << "the figures follow the cards copied";
-                EXPECT_EQ(One(recovered, "SELECT name FROM profiles"), "Mia");
+            switch (row.outcome) {
+                case Outcome::Repaired: {
+                    EXPECT_NE(warning.find("rebuilt"), std::string::npos) << warning;
+                    EXPECT_EQ(One(path, "PRAGMA integrity_check"), "ok");
+                    std::vector<std::string> now = Rows(path, cardsSql);
+                    ASSERT_EQ(now.size(), cards.size() + 3);
+                    now.resize(cards.size());
+                    EXPECT_EQ(now, cards) << "nothing lost";
+                    std::vector<std::string> nowSubs = Rows(path, subsSql);
+                    nowSubs.resize(subs.size());
+                    EXPECT_EQ(nowSubs, subs);
+                    EXPECT_EQ(Rows(path, laterCards), later);
+                    EXPECT_EQ(One(path, "SELECT sum(cards) FROM fact_summary"), std::to_string(kCards + 3));
+                    EXPECT_FALSE(std::filesystem::exists(recovered));
+                    break;
+                }
+                case Outcome::Copied: {
+                    EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
+                    EXPECT_NE(warning.find(recovered), std::string::npos) << warning;
+                    ASSERT_TRUE(std::filesystem::exists(recovered));
+                    EXPECT_EQ(One(recovered, "PRAGMA integrity_check"), "ok");
+                    EXPECT_LT(readableCards.size() + readableSubs.size(), cards.size() + subs.size())
+                        << "the damage takes some rows";
+                    ExpectEveryReadableRow(Rows(recovered, cardsSql), readableCards, 3);
+                    ExpectEveryReadableRow(Rows(recovered, subsSql), readableSubs, 3);
+                    EXPECT_EQ(Rows(recovered, laterCards), later) << "the session's later cards";
+                    EXPECT_EQ(One(recovered, "SELECT sum(cards) FROM fact_summary"),
+                              One(recovered, "SELECT count(*) FROM cards"))
+                        << "the figures follow the cards copied";
+                    EXPECT_EQ(One(recovered, "SELECT name FROM profiles"), "Mia");
 
-                // The next start: the copy is the record, the damaged file is moved aside.
-                const std::vector<std::string> kept = Rows(recovered, cardsSql);
-                const Session next = Play(path);
-                ASSERT_EQ(next.warnings.size(), 1u);
-                EXPECT_NE(next.warnings.front().find("is the record now"), std::string::npos)
-                    << next.warnings.front();
-                EXPECT_FALSE(std::filesystem::exists(recovered));
-                std::vector<std::string> now = Rows(path, cardsSql);
-                ASSERT_EQ(now.size(), kept.size() + 3);
-                now.resize(kept.size());
-                EXPECT_EQ(now, kept);
-                int movedAside = 0;
-                for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-                    movedAside += e.path().filename().string().rfind("record.db.unreadable-", 0) == 0 &&
-                                  e.path().extension() != ".db-wal";
-                EXPECT_GE(movedAside, 1);
-                break;
+                    // The next start: the copy is the record, the damaged file is moved aside.
+                    const std::vector<std::string> kept = Rows(recovered, cardsSql);
+                    const Session next = Play(path);
+                    ASSERT_EQ(next.warnings.size(), 1u);
+                    EXPECT_NE(next.warnings.front().find("is the record now"), std::string::npos)
+                        << next.warnings.front();
+                    EXPECT_FALSE(std::filesystem::exists(recovered));
+                    std::vector<std::string> now = Rows(path, cardsSql);
+                    ASSERT_EQ(now.size(), kept.size() + 3);
+                    now.resize(kept.size());
+                    EXPECT_EQ(now, kept);
+                    int movedAside = 0;
+                    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+                        movedAside += e.path().filename().string().rfind("record.db.unreadable-", 0) == 0 &&
+                                      e.path().extension() != ".db-wal";
+                    EXPECT_GE(movedAside, 1);
+                    break;
+                }
+                case Outcome::MovedAside: {
+                    EXPECT_NE(warning.find("moved to"), std::string::npos) << warning;
+                    EXPECT_EQ(Rows(path, laterCards), later);
+                    EXPECT_EQ(Rows(path, cardsSql).size(), 3u);
+                    break;
+                }
             }
-            case Outcome::MovedAside: {
-                EXPECT_NE(warning.find("moved to"), std::string::npos) << warning;
-                EXPECT_EQ(Rows(path, laterCards), later);
-                EXPECT_EQ(Rows(path, cardsSql).size(), 3u);
-                break;
-            }
-        }
-    }
+        }();
 }
 
 }  // namespace
