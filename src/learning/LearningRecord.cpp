@@ -53,6 +53,7 @@ void LearningRecord::Open(std::unique_ptr<RecordStore> store, const std::string&
     store_ = store ? std::move(store) : std::make_unique<MemoryStore>();
     game_.reset();
     card_.reset();
+    playing_ = false;
     recording_ = true;
     if (!openWarning.empty()) Warn(openWarning);
     const std::optional<ProfileId> last = store_->CurrentProfile();
@@ -120,6 +121,7 @@ bool LearningRecord::DeleteProfile(ProfileId id) {
     if (ok && id == current_.id) {
         game_.reset();
         card_.reset();
+        playing_ = false;
         SelectFallback();
     }
     return ok;
@@ -182,6 +184,7 @@ void LearningRecord::OnGameStarted(std::int32_t kind) {
     try {
         card_.reset();
         game_.reset();
+        playing_ = false;
         gameFacts_.clear();
         newlyFluent_.reset();
         if (current_.id == 0) return;
@@ -192,7 +195,9 @@ void LearningRecord::OnGameStarted(std::int32_t kind) {
             s.last = LastChoice{GameInfo::numbers, GameInfo::operators, GameInfo::allowNegative};
             if (s.last != settings_.last) SaveSettings(s);
         }
-        game_ = store_->BeginGame(current_.id, k, LocalNow());
+        gameStartedAt_ = LocalNow();
+        playing_ = true;
+        game_ = store_->BeginGame(current_.id, k, gameStartedAt_);
         Written(game_.has_value(), "start a game");
     } catch (const std::exception& e) {
         Warn(std::string("The learning record failed: ") + e.what());
@@ -201,6 +206,12 @@ void LearningRecord::OnGameStarted(std::int32_t kind) {
 
 void LearningRecord::OnCardShown(std::int32_t first, std::int32_t op, std::int32_t second) {
     card_.reset();
+    // A game the store could not begin (a full disk, say) is begun at its next card, so that its
+    // cards are kept again as soon as the store can write.
+    if (!game_ && playing_) {
+        game_ = store_->BeginGame(current_.id, kind_, gameStartedAt_);
+        Written(game_.has_value(), "start a game");
+    }
     if (!game_ || !IsOperator(op)) return;
     CardRecord card;
     card.game = *game_;
@@ -232,6 +243,7 @@ void LearningRecord::OnCardCompleted() {
 }
 
 void LearningRecord::OnGameEnded() {
+    playing_ = false;
     if (!game_) return;
     try {
         Written(store_->EndGame(*game_, LocalNow()), "finish a game");
