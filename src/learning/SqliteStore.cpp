@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -852,7 +853,7 @@ class SqliteStore final : public RecordStore {
         if (damageHandled_) return false;  // once a run: damage in the new record too is beyond help
         damageHandled_ = true;
         statements_.clear();
-        const std::string shown = Shown();
+        const std::string shown = path_;  // the name the player knows, whichever file is open
         const sqlite_repair::Diagnosis found = sqlite_repair::Diagnose(db_, DerivedTables());
         std::string error;
         if (!cutShort_ && found.damage == sqlite_repair::Damage::Derived &&
@@ -866,8 +867,6 @@ class SqliteStore final : public RecordStore {
         }
         return CopyToNewRecord(shown);
     }
-
-    std::string Shown() const { return path_; }
 
     // Closes the connection and opens `path` in its place, set for play; null when it cannot.
     sqlite3* Reopen(const std::string& path) {
@@ -891,7 +890,14 @@ class SqliteStore final : public RecordStore {
 
     bool CopyToNewRecord(const std::string& shown) {
         namespace fs = std::filesystem;
-        const std::string target = RecoveredPath(path_), temp = path_ + ".recovering";
+        // Made under a name of this process's own, so that two games meeting the damage at once do
+        // not write one file; the first copy to be finished is the one both go on in.
+        const std::string target = RecoveredPath(path_),
+                          temp = path_ + ".recovering-" + std::to_string(::getpid());
+        std::error_code ec;
+        if (fs::exists(target, ec)) {
+            if (sqlite3* other = OpenForPlay(target)) return SwitchTo(other, target, shown, -1);
+        }
         RemoveWithJournals(temp);
         std::string error;
         int rc = SQLITE_OK;
@@ -916,6 +922,13 @@ class SqliteStore final : public RecordStore {
         }
         sqlite3_close_v2(fresh);  // folds its journal into it
         sqlite3* next = nullptr;
+        if (ok && fs::exists(target, ec)) {
+            RemoveWithJournals(temp);
+            next = OpenForPlay(target);
+            if (next) return SwitchTo(next, target, shown, -1);
+            ok = false;
+            error = "another game's copy cannot be opened";
+        }
         if (ok) ok = RenameWithJournals(temp, target, error);
         if (ok) {
             next = OpenForPlay(target);
@@ -926,15 +939,23 @@ class SqliteStore final : public RecordStore {
             sqlite3_close_v2(next);
             RemoveWithJournals(temp);
             notice_ = "The learning record " + shown + " is damaged, and no copy of it could be made (" +
-                      error + "); the game goes on without recording.";
+                      error + "); the game goes on, keeping what it can in the damaged file.";
             return false;
         }
+        return SwitchTo(next, target, shown, copied.cards);
+    }
+
+    // The run goes on in the copy `next` of the damaged record. `cards`: how many it took, -1 when
+    // another game made it.
+    bool SwitchTo(sqlite3* next, const std::string& target, const std::string& shown, std::int64_t cards) {
         checkpointer_.reset();
+        statements_.clear();
         sqlite3_close_v2(db_);
         db_ = next;
         checkpointer_ = std::make_unique<Checkpointer>(target, vfs_);
-        notice_ = "The learning record " + shown + " is damaged: what could still be read of it (" +
-                  std::to_string(copied.cards) + " cards) was copied to " + target +
+        notice_ = "The learning record " + shown + " is damaged: what could still be read of it" +
+                  (cards >= 0 ? " (" + std::to_string(cards) + " cards)" : std::string()) +
+                  " was copied to " + target +
                   ", which keeps the cards from now on and becomes the record at the next start.";
         return true;
     }
