@@ -11,6 +11,10 @@
 // the cards. Goal: under 50 ms. RecentMeetings: the last three meetings of every fact, which a view of
 // the whole grid reads, on the same record.
 //
+// OpenChecked: opening the 1,000,000-submission file for play followed by SQLite's quick_check of
+// the whole file (what a check for damage at every start would cost); the anchor, interleaved, is
+// the same opening without the check. The check is worth keeping at opening only under 50 ms.
+//
 // The 1,000,000-submission file is made once through the store's own RecordCard and kept in the build
 // folder (bench/record-bench/record-bench-1m.db) for later runs.
 #include <benchmark/benchmark.h>
@@ -206,6 +210,43 @@ void RecentMeetings(benchmark::State& state) {
     state.counters["max_ms"] = Percentile(times, 1.0);
 }
 BENCHMARK(RecentMeetings)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Opening the big record for play, with (the measured time) and without (the anchor) a quick_check
+// of the whole file after it, interleaved so that both meet the same page cache.
+void OpenChecked(benchmark::State& state) {
+    if (!Big().file) {
+        state.SkipWithError("the big record could not be made");
+        return;
+    }
+    const std::string path = Scratch("record-bench-1m.db").string();
+    std::vector<double> checked, plain;
+    bool ok = true;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        { auto anchor = learning::OpenSqliteStore(path); }
+        plain.push_back(Ms(Clock::now() - t0));
+        t0 = Clock::now();
+        {
+            auto opened = learning::OpenSqliteStore(path);
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_stmt* st = nullptr;
+            ok = ok && sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+                 sqlite3_step(st) == SQLITE_ROW &&
+                 std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }
+        const double ms = Ms(Clock::now() - t0);
+        checked.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    if (!ok) state.SkipWithError("quick_check did not say ok");
+    state.counters["p50_ms"] = Percentile(checked, 0.5);
+    state.counters["anchor_p50_ms"] = Percentile(plain, 0.5);
+    state.counters["check_p50_ms"] = Percentile(checked, 0.5) - Percentile(plain, 0.5);
+}
+BENCHMARK(OpenChecked)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -57,11 +57,18 @@ void LearningRecord::Open(std::unique_ptr<RecordStore> store, const std::string&
     store_ = store ? std::move(store) : std::make_unique<MemoryStore>();
     game_.reset();
     card_.reset();
+    playing_ = false;
     recording_ = true;
     if (!openWarning.empty()) Warn(openWarning);
-    const Read<std::optional<ProfileId>> last = store_->CurrentProfile();
-    if (!last) return PlayUnrecorded("read the profiles");
-    if (!(*last && Choose(**last) == Choice::Selected)) SelectFallback();
+    if (const Read<std::optional<ProfileId>> last = store_->CurrentProfile(); !last)
+        PlayUnrecorded("read the profiles");
+    else if (!(*last && Choose(**last) == Choice::Selected))
+        SelectFallback();
+    TakeStoreNotice();
+}
+
+void LearningRecord::TakeStoreNotice() {
+    if (std::string notice = store_->TakeNotice(); !notice.empty()) Warn(notice);
 }
 
 void LearningRecord::SelectFallback() {
@@ -158,6 +165,7 @@ bool LearningRecord::DeleteProfile(ProfileId id) {
     if (ok && id == current_.id) {
         game_.reset();
         card_.reset();
+        playing_ = false;
         SelectFallback();
     }
     return ok;
@@ -204,6 +212,7 @@ void LearningRecord::Warn(const std::string& text) {
 }
 
 void LearningRecord::Written(bool ok, const char* what) {
+    TakeStoreNotice();
     if (ok) {
         recording_ = true;
         return;
@@ -225,6 +234,7 @@ void LearningRecord::OnGameStarted(std::int32_t kind) {
         card_.reset();
         StopAwaitingFade();
         game_.reset();
+        playing_ = false;
         gameFacts_.clear();
         newlyFluent_.reset();
         if (current_.id == 0) return;
@@ -235,7 +245,9 @@ void LearningRecord::OnGameStarted(std::int32_t kind) {
             s.last = LastChoice{GameInfo::numbers, GameInfo::operators, GameInfo::allowNegative};
             if (s.last != settings_.last) SaveSettings(s);
         }
-        game_ = store_->BeginGame(current_.id, k, LocalNow());
+        gameStartedAt_ = LocalNow();
+        playing_ = true;
+        game_ = store_->BeginGame(current_.id, k, gameStartedAt_);
         Written(game_.has_value(), "start a game");
     } catch (const std::exception& e) {
         Warn(std::string("The learning record failed: ") + e.what());
@@ -246,6 +258,12 @@ void LearningRecord::OnCardShown(std::int32_t first, std::int32_t op, std::int32
     card_.reset();
     StopAwaitingFade();
     cardShownTime_ = host::Clock::Time();
+    // A game the store could not begin (a full disk, say) is begun at its next card, so that its
+    // cards are kept again as soon as the store can write.
+    if (!game_ && playing_) {
+        game_ = store_->BeginGame(current_.id, kind_, gameStartedAt_);
+        Written(game_.has_value(), "start a game");
+    }
     if (!game_ || !IsOperator(op)) return;
     CardRecord card;
     card.game = *game_;
@@ -315,6 +333,7 @@ void LearningRecord::OnCardCompleted() {
 }
 
 void LearningRecord::OnGameEnded() {
+    playing_ = false;
     if (!game_) return;
     try {
         Written(store_->EndGame(*game_, LocalNow()), "finish a game");

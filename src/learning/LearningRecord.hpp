@@ -16,7 +16,8 @@
 // crash) loses at most the card in progress.
 //
 // Faults: a store that cannot write (read-only folder, full disk) gives one warning for the whole
-// run, and the game plays on; later writes are still tried, silently. Nothing here throws into the
+// run, and the game plays on; later writes are still tried, silently (a game that could not be
+// begun in the store is tried again at each of its cards). Nothing here throws into the
 // game: an event handler catches whatever the store raises.
 #include <cstdint>
 #include <memory>
@@ -115,6 +116,8 @@ class LearningRecord : public host::EngineService {
     void Written(bool ok, const char* what);
     /// Warns that a read failed; unlike a failed write it says nothing of what is recorded.
     void ReadFailed(const char* what);
+    /// Warns with what the store has to tell (see RecordStore::TakeNotice).
+    void TakeStoreNotice();
     void SelectFallback();
     void PlayUnrecorded(const char* what);
     enum class Choice { Selected, Unknown, Unreadable };
@@ -129,6 +132,8 @@ class LearningRecord : public host::EngineService {
     Profile current_;
     ProfileSettings settings_;
     std::optional<GameId> game_;
+    bool playing_ = false;  // a game is on, begun in the store or not
+    LocalMillis gameStartedAt_ = 0;
     std::optional<CardRecord> card_;    // the card in progress
     GameKind kind_ = GameKind::Normal;  // of the game being recorded
     std::vector<Fact> gameFacts_;       // its completed, recorded cards

@@ -34,6 +34,9 @@ class RecordStore {
     /// Why the last call that failed did so, for a warning ("disk full", "read-only file"...); ""
     /// when nothing failed or the store cannot tell.
     virtual std::string LastError() const { return ""; }
+    /// What the player should hear about once although the calls went on: for example that the
+    /// record was found damaged and was repaired or copied. "" when nothing; taking it clears it.
+    virtual std::string TakeNotice() { return ""; }
 
     // Profiles.
     /// Every profile, oldest first. None: the profiles could not be read.

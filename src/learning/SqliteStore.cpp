@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
@@ -20,6 +22,8 @@
 #include <utility>
 
 #include "learning/MemoryStore.hpp"
+#include "learning/SqliteDiskLimit.hpp"
+#include "learning/SqliteRepair.hpp"
 
 namespace learning {
 namespace {
@@ -84,6 +88,9 @@ CREATE INDEX cards_by_day ON cards(profile_id, shown_at, right_first);
 )sql"},
 };
 constexpr int kSchemaVersion = 3;
+constexpr int kOpenBusyMillis = 5000;
+// In play a card's commit waits this long for another game's before the card is given up.
+constexpr int kPlayBusyMillis = 100;
 // Answer times are bucketed by tenth of a second up to a minute; slower answers share the last bucket.
 constexpr std::int64_t kBucketMillis = 100;
 constexpr std::int64_t kLastBucket = 600;
@@ -92,32 +99,52 @@ std::int64_t Bucket(std::int64_t ms) {
     return std::min(ms / kBucketMillis, kLastBucket);
 }
 
+bool IsDamageCode(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// What every statement of a store reports to it: damage met (SQLite's CORRUPT or NOTADB from any
+// statement), and how many statements are in use, since the record can be repaired or replaced
+// only between them.
+struct Watch {
+    bool damaged = false;
+    int inUse = 0;
+    void Note(int rc) {
+        if (IsDamageCode(rc)) damaged = true;
+    }
+};
+
 // One prepared statement, reset after every use so it never holds a read transaction open.
 class Statement {
   public:
-    Statement(sqlite3* db, const char* sql) {
+    Statement(sqlite3* db, const char* sql, Watch& watch) : watch_(watch) {
         rc_ = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+        if (rc_ != SQLITE_OK) watch_.Note(sqlite3_extended_errcode(db));
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool Ok() const { return rc_ == SQLITE_OK && stmt_; }
     sqlite3_stmt* get() const { return stmt_; }
+    Watch& watch() const { return watch_; }
 
   private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_;
+    Watch& watch_;
 };
 
 // A use of a cached statement: binds in order, steps, and resets on leaving.
 class Use {
   public:
-    explicit Use(Statement& s) : stmt_(s.Ok() ? s.get() : nullptr) {}
+    explicit Use(Statement& s) : stmt_(s.Ok() ? s.get() : nullptr), watch_(s.watch()) { ++watch_.inUse; }
     ~Use() {
         if (stmt_) {
             sqlite3_reset(stmt_);
             sqlite3_clear_bindings(stmt_);
         }
+        --watch_.inUse;
     }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
@@ -142,6 +169,7 @@ class Use {
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         ok_ = rc == SQLITE_DONE;
+        if (!ok_) watch_.Note(sqlite3_extended_errcode(sqlite3_db_handle(stmt_)));
         return false;
     }
     /// Runs a statement that returns no rows.
@@ -160,6 +188,7 @@ class Use {
 
   private:
     sqlite3_stmt* stmt_;
+    Watch& watch_;
     int index_ = 0;
     bool ok_ = true;
 };
@@ -169,7 +198,8 @@ class Use {
 // but the file, whose locking SQLite does; a checkpoint in WAL mode lets the game go on writing.
 class Checkpointer {
   public:
-    explicit Checkpointer(const std::string& path) : path_(path), thread_([this] { Run(); }) {}
+    Checkpointer(const std::string& path, const char* vfs)
+        : path_(path), vfs_(vfs), thread_([this] { Run(); }) {}
     ~Checkpointer() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -192,7 +222,7 @@ class Checkpointer {
   private:
     void Run() {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs_) !=
             SQLITE_OK) {
             sqlite3_close_v2(db);
             db = nullptr;
@@ -212,6 +242,7 @@ class Checkpointer {
     }
 
     std::string path_;
+    const char* vfs_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool wanted_ = false;
@@ -219,11 +250,73 @@ class Checkpointer {
     std::thread thread_;  // last: starts once the rest is ready
 };
 
+bool SetWal(sqlite3* db);
+bool Migrate(sqlite3* db, std::string& error, int& rc);
+
+// The connection's settings for play. WAL (set apart, SetWal): a card is one small append, and a
+// crash never loses a committed card. NORMAL sync: a commit survives the program's death; only a
+// power cut may lose the last ones. Checkpoints (which sync the disk) come after each game, on their
+// own thread (see Checkpointer); the automatic one is only a cap on the journal for games that never
+// end. Cells are checked as they are read, so that a damaged page reports itself as damage rather
+// than as rows of nonsense.
+constexpr const char* kPlayPragmas =
+    "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; PRAGMA wal_autocheckpoint = 4000; "
+    "PRAGMA cell_size_check = ON;";
+
+// The tables that follow from the cards, and how each is refilled from them (as the step that made
+// them filled them).
+const std::vector<sqlite_repair::DerivedTable>& DerivedTables() {
+    static const std::vector<sqlite_repair::DerivedTable> tables = {
+        {"fact_summary",
+         "DELETE FROM fact_summary; INSERT INTO fact_summary SELECT profile_id, operator, first_number, "
+         "second_number, count(*), sum(right_first) FROM cards GROUP BY profile_id, operator, first_number, "
+         "second_number;"},
+        {"fact_times",
+         "DELETE FROM fact_times; INSERT INTO fact_times SELECT profile_id, operator, first_number, "
+         "second_number, min(answer_ms / 100, 600), count(*) FROM cards GROUP BY profile_id, operator, "
+         "first_number, second_number, min(answer_ms / 100, 600);"},
+    };
+    return tables;
+}
+
+// Where the copy of a damaged record is kept until the next start gives it the record's name.
+std::string RecoveredPath(const std::string& path) {
+    return path + ".recovered";
+}
+
+constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
+
+void RemoveWithJournals(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    for (const char* suffix : kJournalSuffixes) std::filesystem::remove(path + suffix, ec);
+}
+
+// Renames a file with whatever journal files it has; false with `error` set when the file itself
+// could not be renamed.
+bool RenameWithJournals(const std::string& from, const std::string& to, std::string& error) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    for (const char* suffix : kJournalSuffixes) {
+        if (std::filesystem::exists(from + suffix, ec))
+            std::filesystem::rename(from + suffix, to + suffix, ec);
+    }
+    return true;
+}
+
 class SqliteStore final : public RecordStore {
   public:
-    /// `path` empty: a store that only reads, and needs no checkpoints.
-    SqliteStore(sqlite3* db, const std::string& path)
-        : db_(db), checkpointer_(path.empty() ? nullptr : std::make_unique<Checkpointer>(path)) {}
+    /// `path` empty: a store that only reads, and needs no checkpoints. `vfs`: the file layer the
+    /// file was opened with (nullptr: SQLite's own).
+    SqliteStore(sqlite3* db, const std::string& path, const char* vfs)
+        : db_(db),
+          path_(path),
+          vfs_(vfs),
+          checkpointer_(path.empty() ? nullptr : std::make_unique<Checkpointer>(path, vfs)) {}
     ~SqliteStore() override {
         checkpointer_.reset();
         statements_.clear();
@@ -232,6 +325,46 @@ class SqliteStore final : public RecordStore {
     }
 
     std::string LastError() const override { return lastError_; }
+    std::string TakeNotice() override { return std::exchange(notice_, std::string()); }
+
+    /// At opening: the checks found the file damaged (`cutShort`: not a whole number of pages).
+    void DamagedAtOpening(bool cutShort) {
+        watch_.damaged = true;
+        cutShort_ = cutShort;
+        HandleDamage();
+    }
+
+    std::optional<ProfileId> AddProfile(std::string_view name) override {
+        return Write([&] { return AddProfileOnce(name); });
+    }
+
+    bool RenameProfile(ProfileId id, std::string_view name) override {
+        return Write([&] { return RenameProfileOnce(id, name); });
+    }
+
+    bool DeleteProfile(ProfileId id) override {
+        return Write([&] { return DeleteProfileOnce(id); });
+    }
+
+    bool SetCurrentProfile(ProfileId id) override {
+        return Write([&] { return SetCurrentProfileOnce(id); });
+    }
+
+    bool SaveSettings(ProfileId id, const ProfileSettings& s) override {
+        return Write([&] { return SaveSettingsOnce(id, s); });
+    }
+
+    std::optional<GameId> BeginGame(ProfileId profile, GameKind kind, LocalMillis startedAt) override {
+        return Write([&] { return BeginGameOnce(profile, kind, startedAt); });
+    }
+
+    bool EndGame(GameId game, LocalMillis endedAt) override {
+        return Write([&] { return EndGameOnce(game, endedAt); });
+    }
+
+    std::optional<CardId> RecordCard(const CardRecord& input) override {
+        return Write([&] { return RecordCardOnce(input); });
+    }
 
     Read<std::vector<Profile>> Profiles() override {
         std::vector<Profile> out;
@@ -241,7 +374,7 @@ class SqliteStore final : public RecordStore {
         return out;
     }
 
-    std::optional<ProfileId> AddProfile(std::string_view name) override {
+    std::optional<ProfileId> AddProfileOnce(std::string_view name) {
         Transaction t(*this);
         Use q(S("INSERT INTO profiles(name, created_at) VALUES(?, ?)"));
         if (!q.Bind(name).Bind(LocalNow()).Run()) return Fail(q), std::nullopt;
@@ -250,13 +383,13 @@ class SqliteStore final : public RecordStore {
         return id;
     }
 
-    bool RenameProfile(ProfileId id, std::string_view name) override {
+    bool RenameProfileOnce(ProfileId id, std::string_view name) {
         Use q(S("UPDATE profiles SET name = ? WHERE id = ?"));
         if (!q.Bind(name).Bind(id).Run()) return Fail(q);
         return sqlite3_changes(db_) > 0;
     }
 
-    bool DeleteProfile(ProfileId id) override {
+    bool DeleteProfileOnce(ProfileId id) {
         Transaction t(*this);
         {
             Use q(S("DELETE FROM profiles WHERE id = ?"));
@@ -287,7 +420,7 @@ class SqliteStore final : public RecordStore {
         return std::optional<ProfileId>();
     }
 
-    bool SetCurrentProfile(ProfileId id) override {
+    bool SetCurrentProfileOnce(ProfileId id) {
         if (!ProfileExists(id)) return false;
         Use q(
             S("INSERT INTO meta(key, value) VALUES('current_profile', ?) ON CONFLICT(key) DO UPDATE SET "
@@ -323,7 +456,7 @@ class SqliteStore final : public RecordStore {
         return s;
     }
 
-    bool SaveSettings(ProfileId id, const ProfileSettings& s) override {
+    bool SaveSettingsOnce(ProfileId id, const ProfileSettings& s) {
         if (!ProfileExists(id)) return false;
         Transaction t(*this);
         auto put = [&](std::string_view key, const std::string& value) {
@@ -346,7 +479,7 @@ class SqliteStore final : public RecordStore {
         return ok && t.Commit();
     }
 
-    std::optional<GameId> BeginGame(ProfileId profile, GameKind kind, LocalMillis startedAt) override {
+    std::optional<GameId> BeginGameOnce(ProfileId profile, GameKind kind, LocalMillis startedAt) {
         if (!ProfileExists(profile)) return std::nullopt;
         Use q(S("INSERT INTO games(profile_id, kind, started_at) VALUES(?, ?, ?)"));
         if (!q.Bind(profile).Bind(static_cast<std::int64_t>(kind)).Bind(startedAt).Run())
@@ -354,7 +487,7 @@ class SqliteStore final : public RecordStore {
         return sqlite3_last_insert_rowid(db_);
     }
 
-    bool EndGame(GameId game, LocalMillis endedAt) override {
+    bool EndGameOnce(GameId game, LocalMillis endedAt) {
         {
             Use q(S("UPDATE games SET ended_at = ? WHERE id = ?"));
             if (!q.Bind(endedAt).Bind(game).Run()) return Fail(q);
@@ -366,7 +499,7 @@ class SqliteStore final : public RecordStore {
         return true;
     }
 
-    std::optional<CardId> RecordCard(const CardRecord& input) override {
+    std::optional<CardId> RecordCardOnce(const CardRecord& input) {
         if (input.submissions.empty()) return std::nullopt;
         const CardRecord card = NormalisedCard(input);
         const Meeting m = MeetingOf(card);
@@ -600,6 +733,44 @@ class SqliteStore final : public RecordStore {
     }
 
   private:
+    static bool Succeeded(bool ok) { return ok; }
+    template <class T>
+    static bool Succeeded(const std::optional<T>& v) {
+        return v.has_value();
+    }
+
+    // Every write passes through here. On a full disk the journal may hold much of the space the
+    // disk has, and the checkpoint after a game cannot run while the disk is full; when space comes
+    // back, the next cards would take it all for the journal again. So once a write has been refused
+    // as full, every write of the run first folds the journal into the file and empties it (a sync
+    // per write, on a disk that has shown it has no room for a journal), and a write refused as full
+    // is tried again after a fold that could be done.
+    template <class F>
+    auto Write(F&& once) -> decltype(once()) {
+        if (lowOnSpace_) FoldJournal();
+        lastCode_ = SQLITE_OK;
+        auto r = once();
+        if (!Succeeded(r) && (lastCode_ & 0xFF) == SQLITE_FULL) {
+            lowOnSpace_ = true;
+            if (FoldJournal()) {
+                lastCode_ = SQLITE_OK;
+                r = once();
+            }
+        }
+        // A write that met damage goes, once the damage is dealt with, into the repaired record or
+        // the new one.
+        if (!Succeeded(r) && watch_.damaged && AtRest() && HandleDamage()) {
+            lastCode_ = SQLITE_OK;
+            r = once();
+        }
+        return r;
+    }
+    bool FoldJournal() {
+        return db_ && sqlite3_get_autocommit(db_) &&
+               sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+                   SQLITE_OK;
+    }
+
     // BEGIN IMMEDIATE ... COMMIT, rolled back unless committed.
     class Transaction {
       public:
@@ -620,10 +791,15 @@ class SqliteStore final : public RecordStore {
         bool open_;
     };
 
+    bool AtRest() const { return db_ && watch_.inUse == 0 && sqlite3_get_autocommit(db_); }
+
+    // Damage is dealt with at the first statement after it that starts at rest (no other statement
+    // in use, no transaction open): the repair or the new record then serves that statement.
     Statement& S(const char* sql) {
+        if (watch_.damaged && AtRest()) HandleDamage();
         auto it = statements_.find(sql);
         if (it == statements_.end())
-            it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
+            it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql, watch_)).first;
         if (!it->second->Ok()) lastError_ = sqlite3_errmsg(db_);
         return *it->second;
     }
@@ -631,13 +807,18 @@ class SqliteStore final : public RecordStore {
     bool Exec(const char* sql, bool keepError = false) {
         char* err = nullptr;
         const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
-        if (rc != SQLITE_OK && !keepError) lastError_ = err ? err : sqlite3_errstr(rc);
+        if (rc != SQLITE_OK) watch_.Note(sqlite3_extended_errcode(db_));
+        if (rc != SQLITE_OK && !keepError) {
+            lastError_ = err ? err : sqlite3_errstr(rc);
+            lastCode_ = sqlite3_extended_errcode(db_);
+        }
         sqlite3_free(err);
         return rc == SQLITE_OK;
     }
 
     bool Fail(const Use&) {
         lastError_ = sqlite3_errmsg(db_);
+        lastCode_ = sqlite3_extended_errcode(db_);
         return false;
     }
     bool Check(const Use& q) { return q.Ok() || Fail(q); }
@@ -678,10 +859,135 @@ class SqliteStore final : public RecordStore {
         return IsGameKind(static_cast<std::int32_t>(v)) ? static_cast<GameKind>(v) : GameKind::Normal;
     }
 
+    // Where the damage lies decides: indexes and the tables rebuilt from the cards are rebuilt in
+    // place; anything else (or a repair that fails, or leaves the check unhappy) makes a new record
+    // beside the old one with every row that can still be read, and the game goes on in it. True
+    // when the record can be written again.
+    bool HandleDamage() {
+        watch_.damaged = false;
+        if (path_.empty() || !AtRest()) return false;  // the exporter changes nothing
+        if (damageHandled_) return false;  // once a run: damage in the new record too is beyond help
+        damageHandled_ = true;
+        statements_.clear();
+        const std::string shown = path_;  // the name the player knows, whichever file is open
+        const sqlite_repair::Diagnosis found = sqlite_repair::Diagnose(db_, DerivedTables());
+        std::string error;
+        if (!cutShort_ && found.damage == sqlite_repair::Damage::Derived &&
+            sqlite_repair::RepairDerived(
+                db_, found, DerivedTables(), [this] { return Reopen(path_); }, error) &&
+            sqlite_repair::Diagnose(db_, DerivedTables()).damage == sqlite_repair::Damage::None) {
+            notice_ =
+                "The learning record " + shown +
+                " was damaged in its figures only; they were rebuilt from the cards and nothing was lost.";
+            return true;
+        }
+        return CopyToNewRecord(shown);
+    }
+
+    // Closes the connection and opens `path` in its place, set for play; null when it cannot.
+    sqlite3* Reopen(const std::string& path) {
+        statements_.clear();
+        sqlite3_close_v2(db_);
+        db_ = OpenForPlay(path);
+        return db_;
+    }
+    sqlite3* OpenForPlay(const std::string& path) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs_) ==
+            SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, kPlayBusyMillis);
+            if (SetWal(db) && sqlite3_exec(db, kPlayPragmas, nullptr, nullptr, nullptr) == SQLITE_OK)
+                return db;
+        }
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+
+    bool CopyToNewRecord(const std::string& shown) {
+        namespace fs = std::filesystem;
+        // Made under a name of this process's own, so that two games meeting the damage at once do
+        // not write one file; the first copy to be finished is the one both go on in.
+        const std::string target = RecoveredPath(path_),
+                          temp = path_ + ".recovering-" + std::to_string(::getpid());
+        std::error_code ec;
+        if (fs::exists(target, ec)) {
+            if (sqlite3* other = OpenForPlay(target)) return SwitchTo(other, target, shown, -1);
+        }
+        RemoveWithJournals(temp);
+        std::string error;
+        int rc = SQLITE_OK;
+        sqlite3* fresh = nullptr;
+        sqlite_repair::CopyResult copied;
+        bool ok = sqlite3_open_v2(temp.c_str(), &fresh,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                  vfs_) == SQLITE_OK;
+        if (ok) {
+            ::chmod(temp.c_str(), S_IRUSR | S_IWUSR);
+            sqlite3_busy_timeout(fresh, kPlayBusyMillis);
+            ok = SetWal(fresh) && Migrate(fresh, error, rc);
+            if (!ok && error.empty()) error = sqlite3_errmsg(fresh);
+        } else {
+            error = fresh ? sqlite3_errmsg(fresh) : "cannot make a file";
+        }
+        if (ok) {
+            ok = sqlite3_exec(fresh, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 sqlite_repair::CopyReadable(db_, fresh, DerivedTables(), copied, error) &&
+                 sqlite3_exec(fresh, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!ok && error.empty()) error = sqlite3_errmsg(fresh);
+        }
+        sqlite3_close_v2(fresh);  // folds its journal into it
+        sqlite3* next = nullptr;
+        if (ok && fs::exists(target, ec)) {
+            RemoveWithJournals(temp);
+            next = OpenForPlay(target);
+            if (next) return SwitchTo(next, target, shown, -1);
+            ok = false;
+            error = "another game's copy cannot be opened";
+        }
+        if (ok) ok = RenameWithJournals(temp, target, error);
+        if (ok) {
+            next = OpenForPlay(target);
+            ok = next != nullptr;
+            if (!ok) error = "it cannot be opened";
+        }
+        if (!ok) {
+            sqlite3_close_v2(next);
+            RemoveWithJournals(temp);
+            notice_ = "The learning record " + shown + " is damaged, and no copy of it could be made (" +
+                      error + "); the game goes on, keeping what it can in the damaged file.";
+            return false;
+        }
+        return SwitchTo(next, target, shown, copied.cards);
+    }
+
+    // The run goes on in the copy `next` of the damaged record. `cards`: how many it took, -1 when
+    // another game made it.
+    bool SwitchTo(sqlite3* next, const std::string& target, const std::string& shown, std::int64_t cards) {
+        checkpointer_.reset();
+        statements_.clear();
+        sqlite3_close_v2(db_);
+        db_ = next;
+        checkpointer_ = std::make_unique<Checkpointer>(target, vfs_);
+        notice_ = "The learning record " + shown + " is damaged: what could still be read of it" +
+                  (cards >= 0 ? " (" + std::to_string(cards) + " cards)" : std::string()) +
+                  " was copied to " + target +
+                  ", which keeps the cards from now on and becomes the record at the next start.";
+        return true;
+    }
+
     sqlite3* db_;
+    std::string path_;
+    const char* vfs_;
+    Watch watch_;
+    bool damageHandled_ = false;
+    bool cutShort_ = false;
+    std::string notice_;
     std::unique_ptr<Checkpointer> checkpointer_;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
     std::string lastError_;
+    int lastCode_ = SQLITE_OK;  // of the last failure, for Write
+    bool lowOnSpace_ = false;   // a write was refused as full in this run
 };
 
 // --- Opening ---------------------------------------------------------------------------------------
@@ -699,6 +1005,7 @@ enum class Probe { Ok, Unreadable, Foreign, Newer, CannotWrite };
 struct ProbeResult {
     Probe probe = Probe::Ok;
     int version = 0;
+    bool empty = false;  // no schema at all: a file just made, maybe by another game at this moment
     std::string error;
 };
 
@@ -729,18 +1036,28 @@ bool Scalar(sqlite3* db, const char* sql, std::int64_t& value, int& rc) {
     return rc == SQLITE_OK;
 }
 
-// Reads what the file says it is. A file that has tables but no version of ours is another program's.
+// Reads what the file says it is, in one read transaction: three separate reads could see a game
+// that is creating the file halfway (no application id yet, its tables already there) and take a
+// new record for another program's. A file that has tables but no version of ours is another
+// program's.
 ProbeResult ProbeFile(sqlite3* db) {
     ProbeResult r;
     std::int64_t app = 0, version = 0, tables = 0;
     int rc = SQLITE_OK;
-    if (!Scalar(db, "PRAGMA application_id", app, rc) || !Scalar(db, "PRAGMA user_version", version, rc) ||
-        !Scalar(db, "SELECT count(*) FROM sqlite_schema", tables, rc)) {
-        r.error = ErrorOf(db, rc);
+    const bool read = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                      Scalar(db, "PRAGMA application_id", app, rc) &&
+                      Scalar(db, "PRAGMA user_version", version, rc) &&
+                      Scalar(db, "SELECT count(*) FROM sqlite_schema", tables, rc);
+    if (!read && rc == SQLITE_OK) rc = sqlite3_extended_errcode(db);
+    const std::string error = read ? std::string() : ErrorOf(db, rc);
+    sqlite3_exec(db, read ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!read) {
+        r.error = error;
         r.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
         return r;
     }
     r.version = static_cast<int>(version);
+    r.empty = app == 0 && tables == 0;
     if ((app != 0 && app != kApplicationId) || (app == 0 && tables > 0))
         r.probe = Probe::Foreign;
     else if (version > kSchemaVersion)
@@ -748,19 +1065,37 @@ ProbeResult ProbeFile(sqlite3* db) {
     return r;
 }
 
-bool Migrate(sqlite3* db, int from, std::string& error, int& rc) {
+bool Exec(sqlite3* db, const std::string& sql, std::string& error, int& rc) {
+    char* err = nullptr;
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) return true;
+    rc = sqlite3_extended_errcode(db);
+    error = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    return false;
+}
+
+// Each step takes the write lock first and only then reads the version it starts from: another game
+// opening the same file at the same moment may have applied it meanwhile, and then it is skipped.
+bool Migrate(sqlite3* db, std::string& error, int& rc) {
     for (const Migration& m : kMigrations) {
-        if (m.version <= from) continue;
-        std::string sql = "BEGIN IMMEDIATE;";
-        sql += m.sql;
-        sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
-        sql += "PRAGMA user_version = " + std::to_string(m.version) + ";COMMIT;";
-        char* err = nullptr;
-        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-        if (rc != SQLITE_OK) {
-            rc = sqlite3_extended_errcode(db);
-            error = err ? err : sqlite3_errstr(rc);
-            sqlite3_free(err);
+        std::int64_t version = 0, app = 0;
+        bool ok = Exec(db, "BEGIN IMMEDIATE", error, rc);
+        if (!ok) return false;
+        ok = Scalar(db, "PRAGMA user_version", version, rc) && Scalar(db, "PRAGMA application_id", app, rc);
+        if (!ok) error = ErrorOf(db, rc);
+        if (ok && version < m.version && app != 0 && app != kApplicationId) {
+            ok = false;  // became another program's since the probe
+            error = "the file is not a Flash Cards record";
+        }
+        if (ok && version < m.version) {
+            std::string sql = m.sql;
+            sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+            sql += "PRAGMA user_version = " + std::to_string(m.version) + ";";
+            ok = Exec(db, sql, error, rc);
+        }
+        if (ok) ok = Exec(db, "COMMIT", error, rc);
+        if (!ok) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
@@ -796,9 +1131,22 @@ std::string MoveAside(const std::string& path, const char* why, std::string& err
     return target;
 }
 
-int OpenFile(const std::string& path, bool create, Db& db) {
+// Turning a new file's journal to WAL needs the file to itself for a moment, and SQLite does not
+// wait for that as it waits for a lock in a transaction: while another game is reading or making
+// the file at the same moment, it is tried again, within the opening's busy time.
+bool SetWal(sqlite3* db) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyMillis);
+    while (true) {
+        const int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        if ((rc & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+int OpenFile(const std::string& path, bool create, const char* vfs, Db& db) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.c_str(), &db.db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db.db, flags, vfs);
     if (rc == SQLITE_OK) sqlite3_extended_result_codes(db.db, 1);
     return rc;
 }
@@ -829,20 +1177,49 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
         return result;
     }
 
+    std::string recovered;  // what the start did with a copy made of a damaged record
+    if (options.forPlay && fs::exists(RecoveredPath(path), ec)) {
+        // A copy of a record found damaged in an earlier run: it takes the record's name now, and
+        // the damaged file is moved aside. (Another game starting at the same moment may do it
+        // first; then there is nothing left to do.)
+        std::string error, moved;
+        if (fs::exists(path, ec)) moved = MoveAside(path, "unreadable", error);
+        if (!fs::exists(path, ec) && RenameWithJournals(RecoveredPath(path), path, error)) {
+            result.movedAsideTo = moved;
+            recovered =
+                "The learning record " + path +
+                " was found damaged in an earlier game; the copy made then of what could be read of it "
+                "is the record now" +
+                (moved.empty() ? std::string(".") : ", and the damaged file was moved to " + moved + ".");
+        }
+    }
+    const char* vfs = options.maxBytes > 0
+                          ? sqlite_disk::LimitFolder(fs::absolute(fs::path(path), ec).parent_path().string(),
+                                                     options.maxBytes)
+                          : nullptr;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool existed = fs::exists(path, ec);
         Db db;
-        int rc = OpenFile(path, options.forPlay, db);
+        int rc = OpenFile(path, options.forPlay, vfs, db);
         if (rc != SQLITE_OK) {
             result.message = "the learning record " + path + " cannot be opened (" + ErrorOf(db.db, rc) + ")";
             return result;
         }
         if (!existed) ::chmod(path.c_str(), S_IRUSR | S_IWUSR);  // the record is the child's own
-        sqlite3_busy_timeout(db.db, 100);
+        struct stat opened {};
+        const bool identified = ::stat(path.c_str(), &opened) == 0;
+        // Long enough to wait for another game (or the exporter) that is making or upgrading the
+        // same file at this moment; a card's commit takes milliseconds.
+        sqlite3_busy_timeout(db.db, kOpenBusyMillis);
 
         ProbeResult probe = ProbeFile(db.db);
         std::string migrateError;
-        if (probe.probe == Probe::Ok && !options.forPlay) {
+        bool damagedTables = false;
+        if (probe.probe == Probe::Ok && !options.forPlay && probe.empty) {
+            // A game has only just made the file (or is making it): nothing is recorded in it yet.
+            result.message = "there is no learning record at " + path + " yet";
+            return result;
+        } else if (probe.probe == Probe::Ok && !options.forPlay) {
             // The exporter reads the file as it is: no migration, no write of any kind. What it reads
             // is in the first version's tables.
             std::int64_t count = 0;
@@ -854,25 +1231,23 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
             }
         } else if (probe.probe == Probe::Ok) {
             std::int64_t mode = 0;
-            // WAL: a card is one small append, and a crash never loses a committed card. NORMAL
-            // sync: a commit survives the program's death; only a power cut may lose the last ones.
-            // Checkpoints (which sync the disk) come after each game, on their own thread (see
-            // Checkpointer); the automatic one is only a cap on the journal for games that never end.
-            if (sqlite3_exec(
-                    db.db,
-                    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; "
-                    "PRAGMA wal_autocheckpoint = 4000;",
-                    nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (!SetWal(db.db) || sqlite3_exec(db.db, kPlayPragmas, nullptr, nullptr, nullptr) != SQLITE_OK) {
                 rc = sqlite3_extended_errcode(db.db);
                 probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
                 probe.error = ErrorOf(db.db, rc);
-            } else if (!Migrate(db.db, probe.version, migrateError, rc)) {
+            } else if (!Migrate(db.db, migrateError, rc)) {
                 probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
                 probe.error = migrateError;
             } else if (!Scalar(db.db, "SELECT count(*) FROM profiles", mode, rc) ||
                        !Scalar(db.db, "SELECT count(*) FROM fact_summary", mode, rc)) {
-                probe.probe = IsDamage(rc) ? Probe::Unreadable : Probe::CannotWrite;
-                probe.error = ErrorOf(db.db, rc);
+                // A file whose schema reads is a record: damage in its tables is the store's to
+                // repair, or to copy from, rather than a reason to move the whole of it aside.
+                if (IsDamage(rc)) {
+                    damagedTables = true;
+                } else {
+                    probe.probe = Probe::CannotWrite;
+                    probe.error = ErrorOf(db.db, rc);
+                }
             }
         }
 
@@ -880,16 +1255,17 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
         std::string reason;
         switch (probe.probe) {
             case Probe::Ok: {
-                if (options.maxBytes > 0) {
-                    std::int64_t pageSize = 4096;
-                    Scalar(db.db, "PRAGMA page_size", pageSize, rc);
-                    const std::string sql =
-                        "PRAGMA max_page_count = " +
-                        std::to_string(std::max<std::int64_t>(1, options.maxBytes / pageSize));
-                    sqlite3_exec(db.db, sql.c_str(), nullptr, nullptr, nullptr);
+                sqlite3_busy_timeout(db.db, kPlayBusyMillis);
+                const bool whole = sqlite_repair::WholePages(db.db, path);
+                auto store =
+                    std::make_unique<SqliteStore>(db.release(), options.forPlay ? path : std::string(), vfs);
+                if (options.forPlay && (!whole || damagedTables)) {
+                    store->DamagedAtOpening(!whole);
+                    result.message = store->TakeNotice();
+                } else if (!recovered.empty()) {
+                    result.message = recovered;
                 }
-                result.store =
-                    std::make_unique<SqliteStore>(db.release(), options.forPlay ? path : std::string());
+                result.store = std::move(store);
                 return result;
             }
             case Probe::CannotWrite:
@@ -914,6 +1290,14 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
             return result;
         }
         sqlite3_close_v2(db.release());
+        // Another game may have moved the same file aside and begun a fresh one under its name since
+        // this one opened it: that fresh one is opened again rather than moved too.
+        struct stat now {};
+        if (!identified || ::stat(path.c_str(), &now) != 0 || now.st_ino != opened.st_ino ||
+            now.st_dev != opened.st_dev) {
+            result.message.clear();
+            continue;
+        }
         std::string error;
         const std::string moved = MoveAside(path, why, error);
         if (moved.empty()) {

@@ -6,6 +6,18 @@
 // step, from every earlier version when opened. For play, a file that cannot be read as a record
 // (not SQLite, damaged, another program's, or made by a newer version of the game) is moved aside
 // to a name beside it and a fresh record starts in its place; the result names the new name.
+//
+// Several games (and the exporter) may open one file at once: the look at what the file is and each
+// step of its migration run in their transactions, and an opening waits up to 5 s for another.
+//
+// Damage found later (SQLite reports a damaged page to any statement; a file that is not a whole
+// number of pages long) is dealt with once, between two statements: damage only to indexes or to
+// the figures kept from the cards is rebuilt in place; any other makes a new record beside the old
+// one (record.db.recovered) with every row that can still be read, keeping its keys and columns, and
+// the run goes on writing there; the next start gives it the record's name and moves the damaged
+// file aside. The player hears of it once (RecordStore::TakeNotice). A check of the whole file at
+// opening would cost some 440 ms on a record of a million answers (bench/record_bench.cpp,
+// OpenChecked), so damage is met where it lies, when it is read.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +33,8 @@ struct SqliteOpenOptions {
     /// Play: create the folder and the file when missing, migrate, move an unreadable file aside.
     /// Otherwise (the exporter): the file must exist and is never moved; an unreadable one is an error.
     bool forPlay = true;
-    /// A limit on the file's size in bytes (0: none); past it writes fail as on a full disk.
+    /// The size in bytes of a disk that the record's folder is on alone (0: the real disk): past it the
+    /// files in the folder cannot grow, as on a full disk; removing a file there gives space back.
     std::int64_t maxBytes = 0;
 };
 

@@ -391,7 +391,7 @@ TEST_F(RecordedGame, AStoreThatCannotWriteGivesOneWarningAndTheGamePlaysOn) {
     AnswerCard(1);
     AnswerCard();
     ASSERT_TRUE(driver.Engine().Find("Game Over"));
-    EXPECT_EQ(store->writes, 2) << "the settings and the game; a game not begun takes no cards";
+    EXPECT_EQ(store->writes, 4) << "the settings, the game, and the game again at each of its two cards";
     EXPECT_EQ(log.Texts(host::LogLevel::Warning),
               (std::vector<std::string>{
                   "The learning record could not keep the settings (database or disk is full); "
@@ -446,6 +446,32 @@ TEST_F(RecordedGame, APracticeRoundPlayedAgainIsNotDealtFromAFailedRead) {
     while (Deck() && !driver.Engine().Find("Game Over")) AnswerCard();
     ASSERT_TRUE(driver.Engine().Find("Game Over"));
     EXPECT_TRUE(GameInfo::practiceCards.empty()) << "Play Again would deal the old round as if it were read";
+}
+
+// The disk is full when a game starts and has room again in the middle of it: from the next card
+// on, the game is in the record with its cards.
+TEST_F(RecordedGame, AGameBegunOnAFullDiskKeepsItsCardsOnceTheStoreWritesAgain) {
+    auto full = std::make_unique<FullStore>();
+    FullStore* store = full.get();
+    store->failing = false;
+    const learning::ProfileId p = *store->AddProfile("Player 1");
+    store->failing = true;
+    host::LogCapture log;
+    LearningRecord& record = Start(std::move(full));
+    Setup({1, 2}, {"Add"});
+    store->failing = false;  // the first card was shown on the full disk: it is lost
+    std::vector<learning::Fact> played;
+    while (!driver.Engine().Find("Game Over") && played.size() < 50) played.push_back(AnswerCard().fact);
+    ASSERT_TRUE(driver.Engine().Find("Game Over"));
+    ASSERT_GE(played.size(), 3u);
+    const auto games = store->Games(p).value();
+    ASSERT_EQ(games.size(), 1u);
+    const auto cards = store->Cards(games[0].id).value();
+    ASSERT_EQ(cards.size(), played.size() - 1);
+    for (std::size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(cards[i].fact, played[i + 1]);
+    EXPECT_TRUE(games[0].endedAt);
+    EXPECT_TRUE(record.Recording());
+    EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);
 }
 
 TEST(LearningRecordService, StopsListeningWhenItsEngineGoes) {

@@ -15,6 +15,7 @@
 
 #include "learning/LearningTestKit.hpp"
 #include "learning/MemoryStore.hpp"
+#include "learning/OlderRecords.hpp"
 #include "learning/SqliteStore.hpp"
 
 namespace {
@@ -23,6 +24,7 @@ using learning::Fact;
 using learning::SqliteOpenOptions;
 using learning::SqliteOpenResult;
 using learning_test::TempDir;
+using learning_test::WriteVersion1File;
 using Op = FlashCard::OperatorType;
 
 std::string ReadFile(const std::string& path) {
@@ -50,44 +52,6 @@ std::int64_t Scalar(const std::string& path, const char* sql) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return v;
-}
-
-// A file exactly as the first schema wrote it (kept frozen here: the code's migrations may move on,
-// the files already on children's computers do not): two cards of 7 x 8 and one of 2 + 2.
-void WriteVersion1File(const std::string& path) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    Exec(db, R"sql(
-PRAGMA journal_mode = WAL;
-CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;
-CREATE TABLE profiles(id INTEGER PRIMARY KEY, name TEXT NOT NULL, created_at INTEGER NOT NULL);
-CREATE TABLE settings(profile_id INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,
-                      PRIMARY KEY(profile_id, key)) WITHOUT ROWID;
-CREATE TABLE games(id INTEGER PRIMARY KEY, profile_id INTEGER NOT NULL, kind INTEGER NOT NULL,
-                   started_at INTEGER NOT NULL, ended_at INTEGER);
-CREATE INDEX games_by_profile ON games(profile_id, id);
-CREATE TABLE cards(id INTEGER PRIMARY KEY, game_id INTEGER NOT NULL, profile_id INTEGER NOT NULL,
-                   operator INTEGER NOT NULL, first_number INTEGER NOT NULL, second_number INTEGER NOT NULL,
-                   shown_at INTEGER NOT NULL, completed_ms INTEGER NOT NULL);
-CREATE INDEX cards_by_game ON cards(game_id, id);
-CREATE INDEX cards_by_profile ON cards(profile_id, id);
-CREATE TABLE submissions(card_id INTEGER NOT NULL, seq INTEGER NOT NULL, value INTEGER NOT NULL,
-                         right INTEGER NOT NULL, ms INTEGER NOT NULL, PRIMARY KEY(card_id, seq)) WITHOUT ROWID;
-PRAGMA application_id = 1178825316;
-PRAGMA user_version = 1;
-INSERT INTO profiles VALUES(1, 'Mia', 1704099600000);
-INSERT INTO meta VALUES('current_profile', 1);
-INSERT INTO settings VALUES(1, 'sound', '0'), (1, 'last_numbers', '7,8'), (1, 'last_operators', '2'),
-                           (1, 'last_allow_negative', '0');
-INSERT INTO games VALUES(1, 1, 0, 1704099600000, 1704099660000);
-INSERT INTO cards VALUES(1, 1, 1, 2, 7, 8, 1704099601000, 4200);
-INSERT INTO submissions VALUES(1, 0, 54, 0, 2000), (1, 1, 56, 1, 4100);
-INSERT INTO cards VALUES(2, 1, 1, 0, 2, 2, 1704099610000, 1300);
-INSERT INTO submissions VALUES(2, 0, 4, 1, 1250);
-INSERT INTO cards VALUES(3, 1, 1, 2, 7, 8, 1704099620000, 2100);
-INSERT INTO submissions VALUES(3, 0, 56, 1, 2000);
-)sql");
-    sqlite3_close(db);
 }
 
 TEST(SqliteStore, MigratesAFileOfTheFirstSchemaKeepingEveryCard) {
@@ -279,32 +243,50 @@ TEST(SqliteStore, AFolderThatCannotBeWrittenGivesAWarningAndAnUnkeptRecord) {
     }
 }
 
-TEST(SqliteStore, AFullDiskRefusesTheCardWholeAndKeepsEveryEarlierOne) {
+// The record's folder on a small disk (maxBytes) that another file shares: the disk fills in the
+// middle of a game, then that file is removed. Far more cards than the freed space holds in the
+// journal are kept after it: the journal's own space comes back too.
+TEST(SqliteStore, AFullDiskRefusesTheCardWholeAndKeepsCardsAgainOnceSpaceComesBack) {
     TempDir dir;
+    const std::string other = dir.File("download.bin");
+    WriteFile(other, std::string(128 * 1024, 'x'));
     SqliteOpenOptions small;
-    small.maxBytes = 96 * 1024;
+    small.maxBytes = 512 * 1024;
     SqliteOpenResult r = learning::OpenSqliteStore(dir.File("record.db"), small);
     ASSERT_TRUE(r.store) << r.message;
     learning::RecordStore& s = *r.store;
     const learning::ProfileId p = *s.AddProfile("P");
     const learning::GameId g = *s.BeginGame(p, learning::GameKind::Normal, 0);
+    auto card = [&](int i) {
+        std::vector<learning::Submission> subs(20, learning::Submission{1, false, 0.5});
+        subs.push_back({i % 13, true, 3.0});
+        return learning::CardRecord{g, {i % 12 + 1, Op::multiply, i % 13}, i * 1000LL, subs, 3.1};
+    };
+    auto countedCards = [&] {
+        std::int64_t cards = 0;
+        const std::vector<learning::FactSummary> figures = s.FactSummaries(p).value();
+        for (const auto& f : figures) cards += f.cards;
+        return cards;
+    };
     int kept = 0;
     std::optional<learning::CardId> last;
     for (int i = 0; i < 100000; ++i) {
-        std::vector<learning::Submission> subs(20, learning::Submission{1, false, 0.5});
-        subs.push_back({i % 13, true, 3.0});
-        last = s.RecordCard({g, {i % 12 + 1, Op::multiply, i % 13}, i * 1000LL, subs, 3.1});
+        last = s.RecordCard(card(i));
         if (!last) break;
         ++kept;
     }
-    ASSERT_FALSE(last) << "the file never filled";
+    ASSERT_FALSE(last) << "the disk never filled";
     EXPECT_NE(s.LastError().find("full"), std::string::npos) << s.LastError();
-    EXPECT_GT(kept, 10);
+    EXPECT_GT(kept, 3);
     EXPECT_EQ(static_cast<int>(s.Cards(g).value().size()), kept);
-    std::int64_t cards = 0;
-    const std::vector<learning::FactSummary> figures = s.FactSummaries(p).value();
-    for (const auto& f : figures) cards += f.cards;
-    EXPECT_EQ(cards, kept) << "the figures count exactly the cards kept";
+    EXPECT_EQ(countedCards(), kept) << "the figures count exactly the cards kept";
+
+    std::filesystem::remove(other);
+    constexpr int kAfter = 40;  // their journal alone would take several times the space freed
+    for (int i = 0; i < kAfter; ++i)
+        ASSERT_TRUE(s.RecordCard(card(kept + i))) << "card " << i << ": " << s.LastError();
+    EXPECT_EQ(static_cast<int>(s.Cards(g).value().size()), kept + kAfter);
+    EXPECT_EQ(countedCards(), kept + kAfter);
 }
 
 TEST(SqliteStore, TheFileLivesUnderTheUsersDataFolder) {

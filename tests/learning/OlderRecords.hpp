@@ -1,0 +1,89 @@
+#pragma once
+// Record files as earlier versions of the game wrote them, kept frozen here: the code's migrations
+// may move on, the files already on children's computers do not.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace learning_test {
+
+inline void ExecSql(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+}
+
+/// A file exactly as the first schema wrote it: Mia's two cards of 7 x 8 and one of 2 + 2.
+inline void WriteVersion1File(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, R"sql(
+PRAGMA journal_mode = WAL;
+CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE profiles(id INTEGER PRIMARY KEY, name TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE TABLE settings(profile_id INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,
+                      PRIMARY KEY(profile_id, key)) WITHOUT ROWID;
+CREATE TABLE games(id INTEGER PRIMARY KEY, profile_id INTEGER NOT NULL, kind INTEGER NOT NULL,
+                   started_at INTEGER NOT NULL, ended_at INTEGER);
+CREATE INDEX games_by_profile ON games(profile_id, id);
+CREATE TABLE cards(id INTEGER PRIMARY KEY, game_id INTEGER NOT NULL, profile_id INTEGER NOT NULL,
+                   operator INTEGER NOT NULL, first_number INTEGER NOT NULL, second_number INTEGER NOT NULL,
+                   shown_at INTEGER NOT NULL, completed_ms INTEGER NOT NULL);
+CREATE INDEX cards_by_game ON cards(game_id, id);
+CREATE INDEX cards_by_profile ON cards(profile_id, id);
+CREATE TABLE submissions(card_id INTEGER NOT NULL, seq INTEGER NOT NULL, value INTEGER NOT NULL,
+                         right INTEGER NOT NULL, ms INTEGER NOT NULL, PRIMARY KEY(card_id, seq)) WITHOUT ROWID;
+PRAGMA application_id = 1178825316;
+PRAGMA user_version = 1;
+INSERT INTO profiles VALUES(1, 'Mia', 1704099600000);
+INSERT INTO meta VALUES('current_profile', 1);
+INSERT INTO settings VALUES(1, 'sound', '0'), (1, 'last_numbers', '7,8'), (1, 'last_operators', '2'),
+                           (1, 'last_allow_negative', '0');
+INSERT INTO games VALUES(1, 1, 0, 1704099600000, 1704099660000);
+INSERT INTO cards VALUES(1, 1, 1, 2, 7, 8, 1704099601000, 4200);
+INSERT INTO submissions VALUES(1, 0, 54, 0, 2000), (1, 1, 56, 1, 4100);
+INSERT INTO cards VALUES(2, 1, 1, 0, 2, 2, 1704099610000, 1300);
+INSERT INTO submissions VALUES(2, 0, 4, 1, 1250);
+INSERT INTO cards VALUES(3, 1, 1, 2, 7, 8, 1704099620000, 2100);
+INSERT INTO submissions VALUES(3, 0, 56, 1, 2000);
+)sql");
+    sqlite3_close(db);
+}
+
+/// The same cards as the second schema kept them: its step, frozen, run on the first file.
+inline void WriteVersion2File(const std::string& path) {
+    WriteVersion1File(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, R"sql(
+BEGIN;
+ALTER TABLE cards ADD COLUMN right_first INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN wrong INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN answer_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE cards SET
+  right_first = coalesce((SELECT s.right FROM submissions s WHERE s.card_id = cards.id ORDER BY s.seq LIMIT 1), 0),
+  wrong = (SELECT count(*) FROM submissions s WHERE s.card_id = cards.id AND s.right = 0),
+  answer_ms = coalesce((SELECT s.ms FROM submissions s WHERE s.card_id = cards.id ORDER BY s.seq DESC LIMIT 1), 0);
+CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number, id);
+CREATE INDEX cards_by_fact_time ON cards(profile_id, operator, first_number, second_number, answer_ms);
+CREATE TABLE fact_summary(profile_id INTEGER NOT NULL, operator INTEGER NOT NULL, first_number INTEGER NOT NULL,
+                          second_number INTEGER NOT NULL, cards INTEGER NOT NULL, right_first INTEGER NOT NULL,
+                          PRIMARY KEY(profile_id, operator, first_number, second_number)) WITHOUT ROWID;
+CREATE TABLE fact_times(profile_id INTEGER NOT NULL, operator INTEGER NOT NULL, first_number INTEGER NOT NULL,
+                        second_number INTEGER NOT NULL, bucket INTEGER NOT NULL, cards INTEGER NOT NULL,
+                        PRIMARY KEY(profile_id, operator, first_number, second_number, bucket)) WITHOUT ROWID;
+INSERT INTO fact_summary
+  SELECT profile_id, operator, first_number, second_number, count(*), sum(right_first) FROM cards
+  GROUP BY profile_id, operator, first_number, second_number;
+INSERT INTO fact_times
+  SELECT profile_id, operator, first_number, second_number, min(answer_ms / 100, 600), count(*) FROM cards
+  GROUP BY profile_id, operator, first_number, second_number, min(answer_ms / 100, 600);
+PRAGMA user_version = 2;
+COMMIT;
+)sql");
+    sqlite3_close(db);
+}
+
+}  // namespace learning_test
