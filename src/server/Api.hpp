@@ -1,0 +1,44 @@
+#pragma once
+// The class server's routes under /api/v1: a teacher's login, classes, codes and children; a device's
+// joining and sync. Each request is authorised before anything is read or written: a teacher reaches
+// only their own classes and children, a device only the child it was enrolled for.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "server/Http.hpp"
+#include "server/RateLimiter.hpp"
+#include "server/store/Store.hpp"
+
+namespace server {
+
+struct ApiOptions {
+    /// The server's clock (UTC milliseconds); tests may set it.
+    std::function<Millis()> clock;
+    Millis sessionTtlMs = 12LL * 3600 * 1000;
+    /// A class code's life when the teacher does not say.
+    Millis joinCodeTtlMs = 7LL * 24 * 3600 * 1000;
+    Millis linkCodeTtlMs = 3600LL * 1000;
+};
+
+class Api {
+  public:
+    Api(Store& store, ApiOptions options = {});
+
+    /// Answers one request. Never throws: a store failure is a 500 with nothing of the request kept.
+    Response Handle(const Request& request);
+
+  private:
+    Response Route(const Request& request, std::string& pattern);
+    Millis Now() const { return options_.clock(); }
+
+    Store& store_;
+    ApiOptions options_;
+    // Answers an unknown login name in the time a known one takes, so names cannot be probed.
+    std::string dummyHash_;
+    RateLimiter loginByPeer_{10, 6000};
+    RateLimiter loginByName_{10, 6000};
+    RateLimiter joinByPeer_{20, 3000};
+};
+
+}  // namespace server
