@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
     unsigned timeoutSeconds = 30;
     unsigned threads = 0;
     unsigned retentionDays = 365;
+    int loginAttempts = 10;
+    int joinAttempts = 20;
     app.add_option("--listen", listen, "HOST:PORT to serve on; port 0 picks a free one ([::1]:PORT for IPv6)")
         ->capture_default_str();
     app.add_option("--data", dataDir,
@@ -108,6 +110,14 @@ int main(int argc, char** argv) {
                    "days an erased child's tombstone is kept so their devices learn they left")
         ->capture_default_str()
         ->check(CLI::Range(1u, 3650u));
+    app.add_option("--login-attempts", loginAttempts,
+                   "login attempts allowed a minute from one address, and for one login name")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--join-attempts", joinAttempts,
+                   "join and link attempts allowed a minute from one address")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
     app.set_config("--config", "", "read these options from a TOML or INI file (flags given here win)");
     auto* add =
         app.add_subcommand("add-teacher", "add a teacher account; the password is read from standard input");
@@ -155,7 +165,10 @@ int main(int argc, char** argv) {
         auto store = server::OpenStore(database, dataDir);
         const server::Millis retentionMs = server::Millis{retentionDays} * 86400000;
         store->DropTombstones(NowMs() - retentionMs);
-        server::Api api(*store);
+        server::ApiOptions apiOptions;
+        apiOptions.loginPerMinute = loginAttempts;
+        apiOptions.joinPerMinute = joinAttempts;
+        server::Api api(*store, apiOptions);
         server::HttpServer srv(
             http, [&api](const server::Request& r) { return api.Handle(r); },
             [](const std::string& method, const std::string& route, int status, double ms) {

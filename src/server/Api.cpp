@@ -132,7 +132,12 @@ bool HasControl(const std::string& s) {
 
 }  // namespace
 
-Api::Api(Store& store, ApiOptions options) : store_(store), options_(std::move(options)) {
+Api::Api(Store& store, ApiOptions options)
+    : store_(store),
+      options_(std::move(options)),
+      loginByPeer_(options_.loginPerMinute, 60000 / options_.loginPerMinute),
+      loginByName_(options_.loginPerMinute, 60000 / options_.loginPerMinute),
+      joinByPeer_(options_.joinPerMinute, 60000 / options_.joinPerMinute) {
     if (!options_.clock) {
         options_.clock = [] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -19,6 +19,10 @@ struct ApiOptions {
     /// A class code's life when the teacher does not say.
     Millis joinCodeTtlMs = 7LL * 24 * 3600 * 1000;
     Millis linkCodeTtlMs = 3600LL * 1000;
+    /// Login attempts a minute from one address, and for one login name.
+    int loginPerMinute = 10;
+    /// Join and link attempts a minute from one address.
+    int joinPerMinute = 20;
 };
 
 class Api {
@@ -36,9 +40,9 @@ class Api {
     ApiOptions options_;
     // Answers an unknown login name in the time a known one takes, so names cannot be probed.
     std::string dummyHash_;
-    RateLimiter loginByPeer_{10, 6000};
-    RateLimiter loginByName_{10, 6000};
-    RateLimiter joinByPeer_{20, 3000};
+    RateLimiter loginByPeer_;
+    RateLimiter loginByName_;
+    RateLimiter joinByPeer_;
 };
 
 }  // namespace server

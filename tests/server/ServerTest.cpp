@@ -1,0 +1,163 @@
+// The server as a process: its command line, its first line, health over HTTP and verified HTTPS,
+// refusals, sessions and rate limits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "server/Fixture.hpp"
+
+namespace servertest {
+namespace {
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int exitCode;
+    const char* errorMentions;
+};
+
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A throwaway certificate for 127.0.0.1, made by the openssl command.
+std::string SelfSignedCommand(const std::string& cert, const std::string& key) {
+    return "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+           "-subj /CN=flashcards-test -addext subjectAltName=IP:127.0.0.1 -keyout " +
+           key + " -out " + cert + " 2>/dev/null";
+}
+
+class ServerCli : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(ServerCli, RefusesWithItsExitCodeAndSaysWhy) {
+    TempDir data;
+    auto args = GetParam().args;
+    for (auto& a : args) {
+        if (a == "DATA") a = data.Path();
+    }
+    auto e = RunServer(args, GetParam().input);
+    EXPECT_EQ(e.code, GetParam().exitCode) << e.err;
+    EXPECT_NE(e.err.find(GetParam().errorMentions), std::string::npos) << e.err;
+    EXPECT_EQ(e.out.find("listening on"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ServerCli,
+    ::testing::Values(
+        CliCase{"any_address_without_tls", {"--listen", "0.0.0.0:0", "--data", "DATA"}, "", 2, "--tls-cert"},
+        CliCase{"ipv6_any_without_tls", {"--listen", "[::]:0", "--data", "DATA"}, "", 2, "--tls-cert"},
+        CliCase{"listen_without_port", {"--listen", "127.0.0.1", "--data", "DATA"}, "", 2, "HOST:PORT"},
+        CliCase{"cert_without_key", {"--tls-cert", "/etc/hostname", "--data", "DATA"}, "", 2, "--tls-key"},
+        CliCase{"no_data_folder", {"--listen", "127.0.0.1:0"}, "", 2, "--data"},
+        CliCase{"short_password", {"--data", "DATA", "add-teacher", "ms.lee"}, "short\n", 2, "8 to 1024"},
+        CliCase{"login_with_email",
+                {"--data", "DATA", "add-teacher", "lee@school.org"},
+                "long enough\n",
+                2,
+                "login name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerProcessTest, FirstLineNamesTheBoundPortAndHealthAnswers) {
+    TempDir data;
+    ServerProcess s;
+    ASSERT_TRUE(s.Start({"--listen", "127.0.0.1:0", "--data", data.Path()})) << s.FirstLine();
+    EXPECT_TRUE(
+        std::regex_match(s.FirstLine(), std::regex(R"(listening on http://127\.0\.0\.1:[1-9][0-9]*)")));
+    auto r = Http(s.Host(), s.Port(), {"GET", "/api/v1/health"});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(json::parse(r.body)["status"], "ok");
+    EXPECT_EQ(s.Stop(), 0);
+}
+
+TEST(ServerProcessTest, ATeacherNameIsTakenOnce) {
+    TempDir data;
+    EXPECT_EQ(RunServer({"--data", data.Path(), "add-teacher", "ms.lee"}, "correct horse\n").code, 0);
+    auto again = RunServer({"--data", data.Path(), "add-teacher", "ms.lee"}, "another password\n");
+    EXPECT_EQ(again.code, 1);
+    EXPECT_NE(again.err.find("already exists"), std::string::npos);
+    // The first password still works: the second attempt replaced nothing.
+    ServerProcess s;
+    ASSERT_TRUE(s.Start({"--listen", "127.0.0.1:0", "--data", data.Path()}));
+    auto ok =
+        Http(s.Host(), s.Port(),
+             {"POST", "/api/v1/login", json{{"login", "ms.lee"}, {"password", "correct horse"}}.dump()});
+    auto old =
+        Http(s.Host(), s.Port(),
+             {"POST", "/api/v1/login", json{{"login", "ms.lee"}, {"password", "another password"}}.dump()});
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(old.status, 401);
+}
+
+TEST(ServerProcessTest, ServesHttpsWithTheGivenCertificate) {
+    TempDir data;
+    std::string cert = data.Path() + "/cert.pem", key = data.Path() + "/key.pem";
+    ASSERT_EQ(std::system(SelfSignedCommand(cert, key).c_str()), 0);
+    ServerProcess s;
+    ASSERT_TRUE(
+        s.Start({"--listen", "127.0.0.1:0", "--data", data.Path(), "--tls-cert", cert, "--tls-key", key}))
+        << s.FirstLine();
+    EXPECT_EQ(s.FirstLine().rfind("listening on https://127.0.0.1:", 0), 0u) << s.FirstLine();
+    auto r = Https(s.Host(), s.Port(), {"GET", "/api/v1/health"}, cert);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.Header("strict-transport-security"), "");
+    // Plain HTTP to the TLS port gets no answer.
+    EXPECT_EQ(Http(s.Host(), s.Port(), {"GET", "/api/v1/health"}).status, 0);
+}
+
+TEST(ServerProcessTest, AKeyThatIsNotTheCertificatesIsRefused) {
+    TempDir data;
+    std::string cert = data.Path() + "/cert.pem", key = data.Path() + "/key.pem";
+    ASSERT_EQ(std::system(SelfSignedCommand(cert, key).c_str()), 0);
+    auto e =
+        RunServer({"--listen", "127.0.0.1:0", "--data", data.Path(), "--tls-cert", cert, "--tls-key", cert});
+    EXPECT_EQ(e.code, 1);
+    EXPECT_NE(e.err.find("private key"), std::string::npos) << e.err;
+    EXPECT_EQ(e.out, "");
+}
+
+using SessionTest = ServerFixture;
+
+TEST_F(SessionTest, SessionCookieIsHttpOnlySecureStrictAndLogoutEndsIt) {
+    auto r = Call({"POST", "/api/v1/login", json{{"login", "ms.lee"}, {"password", "correct horse"}}.dump()});
+    ASSERT_EQ(r.status, 200);
+    std::string cookie = r.Header("set-cookie");
+    for (const char* attr : {"HttpOnly", "Secure", "SameSite=Strict", "Path=/"}) {
+        EXPECT_NE(cookie.find(attr), std::string::npos) << attr << " in " << cookie;
+    }
+    Teacher t{cookie.substr(0, cookie.find(';')), json::parse(r.body)["csrf"]};
+    EXPECT_EQ(AsTeacher(t, "GET", "/api/v1/classes").status, 200);
+    EXPECT_EQ(AsTeacher(t, "POST", "/api/v1/logout").status, 204);
+    EXPECT_EQ(AsTeacher(t, "GET", "/api/v1/classes").status, 401);
+    // The other session is its own.
+    EXPECT_EQ(AsTeacher(lee, "GET", "/api/v1/classes").status, 200);
+}
+
+TEST_F(SessionTest, LoginAndJoiningAreRateLimited) {
+    server->Stop();
+    StartServer({"--login-attempts", "3", "--join-attempts", "3"});
+    std::vector<int> statuses;
+    for (int i = 0; i < 4; ++i) {
+        statuses.push_back(
+            Call({"POST", "/api/v1/login", json{{"login", "mr.khan"}, {"password", "wrong"}}.dump()}).status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{401, 401, 401, 429}));
+    // Once refused, the right password is refused too and no session is made.
+    auto r =
+        Call({"POST", "/api/v1/login", json{{"login", "mr.khan"}, {"password", "battery staple"}}.dump()});
+    EXPECT_EQ(r.status, 429);
+    EXPECT_EQ(r.Header("set-cookie"), "");
+
+    std::string code = JoinCode(lee, classId);
+    statuses.clear();
+    for (const char* c : {"ZZZZZZZZ", "ZZZZZZZY", "ZZZZZZZX"}) {
+        statuses.push_back(Call({"POST", "/api/v1/join", json{{"code", c}}.dump()}).status);
+    }
+    statuses.push_back(Call({"POST", "/api/v1/join", json{{"code", code}}.dump()}).status);
+    EXPECT_EQ(statuses, (std::vector<int>{404, 404, 404, 429}));
+    EXPECT_TRUE(Children(lee, classId).empty());
+}
+
+}  // namespace
+}  // namespace servertest
