@@ -135,6 +135,10 @@ bool ServerProcess::Start(const std::vector<std::string>& args) {
     return true;
 }
 
+std::string ServerProcess::Log() const {
+    return ReadAll(errFile_);
+}
+
 int ServerProcess::Stop() {
     if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);

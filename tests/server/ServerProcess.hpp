@@ -48,6 +48,8 @@ class ServerProcess {
     int Stop();
 
     const std::string& FirstLine() const { return firstLine_; }
+    /// What the server wrote to its standard error (its log) so far.
+    std::string Log() const;
     /// From "listening on http://127.0.0.1:PORT".
     std::string Host() const { return host_; }
     unsigned short Port() const { return port_; }

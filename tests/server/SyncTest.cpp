@@ -127,6 +127,24 @@ TEST_F(SyncTest, ErasingAChildLeavesATombstoneAndItsDevicesGet410) {
     EXPECT_EQ(Upload(b, Cards({{1, 1}}, 3)).status, 200);
 }
 
+TEST_F(SyncTest, TheLogHoldsNoNamesCodesIdsOrTokens) {
+    std::string code = JoinCode(lee, classId);
+    Device tablet = Join("/api/v1/join", code);
+    ASSERT_EQ(Upload(tablet, Cards({{1, 1}})).status, 200);
+    ASSERT_EQ(AsTeacher(lee, "PUT", "/api/v1/children/" + tablet.childId + "/display-name",
+                        json{{"display_name", "Ada"}}.dump())
+                  .status,
+              204);
+    std::string log = server->Log();
+    EXPECT_NE(log.find("POST /api/v1/sync/upload 200"), std::string::npos) << log;
+    EXPECT_NE(log.find("PUT /api/v1/children/{id}/display-name 204"), std::string::npos) << log;
+    std::string session = lee.cookie.substr(lee.cookie.find('=') + 1);
+    for (const std::string& secret : {std::string("ms.lee"), std::string("Ada"), code, tablet.childId,
+                                      tablet.deviceId, tablet.token, session, lee.csrf}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
+}
+
 TEST_F(SyncTest, ARevokedJoinCodeAndARenewedDeviceNoLongerWork) {
     std::string code = JoinCode(lee, classId);
     Device a = Join("/api/v1/join", code);
