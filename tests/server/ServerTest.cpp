@@ -2,7 +2,12 @@
 // refusals, sessions and rate limits.
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 
 #include "server/Fixture.hpp"
@@ -115,6 +120,40 @@ TEST(ServerProcessTest, AKeyThatIsNotTheCertificatesIsRefused) {
     EXPECT_EQ(e.code, 1);
     EXPECT_NE(e.err.find("private key"), std::string::npos) << e.err;
     EXPECT_EQ(e.out, "");
+}
+
+TEST(ServerProcessTest, AConfigFileSuppliesTheFlagsAndTheCommandLineWins) {
+    TempDir data;
+    std::string config = data.Path() + "/server.toml";
+    std::ofstream(config) << "listen = \"0.0.0.0:0\"\ndata = \"" << data.Path() << "\"\n";
+    auto refused = RunServer({"--config", config});
+    EXPECT_EQ(refused.code, 2) << "the file's non-loopback address without a certificate";
+    ServerProcess s;
+    ASSERT_TRUE(s.Start({"--config", config, "--listen", "127.0.0.1:0"})) << s.FirstLine();
+    EXPECT_EQ(Http(s.Host(), s.Port(), {"GET", "/api/v1/health"}).status, 200);
+}
+
+TEST(ServerProcessTest, AClientThatStopsSendingIsDropped) {
+    TempDir data;
+    ServerProcess s;
+    ASSERT_TRUE(s.Start({"--listen", "127.0.0.1:0", "--data", data.Path(), "--timeout", "1"}));
+    namespace asio = boost::asio;
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect({asio::ip::make_address("127.0.0.1"), s.Port()});
+    std::string partial = "GET /api/v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    asio::write(socket, asio::buffer(partial));
+    // The reply never comes: the server closes the connection once its timeout passes. (A socket
+    // receive timeout of 10 s keeps a server that never closes from hanging the test.)
+    timeval tv{10, 0};
+    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char buf[64];
+    boost::system::error_code ec;
+    std::size_t n = socket.read_some(asio::buffer(buf), ec);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(ec, asio::error::eof) << ec.message();
+    // Other clients are served meanwhile and after.
+    EXPECT_EQ(Http(s.Host(), s.Port(), {"GET", "/api/v1/health"}).status, 200);
 }
 
 using SessionTest = ServerFixture;

@@ -2,11 +2,15 @@
 // on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "server/ServerProcess.hpp"
 #include "server/StoreBackends.hpp"
+#include "server/store/SqliteStore.hpp"
 #include "server/store/Store.hpp"
 
 namespace servertest {
@@ -165,6 +169,34 @@ TEST_P(StoreContract, WhatIsStoredOutlivesReopening) {
     EXPECT_EQ(store->FindDevice("token-hash-1")->held, 1);
     EXPECT_EQ(store->Upload(device, {MakeCard("e1", 1)}, 61).stored, 0);
     EXPECT_EQ(CardCount(), 1);
+}
+
+TEST(SqliteStoreTest, AFileFromANewerServerIsRefusedAndLeftAsItIs) {
+    TempDir dir;
+    std::string path = dir.Path() + "/newer.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE future (x); PRAGMA user_version = 99;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    try {
+        server::SqliteStore store(path);
+        ADD_FAILURE() << "opened a file of schema version 99";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
+    }
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    int tables = -1;
+    sqlite3_exec(
+        db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'",
+        [](void* out, int, char** v, char**) {
+            *static_cast<int*>(out) = std::atoi(v[0]);
+            return 0;
+        },
+        &tables, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(tables, 1) << "no table of this server was added";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("sqlite", "postgresql"),
