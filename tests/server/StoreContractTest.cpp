@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "server/ServerProcess.hpp"
 #include "server/StoreBackends.hpp"
@@ -169,6 +170,28 @@ TEST_P(StoreContract, WhatIsStoredOutlivesReopening) {
     EXPECT_EQ(store->FindDevice("token-hash-1")->held, 1);
     EXPECT_EQ(store->Upload(device, {MakeCard("e1", 1)}, 61).stored, 0);
     EXPECT_EQ(CardCount(), 1);
+}
+
+TEST_P(StoreContract, TwoConnectionsUploadingTheSameBatchStoreItOnce) {
+    // A retry racing its original on another connection (or another server process on one database).
+    auto second = backend->Open();
+    std::int64_t seq = 0;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Card> batch;
+        for (int i = 0; i < 5; ++i) {
+            ++seq;
+            batch.push_back(MakeCard("r" + std::to_string(seq), seq));
+        }
+        server::UploadResult a, b;
+        std::thread t([&] { a = store->Upload(device, batch, 70); });
+        b = second->Upload(device, batch, 70);
+        t.join();
+        EXPECT_FALSE(a.conflict || b.conflict);
+        EXPECT_EQ(a.stored + b.stored, 5) << "round " << round;
+        EXPECT_EQ(std::max(a.held, b.held), seq);
+    }
+    EXPECT_EQ(CardCount(), seq);
+    EXPECT_EQ(Held(), seq);
 }
 
 TEST(SqliteStoreTest, AFileFromANewerServerIsRefusedAndLeftAsItIs) {
