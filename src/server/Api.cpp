@@ -435,7 +435,9 @@ Response Api::Route(const Request& req, std::string& pattern) {
             out = Error(400, *e);
         } else {
             auto r = store_.Upload(*d, std::get<std::vector<Card>>(cards), Now());
-            if (r.conflict) {
+            if (r.erased) {
+                out = Error(410, "the child has left the class; the server keeps nothing of theirs");
+            } else if (r.conflict) {
                 out = Json(409, json{{"error",
                                       "a card with this seq is held under another event_id: take a new "
                                       "device id for the cards from conflict_seq on"},

@@ -157,6 +157,9 @@ TEST_P(StoreContract, ErasingKeepsATombstoneUntilItIsDropped) {
     EXPECT_TRUE(store->CardsSince(child, "", {}, 10).empty());
     EXPECT_FALSE(store->FindChild(child));
     EXPECT_TRUE(store->FindDevice("token-hash-1")->revoked);
+    auto late = store->Upload(device, {MakeCard("e2", 2)}, 1002);
+    EXPECT_TRUE(late.erased) << "a batch that arrives after the erase";
+    EXPECT_EQ(late.stored, 0);
     EXPECT_EQ(store->DropTombstones(1000), 0);
     EXPECT_EQ(store->DropTombstones(1001), 1);
     EXPECT_FALSE(store->IsErased(child));

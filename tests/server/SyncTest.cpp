@@ -2,6 +2,8 @@
 // retry, collide, download each other's cards; the server restarts; a child is erased.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "server/Fixture.hpp"
 
 namespace servertest {
@@ -89,6 +91,33 @@ TEST_F(SyncTest, ASecondDeviceLinksToTheChildAndEachDownloadsTheOthersCards) {
     // A class of another teacher is not reached through this child.
     Teacher khan = Login("mr.khan", "battery staple");
     EXPECT_EQ(AsTeacher(khan, "GET", "/api/v1/classes/" + std::to_string(classId) + "/children").status, 404);
+}
+
+TEST_F(SyncTest, ManyDevicesAtOnceWithRetriesStoreEveryCardOnce) {
+    std::string code = JoinCode(lee, classId);
+    std::vector<Device> devices;
+    for (int i = 0; i < 8; ++i) devices.push_back(Join("/api/v1/join", code));
+    std::vector<std::thread> threads;
+    std::vector<int> failures(devices.size(), 0);
+    for (std::size_t d = 0; d < devices.size(); ++d) {
+        threads.emplace_back([&, d] {
+            for (int batch = 0; batch < 10; ++batch) {
+                json cards = json::array();
+                for (int i = 1; i <= 5; ++i)
+                    cards.push_back(CardJson(Uuid(batch * 5 + i, int(d)), batch * 5 + i));
+                // Every batch goes twice, as after a reply lost on the way back.
+                for (int attempt = 0; attempt < 2; ++attempt) {
+                    auto r = Upload(devices[d], cards);
+                    if (r.status != 200 || json::parse(r.body)["held"] != batch * 5 + 5) ++failures[d];
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, std::vector<int>(devices.size(), 0));
+    auto children = Children(lee, classId);
+    ASSERT_EQ(children.size(), devices.size());
+    for (const auto& c : children) EXPECT_EQ(c["cards"], 50);
 }
 
 TEST_F(SyncTest, CardsAndCredentialsOutliveARestart) {

@@ -405,6 +405,12 @@ UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<C
         return InTransaction(*impl_, [&](pqxx::work& w) {
             // The device's row is locked for the batch, so two batches of one device (a retry racing its
             // original) count and advance `held` one after the other.
+            // The child's row is locked against an erase for the batch's length; an erase that came first
+            // is seen here.
+            if (w.exec_params("SELECT 1 FROM children WHERE id = $1 FOR SHARE", device.childId).empty()) {
+                r.erased = true;
+                return r;
+            }
             auto h = w.exec_params("SELECT held FROM devices WHERE id = $1 FOR UPDATE", device.id);
             r.held = h.empty() ? 0 : h[0][0].as<std::int64_t>();
             for (const Card& c : cards) {

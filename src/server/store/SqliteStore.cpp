@@ -427,6 +427,14 @@ UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Car
     std::lock_guard lock(mutex_);
     Transaction tx(db_);
     UploadResult r;
+    // Checked inside the transaction: an erase that came between the request's check and this one
+    // is seen here, not as a broken reference.
+    Stmt alive(db_, "SELECT 1 FROM children WHERE id = ?");
+    alive.Bind(1, device.childId);
+    if (!alive.Step()) {
+        r.erased = true;
+        return r;
+    }
     Stmt heldNow(db_, "SELECT held FROM devices WHERE id = ?");
     heldNow.Bind(1, device.id);
     r.held = heldNow.Step() ? heldNow.Int(0) : 0;

@@ -86,6 +86,8 @@ struct DeviceInfo {
 
 /// What an upload did. On a conflict nothing of the batch is stored.
 struct UploadResult {
+    /// The child was erased (before or while the batch arrived): nothing is stored.
+    bool erased = false;
     bool conflict = false;
     /// The first sequence number whose card the server holds under another event id (or whose event id
     /// it holds under another origin); 0 without a conflict.
