@@ -399,6 +399,29 @@ Response Api::Route(const Request& req, std::string& pattern) {
             store_.AddLinkCode(code, seg[1], now, expires);
             out = Json(201, json{{"code", code}, {"expires_at", expires}});
         }
+    } else if (is({"children", "*", "devices"})) {
+        route("/api/v1/children/{id}/devices");
+        if (!methodIs("GET", out)) return out;
+        auto s = teacher(out);
+        if (!s || !ownChild(*s, seg[1], out)) return out;
+        json list = json::array();
+        for (const auto& d : store_.Devices(seg[1])) {
+            list.push_back({{"id", d.id}, {"held", d.held}, {"revoked", d.revoked}});
+        }
+        out = Json(200, json{{"devices", list}});
+    } else if (is({"devices", "*"})) {
+        route("/api/v1/devices/{id}");
+        if (!methodIs("DELETE", out)) return out;
+        auto s = teacher(out);
+        if (!s) return out;
+        // A device is the teacher's when its child is: an erased child's devices are no one's to touch.
+        auto d = IsHexId(seg[1], 32) ? store_.FindDeviceById(seg[1]) : std::nullopt;
+        if (!d || !ownChild(*s, d->childId, out)) {
+            out = Error(404, "no such device");
+            return out;
+        }
+        store_.RevokeDevice(d->id, Now());
+        out = NoContent();
     } else if (is({"join"}) || is({"link"})) {
         bool join = seg[0] == "join";
         route(join ? "/api/v1/join" : "/api/v1/link");

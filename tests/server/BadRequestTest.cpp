@@ -14,6 +14,7 @@ enum class As { Nobody, Lee, LeeWithoutCsrf, LeeWrongCsrf, LoggedOut, Khan, Tabl
 struct Ids {
     std::string cls;
     std::string child;
+    std::string device;
     std::string code;
     std::string usedLink;
 };
@@ -31,7 +32,8 @@ struct BadCase {
 std::string Fill(std::string s, const Ids& ids) {
     for (auto [key, value] : {std::pair<std::string, std::string>{"{class}", ids.cls},
                               {"{child}", ids.child},
-                              {"{code}", ids.code}}) {
+                              {"{code}", ids.code},
+                              {"{device}", ids.device}}) {
         for (auto at = s.find(key); at != std::string::npos; at = s.find(key))
             s.replace(at, key.size(), value);
     }
@@ -145,6 +147,11 @@ const std::vector<BadCase>& Cases() {
         {"other_teachers_erase", "DELETE", "/api/v1/children/{child}", As::Khan, Text(""), 404},
         {"other_teachers_rename", "PUT", "/api/v1/children/{child}/display-name", As::Khan,
          Text("{\"display_name\": \"Bo\"}"), 404},
+        {"other_teachers_device_list", "GET", "/api/v1/children/{child}/devices", As::Khan, Text(""), 404},
+        {"other_teachers_device_revoke", "DELETE", "/api/v1/devices/{device}", As::Khan, Text(""), 404},
+        {"device_revoke_without_csrf", "DELETE", "/api/v1/devices/{device}", As::LeeWithoutCsrf, Text(""),
+         403},
+        {"device_revokes_itself", "DELETE", "/api/v1/devices/{device}", As::Tablet, Text(""), 401},
         {"device_as_teacher", "GET", "/api/v1/classes/{class}/children", As::Tablet, Text(""), 401},
         {"unknown_join_code", "POST", "/api/v1/join", As::Nobody, Text("{\"code\": \"ZZZZZZZZ\"}"), 404},
         {"join_code_wrong_type", "POST", "/api/v1/join", As::Nobody, Text("{\"code\": 12345678}"), 400},
@@ -171,6 +178,7 @@ class BadRequest : public ServerFixture {
         ids.code = JoinCode(lee, classId);
         tablet = Join("/api/v1/join", ids.code);
         ids.child = tablet.childId;
+        ids.device = tablet.deviceId;
         ASSERT_EQ(Upload(tablet, json::array({CardJson(Uuid(1), 1), CardJson(Uuid(2), 2)})).status, 200);
         auto link = AsTeacher(lee, "POST", "/api/v1/children/" + ids.child + "/link-codes", "{}");
         ids.usedLink = json::parse(link.body)["code"];
@@ -185,6 +193,8 @@ class BadRequest : public ServerFixture {
         return json{{"lee", json::parse(AsTeacher(lee, "GET", "/api/v1/classes").body)},
                     {"khan", json::parse(AsTeacher(khan, "GET", "/api/v1/classes").body)},
                     {"children", Children(lee, classId)},
+                    {"devices",
+                     json::parse(AsTeacher(lee, "GET", "/api/v1/children/" + ids.child + "/devices").body)},
                     {"cards", json::parse(AsDevice(laptop, "/api/v1/sync/download", "{}").body)}};
     }
 

@@ -93,6 +93,11 @@ TEST_P(StoreContract, ALinkCodeIsSpentOnceAndExpires) {
     EXPECT_FALSE(store->LinkDevice("LATECODE", 500, "d3", "h3"));
     EXPECT_EQ(store->FindDevice("h2")->childId, child);
     EXPECT_FALSE(store->FindDevice("h3"));
+    EXPECT_EQ(store->Devices(child).size(), 2u);
+    EXPECT_TRUE(store->RevokeDevice("d2", 200));
+    EXPECT_TRUE(store->FindDeviceById("d2")->revoked);
+    EXPECT_FALSE(store->FindDeviceById("d1")->revoked);
+    EXPECT_FALSE(store->RevokeDevice("nope", 200));
 }
 
 TEST_P(StoreContract, UploadsAreIdempotentAndAConflictKeepsNothing) {

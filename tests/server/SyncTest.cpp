@@ -88,6 +88,18 @@ TEST_F(SyncTest, ASecondDeviceLinksToTheChildAndEachDownloadsTheOthersCards) {
     EXPECT_EQ(got["cards"][0]["device_id"], laptop.deviceId);
     EXPECT_FALSE(got["more"].get<bool>());
 
+    // The teacher sees both devices and can revoke one; the other goes on.
+    auto listed = AsTeacher(lee, "GET", "/api/v1/children/" + phone.childId + "/devices");
+    ASSERT_EQ(listed.status, 200) << listed.body;
+    EXPECT_EQ(json::parse(listed.body)["devices"],
+              (json::array({{{"id", phone.deviceId}, {"held", 2}, {"revoked", false}},
+                            {{"id", laptop.deviceId}, {"held", 1}, {"revoked", false}}})));
+    EXPECT_EQ(AsTeacher(lee, "DELETE", "/api/v1/devices/" + laptop.deviceId).status, 204);
+    EXPECT_EQ(Upload(laptop, Cards({{2, 2}}, 7)).status, 401);
+    EXPECT_EQ(Upload(phone, Cards({{3, 3}})).status, 200);
+    EXPECT_EQ(json::parse(AsDevice(phone, "/api/v1/sync/download", "{}").body)["cards"].size(), 1u)
+        << "a revoked device's cards stay";
+
     // A class of another teacher is not reached through this child.
     Teacher khan = Login("mr.khan", "battery staple");
     EXPECT_EQ(AsTeacher(khan, "GET", "/api/v1/classes/" + std::to_string(classId) + "/children").status, 404);

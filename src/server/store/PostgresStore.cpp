@@ -391,6 +391,46 @@ std::optional<DeviceInfo> PostgresStore::FindDevice(const std::string& tokenHash
     });
 }
 
+namespace {
+DeviceInfo ReadDevice(const pqxx::row& r) {
+    return DeviceInfo{r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<std::int64_t>(),
+                      r[3].as<bool>()};
+}
+}  // namespace
+
+std::optional<DeviceInfo> PostgresStore::FindDeviceById(const std::string& deviceId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<DeviceInfo> {
+        auto r = w.exec_params("SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = $1",
+                               deviceId);
+        if (r.empty()) return std::nullopt;
+        return ReadDevice(r[0]);
+    });
+}
+
+std::vector<DeviceInfo> PostgresStore::Devices(const std::string& childId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        std::vector<DeviceInfo> out;
+        for (const auto& r : w.exec_params("SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices "
+                                           "WHERE child_id = $1 ORDER BY created_at, id",
+                                           childId)) {
+            out.push_back(ReadDevice(r));
+        }
+        return out;
+    });
+}
+
+bool PostgresStore::RevokeDevice(const std::string& deviceId, Millis now) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        auto r = w.exec_params("UPDATE devices SET revoked_at = COALESCE(revoked_at, $1) WHERE id = $2", now,
+                               deviceId);
+        w.commit();
+        return r.affected_rows() > 0;
+    });
+}
+
 bool PostgresStore::IsErased(const std::string& childId) {
     std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {

@@ -44,6 +44,9 @@ class PostgresStore : public Store {
     std::vector<ChildInfo> Children(std::int64_t classId) override;
     bool SetDisplayName(const std::string& childId, const std::optional<std::string>& name) override;
     std::optional<DeviceInfo> FindDevice(const std::string& tokenHash) override;
+    std::optional<DeviceInfo> FindDeviceById(const std::string& deviceId) override;
+    std::vector<DeviceInfo> Devices(const std::string& childId) override;
+    bool RevokeDevice(const std::string& deviceId, Millis now) override;
     bool IsErased(const std::string& childId) override;
     UploadResult Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) override;
     std::vector<Card> CardsSince(const std::string& childId, const std::string& exceptDevice,

@@ -416,6 +416,34 @@ std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) 
     return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
 }
 
+std::optional<DeviceInfo> SqliteStore::FindDeviceById(const std::string& deviceId) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = ?");
+    s.Bind(1, deviceId);
+    if (!s.Step()) return std::nullopt;
+    return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
+}
+
+std::vector<DeviceInfo> SqliteStore::Devices(const std::string& childId) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_,
+           "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE child_id = ? ORDER BY "
+           "created_at, id");
+    s.Bind(1, childId);
+    std::vector<DeviceInfo> out;
+    while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0});
+    return out;
+}
+
+bool SqliteStore::RevokeDevice(const std::string& deviceId, Millis now) {
+    std::lock_guard lock(mutex_);
+    Stmt(db_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?) WHERE id = ?")
+        .Bind(1, now)
+        .Bind(2, deviceId)
+        .Step();
+    return Changes(db_) > 0;
+}
+
 bool SqliteStore::IsErased(const std::string& childId) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT 1 FROM tombstones WHERE child_id = ?");

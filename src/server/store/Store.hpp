@@ -147,6 +147,12 @@ class Store {
     virtual bool SetDisplayName(const std::string& childId, const std::optional<std::string>& name) = 0;
 
     virtual std::optional<DeviceInfo> FindDevice(const std::string& tokenHash) = 0;
+    /// The device credential with this id, for a teacher's look at it; none for an unknown id.
+    virtual std::optional<DeviceInfo> FindDeviceById(const std::string& deviceId) = 0;
+    /// The child's device credentials in the order they were made (revoked ones too).
+    virtual std::vector<DeviceInfo> Devices(const std::string& childId) = 0;
+    /// Revokes a credential: its token stops working, its cards stay. False for an unknown id.
+    virtual bool RevokeDevice(const std::string& deviceId, Millis now) = 0;
     virtual bool IsErased(const std::string& childId) = 0;
 
     /// Stores a device's batch for its child (every card's deviceId and childId are the device's). A
