@@ -1,6 +1,7 @@
 // flashcards-server: the class server a school or a family runs on its own machine. Devices sync their
 // children's completed cards to it; teachers log in to see their classes. Plain HTTP is served only on
 // a loopback address: anything reachable from other machines needs a certificate.
+#include <sys/stat.h>
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
         std::cerr << "flashcards-server: libsodium could not start\n";
         return 1;
     }
+    // The database holds children's answers: what the server makes is readable by its own account only.
+    umask(077);
     try {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);

@@ -7,6 +7,7 @@
 #include <boost/asio/write.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -78,6 +79,15 @@ TEST(ServerProcessTest, FirstLineNamesTheBoundPortAndHealthAnswers) {
 
 TEST(ServerProcessTest, ATeacherNameIsTakenOnce) {
     TempDir data;
+    EXPECT_EQ(RunServer({"--data", data.Path() + "/made", "add-teacher", "ms.lee"}, "correct horse\n").code,
+              0);
+    // What the server made is its account's alone: the folder and the database in it.
+    for (const char* path : {"/made", "/made/flashcards-server.sqlite"}) {
+        auto perms = std::filesystem::status(data.Path() + path).permissions();
+        EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                  std::filesystem::perms::none)
+            << path;
+    }
     EXPECT_EQ(RunServer({"--data", data.Path(), "add-teacher", "ms.lee"}, "correct horse\n").code, 0);
     auto again = RunServer({"--data", data.Path(), "add-teacher", "ms.lee"}, "another password\n");
     EXPECT_EQ(again.code, 1);
