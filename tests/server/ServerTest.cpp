@@ -166,6 +166,43 @@ TEST(ServerProcessTest, AClientThatStopsSendingIsDropped) {
     EXPECT_EQ(Http(s.Host(), s.Port(), {"GET", "/api/v1/health"}).status, 200);
 }
 
+// Every route docs/openapi.yaml describes is served with the methods it lists, under that pattern.
+TEST(ServerProcessTest, EveryDocumentedRouteIsServed) {
+    const char* source = std::getenv("FC_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream doc(std::string(source) + "/docs/openapi.yaml");
+    ASSERT_TRUE(doc) << "docs/openapi.yaml";
+    std::vector<std::pair<std::string, std::string>> routes;
+    std::string line, path;
+    static const std::regex kPath(R"(^  (/api/v1/\S+):$)"), kMethod(R"(^    (get|post|put|delete):$)");
+    std::smatch m;
+    while (std::getline(doc, line)) {
+        if (std::regex_match(line, m, kPath)) path = m[1];
+        if (std::regex_match(line, m, kMethod) && !path.empty()) {
+            std::string method = m[1];
+            for (auto& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            routes.emplace_back(method, path);
+        }
+    }
+    ASSERT_GE(routes.size(), 18u);
+
+    TempDir data;
+    ServerProcess s;
+    ASSERT_TRUE(s.Start({"--listen", "127.0.0.1:0", "--data", data.Path()}));
+    for (const auto& [method, pattern] : routes) {
+        std::string target = std::regex_replace(pattern, std::regex(R"(\{(id|code)\})"), "1");
+        auto r =
+            Http(s.Host(), s.Port(), {method, target, method == "GET" || method == "DELETE" ? "" : "{}"});
+        EXPECT_NE(r.status, 405) << method << " " << pattern;
+        EXPECT_NE(r.status, 0) << method << " " << pattern;
+    }
+    std::string log = s.Log();
+    for (const auto& [method, pattern] : routes) {
+        EXPECT_NE(log.find(method + " " + pattern + " "), std::string::npos) << method << " " << pattern;
+    }
+    EXPECT_EQ(log.find("(unknown)"), std::string::npos) << log;
+}
+
 using SessionTest = ServerFixture;
 
 TEST_F(SessionTest, SessionCookieIsHttpOnlySecureStrictAndLogoutEndsIt) {
