@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -171,9 +172,11 @@ int main(int argc, char** argv) {
         server::ApiOptions apiOptions;
         apiOptions.loginPerMinute = loginAttempts;
         apiOptions.joinPerMinute = joinAttempts;
-        server::Api api(*store, apiOptions);
+        // The API is made once the certificate is loaded (its fingerprint goes with every code); no
+        // request is served before Run.
+        std::unique_ptr<server::Api> api;
         server::HttpServer srv(
-            http, [&api](const server::Request& r) { return api.Handle(r); },
+            http, [&api](const server::Request& r) { return api->Handle(r); },
             [](const std::string& method, const std::string& route, int status, double ms) {
                 // Routes, not targets: ids, codes and tokens never reach the log.
                 std::fprintf(stderr, "%s %s %d %.1f ms\n", method.c_str(), route.c_str(), status, ms);
@@ -187,6 +190,8 @@ int main(int argc, char** argv) {
             std::cerr << "flashcards-server: refusing to serve a non-loopback address over plain HTTP\n";
             return 2;
         }
+        apiOptions.certificateSha256 = srv.CertificateSha256();
+        api = std::make_unique<server::Api>(*store, apiOptions);
         std::cout << "listening on " << srv.Url() << std::endl;
 
         // Tombstones older than the retention period go once an hour while the server runs.

@@ -97,7 +97,7 @@ std::string SessionToken(const Request& r) {
 
 bool IsJson(const Request& r) {
     const std::string& type = r.Header("content-type");
-    return type.rfind("application/json", 0) == 0;
+    return type == "application/json" || type.rfind("application/json;", 0) == 0;
 }
 
 json CardJson(const Card& c) {
@@ -146,6 +146,14 @@ Api::Api(Store& store, ApiOptions options)
         };
     }
     dummyHash_ = HashPassword(RandomHex(16)).value_or("");
+}
+
+// A code as the teacher shows it; over HTTPS with the certificate's fingerprint, which the device checks
+// the server's certificate against when it joins.
+nlohmann::json Api::Issued(const std::string& code, Millis expires) const {
+    json j{{"code", code}, {"expires_at", expires}};
+    if (!options_.certificateSha256.empty()) j["certificate_sha256"] = options_.certificateSha256;
+    return j;
 }
 
 Response Api::Handle(const Request& request) {
@@ -336,7 +344,7 @@ Response Api::Route(const Request& req, std::string& pattern) {
             Millis now = Now(), expires = now + std::get<Millis>(ttl);
             std::string code = RandomCode(kCodeLength);
             store_.AddJoinCode(code, *cls, now, expires);
-            out = Json(201, json{{"code", code}, {"expires_at", expires}});
+            out = Json(201, Issued(code, expires));
         }
     } else if (is({"classes", "*", "join-codes", "*"})) {
         route("/api/v1/classes/{id}/join-codes/{code}");
@@ -397,7 +405,7 @@ Response Api::Route(const Request& req, std::string& pattern) {
             Millis now = Now(), expires = now + std::get<Millis>(ttl);
             std::string code = RandomCode(kCodeLength);
             store_.AddLinkCode(code, seg[1], now, expires);
-            out = Json(201, json{{"code", code}, {"expires_at", expires}});
+            out = Json(201, Issued(code, expires));
         }
     } else if (is({"children", "*", "devices"})) {
         route("/api/v1/children/{id}/devices");

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "server/Http.hpp"
 #include "server/RateLimiter.hpp"
 #include "server/store/Store.hpp"
@@ -23,6 +25,8 @@ struct ApiOptions {
     int loginPerMinute = 10;
     /// Join and link attempts a minute from one address.
     int joinPerMinute = 20;
+    /// The served certificate's SHA-256 fingerprint ("AB:CD:..."); empty over plain HTTP.
+    std::string certificateSha256;
 };
 
 class Api {
@@ -33,6 +37,7 @@ class Api {
     Response Handle(const Request& request);
 
   private:
+    nlohmann::json Issued(const std::string& code, Millis expires) const;
     Response Route(const Request& request, std::string& pattern);
     Millis Now() const { return options_.clock(); }
 

@@ -9,7 +9,11 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/version.hpp>
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -265,6 +269,21 @@ std::string HttpServer::Url() const {
     std::string host = addr.is_v6() ? "[" + addr.to_string() + "]" : addr.to_string();
     return std::string(impl_->tls ? "https://" : "http://") + host + ":" +
            std::to_string(impl_->bound.port());
+}
+
+std::string HttpServer::CertificateSha256() const {
+    if (!impl_->tls) return {};
+    X509* cert = SSL_CTX_get0_certificate(impl_->tls->native_handle());
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (!cert || X509_digest(cert, EVP_sha256(), md, &n) != 1) return {};
+    std::string out;
+    for (unsigned int i = 0; i < n; ++i) {
+        char b[4];
+        std::snprintf(b, sizeof b, i + 1 < n ? "%02X:" : "%02X", md[i]);
+        out += b;
+    }
+    return out;
 }
 
 bool HttpServer::IsLoopback() const {

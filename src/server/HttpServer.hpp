@@ -41,6 +41,9 @@ class HttpServer {
     bool Listen(std::string& error);
     /// "http://127.0.0.1:41234" with the address bound and the real port.
     std::string Url() const;
+    /// The certificate's SHA-256 fingerprint as "AB:CD:..." (as `openssl x509 -fingerprint -sha256`
+    /// prints it) once Listen succeeded with one; empty without TLS.
+    std::string CertificateSha256() const;
     /// True when the bound address is a loopback one.
     bool IsLoopback() const;
     /// Serves until Stop (or SIGINT/SIGTERM when `stopOnSignals`), on the worker threads and this one.

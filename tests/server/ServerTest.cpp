@@ -107,6 +107,7 @@ TEST(ServerProcessTest, ATeacherNameIsTakenOnce) {
 
 TEST(ServerProcessTest, ServesHttpsWithTheGivenCertificate) {
     TempDir data;
+    ASSERT_EQ(RunServer({"--data", data.Path(), "add-teacher", "ms.lee"}, "correct horse\n").code, 0);
     std::string cert = data.Path() + "/cert.pem", key = data.Path() + "/key.pem";
     ASSERT_EQ(std::system(SelfSignedCommand(cert, key).c_str()), 0);
     ServerProcess s;
@@ -117,6 +118,34 @@ TEST(ServerProcessTest, ServesHttpsWithTheGivenCertificate) {
     auto r = Https(s.Host(), s.Port(), {"GET", "/api/v1/health"}, cert);
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.Header("strict-transport-security"), "");
+
+    // A class code over HTTPS carries the fingerprint a device checks the certificate against.
+    auto login = Https(
+        s.Host(), s.Port(),
+        {"POST", "/api/v1/login", json{{"login", "ms.lee"}, {"password", "correct horse"}}.dump()}, cert);
+    ASSERT_EQ(login.status, 200) << login.body;
+    HttpCall make{"POST", "/api/v1/classes", json{{"name", "3B"}}.dump()};
+    std::string cookie = login.Header("set-cookie");
+    make.headers = {{"Cookie", cookie.substr(0, cookie.find(';'))},
+                    {"X-CSRF-Token", json::parse(login.body)["csrf"].get<std::string>()}};
+    auto cls = Https(s.Host(), s.Port(), make, cert);
+    ASSERT_EQ(cls.status, 201) << cls.body;
+    HttpCall issue = make;
+    issue.target =
+        "/api/v1/classes/" + std::to_string(json::parse(cls.body)["id"].get<int>()) + "/join-codes";
+    issue.body = "{}";
+    auto code = Https(s.Host(), s.Port(), issue, cert);
+    ASSERT_EQ(code.status, 201) << code.body;
+    std::string printed;
+    FILE* p = popen(("openssl x509 -noout -fingerprint -sha256 -in " + cert).c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) printed += buf;
+    pclose(p);
+    // "sha256 Fingerprint=AB:CD:...\n"
+    std::string fingerprint = printed.substr(printed.find('=') + 1);
+    fingerprint.erase(fingerprint.find_last_not_of("\r\n") + 1);
+    EXPECT_EQ(json::parse(code.body)["certificate_sha256"], fingerprint);
     // Plain HTTP to the TLS port gets no answer.
     EXPECT_EQ(Http(s.Host(), s.Port(), {"GET", "/api/v1/health"}).status, 0);
 }

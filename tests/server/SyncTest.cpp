@@ -49,6 +49,9 @@ TEST_F(SyncTest, UploadIsIdempotentAConflictIsRefusedAndHeldIsContiguous) {
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0]["id"], tablet.childId);
     EXPECT_EQ(children[0]["cards"], 6);
+    // Plain HTTP has no certificate to vouch for.
+    auto code = AsTeacher(lee, "POST", "/api/v1/classes/" + std::to_string(classId) + "/join-codes", "{}");
+    EXPECT_FALSE(json::parse(code.body).contains("certificate_sha256"));
     EXPECT_TRUE(children[0]["display_name"].is_null());
 }
 
