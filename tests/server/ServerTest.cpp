@@ -197,9 +197,7 @@ TEST(ServerProcessTest, AClientThatStopsSendingIsDropped) {
 
 // Every route docs/openapi.yaml describes is served with the methods it lists, under that pattern.
 TEST(ServerProcessTest, EveryDocumentedRouteIsServed) {
-    const char* source = std::getenv("FC_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::ifstream doc(std::string(source) + "/docs/openapi.yaml");
+    std::ifstream doc(FC_SERVER_OPENAPI);
     ASSERT_TRUE(doc) << "docs/openapi.yaml";
     std::vector<std::pair<std::string, std::string>> routes;
     std::string line, path;
