@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "server/Api.hpp"
+#include "server/Certificates.hpp"
 #include "server/Crypto.hpp"
 #include "server/HttpServer.hpp"
 #include "server/Validation.hpp"
@@ -125,6 +126,12 @@ int main(int argc, char** argv) {
         app.add_subcommand("add-teacher", "add a teacher account; the password is read from standard input");
     std::string login;
     add->add_option("NAME", login, "the login name (letters, digits, '.', '_', '-')")->required();
+    auto* makeCert = app.add_subcommand("make-certificate",
+                                        "make a certificate for this server, signed by a CA of its own kept "
+                                        "in DATA/tls (made once, reused after)");
+    std::vector<std::string> certNames, certAddresses;
+    makeCert->add_option("--name", certNames, "a host name the devices reach the server by (repeatable)");
+    makeCert->add_option("--ip", certAddresses, "an IP address the devices reach the server by (repeatable)");
     app.require_subcommand(0, 1);
 
     try {
@@ -147,6 +154,21 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (*add) return AddTeacher(database, dataDir, login);
+        if (*makeCert) {
+            server::IssuedCertificate issued;
+            std::string error;
+            if (!server::IssueCertificate((std::filesystem::path(dataDir) / "tls").string(), certNames,
+                                          certAddresses, issued, error)) {
+                std::cerr << "flashcards-server: " << error << "\n";
+                return 2;
+            }
+            std::cout << "serve with: --tls-cert " << issued.serverCert << " --tls-key " << issued.serverKey
+                      << "\n"
+                      << "install on each device: " << issued.caCert << "\n"
+                      << "keep safe (needed only to issue again): " << issued.caKey << "\n"
+                      << "certificate SHA-256: " << issued.sha256 << "\n";
+            return 0;
+        }
 
         server::HttpOptions http;
         if (!SplitListen(listen, http.host, http.port)) {

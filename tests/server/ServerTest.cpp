@@ -35,6 +35,24 @@ std::string SelfSignedCommand(const std::string& cert, const std::string& key) {
            key + " -out " + cert + " 2>/dev/null";
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The fingerprint as `openssl x509 -fingerprint -sha256` prints it ("AB:CD:...").
+std::string OpensslFingerprint(const std::string& certFile) {
+    std::string printed;
+    FILE* p = popen(("openssl x509 -noout -fingerprint -sha256 -in " + certFile).c_str(), "r");
+    if (!p) return "";
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) printed += buf;
+    pclose(p);
+    std::string fingerprint = printed.substr(printed.find('=') + 1);  // "sha256 Fingerprint=AB:CD:...\n"
+    fingerprint.erase(fingerprint.find_last_not_of("\r\n") + 1);
+    return fingerprint;
+}
+
 class ServerCli : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(ServerCli, RefusesWithItsExitCodeAndSaysWhy) {
@@ -136,18 +154,42 @@ TEST(ServerProcessTest, ServesHttpsWithTheGivenCertificate) {
     issue.body = "{}";
     auto code = Https(s.Host(), s.Port(), issue, cert);
     ASSERT_EQ(code.status, 201) << code.body;
-    std::string printed;
-    FILE* p = popen(("openssl x509 -noout -fingerprint -sha256 -in " + cert).c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) printed += buf;
-    pclose(p);
-    // "sha256 Fingerprint=AB:CD:...\n"
-    std::string fingerprint = printed.substr(printed.find('=') + 1);
-    fingerprint.erase(fingerprint.find_last_not_of("\r\n") + 1);
-    EXPECT_EQ(json::parse(code.body)["certificate_sha256"], fingerprint);
+    EXPECT_EQ(json::parse(code.body)["certificate_sha256"], OpensslFingerprint(cert));
     // Plain HTTP to the TLS port gets no answer.
     EXPECT_EQ(Http(s.Host(), s.Port(), {"GET", "/api/v1/health"}).status, 0);
+}
+
+TEST(ServerProcessTest, MadeCertificateIsTrustedThroughItsCaAndReissuingKeepsTheCa) {
+    TempDir data;
+    auto made =
+        RunServer({"--data", data.Path(), "make-certificate", "--name", "localhost", "--ip", "127.0.0.1"});
+    ASSERT_EQ(made.code, 0) << made.err;
+    std::string tls = data.Path() + "/tls";
+    auto key = std::filesystem::status(tls + "/server.key").permissions();
+    EXPECT_EQ(key & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    std::string ca = ReadFile(tls + "/ca.crt");
+    // Issued again for a new address: a new server certificate under the same CA.
+    auto again = RunServer({"--data", data.Path(), "make-certificate", "--ip", "127.0.0.1", "--ip", "::1"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(ReadFile(tls + "/ca.crt"), ca);
+    EXPECT_NE(again.out, made.out);
+
+    ServerProcess s;
+    ASSERT_TRUE(s.Start({"--listen", "127.0.0.1:0", "--data", data.Path(), "--tls-cert", tls + "/server.crt",
+                         "--tls-key", tls + "/server.key"}))
+        << s.FirstLine();
+    // Trusting only the CA, with the address checked against the certificate.
+    EXPECT_EQ(Https(s.Host(), s.Port(), {"GET", "/api/v1/health"}, tls + "/ca.crt").status, 200);
+    // The server certificate alone is not a CA: trusting it as one fails.
+    EXPECT_EQ(Https(s.Host(), s.Port(), {"GET", "/api/v1/health"}, tls + "/server.crt").status, 0);
+    std::string printed = again.out.substr(again.out.find("SHA-256: ") + 9);
+    printed.erase(printed.find_last_not_of("\n") + 1);
+    EXPECT_EQ(printed, OpensslFingerprint(tls + "/server.crt"));
+    auto bad = RunServer({"--data", data.Path(), "make-certificate", "--ip", "300.1.1.1"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("not an IP address"), std::string::npos) << bad.err;
+    EXPECT_EQ(RunServer({"--data", data.Path(), "make-certificate"}).code, 2);
 }
 
 TEST(ServerProcessTest, AKeyThatIsNotTheCertificatesIsRefused) {
