@@ -407,6 +407,16 @@ Response Api::Route(const Request& req, std::string& pattern) {
             store_.AddLinkCode(code, seg[1], now, expires);
             out = Json(201, Issued(code, expires));
         }
+    } else if (is({"children", "*", "cards"})) {
+        route("/api/v1/children/{id}/cards");
+        if (!methodIs("GET", out)) return out;
+        auto s = teacher(out);
+        if (!s || !ownChild(*s, seg[1], out)) return out;
+        // Everything the server holds of one child, for a parent who asks for it.
+        json list = json::array();
+        for (const auto& c : store_.CardsSince(seg[1], "", {}, SIZE_MAX)) list.push_back(CardJson(c));
+        out = Json(200, json{{"child_id", seg[1]}, {"cards", list}});
+        out.headers.emplace_back("Content-Disposition", "attachment; filename=\"child-cards.json\"");
     } else if (is({"children", "*", "devices"})) {
         route("/api/v1/children/{id}/devices");
         if (!methodIs("GET", out)) return out;

@@ -2,6 +2,7 @@
 // retry, collide, download each other's cards; the server restarts; a child is erased.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "server/Fixture.hpp"
@@ -90,6 +91,21 @@ TEST_F(SyncTest, ASecondDeviceLinksToTheChildAndEachDownloadsTheOthersCards) {
     ASSERT_EQ(got["cards"].size(), 1u);
     EXPECT_EQ(got["cards"][0]["device_id"], laptop.deviceId);
     EXPECT_FALSE(got["more"].get<bool>());
+
+    // The teacher exports everything held of the child, from both devices.
+    auto exported = AsTeacher(lee, "GET", "/api/v1/children/" + phone.childId + "/cards");
+    ASSERT_EQ(exported.status, 200) << exported.body;
+    auto all = json::parse(exported.body)["cards"];
+    ASSERT_EQ(all.size(), 3u);
+    std::set<std::pair<std::string, std::int64_t>> origins;
+    for (const auto& c : all)
+        origins.insert({c["device_id"].get<std::string>(), c["seq"].get<std::int64_t>()});
+    EXPECT_EQ(origins, (std::set<std::pair<std::string, std::int64_t>>{
+                           {phone.deviceId, 1}, {phone.deviceId, 2}, {laptop.deviceId, 1}}));
+    EXPECT_EQ(
+        AsTeacher(Login("mr.khan", "battery staple"), "GET", "/api/v1/children/" + phone.childId + "/cards")
+            .status,
+        404);
 
     // The teacher sees both devices and can revoke one; the other goes on.
     auto listed = AsTeacher(lee, "GET", "/api/v1/children/" + phone.childId + "/devices");
