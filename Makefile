@@ -58,7 +58,7 @@ SERVE_DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/flashcards-server
 test: export FC_INSTALL_GROUPS = server
 serve: export FC_INSTALL_GROUPS = server
 serve: build
-	@mkdir -p $(SERVE_DATA)
+	@mkdir -p -m 700 $(SERVE_DATA)
 	@$(BUILD)/apps/flashcards-server/flashcards-server --listen $(SERVE_LISTEN) --data $(SERVE_DATA)
 
 # The browser build (make web-build, make web, make test-web) lives beside the web page's files.
