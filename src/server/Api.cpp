@@ -145,7 +145,11 @@ Api::Api(Store& store, ApiOptions options)
                 .count();
         };
     }
-    dummyHash_ = HashPassword(RandomHex(16)).value_or("");
+}
+
+const std::string& Api::DummyHash() {
+    std::call_once(dummyOnce_, [this] { dummyHash_ = HashPassword(RandomHex(16)).value_or(""); });
+    return dummyHash_;
 }
 
 // A code as the teacher shows it; over HTTPS with the certificate's fingerprint, which the device checks
@@ -277,8 +281,8 @@ Response Api::Route(const Request& req, std::string& pattern) {
             out.headers.emplace_back("Retry-After", "60");
         } else {
             auto t = IsLoginName(login) ? store_.FindTeacher(login) : std::nullopt;
-            bool ok =
-                t ? VerifyPassword(password, t->passwordHash) : (VerifyPassword(password, dummyHash_), false);
+            bool ok = t ? VerifyPassword(password, t->passwordHash)
+                        : (VerifyPassword(password, DummyHash()), false);
             if (!ok) {
                 out = Error(401, "wrong login name or password");
             } else {

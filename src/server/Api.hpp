@@ -4,6 +4,7 @@
 // only their own classes and children, a device only the child it was enrolled for.
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -43,7 +44,10 @@ class Api {
 
     Store& store_;
     ApiOptions options_;
-    // Answers an unknown login name in the time a known one takes, so names cannot be probed.
+    // Answers an unknown login name in the time a known one takes, so names cannot be probed. Made at
+    // the first unknown name rather than at start: it costs a whole password hash.
+    const std::string& DummyHash();
+    std::once_flag dummyOnce_;
     std::string dummyHash_;
     RateLimiter loginByPeer_;
     RateLimiter loginByName_;
