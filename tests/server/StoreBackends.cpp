@@ -1,8 +1,16 @@
 #include "server/StoreBackends.hpp"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +38,10 @@ class SqliteBackend : public Backend {
 #ifdef FC_SERVER_POSTGRESQL
 constexpr char kPgBin[] = "/usr/lib/postgresql/15/bin";
 
-// One throwaway cluster for the test program: initdb and pg_ctl in a temp folder, a socket in it and no
-// TCP port. initdb refuses root, so under root the cluster runs as nobody, owning its folder.
+// One throwaway cluster for the test program: initdb in a temp folder, then the postmaster as this
+// program's child with a socket in that folder and no TCP port. initdb refuses root, so under root the
+// cluster runs as nobody, owning its folder. The postmaster is told to shut down when this program
+// dies, so a crashed test leaves no cluster behind.
 class PgCluster {
   public:
     static PgCluster* Get() {
@@ -56,23 +66,48 @@ class PgCluster {
 
     bool Start() {
         if (!std::filesystem::exists(std::string(kPgBin) + "/initdb")) return false;
+        std::string as;
         if (geteuid() == 0) {
             passwd* nobody = getpwnam("nobody");
             if (!nobody || chown(dir_.Path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return false;
-            as_ = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+            uid_ = nobody->pw_uid;
+            gid_ = nobody->pw_gid;
+            as = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
         }
         std::string data = dir_.Path() + "/data";
-        started_ =
-            Run(as_ + kPgBin + "/initdb -D " + data + " -A trust -U postgres --no-sync -E UTF8 >" +
-                dir_.Path() + "/initdb.log 2>&1") &&
-            Run(as_ + kPgBin + "/pg_ctl -D " + data + " -l " + dir_.Path() + "/server.log -w -o \"-k " +
-                dir_.Path() + " -c listen_addresses='' -c fsync=off\" start >/dev/null");
-        return started_;
+        if (!Run(as + kPgBin + "/initdb -D " + data + " -A trust -U postgres --no-sync -E UTF8 >" +
+                 dir_.Path() + "/initdb.log 2>&1")) {
+            return false;
+        }
+        std::string postgres = std::string(kPgBin) + "/postgres", log = dir_.Path() + "/server.log";
+        pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (uid_ != 0 && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
+                _exit(126);
+            // Set after the change of user, which would clear it; SIGINT is PostgreSQL's fast shutdown.
+            prctl(PR_SET_PDEATHSIG, SIGINT);
+            if (getppid() != parent) _exit(0);
+            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            execl(postgres.c_str(), "postgres", "-D", data.c_str(), "-k", dir_.Path().c_str(), "-c",
+                  "listen_addresses=", "-c", "fsync=off", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200; ++i) {
+            if (Run(std::string(kPgBin) + "/pg_isready -q -h " + Sock() + " -U postgres")) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Stop();
+        return false;
     }
 
     void Stop() {
-        if (started_) Run(as_ + kPgBin + "/pg_ctl -D " + dir_.Path() + "/data -m fast -w stop >/dev/null");
-        started_ = false;
+        if (pid_ <= 0) return;
+        kill(pid_, SIGINT);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 
     ~PgCluster() { Stop(); }
@@ -83,8 +118,9 @@ class PgCluster {
 
     static inline PgCluster* instance = nullptr;
     TempDir dir_;
-    std::string as_;
-    bool started_ = false;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+    pid_t pid_ = -1;
     int databases_ = 0;
 };
 
