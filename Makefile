@@ -65,5 +65,17 @@ soak-asan:
 clean:
 	rm -rf build build-asan build-bench build-web
 
+# make serve : install the class server's packages, build, start it on 127.0.0.1:8080 with a SQLite file in
+# $(SERVE_DATA), outside the tree so that make clean never takes it (SERVE_LISTEN, SERVE_DATA change them).
+# make test installs the same packages for its tests; make run does not.
+SERVE_LISTEN ?= 127.0.0.1:8080
+SERVE_DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/flashcards-server
+.PHONY: serve
+test: export FC_INSTALL_GROUPS = server
+serve: export FC_INSTALL_GROUPS = server
+serve: build
+	@mkdir -p -m 700 $(SERVE_DATA)
+	@$(BUILD)/apps/flashcards-server/flashcards-server --listen $(SERVE_LISTEN) --data $(SERVE_DATA)
+
 # The browser build (make web-build, make web, make test-web) lives beside the web page's files.
 -include web/web.mk

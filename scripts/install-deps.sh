@@ -12,12 +12,17 @@ packages=(
   libsqlite3-dev
   libespeak-ng-dev
 )
-# Extra groups, asked for by name: `install-deps.sh web` adds the browser build's tools.
-for group in "$@"; do
+# Extra groups, asked for by name: `install-deps.sh web` adds the browser build's tools. Make targets that
+# need a group without naming it on the command line (make test, make serve) pass it in FC_INSTALL_GROUPS.
+# shellcheck disable=SC2206
+groups=("$@" ${FC_INSTALL_GROUPS:-})
+for group in "${groups[@]}"; do
   case "$group" in
     web) packages+=(emscripten chromium python3 dpkg-dev node-terser); command -v npm >/dev/null 2>&1 || packages+=(nodejs npm) ;;  # a node that brings its own npm conflicts with Debian's npm
     x11) packages+=(xvfb xauth) ;;
-    *) echo "install-deps: unknown group '$group' (known: web, x11)" >&2; exit 2 ;;
+    # The class server; postgresql-15 only gives its tests initdb and pg_ctl for throwaway clusters.
+    server) packages+=(libssl-dev openssl libsodium-dev libcli11-dev libpqxx-dev libpq-dev postgresql-15) ;;
+    *) echo "install-deps: unknown group '$group' (known: web, x11, server)" >&2; exit 2 ;;
   esac
 done
 
@@ -41,7 +46,16 @@ else
   exit 1
 fi
 
+# Debian's postgresql-common makes and starts a cluster service when a server package is installed unless
+# its createcluster.conf says not to; the server's tests start their own throwaway clusters, so none is made.
+# The setting goes in after postgresql-common (which owns the file) and before postgresql-15.
+needs_pg=0
+for p in "${missing[@]}"; do [ "$p" = postgresql-15 ] && needs_pg=1; done
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq
+if [ "$needs_pg" -eq 1 ]; then
+  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends postgresql-common
+  "${SUDO[@]}" sed -ri 's/^#? *create_main_cluster *=.*$/create_main_cluster = false/' /etc/postgresql-common/createcluster.conf
+fi
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,567 @@
+#include "server/store/PostgresStore.hpp"
+
+#include <pqxx/pqxx>
+
+#include <stdexcept>
+
+#include "server/store/Submissions.hpp"
+
+namespace server {
+
+namespace {
+
+// The same schema as the SQLite file's, step by step; schema_version records how far a database has come.
+const char* const kMigrations[] = {
+    R"sql(
+CREATE TABLE teachers (
+  id BIGSERIAL PRIMARY KEY,
+  login TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  created_at BIGINT NOT NULL);
+CREATE TABLE sessions (
+  token_hash TEXT PRIMARY KEY,
+  teacher_id BIGINT NOT NULL REFERENCES teachers(id) ON DELETE CASCADE,
+  csrf TEXT NOT NULL,
+  created_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL);
+CREATE TABLE classes (
+  id BIGSERIAL PRIMARY KEY,
+  teacher_id BIGINT NOT NULL REFERENCES teachers(id),
+  name TEXT NOT NULL,
+  created_at BIGINT NOT NULL);
+CREATE INDEX classes_teacher ON classes(teacher_id);
+CREATE TABLE join_codes (
+  code TEXT PRIMARY KEY,
+  class_id BIGINT NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+  created_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  revoked_at BIGINT);
+CREATE TABLE children (
+  id TEXT PRIMARY KEY,
+  class_id BIGINT NOT NULL REFERENCES classes(id),
+  display_name TEXT,
+  created_at BIGINT NOT NULL);
+CREATE INDEX children_class ON children(class_id);
+CREATE TABLE link_codes (
+  code TEXT PRIMARY KEY,
+  child_id TEXT NOT NULL REFERENCES children(id) ON DELETE CASCADE,
+  created_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  used_at BIGINT);
+CREATE TABLE devices (
+  id TEXT PRIMARY KEY,
+  child_id TEXT NOT NULL,
+  token_hash TEXT NOT NULL UNIQUE,
+  held BIGINT NOT NULL DEFAULT 0,
+  created_at BIGINT NOT NULL,
+  revoked_at BIGINT);
+CREATE INDEX devices_child ON devices(child_id);
+CREATE TABLE cards (
+  event_id TEXT PRIMARY KEY,
+  device_id TEXT NOT NULL REFERENCES devices(id),
+  child_id TEXT NOT NULL REFERENCES children(id),
+  seq BIGINT NOT NULL,
+  first INTEGER NOT NULL,
+  op INTEGER NOT NULL,
+  second INTEGER NOT NULL,
+  shown_at BIGINT NOT NULL,
+  submissions TEXT NOT NULL,
+  game_id BIGINT NOT NULL,
+  game_kind INTEGER NOT NULL,
+  received_at BIGINT NOT NULL,
+  UNIQUE (device_id, child_id, seq));
+CREATE INDEX cards_child ON cards(child_id, device_id, seq);
+CREATE TABLE tombstones (
+  child_id TEXT PRIMARY KEY,
+  erased_at BIGINT NOT NULL);
+)sql",
+};
+constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
+// Any fixed number: the advisory lock that serialises migrations of one database.
+constexpr std::int64_t kMigrationLock = 7220231;
+
+Card ReadCard(const pqxx::row& r) {
+    Card c;
+    c.eventId = r[0].as<std::string>();
+    c.deviceId = r[1].as<std::string>();
+    c.childId = r[2].as<std::string>();
+    c.seq = r[3].as<std::int64_t>();
+    c.first = r[4].as<std::int32_t>();
+    c.op = r[5].as<std::int32_t>();
+    c.second = r[6].as<std::int32_t>();
+    c.shownAt = r[7].as<std::int64_t>();
+    c.submissions = SubmissionsFromText(r[8].as<std::string>()).value_or(std::vector<CardSubmission>{});
+    c.gameId = r[9].as<std::int64_t>();
+    c.gameKind = r[10].as<std::int32_t>();
+    return c;
+}
+
+}  // namespace
+
+// The connection, made again after PostgreSQL went away (a restart): the failed request is answered
+// with an error, the next one finds the server back.
+struct PostgresStore::Impl {
+    std::string url;
+    std::unique_ptr<pqxx::connection> conn;
+
+    pqxx::connection& Conn() {
+        if (conn && !conn->is_open()) conn.reset();
+        if (!conn) conn = std::make_unique<pqxx::connection>(url);
+        return *conn;
+    }
+};
+
+namespace {
+
+// Runs `body` in one transaction; a broken connection is dropped so the next call connects again.
+template <class F>
+auto InTransaction(PostgresStore::Impl& impl, F&& body) {
+    try {
+        pqxx::work w(impl.Conn());
+        return body(w);
+    } catch (const pqxx::broken_connection&) {
+        impl.conn.reset();
+        throw;
+    }
+}
+
+}  // namespace
+
+PostgresStore::PostgresStore(const std::string& url) : impl_(std::make_unique<Impl>()) {
+    impl_->url = url;
+    try {
+        std::lock_guard lock(mutex_);
+        Migrate();
+    } catch (const pqxx::failure& e) {
+        throw std::runtime_error(std::string("PostgreSQL: ") + e.what());
+    }
+}
+
+PostgresStore::~PostgresStore() = default;
+
+void PostgresStore::Migrate() {
+    InTransaction(*impl_, [&](pqxx::work& w) {
+        w.exec_params("SELECT pg_advisory_xact_lock($1)", kMigrationLock);
+        w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        auto r = w.exec("SELECT version FROM schema_version");
+        int version = r.empty() ? 0 : r[0][0].as<int>();
+        if (version > kSchemaVersion) {
+            throw std::runtime_error("the database is at schema version " + std::to_string(version) +
+                                     ", newer than this server's " + std::to_string(kSchemaVersion));
+        }
+        for (int i = version; i < kSchemaVersion; ++i) w.exec(kMigrations[i]);
+        w.exec("DELETE FROM schema_version");
+        w.exec_params("INSERT INTO schema_version (version) VALUES ($1)", kSchemaVersion);
+        w.commit();
+        return 0;
+    });
+}
+
+int PostgresStore::SchemaVersion() {
+    std::lock_guard lock(mutex_);
+    return InTransaction(
+        *impl_, [&](pqxx::work& w) { return w.exec1("SELECT version FROM schema_version")[0].as<int>(); });
+}
+
+std::optional<std::int64_t> PostgresStore::AddTeacher(const std::string& login,
+                                                      const std::string& passwordHash, Millis now) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<std::int64_t> {
+        auto r = w.exec_params(
+            "INSERT INTO teachers (login, password_hash, created_at) VALUES ($1, $2, $3) "
+            "ON CONFLICT (login) DO NOTHING RETURNING id",
+            login, passwordHash, now);
+        w.commit();
+        if (r.empty()) return std::nullopt;
+        return r[0][0].as<std::int64_t>();
+    });
+}
+
+std::optional<Teacher> PostgresStore::FindTeacher(const std::string& login) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<Teacher> {
+        auto r = w.exec_params("SELECT id, login, password_hash FROM teachers WHERE login = $1", login);
+        if (r.empty()) return std::nullopt;
+        return Teacher{r[0][0].as<std::int64_t>(), r[0][1].as<std::string>(), r[0][2].as<std::string>()};
+    });
+}
+
+void PostgresStore::AddSession(const std::string& tokenHash, std::int64_t teacherId, const std::string& csrf,
+                               Millis now, Millis expiresAt) {
+    std::lock_guard lock(mutex_);
+    InTransaction(*impl_, [&](pqxx::work& w) {
+        w.exec_params("DELETE FROM sessions WHERE expires_at <= $1", now);
+        w.exec_params(
+            "INSERT INTO sessions (token_hash, teacher_id, csrf, created_at, expires_at) VALUES ($1, $2, $3, "
+            "$4, $5)",
+            tokenHash, teacherId, csrf, now, expiresAt);
+        w.commit();
+        return 0;
+    });
+}
+
+std::optional<SessionInfo> PostgresStore::FindSession(const std::string& tokenHash, Millis now) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<SessionInfo> {
+        auto r = w.exec_params(
+            "SELECT s.teacher_id, t.login, s.csrf FROM sessions s JOIN teachers t ON t.id = s.teacher_id "
+            "WHERE s.token_hash = $1 AND s.expires_at > $2",
+            tokenHash, now);
+        if (r.empty()) return std::nullopt;
+        return SessionInfo{r[0][0].as<std::int64_t>(), r[0][1].as<std::string>(), r[0][2].as<std::string>()};
+    });
+}
+
+void PostgresStore::DeleteSession(const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    InTransaction(*impl_, [&](pqxx::work& w) {
+        w.exec_params("DELETE FROM sessions WHERE token_hash = $1", tokenHash);
+        w.commit();
+        return 0;
+    });
+}
+
+std::int64_t PostgresStore::AddClass(std::int64_t teacherId, const std::string& name, Millis now) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        auto r = w.exec_params1(
+            "INSERT INTO classes (teacher_id, name, created_at) VALUES ($1, $2, $3) RETURNING id", teacherId,
+            name, now);
+        w.commit();
+        return r[0].as<std::int64_t>();
+    });
+}
+
+std::vector<ClassInfo> PostgresStore::Classes(std::int64_t teacherId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        std::vector<ClassInfo> out;
+        for (const auto& r : w.exec_params(
+                 "SELECT id, name, created_at FROM classes WHERE teacher_id = $1 ORDER BY id", teacherId)) {
+            out.push_back({r[0].as<std::int64_t>(), r[1].as<std::string>(), r[2].as<std::int64_t>()});
+        }
+        return out;
+    });
+}
+
+std::optional<std::int64_t> PostgresStore::ClassTeacher(std::int64_t classId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<std::int64_t> {
+        auto r = w.exec_params("SELECT teacher_id FROM classes WHERE id = $1", classId);
+        if (r.empty()) return std::nullopt;
+        return r[0][0].as<std::int64_t>();
+    });
+}
+
+void PostgresStore::AddJoinCode(const std::string& code, std::int64_t classId, Millis now, Millis expiresAt) {
+    std::lock_guard lock(mutex_);
+    InTransaction(*impl_, [&](pqxx::work& w) {
+        w.exec_params(
+            "INSERT INTO join_codes (code, class_id, created_at, expires_at) VALUES ($1, $2, $3, $4)", code,
+            classId, now, expiresAt);
+        w.commit();
+        return 0;
+    });
+}
+
+bool PostgresStore::RevokeJoinCode(std::int64_t classId, const std::string& code, Millis now) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        auto r = w.exec_params(
+            "UPDATE join_codes SET revoked_at = COALESCE(revoked_at, $1) WHERE code = $2 AND class_id = $3",
+            now, code, classId);
+        w.commit();
+        return r.affected_rows() > 0;
+    });
+}
+
+std::optional<std::int64_t> PostgresStore::JoinClass(const std::string& code, Millis now,
+                                                     const std::string& childId, const std::string& deviceId,
+                                                     const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<std::int64_t> {
+        auto c = w.exec_params(
+            "SELECT class_id FROM join_codes WHERE code = $1 AND expires_at > $2 AND revoked_at IS NULL FOR "
+            "SHARE",
+            code, now);
+        if (c.empty()) return std::nullopt;
+        auto classId = c[0][0].as<std::int64_t>();
+        w.exec_params("INSERT INTO children (id, class_id, created_at) VALUES ($1, $2, $3)", childId, classId,
+                      now);
+        w.exec_params("INSERT INTO devices (id, child_id, token_hash, created_at) VALUES ($1, $2, $3, $4)",
+                      deviceId, childId, tokenHash, now);
+        w.commit();
+        return classId;
+    });
+}
+
+void PostgresStore::AddLinkCode(const std::string& code, const std::string& childId, Millis now,
+                                Millis expiresAt) {
+    std::lock_guard lock(mutex_);
+    InTransaction(*impl_, [&](pqxx::work& w) {
+        w.exec_params(
+            "INSERT INTO link_codes (code, child_id, created_at, expires_at) VALUES ($1, $2, $3, $4)", code,
+            childId, now, expiresAt);
+        w.commit();
+        return 0;
+    });
+}
+
+std::optional<std::string> PostgresStore::LinkDevice(const std::string& code, Millis now,
+                                                     const std::string& deviceId,
+                                                     const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<std::string> {
+        // Spending the code and reading its child in one statement: two devices racing for one code
+        // cannot both have it.
+        auto c = w.exec_params(
+            "UPDATE link_codes SET used_at = $2 WHERE code = $1 AND expires_at > $2 AND used_at IS NULL "
+            "RETURNING child_id",
+            code, now);
+        if (c.empty()) return std::nullopt;
+        auto childId = c[0][0].as<std::string>();
+        w.exec_params("INSERT INTO devices (id, child_id, token_hash, created_at) VALUES ($1, $2, $3, $4)",
+                      deviceId, childId, tokenHash, now);
+        w.commit();
+        return childId;
+    });
+}
+
+bool PostgresStore::ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
+                                  const std::string& tokenHash, Millis now) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        auto c = w.exec_params(
+            "UPDATE devices SET revoked_at = $2 WHERE id = $1 AND revoked_at IS NULL RETURNING child_id",
+            oldDeviceId, now);
+        if (c.empty()) return false;
+        w.exec_params("INSERT INTO devices (id, child_id, token_hash, created_at) VALUES ($1, $2, $3, $4)",
+                      newDeviceId, c[0][0].as<std::string>(), tokenHash, now);
+        w.commit();
+        return true;
+    });
+}
+
+std::optional<ChildOwner> PostgresStore::FindChild(const std::string& childId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<ChildOwner> {
+        auto r = w.exec_params(
+            "SELECT c.class_id, k.teacher_id FROM children c JOIN classes k ON k.id = c.class_id WHERE c.id "
+            "= $1",
+            childId);
+        if (r.empty()) return std::nullopt;
+        return ChildOwner{r[0][0].as<std::int64_t>(), r[0][1].as<std::int64_t>()};
+    });
+}
+
+std::vector<ChildInfo> PostgresStore::Children(std::int64_t classId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        std::vector<ChildInfo> out;
+        for (const auto& r : w.exec_params("SELECT c.id, c.display_name, (SELECT COUNT(*) FROM cards WHERE "
+                                           "child_id = c.id) FROM children c "
+                                           "WHERE c.class_id = $1 ORDER BY c.created_at, c.id",
+                                           classId)) {
+            ChildInfo c{r[0].as<std::string>(), std::nullopt, r[2].as<std::int64_t>()};
+            if (!r[1].is_null()) c.displayName = r[1].as<std::string>();
+            out.push_back(std::move(c));
+        }
+        return out;
+    });
+}
+
+bool PostgresStore::SetDisplayName(const std::string& childId, const std::optional<std::string>& name) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        auto r = w.exec_params("UPDATE children SET display_name = $1 WHERE id = $2", name, childId);
+        w.commit();
+        return r.affected_rows() > 0;
+    });
+}
+
+std::optional<DeviceInfo> PostgresStore::FindDevice(const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<DeviceInfo> {
+        auto r = w.exec_params(
+            "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = $1",
+            tokenHash);
+        if (r.empty()) return std::nullopt;
+        return DeviceInfo{r[0][0].as<std::string>(), r[0][1].as<std::string>(), r[0][2].as<std::int64_t>(),
+                          r[0][3].as<bool>()};
+    });
+}
+
+namespace {
+DeviceInfo ReadDevice(const pqxx::row& r) {
+    return DeviceInfo{r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<std::int64_t>(),
+                      r[3].as<bool>()};
+}
+}  // namespace
+
+std::optional<DeviceInfo> PostgresStore::FindDeviceById(const std::string& deviceId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<DeviceInfo> {
+        auto r = w.exec_params("SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = $1",
+                               deviceId);
+        if (r.empty()) return std::nullopt;
+        return ReadDevice(r[0]);
+    });
+}
+
+std::vector<DeviceInfo> PostgresStore::Devices(const std::string& childId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        std::vector<DeviceInfo> out;
+        for (const auto& r : w.exec_params("SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices "
+                                           "WHERE child_id = $1 ORDER BY created_at, id",
+                                           childId)) {
+            out.push_back(ReadDevice(r));
+        }
+        return out;
+    });
+}
+
+bool PostgresStore::RevokeDevice(const std::string& deviceId, Millis now) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        auto r = w.exec_params("UPDATE devices SET revoked_at = COALESCE(revoked_at, $1) WHERE id = $2", now,
+                               deviceId);
+        w.commit();
+        return r.affected_rows() > 0;
+    });
+}
+
+bool PostgresStore::IsErased(const std::string& childId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        return !w.exec_params("SELECT 1 FROM tombstones WHERE child_id = $1", childId).empty();
+    });
+}
+
+UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {
+    std::lock_guard lock(mutex_);
+    UploadResult r;
+    try {
+        return InTransaction(*impl_, [&](pqxx::work& w) {
+            // The device's row is locked for the batch, so two batches of one device (a retry racing its
+            // original) count and advance `held` one after the other.
+            // The child's row is locked against an erase for the batch's length; an erase that came first
+            // is seen here.
+            if (w.exec_params("SELECT 1 FROM children WHERE id = $1 FOR SHARE", device.childId).empty()) {
+                r.erased = true;
+                return r;
+            }
+            auto h = w.exec_params("SELECT held FROM devices WHERE id = $1 FOR UPDATE", device.id);
+            r.held = h.empty() ? 0 : h[0][0].as<std::int64_t>();
+            for (const Card& c : cards) {
+                auto ins = w.exec_params(
+                    "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, "
+                    "submissions, "
+                    "game_id, game_kind, received_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
+                    "$12) "
+                    "ON CONFLICT (event_id) DO NOTHING",
+                    c.eventId, device.id, device.childId, c.seq, c.first, c.op, c.second, c.shownAt,
+                    SubmissionsToText(c.submissions), c.gameId, c.gameKind, now);
+                if (ins.affected_rows() > 0) {
+                    ++r.stored;
+                    continue;
+                }
+                auto o = w.exec_params1("SELECT device_id, child_id, seq FROM cards WHERE event_id = $1",
+                                        c.eventId);
+                if (o[0].as<std::string>() != device.id || o[1].as<std::string>() != device.childId ||
+                    o[2].as<std::int64_t>() != c.seq) {
+                    r.conflict = true;
+                    r.conflictSeq = c.seq;
+                    r.stored = 0;
+                    return r;  // not committed: the batch leaves nothing
+                }
+            }
+            for (;;) {
+                auto n =
+                    w.exec_params("SELECT 1 FROM cards WHERE device_id = $1 AND child_id = $2 AND seq = $3",
+                                  device.id, device.childId, r.held + 1);
+                if (n.empty()) break;
+                ++r.held;
+            }
+            w.exec_params("UPDATE devices SET held = $1 WHERE id = $2", r.held, device.id);
+            w.commit();
+            return r;
+        });
+    } catch (const pqxx::unique_violation&) {
+        // The (device, child, seq) is held under another event id. Which card it was is found again
+        // outside the failed transaction.
+        UploadResult c;
+        c.conflict = true;
+        c.held = r.held;
+        InTransaction(*impl_, [&](pqxx::work& w) {
+            for (const Card& card : cards) {
+                auto e = w.exec_params(
+                    "SELECT event_id FROM cards WHERE device_id = $1 AND child_id = $2 AND seq = $3",
+                    device.id, device.childId, card.seq);
+                if (!e.empty() && e[0][0].as<std::string>() != card.eventId) {
+                    c.conflictSeq = card.seq;
+                    break;
+                }
+            }
+            return 0;
+        });
+        return c;
+    }
+}
+
+std::vector<Card> PostgresStore::CardsSince(const std::string& childId, const std::string& exceptDevice,
+                                            const std::map<std::string, std::int64_t>& seen,
+                                            std::size_t limit) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        std::vector<Card> out;
+        std::vector<std::string> ids;
+        for (const auto& r : w.exec_params("SELECT DISTINCT device_id FROM cards WHERE child_id = $1 AND "
+                                           "device_id <> $2 ORDER BY device_id",
+                                           childId, exceptDevice)) {
+            ids.push_back(r[0].as<std::string>());
+        }
+        for (const auto& id : ids) {
+            if (out.size() >= limit) break;
+            auto it = seen.find(id);
+            for (const auto& r : w.exec_params("SELECT event_id, device_id, child_id, seq, first, op, "
+                                               "second, shown_at, submissions, game_id, "
+                                               "game_kind FROM cards WHERE child_id = $1 AND device_id = $2 "
+                                               "AND seq > $3 ORDER BY seq LIMIT $4",
+                                               childId, id, it == seen.end() ? std::int64_t{0} : it->second,
+                                               static_cast<std::int64_t>(limit - out.size()))) {
+                out.push_back(ReadCard(r));
+            }
+        }
+        return out;
+    });
+}
+
+bool PostgresStore::EraseChild(const std::string& childId, Millis now) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        w.exec_params("DELETE FROM cards WHERE child_id = $1", childId);
+        w.exec_params("DELETE FROM link_codes WHERE child_id = $1", childId);
+        if (w.exec_params("DELETE FROM children WHERE id = $1", childId).affected_rows() == 0) return false;
+        w.exec_params(
+            "UPDATE devices SET revoked_at = COALESCE(revoked_at, $1), held = 0 WHERE child_id = $2", now,
+            childId);
+        w.exec_params("INSERT INTO tombstones (child_id, erased_at) VALUES ($1, $2)", childId, now);
+        w.commit();
+        return true;
+    });
+}
+
+std::int64_t PostgresStore::DropTombstones(Millis before) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        w.exec_params(
+            "DELETE FROM devices WHERE child_id IN (SELECT child_id FROM tombstones WHERE erased_at < $1)",
+            before);
+        auto n = w.exec_params("DELETE FROM tombstones WHERE erased_at < $1", before).affected_rows();
+        w.commit();
+        return static_cast<std::int64_t>(n);
+    });
+}
+
+}  // namespace server

@@ -1,0 +1,582 @@
+#include "server/store/SqliteStore.hpp"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "server/store/Submissions.hpp"
+
+namespace server {
+
+namespace {
+
+// Each entry takes the schema from its index to the next; a file records how far it has come in
+// user_version, so an older file is brought up to date in order and a newer one is refused.
+const char* const kMigrations[] = {
+    R"sql(
+CREATE TABLE teachers (
+  id INTEGER PRIMARY KEY,
+  login TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  created_at INTEGER NOT NULL);
+CREATE TABLE sessions (
+  token_hash TEXT PRIMARY KEY,
+  teacher_id INTEGER NOT NULL REFERENCES teachers(id) ON DELETE CASCADE,
+  csrf TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL);
+CREATE TABLE classes (
+  id INTEGER PRIMARY KEY,
+  teacher_id INTEGER NOT NULL REFERENCES teachers(id),
+  name TEXT NOT NULL,
+  created_at INTEGER NOT NULL);
+CREATE INDEX classes_teacher ON classes(teacher_id);
+CREATE TABLE join_codes (
+  code TEXT PRIMARY KEY,
+  class_id INTEGER NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  revoked_at INTEGER);
+CREATE TABLE children (
+  id TEXT PRIMARY KEY,
+  class_id INTEGER NOT NULL REFERENCES classes(id),
+  display_name TEXT,
+  created_at INTEGER NOT NULL);
+CREATE INDEX children_class ON children(class_id);
+CREATE TABLE link_codes (
+  code TEXT PRIMARY KEY,
+  child_id TEXT NOT NULL REFERENCES children(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  used_at INTEGER);
+CREATE TABLE devices (
+  id TEXT PRIMARY KEY,
+  child_id TEXT NOT NULL,
+  token_hash TEXT NOT NULL UNIQUE,
+  held INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  revoked_at INTEGER);
+CREATE INDEX devices_child ON devices(child_id);
+CREATE TABLE cards (
+  event_id TEXT PRIMARY KEY,
+  device_id TEXT NOT NULL REFERENCES devices(id),
+  child_id TEXT NOT NULL REFERENCES children(id),
+  seq INTEGER NOT NULL,
+  first INTEGER NOT NULL,
+  op INTEGER NOT NULL,
+  second INTEGER NOT NULL,
+  shown_at INTEGER NOT NULL,
+  submissions TEXT NOT NULL,
+  game_id INTEGER NOT NULL,
+  game_kind INTEGER NOT NULL,
+  received_at INTEGER NOT NULL,
+  UNIQUE (device_id, child_id, seq));
+CREATE INDEX cards_child ON cards(child_id, device_id, seq);
+CREATE TABLE tombstones (
+  child_id TEXT PRIMARY KEY,
+  erased_at INTEGER NOT NULL);
+)sql",
+};
+constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
+
+[[noreturn]] void Fail(sqlite3* db, const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw std::runtime_error(msg);
+    }
+}
+
+class Stmt {
+  public:
+    Stmt(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) Fail(db, "prepare");
+    }
+    ~Stmt() { sqlite3_finalize(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    Stmt& Bind(int i, std::int64_t v) {
+        sqlite3_bind_int64(st_, i, v);
+        return *this;
+    }
+    Stmt& Bind(int i, const std::string& v) {
+        sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& Bind(int i, const std::optional<std::string>& v) {
+        if (v) return Bind(i, *v);
+        sqlite3_bind_null(st_, i);
+        return *this;
+    }
+    /// True while a row is there; throws on an error.
+    bool Step() {
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Fail(db_, "step");
+    }
+    /// The step's result code, for a caller that tells a constraint apart from other failures.
+    int StepCode() { return sqlite3_step(st_); }
+    void Reset() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    std::int64_t Int(int col) { return sqlite3_column_int64(st_, col); }
+    bool IsNull(int col) { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+    std::string Text(int col) {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, col))) : std::string();
+    }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// BEGIN IMMEDIATE takes the write lock at once, so a check and the write it decides are never split
+// by another writer; anything not committed is rolled back.
+class Transaction {
+  public:
+    explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit() {
+        Exec(db_, "COMMIT");
+        done_ = true;
+    }
+
+  private:
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+std::int64_t Changes(sqlite3* db) {
+    return sqlite3_changes(db);
+}
+
+Card ReadCard(Stmt& s) {
+    Card c;
+    c.eventId = s.Text(0);
+    c.deviceId = s.Text(1);
+    c.childId = s.Text(2);
+    c.seq = s.Int(3);
+    c.first = static_cast<std::int32_t>(s.Int(4));
+    c.op = static_cast<std::int32_t>(s.Int(5));
+    c.second = static_cast<std::int32_t>(s.Int(6));
+    c.shownAt = s.Int(7);
+    c.submissions = SubmissionsFromText(s.Text(8)).value_or(std::vector<CardSubmission>{});
+    c.gameId = s.Int(9);
+    c.gameKind = static_cast<std::int32_t>(s.Int(10));
+    return c;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw std::runtime_error("cannot open " + path + ": " + msg);
+    }
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        // WAL keeps readers off the writer's back; FULL makes an acknowledged card survive a power cut,
+        // not only a killed process.
+        Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        Migrate();
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    sqlite3_close(db_);
+}
+
+int SqliteStore::SchemaVersion() {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "PRAGMA user_version");
+    s.Step();
+    return static_cast<int>(s.Int(0));
+}
+
+void SqliteStore::Migrate() {
+    Transaction tx(db_);
+    Stmt v(db_, "PRAGMA user_version");
+    v.Step();
+    int version = static_cast<int>(v.Int(0));
+    if (version > kSchemaVersion) {
+        throw std::runtime_error("the database is at schema version " + std::to_string(version) +
+                                 ", newer than this server's " + std::to_string(kSchemaVersion));
+    }
+    for (int i = version; i < kSchemaVersion; ++i) Exec(db_, kMigrations[i]);
+    Exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    tx.Commit();
+}
+
+std::optional<std::int64_t> SqliteStore::AddTeacher(const std::string& login, const std::string& passwordHash,
+                                                    Millis now) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_,
+           "INSERT INTO teachers (login, password_hash, created_at) VALUES (?, ?, ?) ON CONFLICT (login) DO "
+           "NOTHING");
+    s.Bind(1, login).Bind(2, passwordHash).Bind(3, now).Step();
+    if (Changes(db_) == 0) return std::nullopt;
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::optional<Teacher> SqliteStore::FindTeacher(const std::string& login) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT id, login, password_hash FROM teachers WHERE login = ?");
+    s.Bind(1, login);
+    if (!s.Step()) return std::nullopt;
+    return Teacher{s.Int(0), s.Text(1), s.Text(2)};
+}
+
+void SqliteStore::AddSession(const std::string& tokenHash, std::int64_t teacherId, const std::string& csrf,
+                             Millis now, Millis expiresAt) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    // Expired sessions go as new ones come, so the table never grows past the live ones.
+    Stmt(db_, "DELETE FROM sessions WHERE expires_at <= ?").Bind(1, now).Step();
+    Stmt s(
+        db_,
+        "INSERT INTO sessions (token_hash, teacher_id, csrf, created_at, expires_at) VALUES (?, ?, ?, ?, ?)");
+    s.Bind(1, tokenHash).Bind(2, teacherId).Bind(3, csrf).Bind(4, now).Bind(5, expiresAt).Step();
+    tx.Commit();
+}
+
+std::optional<SessionInfo> SqliteStore::FindSession(const std::string& tokenHash, Millis now) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_,
+           "SELECT s.teacher_id, t.login, s.csrf FROM sessions s JOIN teachers t ON t.id = s.teacher_id "
+           "WHERE s.token_hash = ? AND s.expires_at > ?");
+    s.Bind(1, tokenHash).Bind(2, now);
+    if (!s.Step()) return std::nullopt;
+    return SessionInfo{s.Int(0), s.Text(1), s.Text(2)};
+}
+
+void SqliteStore::DeleteSession(const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    Stmt(db_, "DELETE FROM sessions WHERE token_hash = ?").Bind(1, tokenHash).Step();
+}
+
+std::int64_t SqliteStore::AddClass(std::int64_t teacherId, const std::string& name, Millis now) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "INSERT INTO classes (teacher_id, name, created_at) VALUES (?, ?, ?)");
+    s.Bind(1, teacherId).Bind(2, name).Bind(3, now).Step();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<ClassInfo> SqliteStore::Classes(std::int64_t teacherId) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT id, name, created_at FROM classes WHERE teacher_id = ? ORDER BY id");
+    s.Bind(1, teacherId);
+    std::vector<ClassInfo> out;
+    while (s.Step()) out.push_back({s.Int(0), s.Text(1), s.Int(2)});
+    return out;
+}
+
+std::optional<std::int64_t> SqliteStore::ClassTeacher(std::int64_t classId) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT teacher_id FROM classes WHERE id = ?");
+    s.Bind(1, classId);
+    if (!s.Step()) return std::nullopt;
+    return s.Int(0);
+}
+
+void SqliteStore::AddJoinCode(const std::string& code, std::int64_t classId, Millis now, Millis expiresAt) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "INSERT INTO join_codes (code, class_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    s.Bind(1, code).Bind(2, classId).Bind(3, now).Bind(4, expiresAt).Step();
+}
+
+bool SqliteStore::RevokeJoinCode(std::int64_t classId, const std::string& code, Millis now) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "UPDATE join_codes SET revoked_at = COALESCE(revoked_at, ?) WHERE code = ? AND class_id = ?");
+    s.Bind(1, now).Bind(2, code).Bind(3, classId).Step();
+    return Changes(db_) > 0;
+}
+
+std::optional<std::int64_t> SqliteStore::JoinClass(const std::string& code, Millis now,
+                                                   const std::string& childId, const std::string& deviceId,
+                                                   const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    Stmt c(db_, "SELECT class_id FROM join_codes WHERE code = ? AND expires_at > ? AND revoked_at IS NULL");
+    c.Bind(1, code).Bind(2, now);
+    if (!c.Step()) return std::nullopt;
+    std::int64_t classId = c.Int(0);
+    Stmt(db_, "INSERT INTO children (id, class_id, created_at) VALUES (?, ?, ?)")
+        .Bind(1, childId)
+        .Bind(2, classId)
+        .Bind(3, now)
+        .Step();
+    Stmt(db_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+        .Bind(1, deviceId)
+        .Bind(2, childId)
+        .Bind(3, tokenHash)
+        .Bind(4, now)
+        .Step();
+    tx.Commit();
+    return classId;
+}
+
+void SqliteStore::AddLinkCode(const std::string& code, const std::string& childId, Millis now,
+                              Millis expiresAt) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "INSERT INTO link_codes (code, child_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    s.Bind(1, code).Bind(2, childId).Bind(3, now).Bind(4, expiresAt).Step();
+}
+
+std::optional<std::string> SqliteStore::LinkDevice(const std::string& code, Millis now,
+                                                   const std::string& deviceId,
+                                                   const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    Stmt c(db_, "SELECT child_id FROM link_codes WHERE code = ? AND expires_at > ? AND used_at IS NULL");
+    c.Bind(1, code).Bind(2, now);
+    if (!c.Step()) return std::nullopt;
+    std::string childId = c.Text(0);
+    Stmt(db_, "UPDATE link_codes SET used_at = ? WHERE code = ?").Bind(1, now).Bind(2, code).Step();
+    Stmt(db_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+        .Bind(1, deviceId)
+        .Bind(2, childId)
+        .Bind(3, tokenHash)
+        .Bind(4, now)
+        .Step();
+    tx.Commit();
+    return childId;
+}
+
+bool SqliteStore::ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
+                                const std::string& tokenHash, Millis now) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    Stmt c(db_, "SELECT child_id FROM devices WHERE id = ? AND revoked_at IS NULL");
+    c.Bind(1, oldDeviceId);
+    if (!c.Step()) return false;
+    std::string childId = c.Text(0);
+    Stmt(db_, "UPDATE devices SET revoked_at = ? WHERE id = ?").Bind(1, now).Bind(2, oldDeviceId).Step();
+    Stmt(db_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+        .Bind(1, newDeviceId)
+        .Bind(2, childId)
+        .Bind(3, tokenHash)
+        .Bind(4, now)
+        .Step();
+    tx.Commit();
+    return true;
+}
+
+std::optional<ChildOwner> SqliteStore::FindChild(const std::string& childId) {
+    std::lock_guard lock(mutex_);
+    Stmt s(
+        db_,
+        "SELECT c.class_id, k.teacher_id FROM children c JOIN classes k ON k.id = c.class_id WHERE c.id = ?");
+    s.Bind(1, childId);
+    if (!s.Step()) return std::nullopt;
+    return ChildOwner{s.Int(0), s.Int(1)};
+}
+
+std::vector<ChildInfo> SqliteStore::Children(std::int64_t classId) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_,
+           "SELECT c.id, c.display_name, (SELECT COUNT(*) FROM cards WHERE child_id = c.id) FROM children c "
+           "WHERE c.class_id = ? ORDER BY c.created_at, c.id");
+    s.Bind(1, classId);
+    std::vector<ChildInfo> out;
+    while (s.Step()) {
+        ChildInfo c{s.Text(0), std::nullopt, s.Int(2)};
+        if (!s.IsNull(1)) c.displayName = s.Text(1);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+bool SqliteStore::SetDisplayName(const std::string& childId, const std::optional<std::string>& name) {
+    std::lock_guard lock(mutex_);
+    Stmt(db_, "UPDATE children SET display_name = ? WHERE id = ?").Bind(1, name).Bind(2, childId).Step();
+    return Changes(db_) > 0;
+}
+
+std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = ?");
+    s.Bind(1, tokenHash);
+    if (!s.Step()) return std::nullopt;
+    return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
+}
+
+std::optional<DeviceInfo> SqliteStore::FindDeviceById(const std::string& deviceId) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = ?");
+    s.Bind(1, deviceId);
+    if (!s.Step()) return std::nullopt;
+    return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
+}
+
+std::vector<DeviceInfo> SqliteStore::Devices(const std::string& childId) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_,
+           "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE child_id = ? ORDER BY "
+           "created_at, id");
+    s.Bind(1, childId);
+    std::vector<DeviceInfo> out;
+    while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0});
+    return out;
+}
+
+bool SqliteStore::RevokeDevice(const std::string& deviceId, Millis now) {
+    std::lock_guard lock(mutex_);
+    Stmt(db_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?) WHERE id = ?")
+        .Bind(1, now)
+        .Bind(2, deviceId)
+        .Step();
+    return Changes(db_) > 0;
+}
+
+bool SqliteStore::IsErased(const std::string& childId) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT 1 FROM tombstones WHERE child_id = ?");
+    s.Bind(1, childId);
+    return s.Step();
+}
+
+UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    UploadResult r;
+    // Checked inside the transaction: an erase that came between the request's check and this one
+    // is seen here, not as a broken reference.
+    Stmt alive(db_, "SELECT 1 FROM children WHERE id = ?");
+    alive.Bind(1, device.childId);
+    if (!alive.Step()) {
+        r.erased = true;
+        return r;
+    }
+    Stmt heldNow(db_, "SELECT held FROM devices WHERE id = ?");
+    heldNow.Bind(1, device.id);
+    r.held = heldNow.Step() ? heldNow.Int(0) : 0;
+
+    Stmt insert(
+        db_,
+        "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, "
+        "game_id, game_kind, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (event_id) DO NOTHING");
+    Stmt origin(db_, "SELECT device_id, child_id, seq FROM cards WHERE event_id = ?");
+    for (const Card& c : cards) {
+        insert.Bind(1, c.eventId)
+            .Bind(2, device.id)
+            .Bind(3, device.childId)
+            .Bind(4, c.seq)
+            .Bind(5, c.first)
+            .Bind(6, c.op)
+            .Bind(7, c.second)
+            .Bind(8, c.shownAt)
+            .Bind(9, SubmissionsToText(c.submissions))
+            .Bind(10, c.gameId)
+            .Bind(11, c.gameKind)
+            .Bind(12, now);
+        int rc = insert.StepCode();
+        insert.Reset();
+        if ((rc & 0xff) == SQLITE_CONSTRAINT) {  // the (device, child, seq) is held under another event id
+            r.conflict = true;
+            r.conflictSeq = c.seq;
+            r.stored = 0;
+            return r;
+        }
+        if (rc != SQLITE_DONE) Fail(db_, "insert card");
+        if (Changes(db_) > 0) {
+            ++r.stored;
+            continue;
+        }
+        origin.Bind(1, c.eventId);
+        origin.Step();
+        bool same = origin.Text(0) == device.id && origin.Text(1) == device.childId && origin.Int(2) == c.seq;
+        origin.Reset();
+        if (!same) {
+            r.conflict = true;
+            r.conflictSeq = c.seq;
+            r.stored = 0;
+            return r;
+        }
+    }
+    Stmt next(db_, "SELECT 1 FROM cards WHERE device_id = ? AND child_id = ? AND seq = ?");
+    for (;;) {
+        next.Bind(1, device.id).Bind(2, device.childId).Bind(3, r.held + 1);
+        bool there = next.Step();
+        next.Reset();
+        if (!there) break;
+        ++r.held;
+    }
+    Stmt(db_, "UPDATE devices SET held = ? WHERE id = ?").Bind(1, r.held).Bind(2, device.id).Step();
+    tx.Commit();
+    return r;
+}
+
+std::vector<Card> SqliteStore::CardsSince(const std::string& childId, const std::string& exceptDevice,
+                                          const std::map<std::string, std::int64_t>& seen,
+                                          std::size_t limit) {
+    std::lock_guard lock(mutex_);
+    std::vector<Card> out;
+    Stmt devices(
+        db_, "SELECT DISTINCT device_id FROM cards WHERE child_id = ? AND device_id <> ? ORDER BY device_id");
+    devices.Bind(1, childId).Bind(2, exceptDevice);
+    std::vector<std::string> ids;
+    while (devices.Step()) ids.push_back(devices.Text(0));
+    Stmt s(db_,
+           "SELECT event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, game_id, "
+           "game_kind "
+           "FROM cards WHERE child_id = ? AND device_id = ? AND seq > ? ORDER BY seq LIMIT ?");
+    for (const auto& id : ids) {
+        if (out.size() >= limit) break;
+        auto it = seen.find(id);
+        s.Bind(1, childId).Bind(2, id).Bind(3, it == seen.end() ? 0 : it->second);
+        s.Bind(4, static_cast<std::int64_t>(limit - out.size()));
+        while (s.Step()) out.push_back(ReadCard(s));
+        s.Reset();
+    }
+    return out;
+}
+
+bool SqliteStore::EraseChild(const std::string& childId, Millis now) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    Stmt(db_, "DELETE FROM cards WHERE child_id = ?").Bind(1, childId).Step();
+    Stmt(db_, "DELETE FROM link_codes WHERE child_id = ?").Bind(1, childId).Step();
+    Stmt(db_, "DELETE FROM children WHERE id = ?").Bind(1, childId).Step();
+    if (Changes(db_) == 0) return false;
+    Stmt(db_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?), held = 0 WHERE child_id = ?")
+        .Bind(1, now)
+        .Bind(2, childId)
+        .Step();
+    Stmt(db_, "INSERT INTO tombstones (child_id, erased_at) VALUES (?, ?)")
+        .Bind(1, childId)
+        .Bind(2, now)
+        .Step();
+    tx.Commit();
+    return true;
+}
+
+std::int64_t SqliteStore::DropTombstones(Millis before) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    Stmt(db_, "DELETE FROM devices WHERE child_id IN (SELECT child_id FROM tombstones WHERE erased_at < ?)")
+        .Bind(1, before)
+        .Step();
+    Stmt(db_, "DELETE FROM tombstones WHERE erased_at < ?").Bind(1, before).Step();
+    std::int64_t n = Changes(db_);
+    tx.Commit();
+    return n;
+}
+
+}  // namespace server

@@ -1,0 +1,20 @@
+#pragma once
+// The stores a contract test runs against: each opens the same database again on every Open.
+#include <memory>
+#include <string>
+
+#include "server/store/Store.hpp"
+
+namespace servertest {
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    virtual std::unique_ptr<server::Store> Open() = 0;
+};
+
+/// "sqlite" (a file in a temp folder) or "postgresql" (a fresh database in a throwaway cluster shared by
+/// the test program); none when the build or the machine lacks it.
+std::unique_ptr<Backend> MakeBackend(const std::string& name);
+
+}  // namespace servertest

@@ -1,0 +1,237 @@
+// The contract every store of the server keeps, run against each: the same calls give the same answers
+// on SQLite and on PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "server/ServerProcess.hpp"
+#include "server/StoreBackends.hpp"
+#include "server/store/SqliteStore.hpp"
+#include "server/store/Store.hpp"
+
+namespace servertest {
+namespace {
+
+using server::Card;
+using server::Millis;
+using server::Store;
+
+Card MakeCard(const std::string& event, std::int64_t seq, std::int32_t first = 3) {
+    Card c;
+    c.eventId = event;
+    c.seq = seq;
+    c.first = first;
+    c.op = 1;
+    c.second = 2;
+    c.shownAt = 1700000000000 + seq;
+    c.submissions = {{0, false, 1500}, {first - 2, true, 2400}};
+    c.gameId = 42;
+    c.gameKind = 2;
+    return c;
+}
+
+class StoreContract : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        backend = MakeBackend(GetParam());
+        if (!backend) GTEST_SKIP() << GetParam() << " is not available in this build";
+        store = backend->Open();
+        teacher = *store->AddTeacher("ms.lee", "hash", 0);
+        cls = store->AddClass(teacher, "3B", 0);
+        store->AddJoinCode("JOINCODE", cls, 0, 1000);
+        ASSERT_TRUE(store->JoinClass("JOINCODE", 10, child, "d1", "token-hash-1"));
+        device = *store->FindDevice("token-hash-1");
+    }
+
+    std::int64_t Held() { return store->FindDevice("token-hash-1")->held; }
+    std::int64_t CardCount() {
+        auto kids = store->Children(cls);
+        return kids.empty() ? -1 : kids[0].cards;
+    }
+
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Store> store;
+    std::int64_t teacher = 0, cls = 0;
+    const std::string child = "c0ffee00c0ffee00c0ffee00c0ffee00";
+    server::DeviceInfo device;
+};
+
+TEST_P(StoreContract, TeachersAreUniqueAndSessionsExpire) {
+    EXPECT_FALSE(store->AddTeacher("ms.lee", "other", 1));
+    EXPECT_EQ(store->FindTeacher("ms.lee")->passwordHash, "hash");
+    EXPECT_FALSE(store->FindTeacher("MS.LEE"));
+    store->AddSession("s1", teacher, "csrf1", 100, 200);
+    EXPECT_EQ(store->FindSession("s1", 199)->csrf, "csrf1");
+    EXPECT_EQ(store->FindSession("s1", 199)->login, "ms.lee");
+    EXPECT_FALSE(store->FindSession("s1", 200));
+    store->DeleteSession("s1");
+    EXPECT_FALSE(store->FindSession("s1", 150));
+}
+
+TEST_P(StoreContract, JoinCodesExpireAndAreRevokedOnlyInTheirClass) {
+    auto other = store->AddClass(teacher, "4A", 0);
+    EXPECT_FALSE(store->JoinClass("JOINCODE", 1000, "aa", "d2", "h2")) << "expired at 1000";
+    EXPECT_FALSE(store->RevokeJoinCode(other, "JOINCODE", 20));
+    EXPECT_TRUE(store->RevokeJoinCode(cls, "JOINCODE", 20));
+    EXPECT_FALSE(store->JoinClass("JOINCODE", 30, "aa", "d2", "h2"));
+    EXPECT_EQ(store->Children(cls).size(), 1u);
+    EXPECT_FALSE(store->FindDevice("h2"));
+    EXPECT_EQ(store->Classes(teacher), (std::vector<server::ClassInfo>{{cls, "3B", 0}, {other, "4A", 0}}));
+    EXPECT_EQ(store->ClassTeacher(other), teacher);
+}
+
+TEST_P(StoreContract, ALinkCodeIsSpentOnceAndExpires) {
+    store->AddLinkCode("LINKCODE", child, 0, 500);
+    store->AddLinkCode("LATECODE", child, 0, 500);
+    EXPECT_EQ(store->LinkDevice("LINKCODE", 100, "d2", "h2"), child);
+    EXPECT_FALSE(store->LinkDevice("LINKCODE", 101, "d3", "h3"));
+    EXPECT_FALSE(store->LinkDevice("LATECODE", 500, "d3", "h3"));
+    EXPECT_EQ(store->FindDevice("h2")->childId, child);
+    EXPECT_FALSE(store->FindDevice("h3"));
+    EXPECT_EQ(store->Devices(child).size(), 2u);
+    EXPECT_TRUE(store->RevokeDevice("d2", 200));
+    EXPECT_TRUE(store->FindDeviceById("d2")->revoked);
+    EXPECT_FALSE(store->FindDeviceById("d1")->revoked);
+    EXPECT_FALSE(store->RevokeDevice("nope", 200));
+}
+
+TEST_P(StoreContract, UploadsAreIdempotentAndAConflictKeepsNothing) {
+    auto r = store->Upload(device, {MakeCard("e1", 1), MakeCard("e2", 2), MakeCard("e4", 4)}, 50);
+    EXPECT_FALSE(r.conflict);
+    EXPECT_EQ(r.stored, 3);
+    EXPECT_EQ(r.held, 2);
+    r = store->Upload(device, {MakeCard("e2", 2), MakeCard("e3", 3)}, 51);
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(r.held, 4);
+
+    struct Conflict {
+        const char* what;
+        std::vector<Card> batch;
+        std::int64_t seq;
+    };
+    for (const auto& c :
+         {Conflict{"seq held under another event id", {MakeCard("e5", 5), MakeCard("x3", 3)}, 3},
+          Conflict{"event id held at another seq", {MakeCard("e6", 6), MakeCard("e1", 9)}, 9}}) {
+        SCOPED_TRACE(c.what);
+        r = store->Upload(device, c.batch, 52);
+        EXPECT_TRUE(r.conflict);
+        EXPECT_EQ(r.conflictSeq, c.seq);
+        EXPECT_EQ(r.held, 4);
+        EXPECT_EQ(CardCount(), 4) << "the batch's good card is not kept";
+        EXPECT_EQ(Held(), 4);
+    }
+}
+
+TEST_P(StoreContract, CardsSinceGivesOtherDevicesCardsAfterWhatWasSeen) {
+    store->AddLinkCode("LINKCODE", child, 0, 500);
+    ASSERT_TRUE(store->LinkDevice("LINKCODE", 100, "d2", "h2"));
+    auto laptop = *store->FindDevice("h2");
+    std::vector<Card> mine{MakeCard("e1", 1, 5), MakeCard("e2", 2, 6), MakeCard("e3", 3, 7)};
+    store->Upload(device, mine, 60);
+    store->Upload(laptop, {MakeCard("f1", 1)}, 60);
+
+    auto got = store->CardsSince(child, "d2", {}, 10);
+    ASSERT_EQ(got.size(), 3u);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        Card want = mine[i];
+        want.deviceId = "d1";
+        want.childId = child;
+        EXPECT_EQ(got[i], want) << "every field comes back as it was sent";
+    }
+    got = store->CardsSince(child, "d2", {{"d1", 1}}, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].eventId, "e2");
+    got = store->CardsSince(child, "d1", {}, 10);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].eventId, "f1");
+}
+
+TEST_P(StoreContract, ErasingKeepsATombstoneUntilItIsDropped) {
+    store->Upload(device, {MakeCard("e1", 1)}, 60);
+    store->SetDisplayName(child, "Ada");
+    EXPECT_EQ(store->Children(cls)[0].displayName, "Ada");
+    EXPECT_TRUE(store->EraseChild(child, 1000));
+    EXPECT_FALSE(store->EraseChild(child, 1001));
+    EXPECT_TRUE(store->IsErased(child));
+    EXPECT_TRUE(store->Children(cls).empty());
+    EXPECT_TRUE(store->CardsSince(child, "", {}, 10).empty());
+    EXPECT_FALSE(store->FindChild(child));
+    EXPECT_TRUE(store->FindDevice("token-hash-1")->revoked);
+    auto late = store->Upload(device, {MakeCard("e2", 2)}, 1002);
+    EXPECT_TRUE(late.erased) << "a batch that arrives after the erase";
+    EXPECT_EQ(late.stored, 0);
+    EXPECT_EQ(store->DropTombstones(1000), 0);
+    EXPECT_EQ(store->DropTombstones(1001), 1);
+    EXPECT_FALSE(store->IsErased(child));
+    EXPECT_FALSE(store->FindDevice("token-hash-1"));
+}
+
+TEST_P(StoreContract, WhatIsStoredOutlivesReopening) {
+    store->Upload(device, {MakeCard("e1", 1)}, 60);
+    store.reset();
+    store = backend->Open();
+    EXPECT_EQ(store->FindDevice("token-hash-1")->held, 1);
+    EXPECT_EQ(store->Upload(device, {MakeCard("e1", 1)}, 61).stored, 0);
+    EXPECT_EQ(CardCount(), 1);
+}
+
+TEST_P(StoreContract, TwoConnectionsUploadingTheSameBatchStoreItOnce) {
+    // A retry racing its original on another connection (or another server process on one database).
+    auto second = backend->Open();
+    std::int64_t seq = 0;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Card> batch;
+        for (int i = 0; i < 5; ++i) {
+            ++seq;
+            batch.push_back(MakeCard("r" + std::to_string(seq), seq));
+        }
+        server::UploadResult a, b;
+        std::thread t([&] { a = store->Upload(device, batch, 70); });
+        b = second->Upload(device, batch, 70);
+        t.join();
+        EXPECT_FALSE(a.conflict || b.conflict);
+        EXPECT_EQ(a.stored + b.stored, 5) << "round " << round;
+        EXPECT_EQ(std::max(a.held, b.held), seq);
+    }
+    EXPECT_EQ(CardCount(), seq);
+    EXPECT_EQ(Held(), seq);
+}
+
+TEST(SqliteStoreTest, AFileFromANewerServerIsRefusedAndLeftAsItIs) {
+    TempDir dir;
+    std::string path = dir.Path() + "/newer.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE future (x); PRAGMA user_version = 99;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    try {
+        server::SqliteStore store(path);
+        ADD_FAILURE() << "opened a file of schema version 99";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
+    }
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    int tables = -1;
+    sqlite3_exec(
+        db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'",
+        [](void* out, int, char** v, char**) {
+            *static_cast<int*>(out) = std::atoi(v[0]);
+            return 0;
+        },
+        &tables, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(tables, 1) << "no table of this server was added";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace servertest
