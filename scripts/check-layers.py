@@ -11,6 +11,8 @@ Two checks, both over the include graph (Python 3 standard library only):
            would not catch an undeclared include: it only links by luck.
 
 Usage: scripts/check-layers.py [--root DIR]     exit 0 when clean, 1 on any violation.
+       scripts/check-layers.py --graph          the folder graph of src/ and apps/: arrows with
+                                                their include counts, circles, arrows against the layers.
 
 Moving a folder means editing its row in FOLDERS (and the paths in ALLOWED); nothing else here
 knows folder names.
@@ -322,11 +324,61 @@ def Check(root, allowed=None):
     return violations, stale
 
 
+def Graph(root):
+    """Folder-level arrows of src/ and apps/ as {(from, to): includes}, and the circles among them
+    (sets of two or more folders that reach each other)."""
+    edges = {}
+    for rel in SourceFiles(root):
+        if not rel.startswith(("src/", "apps/")):
+            continue
+        src = FolderOf(rel) or os.path.dirname(rel)
+        if src == "apps":
+            src = "/".join(rel.split("/")[:2])
+        for _, _, resolved in Includes(root, rel):
+            if resolved is None or not resolved.startswith(("src/", "apps/")):
+                continue
+            dst = FolderOf(resolved) or os.path.dirname(resolved)
+            if dst == "apps":
+                dst = "/".join(resolved.split("/")[:2])
+            if dst != src:
+                edges[(src, dst)] = edges.get((src, dst), 0) + 1
+    reach = {}
+    for a, b in edges:
+        reach.setdefault(a, set()).add(b)
+    def Reachable(start):
+        seen, todo = set(), [start]
+        while todo:
+            for n in reach.get(todo.pop(), ()):
+                if n not in seen:
+                    seen.add(n)
+                    todo.append(n)
+        return seen
+    closure = {n: Reachable(n) for n in {x for e in edges for x in e}}
+    circles = {frozenset([n] + [m for m in closure[n] if n in closure[m]]) for n in closure if n in closure[n]}
+    return edges, sorted(sorted(c) for c in circles)
+
+
+def PrintGraph(root):
+    edges, circles = Graph(root)
+    against = 0
+    for (a, b), n in sorted(edges.items()):
+        why = LayerViolation(a + "/x", b + "/x")
+        against += bool(why)
+        print("%-24s -> %-24s %4d%s" % (a, b, n, ("   AGAINST THE LAYERS: " + why) if why else ""))
+    folders = {x for e in edges for x in e}
+    print("%d folders, %d arrows, %d circle(s)%s, %d arrow(s) against the layers"
+          % (len(folders), len(edges), len(circles), "".join(" [" + " <-> ".join(c) + "]" for c in circles), against))
+    return 0
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--root", default=os.path.dirname(here), help="the tree to check")
+    parser.add_argument("--graph", action="store_true", help="print the folder graph instead")
     args = parser.parse_args(argv)
+    if args.graph:
+        return PrintGraph(args.root)
     violations, stale = Check(args.root)
     for rel, number, written, message in violations:
         print('%s:%d: #include "%s": %s' % (rel, number, written, message))

@@ -113,6 +113,15 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(self.Check(wrong, [entry]), ([], []))
         self.assertEqual(self.Check(None, [entry]), ([], [entry]))
 
+    def test_the_graph_counts_arrows_and_finds_a_circle(self):
+        with tempfile.TemporaryDirectory() as root:
+            MakeTree(root, ("src/card_model/GameInfo.cpp", "learning/Record.hpp"))
+            edges, circles = check_layers.Graph(root)
+        self.assertEqual(edges[("src/menus", "src/learning")], 1)
+        self.assertEqual(edges[("src/learning", "src/card_model")], 1)  # Record.hpp; Record.cpp stays inside its folder
+        self.assertNotIn(("src/learning", "src/learning"), edges)
+        self.assertEqual(circles, [["src/card_model", "src/learning"]])
+
     def test_the_command_line_fails_and_names_the_include(self):
         with tempfile.TemporaryDirectory() as root:
             MakeTree(root, ("src/audio/AudioManager.cpp", "learning/Record.hpp"))
