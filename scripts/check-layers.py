@@ -377,6 +377,10 @@ def main(argv):
     parser.add_argument("--root", default=os.path.dirname(here), help="the tree to check")
     parser.add_argument("--graph", action="store_true", help="print the folder graph instead")
     args = parser.parse_args(argv)
+    if not os.path.isdir(os.path.join(args.root, "src")):
+        print("check-layers: %s has no src/ folder; give the root of the tree with --root" % args.root,
+              file=sys.stderr)
+        return 2
     if args.graph:
         return PrintGraph(args.root)
     violations, stale = Check(args.root)

@@ -129,6 +129,12 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(run.returncode, 1)
         self.assertIn('src/audio/AudioManager.cpp:2: #include "learning/Record.hpp": layers:', run.stdout)
 
+    def test_a_root_without_src_is_an_error_not_a_clean_tree(self):
+        with tempfile.TemporaryDirectory() as root:
+            run = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("has no src/ folder", run.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
