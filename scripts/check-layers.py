@@ -301,9 +301,14 @@ def Check(root, allowed=None):
     the allow-list that matched nothing."""
     allowed = ALLOWED if allowed is None else allowed
     targets = Targets(root)
-    violations, used = [], set()
+    violations, used, unplaced = [], set(), set()
     for rel in SourceFiles(root):
         owner = targets.Owner(rel)
+        folder = os.path.dirname(rel)
+        if rel.startswith("src/") and FolderOf(rel) is None and folder not in unplaced:
+            # A folder the table does not know would go unchecked: a moved folder needs its row.
+            unplaced.add(folder)
+            violations.append((rel, 0, "", "layers: %s has no row in the layer table (FOLDERS)" % folder))
         for number, written, resolved in Includes(root, rel):
             if resolved is None:
                 continue

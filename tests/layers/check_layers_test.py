@@ -47,12 +47,12 @@ FIXTURE = {
     "tests/learning/RecordTest.cpp": '#include "menus/Title.hpp"\n',
     "apps/game/CMakeLists.txt": "add_executable(game main.cpp)\ntarget_link_libraries(game PRIVATE menus web_platform)\n",
     "apps/game/main.cpp": '#include "menus/Title.hpp"\n#include "platform/web/WebApp.hpp"\n',
-    "src/newfolder/Thing.hpp": "#pragma once\n",
 }
 
 
-def MakeTree(root, extra_include=None):
+def MakeTree(root, extra_include=None, extra_files=()):
     files = dict(FIXTURE)
+    files.update({rel: "#pragma once\n" for rel in extra_files})
     if extra_include:
         path, include = extra_include
         files[path] = files.get(path, "") + '#include "%s"\n' % include
@@ -63,9 +63,9 @@ def MakeTree(root, extra_include=None):
 
 
 class CheckLayersTest(unittest.TestCase):
-    def Check(self, extra_include=None, allowed=()):
+    def Check(self, extra_include=None, allowed=(), extra_files=()):
         with tempfile.TemporaryDirectory() as root:
-            MakeTree(root, extra_include)
+            MakeTree(root, extra_include, extra_files)
             return check_layers.Check(root, list(allowed))
 
     def test_the_fixture_itself_is_clean(self):
@@ -90,7 +90,6 @@ class CheckLayersTest(unittest.TestCase):
              ["layers: the learning record never includes a screen", undeclared % ("learning", "menus")]),
             ("src/card_model/GameInfo.cpp", "learning/Record.hpp", [undeclared % ("card_model", "learning")]),
             ("src/menus/Title.cpp", "utilities/ReadOnly.hpp", []),  # declared through audio
-            ("src/learning/Record.cpp", "newfolder/Thing.hpp", ["which has no row in the layer table"]),
             ("tests/host/clock_test.cpp", "card_model/GameInfo.hpp",
              ["a host folder (tests/host) may include only: host, platform, test",
               undeclared % ("host_tests", "card_model")]),
@@ -106,6 +105,16 @@ class CheckLayersTest(unittest.TestCase):
                 for (rel, _, written, message), want in zip(violations, expected):
                     self.assertEqual((rel, written), (path, include))
                     self.assertIn(want, message)
+
+    def test_a_folder_without_a_row_is_reported_and_so_is_an_include_of_it(self):
+        violations, _ = self.Check(("src/learning/Record.cpp", "kit/event_bus/Bus.hpp"),
+                                   extra_files=["src/kit/event_bus/Bus.hpp"])
+        messages = [(rel, message) for rel, _, _, message in violations]
+        self.assertEqual(messages, [
+            ("src/kit/event_bus/Bus.hpp", "layers: src/kit/event_bus has no row in the layer table (FOLDERS)"),
+            ("src/learning/Record.cpp",
+             "layers: src/learning includes a file of src/kit/event_bus/Bus.hpp, which has no row in the layer table"),
+        ])
 
     def test_an_allowed_include_passes_and_a_stale_entry_fails(self):
         wrong = ("src/platform/web/WebApp.cpp", "learning/Record.hpp")
