@@ -273,6 +273,8 @@ class Targets:
         return None
 
     def Closure(self, target):
+        """Every target that target links, directly or through others. Each link counts as passed on:
+        fc_library links PUBLIC, and the PRIVATE links are on executables, which nothing links."""
         seen, todo = set(), [target]
         while todo:
             t = todo.pop()
