@@ -79,3 +79,25 @@ serve: build
 
 # The browser build (make web-build, make web, make test-web) lives beside the web page's files.
 -include web/web.mk
+
+# make layers-check : every #include of src, apps, tests and bench against the layers (docs/ARCHITECTURE.md)
+# make format       : clang-format -i over the C++ sources, with the root .clang-format
+# make format-check : list the C++ sources that clang-format would change; fails when there is one
+FORMAT_DIRS  := $(wildcard src apps tests bench tools examples)
+FORMAT_FILES  = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' -o -name '*.cc' \) | sort)
+CLANG_FORMAT ?= clang-format
+
+.PHONY: layers-check format format-check
+
+layers-check:
+	@python3 scripts/check-layers.py
+
+format:
+	@$(CLANG_FORMAT) -i --style=file $(FORMAT_FILES)
+
+format-check:
+	@bad=0; for f in $(FORMAT_FILES); do \
+		if ! $(CLANG_FORMAT) --dry-run -Werror --style=file "$$f" >/dev/null 2>&1; then echo "$$f"; bad=$$((bad + 1)); fi; \
+	done; \
+	if [ $$bad -ne 0 ]; then echo "format-check: $$bad file(s) differ from .clang-format (make format mends them)"; exit 1; fi; \
+	echo "format-check: every C++ source follows .clang-format"

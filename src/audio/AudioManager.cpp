@@ -1,3 +1,11 @@
+// In this file, in order:
+//   the instance, Awake, Start, pools        Instance, InitPool
+//   lookups                                  RetrieveItem, RetrieveAvailableItem, RetrievePlayingItem
+//   plays                                    PlayMusic, PlayAudio and their overloads
+//   one item by id                           pause, unpause, stop, adjust, mute, unmute
+//   every item of a pool                     the *All* operations, MuteEverything
+//   counters                                 items playing, items unallocated
+
 #include "audio/AudioManager.hpp"
 
 #include "host/Engine.hpp"

@@ -1,3 +1,12 @@
+// In this file, in order:
+//   the scene registry, guarded hooks        (anonymous namespace)
+//   Engine: construction, Current()
+//   component registry and life cycle        Register, TrackTasks, Awake/Start/enable waves, TearDown
+//   objects                                  Instantiate, Destroy, Find by name or path
+//   scenes                                   LoadScene, LoadSceneNow, KeepAcrossLoads
+//   the frame                                ApplyInput, RunTasks, EndOfFrame, Frame, BuildDrawList
+//   facades                                  SceneManager, Camera
+
 #include "host/Engine.hpp"
 
 #include <algorithm>

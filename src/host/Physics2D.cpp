@@ -1,3 +1,12 @@
+// In this file, in order:
+//   constants and conversions to Box2D       (anonymous namespace), scaled shapes, collision filters
+//   Physics2DService::Entry, ::Impl          one Box2D body per object; fixtures, mass, copy-back
+//   the service                              gravity, Join/Leave, Refresh, the fixed step
+//   ray casts                                ClosestHit
+//   Rigidbody2D                              forces, torque, velocities
+//   Collider2D
+//   the Physics2D facade                     Gravity, SetGravity, Raycast
+
 #include "host/Physics2D.hpp"
 
 #include <box2d/box2d.h>

@@ -1,3 +1,11 @@
+// In this file, in order:
+//   helpers                                  language tags, the helper's path, how a process ended
+//   Helper                                   the helper process and its two pipes
+//   EspeakSpeechBackend::Core                state shared with the worker; the game thread's side
+//                                            (Deliver, Play, Ask); the worker (Spawn, voice list, Run)
+//   SpeechDelivery                           the engine service that delivers clips each frame
+//   EspeakSpeechBackend                      the host's speech interface on top of Core
+
 #include "platform/espeak/EspeakSpeechBackend.hpp"
 
 #include <fcntl.h>

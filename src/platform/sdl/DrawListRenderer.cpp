@@ -1,3 +1,11 @@
+// In this file, in order:
+//   geometry helpers                         colours, clamping, offsets, half-plane clips, rounded rects
+//   DrawListRenderer: Create, Render, FlushGeometry
+//   triangles clipped to the canvas          ClipVertex, AddTriangle, AddConvex, AddRing
+//   rectangles and polylines                 DrawRect, DrawPolyline
+//   text                                     fonts, minus and times signs, the texture cache, DrawText,
+//                                            MeasureText, EvictTexts
+
 #include "platform/sdl/DrawListRenderer.hpp"
 
 #include <algorithm>
