@@ -48,6 +48,9 @@ FOLDERS = {
     "src/language": "game",
     "src/game_sound": "game",
     "src/scenes": "game",
+    # the class server: HTTP, accounts, sync and its own stores; it shares no code with the game
+    # but the fact rule, once that has a folder of its own
+    "src/server": "server",
     # main() and what only one app needs
     "apps": "app",
     "bench": "app",
@@ -64,7 +67,8 @@ MAY_INCLUDE = {
     "platform": {"host"},
     "kit": {"kit", "host"},
     "game": {"game", "kit", "host"},
-    "app": {"app", "game", "kit", "host", "platform"},
+    "server": {"server"},
+    "app": {"app", "server", "game", "kit", "host", "platform"},
 }
 
 # A test may also use the drivers (headless, SDL) that run it, and the shared test kits of tests/.
