@@ -167,6 +167,9 @@ void BuildLobber(host::Scene& scene, int rounds) {
     host::SceneObject& launcher = scene.CreateObject("Launcher");
     launcher.SetPosition(kLauncherPosition);
     Box(launcher, {0.6f, 0.6f}, {0.2f, 0.4f, 0.85f, 1});
+    host::SceneObject& barrel = launcher.CreateChild("Barrel");  // along the launcher's right axis
+    barrel.SetLocalPosition({0.4f, 0, 0});
+    Box(barrel, {0.8f, 0.2f}, {0.2f, 0.4f, 0.85f, 1});
     auto& launch = launcher.AddComponent<Launcher>();
     launch.target = target;
     launch.rounds = rounds;
@@ -216,6 +219,7 @@ bool ReadInt(std::string_view text, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each round's line as it happens, even into a pipe
     Options options;
     options.headless = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     for (int i = 1; i < argc; ++i) {
