@@ -39,7 +39,9 @@ foreach(piece IN LISTS ZINTRA_PIECES)
     continue()
   endif()
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${exported} OUTPUT_NAME zintra_${target})
-  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zintra>)
+  # include/ for <zintra/...>, include/zintra/ for the headers' own "host/Scene.hpp" includes.
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+                                                 $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zintra>)
   target_compile_features(${target} PUBLIC cxx_std_20)
   add_library(Zintra::${exported} ALIAS ${target})
   list(APPEND _zintra_targets ${target})
@@ -57,7 +59,6 @@ endforeach()
 add_library(zintra INTERFACE)
 set_target_properties(zintra PROPERTIES EXPORT_NAME Zintra)
 target_link_libraries(zintra INTERFACE ${_zintra_targets})
-target_include_directories(zintra INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 add_library(Zintra::Zintra ALIAS zintra)
 
 set(_zintra_umbrella ${CMAKE_BINARY_DIR}/zintra/Zintra.hpp)
@@ -68,9 +69,7 @@ file(CONFIGURE OUTPUT ${_zintra_umbrella} CONTENT
 ${_zintra_umbrella_includes}")
 install(FILES ${_zintra_umbrella} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zintra)
 
-install(TARGETS ${_zintra_targets} zintra EXPORT ZintraTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zintra)
+install(TARGETS ${_zintra_targets} zintra EXPORT ZintraTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT ZintraTargets NAMESPACE Zintra:: DESTINATION ${ZINTRA_CONFIG_DIR})
 
 set(ZINTRA_HAVE_MIXER OFF)
