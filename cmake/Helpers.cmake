@@ -1,9 +1,10 @@
 # fc_library(name SOURCES a.cpp b.cpp DEPS other_lib ...): one static library per subsystem.
 # Include paths are rooted at src/, so code includes "host/Scene.hpp", "card_model/FlashCard.hpp".
+# (Installed, the kit's pieces are rooted at include/zintra/ instead: see ZintraInstall.cmake.)
 function(fc_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "audio/AudioDemoScene.hpp"
+#include "AudioDemoScene.hpp"
 #include "host/Engine.hpp"
 #include "platform/sdl/SdlApp.hpp"
 

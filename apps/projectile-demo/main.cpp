@@ -1,8 +1,8 @@
 // The projectile kit's demo in a window: hold the mouse button (or a finger) to aim and preview, release
 // to fire; drag to move the sight line's target.
+#include "DemoScenes.hpp"
 #include "host/Engine.hpp"
 #include "platform/sdl/SdlApp.hpp"
-#include "projectile_kit/DemoScenes.hpp"
 
 int main(int argc, char** argv) {
     platform::SdlAppConfig config;

@@ -1,7 +1,9 @@
 #include "utilities/ExtensionMethods.hpp"
 
 #include <cmath>
-#if !defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+#include "utilities/MangledName.hpp"
+#else
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -11,7 +13,6 @@
 
 #include "host/Clock.hpp"
 #include "host/NumberText.hpp"
-#include "utilities/MangledName.hpp"
 
 std::string ExtensionMethods::TimeText(float value) {
     if (std::isnan(value)) return "NaN";
@@ -25,7 +26,7 @@ std::string ExtensionMethods::TimeText(float value) {
     // the whole of the stream and locale library into the page.
     const char separator = '.';
 #else
-    const char separator = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    const char separator = std::use_facet<std::numpunct<char> >(std::locale()).decimal_point();
 #endif
     for (char& c : text) {
         if (c == 'e')
@@ -73,12 +74,11 @@ float ExtensionMethods::NormalizeDeg(float f, float max) {
 }
 
 std::string ExtensionMethods::ShortTypeName(const std::type_info& type) {
-    // The class names of the game and its library (namespaces, nesting, templates, local and unnamed
-    // classes) are read straight from the mangled name, in every build.
-    if (std::optional<std::string> name = mangled_name::BareClassName(type.name())) return *std::move(name);
 #if defined(__EMSCRIPTEN__)
-    // The browser build carries no demangler (it would be a fifth of the page's code): a name the
-    // reader cannot read (a lambda with parameters, a type built from an expression) stays mangled.
+    // The runtime's demangler made the page about 22 KB larger gzipped than this small reader (207 KB
+    // against 185 KB), and a log prefix needs only the last name. A name the reader cannot read (a
+    // lambda with parameters, a type built from an expression) stays mangled.
+    if (std::optional<std::string> name = mangled_name::BareClassName(type.name())) return *std::move(name);
     return type.name();
 #else
     int status = 0;

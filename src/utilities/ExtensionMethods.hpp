@@ -64,6 +64,8 @@ class ExtensionMethods {
     static float NormalizeDeg(float f, float max = 180.0f);
 
   private:
+    friend struct ExtensionMethodsTestAccess;
+
     static std::string ShortTypeName(const std::type_info& type);
     static std::string ShortTypeName(std::string_view demangled);
 };

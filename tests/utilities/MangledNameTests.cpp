@@ -1,7 +1,8 @@
 // The class names of log prefixes, read from mangled type names without a demangler: for classes in
 // every shape the game or a test could give (namespaces, nesting, templates with awkward arguments,
 // local, unnamed and ABI-tagged classes) the reader gives the demangler's bare name, and it declines
-// what it cannot print (so the native build falls back to the demangler and says the same).
+// what it cannot print. The browser's log prefixes use the reader, the desktop's the demangler: both
+// must name every class alike.
 #include "utilities/MangledName.hpp"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,12 @@ struct Maker {
 };
 }  // namespace Zintra::Shapes
 
+struct ExtensionMethodsTestAccess {
+    static std::string ShortTypeName(const std::type_info& type) {
+        return ExtensionMethods::ShortTypeName(type);
+    }
+};
+
 namespace {
 struct Hidden {
     struct Inside {};
@@ -141,6 +148,8 @@ TEST(MangledName, ReadsTheBareNameOfEveryShapeOfClass) {
         const std::optional<std::string> bare = mangled_name::BareClassName(c.type.name());
         ASSERT_TRUE(bare) << c.type.name() << " (" << Demangled(c.type) << ") is not read";
         EXPECT_EQ(*bare, c.bare) << c.type.name() << " (" << Demangled(c.type) << ")";
+        // The desktop's log prefixes read the same name through the runtime's demangler.
+        EXPECT_EQ(ExtensionMethodsTestAccess::ShortTypeName(c.type), c.bare) << Demangled(c.type);
     }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "AudioDemoScene.hpp"
 #include "SoundSynth.hpp"
-#include "audio/AudioDemoScene.hpp"
 #include "game_sound/GameSound.hpp"
 #include "game_sound/GameSoundSynth.hpp"
 #include "host/Audio.hpp"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "DemoScenes.hpp"
 #include "host/Clock.hpp"
 #include "host/Engine.hpp"
 #include "host/LineRenderer.hpp"
@@ -13,7 +14,6 @@
 #include "host/Physics2D.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "projectile_kit/CalcSpawner.hpp"
-#include "projectile_kit/DemoScenes.hpp"
 #include "projectile_kit/LineOfSight.hpp"
 #include "projectile_kit/MoveBox.hpp"
 #include "projectile_kit/ProjectileTracer.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/AudioDemoScene.hpp"
+#include "AudioDemoScene.hpp"
 #include "host/Log.hpp"
 
 namespace {

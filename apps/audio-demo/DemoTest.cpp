@@ -2,8 +2,8 @@
 // headless driver.
 #include <cstdlib>
 
-#include "AudioTestKit.hpp"
-#include "audio/AudioDemoScene.hpp"
+#include "AudioDemoScene.hpp"
+#include "audio/AudioTestKit.hpp"
 #include "host/Clock.hpp"
 #include "host/Widgets.hpp"
 

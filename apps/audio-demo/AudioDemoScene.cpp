@@ -1,4 +1,4 @@
-#include "audio/AudioDemoScene.hpp"
+#include "AudioDemoScene.hpp"
 
 #include <array>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #pragma once
 // The projectile demo scene: two launchers with their previews over a ground, and a sight line with a
-// moving obstacle, all driven by the pointer. Kept beside the components so tests load the very scene
-// the demo app shows.
+// moving obstacle, all driven by the pointer. The components are the library's; the scene is the demo
+// app's, and its tests load the very scene it shows.
 #include <string>
 
 #include "host/Math.hpp"

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "DemoScenes.hpp"
 #include "host/Engine.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "projectile_kit/CalcSpawner.hpp"
-#include "projectile_kit/DemoScenes.hpp"
 #include "projectile_kit/MoveBox.hpp"
 #include "projectile_kit/Spawner.hpp"
 

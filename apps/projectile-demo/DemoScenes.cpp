@@ -1,4 +1,4 @@
-#include "projectile_kit/DemoScenes.hpp"
+#include "DemoScenes.hpp"
 
 #include "host/Engine.hpp"
 #include "host/LineRenderer.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The audio demo scene: an audio manager whose lists define "Test" (a short sound in two variants)
-// and "Song" (a longer loop), the panel, its count and slot labels and a legend of the keys. Kept
-// beside the panel so tests load the very scene the demo app shows.
+// and "Song" (a longer loop), the panel, its count and slot labels and a legend of the keys. The
+// panel is the library's; the scene is the demo app's, and its tests load the very scene it shows.
 #include <memory>
 #include <string>
 
