@@ -3,9 +3,7 @@
 #include <exception>
 #include <map>
 
-#include "card_model/GameInfo.hpp"
 #include "event_bus/GameEvents.hpp"
-#include "event_bus/Messenger.hpp"
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
 #include "learning/MemoryStore.hpp"
@@ -13,29 +11,15 @@
 
 namespace learning {
 
-namespace {
-using Kind = Messenger<std::int32_t>;
-using Shown = Messenger<std::int32_t, std::int32_t, std::int32_t>;
-using Answered = Messenger<std::int32_t, bool>;
-using Plain = Messenger<>;
-}  // namespace
-
 LearningRecord::LearningRecord() : store_(std::make_unique<MemoryStore>()) {
-    Kind::AddListener(GameEvents::GameStarted, Kind::Handler(this, &LearningRecord::OnGameStarted));
-    Shown::AddListener(GameEvents::CardShown, Shown::Handler(this, &LearningRecord::OnCardShown));
-    Answered::AddListener(GameEvents::CardAnswered, Answered::Handler(this, &LearningRecord::OnCardAnswered));
-    Plain::AddListener(GameEvents::CardCompleted, Plain::Handler(this, &LearningRecord::OnCardCompleted));
-    Plain::AddListener(GameEvents::GameEnded, Plain::Handler(this, &LearningRecord::OnGameEnded));
+    subscriptions_[0] = GameEvents::GameStarted.Subscribe(this, &LearningRecord::OnGameStarted);
+    subscriptions_[1] = GameEvents::CardShown.Subscribe(this, &LearningRecord::OnCardShown);
+    subscriptions_[2] = GameEvents::CardAnswered.Subscribe(this, &LearningRecord::OnCardAnswered);
+    subscriptions_[3] = GameEvents::CardCompleted.Subscribe(this, &LearningRecord::OnCardCompleted);
+    subscriptions_[4] = GameEvents::GameEnded.Subscribe(this, &LearningRecord::OnGameEnded);
 }
 
-LearningRecord::~LearningRecord() {
-    Kind::RemoveListener(GameEvents::GameStarted, Kind::Handler(this, &LearningRecord::OnGameStarted));
-    Shown::RemoveListener(GameEvents::CardShown, Shown::Handler(this, &LearningRecord::OnCardShown));
-    Answered::RemoveListener(GameEvents::CardAnswered,
-                             Answered::Handler(this, &LearningRecord::OnCardAnswered));
-    Plain::RemoveListener(GameEvents::CardCompleted, Plain::Handler(this, &LearningRecord::OnCardCompleted));
-    Plain::RemoveListener(GameEvents::GameEnded, Plain::Handler(this, &LearningRecord::OnGameEnded));
-}
+LearningRecord::~LearningRecord() = default;
 
 LearningRecord* LearningRecord::Find() {
     host::Engine* engine = host::Engine::TryCurrent();
@@ -184,15 +168,6 @@ bool LearningRecord::SetLanguage(std::string_view tag) {
     return SaveSettings(s);
 }
 
-bool LearningRecord::ApplyLastChoice() {
-    if (!settings_.last) return false;
-    GameInfo::numbers.assign(settings_.last->numbers.begin(), settings_.last->numbers.end());
-    GameInfo::operators.assign(settings_.last->operators.begin(), settings_.last->operators.end());
-    GameInfo::allowNegative = settings_.last->allowNegative;
-    GameInfo::randomGame = false;
-    return true;
-}
-
 void LearningRecord::Warn(const std::string& text) {
     if (warned_) return;
     warned_ = true;
@@ -216,8 +191,9 @@ void LearningRecord::ReadFailed(const char* what) {
 }
 
 // The handlers run inside the deck controller's broadcasts: whatever goes wrong stays here.
-void LearningRecord::OnGameStarted(std::int32_t kind) {
+void LearningRecord::OnGameStarted(std::int32_t kind, const GameEvents::Choice& choice) {
     try {
+        nextPractice_.reset();
         card_.reset();
         game_.reset();
         gameFacts_.clear();
@@ -225,9 +201,12 @@ void LearningRecord::OnGameStarted(std::int32_t kind) {
         if (current_.id == 0) return;
         const GameKind k = IsGameKind(kind) ? static_cast<GameKind>(kind) : GameKind::Normal;
         kind_ = k;
-        if (k == GameKind::Normal && !GameInfo::numbers.empty() && !GameInfo::operators.empty()) {
+        if (k == GameKind::Normal && !choice.numbers.empty() && !choice.operators.empty()) {
             ProfileSettings s = settings_;
-            s.last = LastChoice{GameInfo::numbers, GameInfo::operators, GameInfo::allowNegative};
+            LastChoice last{choice.numbers, {}, choice.allowNegative};
+            for (std::int32_t op : choice.operators)
+                last.operators.push_back(static_cast<FlashCard::OperatorType>(op));
+            s.last = std::move(last);
             if (s.last != settings_.last) SaveSettings(s);
         }
         game_ = store_->BeginGame(current_.id, k, LocalNow());
@@ -274,14 +253,8 @@ void LearningRecord::OnGameEnded() {
     try {
         Written(store_->EndGame(*game_, LocalNow()), "finish a game");
         newlyFluent_ = CountNewlyFluent(*game_);
-        // Playing a practice round again practises what is needed after it; when nothing is, the
-        // same cards come again.
-        if (kind_ == GameKind::Practice) {
-            const PracticeChoice next = Practice();
-            // A round read from a record that failed is no round: the game goes back to chance.
-            if (next.outcome == PracticeOutcome::Unreadable) GameInfo::practiceCards.clear();
-            ApplyPracticeRound(next, PracticeScopeNow());
-        }
+        // Read now, while the round just recorded is the latest: what playing it again practises.
+        if (kind_ == GameKind::Practice) nextPractice_ = Practice();
     } catch (const std::exception& e) {
         Warn(std::string("The learning record failed: ") + e.what());
     }

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "event_bus/GameEvents.hpp"
 #include "host/Engine.hpp"
 #include "learning/PracticeDeck.hpp"
 #include "learning/ProfileName.hpp"
@@ -74,10 +75,6 @@ class LearningRecord : public host::EngineService {
     bool SetSoundOn(bool on);
     bool SetReadAloud(bool on);
     bool SetLanguage(std::string_view tag);
-    /// "Same as last time": GameInfo takes the current profile's last normal game's numbers,
-    /// operators and negative-answers choice (randomGame false). False, changing nothing, when the
-    /// profile has no last game.
-    bool ApplyLastChoice();
 
     // Progress.
     /// The practice round the current profile needs today, within its last choice of numbers and
@@ -85,6 +82,9 @@ class LearningRecord : public host::EngineService {
     PracticeChoice Practice();
     /// The scope of that round.
     PracticeScope PracticeScopeNow() const { return ScopeOf(settings_.last); }
+    /// The round that follows the practice round just played to its end, read as it was recorded;
+    /// none when the last game was no practice round, was not recorded, or one is running.
+    const std::optional<PracticeChoice>& NextPractice() const { return nextPractice_; }
     /// How many facts became fluent in the last game played to its end; none while a game runs and
     /// before the first one (or when the record could not tell).
     std::optional<int> NewlyFluent() const { return newlyFluent_; }
@@ -95,7 +95,7 @@ class LearningRecord : public host::EngineService {
     bool Recording() const { return recording_; }
 
   private:
-    void OnGameStarted(std::int32_t kind);
+    void OnGameStarted(std::int32_t kind, const GameEvents::Choice& choice);
     void OnCardShown(std::int32_t first, std::int32_t op, std::int32_t second);
     void OnCardAnswered(std::int32_t value, bool right);
     void OnCardCompleted();
@@ -126,6 +126,8 @@ class LearningRecord : public host::EngineService {
     double cardShownTime_ = 0.0;  // host game time of its CardShown
     bool warned_ = false;
     bool recording_ = true;
+    std::optional<PracticeChoice> nextPractice_;
+    Subscription subscriptions_[5];  // last: unsubscribed before anything the handlers use goes
 };
 
 }  // namespace learning
