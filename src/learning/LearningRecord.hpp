@@ -2,8 +2,9 @@
 // The learning record as the game sees it: an engine service that listens to the deck controller's
 // events (GameStarted, CardShown, CardAnswered, CardCompleted, GameEnded) and writes every completed
 // card of the current profile to its store, and the profile and settings calls the title screen
-// needs. No other part of the game knows the record is there; without one installed the events
-// reach nobody.
+// needs. It only records: the choice of a game comes with GameStarted, and what the next game deals
+// is the title screen's to write (GameSetup). The deck controller does not know the record is there;
+// without one installed its events reach nobody.
 //
 //   auto& record = learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>());
 //   record.Current().name;  // "Player 1" on a fresh record
