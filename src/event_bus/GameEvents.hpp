@@ -1,30 +1,55 @@
 #pragma once
-// The events the game's number pad and deck controller exchange over the bus, with what each carries.
+// Every event the game sends over the bus, declared once with what it carries and how it is
+// broadcast. Subscribe through these (the handler's type is checked when it compiles) and broadcast
+// through them; each also converts to its name for the plain Messenger API.
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
-struct GameEvents {
-    // Messenger<std::int32_t>, default mode: the value now on the pad, after every change and before submit.
-    static constexpr std::string_view UpdateValue = "UpdateValue";
-    // Messenger<std::int32_t>, DONT_REQUIRE_LISTENER: the submitted answer.
-    static constexpr std::string_view SubmitValue = "SubmitValue";
-    // Messenger<>, DONT_REQUIRE_LISTENER: the pad returns to 0.
-    static constexpr std::string_view ClearValue = "ClearValue";
+#include "event_bus/TypedEvent.hpp"
 
-    // What the deck controller tells whoever keeps a record of the game (all DONT_REQUIRE_LISTENER;
-    // the time of each is the host clock when it is broadcast).
-    // Messenger<std::int32_t>: a game begins; the argument is a GameKind.
-    static constexpr std::string_view GameStarted = "GameStarted";
-    // Messenger<std::int32_t, std::int32_t, std::int32_t>: a card is dealt and its first view shown:
-    // first number, operator (FlashCard::OperatorType), second number.
-    static constexpr std::string_view CardShown = "CardShown";
-    // Messenger<std::int32_t, bool>: the current card was judged: the submitted value, right or not.
-    static constexpr std::string_view CardAnswered = "CardAnswered";
-    // Messenger<>: the current card is completed (after its right answer, as it is flung).
-    static constexpr std::string_view CardCompleted = "CardCompleted";
-    // Messenger<>: the deck is empty and the results are stored.
-    static constexpr std::string_view GameEnded = "GameEnded";
+namespace GameEvents {
 
-    /// What kind of game GameStarted announces.
-    enum class GameKind : std::int32_t { Normal = 0, QuickPlay = 1, Practice = 2 };
+/// What kind of game GameStarted announces.
+enum class GameKind : std::int32_t { Normal = 0, QuickPlay = 1, Practice = 2 };
+
+/// The whole choice a game is dealt from, as the title screen left it. Operators are
+/// FlashCard::OperatorType values, so that the bus needs nothing of the cards.
+struct Choice {
+    std::vector<std::int32_t> numbers;    // in the order they were chosen
+    std::vector<std::int32_t> operators;  // in the order they were chosen
+    bool allowNegative = false;
+    bool randomGame = false;
+    /// A practice round's cards, first dealt first, each {first number, operator, second number};
+    /// empty for every other game.
+    std::vector<std::array<std::int32_t, 3>> practiceCards;
+    bool operator==(const Choice&) const = default;
 };
+
+// The number pad and the deck controller.
+/// The value now on the pad, after every change and before submit.
+inline constexpr TypedEvent<MessengerMode::REQUIRE_LISTENER, std::int32_t> UpdateValue{"UpdateValue"};
+/// The submitted answer.
+inline constexpr TypedEvent<MessengerMode::DONT_REQUIRE_LISTENER, std::int32_t> SubmitValue{"SubmitValue"};
+/// The pad returns to 0.
+inline constexpr TypedEvent<MessengerMode::DONT_REQUIRE_LISTENER> ClearValue{"ClearValue"};
+
+// What the deck controller tells whoever keeps a record of the game; the time of each is the host
+// clock when it is broadcast.
+/// A game begins: its GameKind and the choice it is dealt from.
+inline constexpr TypedEvent<MessengerMode::DONT_REQUIRE_LISTENER, std::int32_t, Choice> GameStarted{
+    "GameStarted"};
+/// A card is dealt and its first view shown: first number, operator (FlashCard::OperatorType),
+/// second number.
+inline constexpr TypedEvent<MessengerMode::DONT_REQUIRE_LISTENER, std::int32_t, std::int32_t, std::int32_t>
+    CardShown{"CardShown"};
+/// The current card was judged: the submitted value, right or not.
+inline constexpr TypedEvent<MessengerMode::DONT_REQUIRE_LISTENER, std::int32_t, bool> CardAnswered{
+    "CardAnswered"};
+/// The current card is completed (after its right answer, as it is flung).
+inline constexpr TypedEvent<MessengerMode::DONT_REQUIRE_LISTENER> CardCompleted{"CardCompleted"};
+/// The deck is empty and the results are stored.
+inline constexpr TypedEvent<MessengerMode::DONT_REQUIRE_LISTENER> GameEnded{"GameEnded"};
+
+}  // namespace GameEvents

@@ -1,8 +1,8 @@
 #include "game_screen/FlashCardDeckBehavior.hpp"
 
 #include "card_model/GameInfo.hpp"
+#include "card_model/GameSetup.hpp"
 #include "event_bus/GameEvents.hpp"
-#include "event_bus/Messenger.hpp"
 #include "game_sound/GameSound.hpp"
 #include "host/Clock.hpp"
 #include "host/Engine.hpp"
@@ -39,17 +39,13 @@ bool FlashCardDeckBehavior::WriteFile(const std::string& path, const std::string
 }
 
 void FlashCardDeckBehavior::Awake() {
-    Messenger<int32_t>::AddListener(GameEvents::SubmitValue,
-                                    Messenger<int32_t>::Handler(this, &FlashCardDeckBehavior::OnSumbitValue));
-    Messenger<int32_t>::AddListener(GameEvents::UpdateValue,
-                                    Messenger<int32_t>::Handler(this, &FlashCardDeckBehavior::OnUpdateValue));
+    onSubmit_ = GameEvents::SubmitValue.Subscribe(this, &FlashCardDeckBehavior::OnSumbitValue);
+    onUpdate_ = GameEvents::UpdateValue.Subscribe(this, &FlashCardDeckBehavior::OnUpdateValue);
 }
 
 void FlashCardDeckBehavior::OnDestroy() {
-    Messenger<int32_t>::RemoveListener(
-        GameEvents::SubmitValue, Messenger<int32_t>::Handler(this, &FlashCardDeckBehavior::OnSumbitValue));
-    Messenger<int32_t>::RemoveListener(
-        GameEvents::UpdateValue, Messenger<int32_t>::Handler(this, &FlashCardDeckBehavior::OnUpdateValue));
+    onSubmit_.Reset();
+    onUpdate_.Reset();
 }
 
 void FlashCardDeckBehavior::Start() {
@@ -86,8 +82,7 @@ void FlashCardDeckBehavior::Start() {
     const auto kind = practice               ? GameEvents::GameKind::Practice
                       : GameInfo::randomGame ? GameEvents::GameKind::QuickPlay
                                              : GameEvents::GameKind::Normal;
-    Messenger<int32_t>::Broadcast(GameEvents::GameStarted, static_cast<int32_t>(kind),
-                                  MessengerMode::DONT_REQUIRE_LISTENER);
+    GameEvents::GameStarted.Broadcast(static_cast<int32_t>(kind), GameSetup::Current());
     StartTask(DrawCards());
 }
 
@@ -96,10 +91,9 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         currentFlashCard = deck.DrawCard();
         misses_ = 0;
         UpdateGraphics(currentFlashCard);
-        Messenger<int32_t, int32_t, int32_t>::Broadcast(
-            GameEvents::CardShown, currentFlashCard->FirstNumber(),
-            static_cast<int32_t>(currentFlashCard->Operator()), currentFlashCard->SecondNumber(),
-            MessengerMode::DONT_REQUIRE_LISTENER);
+        GameEvents::CardShown.Broadcast(currentFlashCard->FirstNumber(),
+                                        static_cast<int32_t>(currentFlashCard->Operator()),
+                                        currentFlashCard->SecondNumber());
         waitingForAnswer_ = true;
         if (carrying_) {
             // Digits typed during the pause belong on this card; its view blanks its answer when
@@ -117,7 +111,7 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         currentFlashCard->PresentCard();
         saveStats->Add(currentFlashCard);
         host::Log::Info("Correct Answer: " + currentFlashCard->ToString());
-        Messenger<>::Broadcast(GameEvents::CardCompleted, MessengerMode::DONT_REQUIRE_LISTENER);
+        GameEvents::CardCompleted.Broadcast();
         submittedAnswer = kNoAnswer;
         if (host::Rigidbody2D* body = currentFlashCardGraphicRigidbody.Get()) {
             body->AddForce(flingCardForce, host::ForceMode2D::Impulse);
@@ -131,7 +125,7 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         // what is typed during the pause is a new answer rather than digits added to the old one.
         pausing_ = true;
         carrying_ = false;
-        Messenger<>::Broadcast(GameEvents::ClearValue, MessengerMode::DONT_REQUIRE_LISTENER);
+        GameEvents::ClearValue.Broadcast();
         co_await host::WaitForSeconds(nextCardDelay);
         pausing_ = false;
 
@@ -139,7 +133,7 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         // card) the pad is cleared as ever.
         if (!carrying_ || deck.Count() == 0) {
             carrying_ = false;
-            Messenger<>::Broadcast(GameEvents::ClearValue, MessengerMode::DONT_REQUIRE_LISTENER);
+            GameEvents::ClearValue.Broadcast();
         }
     }
 
@@ -150,7 +144,7 @@ host::Task FlashCardDeckBehavior::DrawCards() {
     GameInfo::gameDuration = host::Clock::Time() - startTime;
     GameInfo::gameResults = saveStats;
     GameSound::GameOver();
-    Messenger<>::Broadcast(GameEvents::GameEnded, MessengerMode::DONT_REQUIRE_LISTENER);
+    GameEvents::GameEnded.Broadcast();
     if (gameOverPrefab)
         host::Instantiate(gameOverPrefab);
     else
@@ -163,8 +157,7 @@ void FlashCardDeckBehavior::OnSumbitValue(int32_t argValue) {
     if (!currentFlashCard || !waitingForAnswer_) return;
     submittedAnswer = argValue;
     const bool right = currentFlashCard->GuessAnswer(argValue);
-    Messenger<int32_t, bool>::Broadcast(GameEvents::CardAnswered, argValue, right,
-                                        MessengerMode::DONT_REQUIRE_LISTENER);
+    GameEvents::CardAnswered.Broadcast(argValue, right);
     if (right) {
         waitingForAnswer_ = false;
         return;
@@ -178,7 +171,7 @@ void FlashCardDeckBehavior::OnSumbitValue(int32_t argValue) {
     if (dropped) dropped->SetAnswer(argValue);
     if (FlashCardFeedback* feedback = currentFeedback_.Get()) feedback->MarkWrong();
     GameSound::WrongAnswer();
-    Messenger<>::Broadcast(GameEvents::ClearValue, MessengerMode::DONT_REQUIRE_LISTENER);
+    GameEvents::ClearValue.Broadcast();
     if (host::Collider2D* collider = currentFlashCardGraphicCollider.Get()) collider->SetEnabled(false);
     if (host::SceneObject* view = currentView_.Get()) host::Destroy(*view, kViewLifetime);
     UpdateGraphics(currentFlashCard);

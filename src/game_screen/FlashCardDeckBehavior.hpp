@@ -17,6 +17,7 @@
 #include "card_model/FlashCard.hpp"
 #include "card_model/FlashCardDeck.hpp"
 #include "card_model/FlashCardSaveStats.hpp"
+#include "event_bus/TypedEvent.hpp"
 #include "game_screen/FillMeterBehavior.hpp"
 #include "game_screen/FlashCardFeedback.hpp"
 #include "game_screen/FlashCardGraphics.hpp"
@@ -107,4 +108,6 @@ class FlashCardDeckBehavior : public host::Component {
     bool pausing_ = false;
     bool carrying_ = false;
     int32_t padValue_ = 0;  // the last value the pad announced
+    Subscription onSubmit_;
+    Subscription onUpdate_;
 };

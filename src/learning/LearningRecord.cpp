@@ -4,9 +4,7 @@
 #include <exception>
 #include <map>
 
-#include "card_model/GameInfo.hpp"
 #include "event_bus/GameEvents.hpp"
-#include "event_bus/Messenger.hpp"
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
 #include "learning/MemoryStore.hpp"
@@ -15,31 +13,15 @@
 
 namespace learning {
 
-namespace {
-using Kind = Messenger<std::int32_t>;
-using Shown = Messenger<std::int32_t, std::int32_t, std::int32_t>;
-using Answered = Messenger<std::int32_t, bool>;
-using PadValue = Messenger<std::int32_t>;
-using Plain = Messenger<>;
-}  // namespace
-
 LearningRecord::LearningRecord() : store_(std::make_unique<MemoryStore>()) {
-    Kind::AddListener(GameEvents::GameStarted, Kind::Handler(this, &LearningRecord::OnGameStarted));
-    Shown::AddListener(GameEvents::CardShown, Shown::Handler(this, &LearningRecord::OnCardShown));
-    Answered::AddListener(GameEvents::CardAnswered, Answered::Handler(this, &LearningRecord::OnCardAnswered));
-    Plain::AddListener(GameEvents::CardCompleted, Plain::Handler(this, &LearningRecord::OnCardCompleted));
-    Plain::AddListener(GameEvents::GameEnded, Plain::Handler(this, &LearningRecord::OnGameEnded));
+    subscriptions_[0] = GameEvents::GameStarted.Subscribe(this, &LearningRecord::OnGameStarted);
+    subscriptions_[1] = GameEvents::CardShown.Subscribe(this, &LearningRecord::OnCardShown);
+    subscriptions_[2] = GameEvents::CardAnswered.Subscribe(this, &LearningRecord::OnCardAnswered);
+    subscriptions_[3] = GameEvents::CardCompleted.Subscribe(this, &LearningRecord::OnCardCompleted);
+    subscriptions_[4] = GameEvents::GameEnded.Subscribe(this, &LearningRecord::OnGameEnded);
 }
 
-LearningRecord::~LearningRecord() {
-    Kind::RemoveListener(GameEvents::GameStarted, Kind::Handler(this, &LearningRecord::OnGameStarted));
-    Shown::RemoveListener(GameEvents::CardShown, Shown::Handler(this, &LearningRecord::OnCardShown));
-    Answered::RemoveListener(GameEvents::CardAnswered,
-                             Answered::Handler(this, &LearningRecord::OnCardAnswered));
-    Plain::RemoveListener(GameEvents::CardCompleted, Plain::Handler(this, &LearningRecord::OnCardCompleted));
-    Plain::RemoveListener(GameEvents::GameEnded, Plain::Handler(this, &LearningRecord::OnGameEnded));
-    StopAwaitingFade();
-}
+LearningRecord::~LearningRecord() = default;
 
 LearningRecord* LearningRecord::Find() {
     host::Engine* engine = host::Engine::TryCurrent();
@@ -196,15 +178,6 @@ bool LearningRecord::SetLanguage(std::string_view tag) {
     return SaveSettings(s);
 }
 
-bool LearningRecord::ApplyLastChoice() {
-    if (!settings_.last) return false;
-    GameInfo::numbers.assign(settings_.last->numbers.begin(), settings_.last->numbers.end());
-    GameInfo::operators.assign(settings_.last->operators.begin(), settings_.last->operators.end());
-    GameInfo::allowNegative = settings_.last->allowNegative;
-    GameInfo::randomGame = false;
-    return true;
-}
-
 void LearningRecord::Warn(const std::string& text) {
     if (warned_) return;
     warned_ = true;
@@ -229,8 +202,9 @@ void LearningRecord::ReadFailed(const char* what) {
 }
 
 // The handlers run inside the deck controller's broadcasts: whatever goes wrong stays here.
-void LearningRecord::OnGameStarted(std::int32_t kind) {
+void LearningRecord::OnGameStarted(std::int32_t kind, const GameEvents::Choice& choice) {
     try {
+        nextPractice_.reset();
         card_.reset();
         StopAwaitingFade();
         game_.reset();
@@ -240,9 +214,12 @@ void LearningRecord::OnGameStarted(std::int32_t kind) {
         if (current_.id == 0) return;
         const GameKind k = IsGameKind(kind) ? static_cast<GameKind>(kind) : GameKind::Normal;
         kind_ = k;
-        if (k == GameKind::Normal && !GameInfo::numbers.empty() && !GameInfo::operators.empty()) {
+        if (k == GameKind::Normal && !choice.numbers.empty() && !choice.operators.empty()) {
             ProfileSettings s = settings_;
-            s.last = LastChoice{GameInfo::numbers, GameInfo::operators, GameInfo::allowNegative};
+            LastChoice last{choice.numbers, {}, choice.allowNegative};
+            for (std::int32_t op : choice.operators)
+                last.operators.push_back(static_cast<FlashCard::OperatorType>(op));
+            s.last = std::move(last);
             if (s.last != settings_.last) SaveSettings(s);
         }
         gameStartedAt_ = LocalNow();
@@ -274,7 +251,7 @@ void LearningRecord::OnCardShown(std::int32_t first, std::int32_t op, std::int32
     // so a pad with no deck to hear it still fails as it always has.
     if (Zintra::SceneUtilsVisuals::IsFading()) {
         awaitingFade_ = true;
-        PadValue::AddListener(GameEvents::UpdateValue, PadValue::Handler(this, &LearningRecord::OnPadValue));
+        padWhileFading_ = GameEvents::UpdateValue.Subscribe(this, &LearningRecord::OnPadValue);
     }
 }
 
@@ -288,9 +265,7 @@ void LearningRecord::OnPadValue(std::int32_t) {
 }
 
 void LearningRecord::StopAwaitingFade() {
-    if (awaitingFade_)
-        PadValue::RemoveListener(GameEvents::UpdateValue,
-                                 PadValue::Handler(this, &LearningRecord::OnPadValue));
+    padWhileFading_.Reset();
     awaitingFade_ = false;
 }
 
@@ -338,14 +313,8 @@ void LearningRecord::OnGameEnded() {
     try {
         Written(store_->EndGame(*game_, LocalNow()), "finish a game");
         newlyFluent_ = CountNewlyFluent(*game_);
-        // Playing a practice round again practises what is needed after it; when nothing is, the
-        // same cards come again.
-        if (kind_ == GameKind::Practice) {
-            const PracticeChoice next = Practice();
-            // A round read from a record that failed is no round: the game goes back to chance.
-            if (next.outcome == PracticeOutcome::Unreadable) GameInfo::practiceCards.clear();
-            ApplyPracticeRound(next, PracticeScopeNow());
-        }
+        // Read now, while the round just recorded is the latest: what playing it again practises.
+        if (kind_ == GameKind::Practice) nextPractice_ = Practice();
     } catch (const std::exception& e) {
         Warn(std::string("The learning record failed: ") + e.what());
     }

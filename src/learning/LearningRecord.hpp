@@ -2,8 +2,9 @@
 // The learning record as the game sees it: an engine service that listens to the deck controller's
 // events (GameStarted, CardShown, CardAnswered, CardCompleted, GameEnded) and writes every completed
 // card of the current profile to its store, and the profile and settings calls the title screen
-// needs. No other part of the game knows the record is there; without one installed the events
-// reach nobody.
+// needs. It only records: the choice of a game comes with GameStarted, and what the next game deals
+// is the title screen's to write (GameSetup). The deck controller does not know the record is there;
+// without one installed its events reach nobody.
 //
 //   auto& record = learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>());
 //   record.Current().name;  // "Player 1" on a fresh record
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "event_bus/GameEvents.hpp"
 #include "host/Engine.hpp"
 #include "learning/PracticeDeck.hpp"
 #include "learning/ProfileName.hpp"
@@ -78,10 +80,6 @@ class LearningRecord : public host::EngineService {
     bool SetSoundOn(bool on);
     bool SetReadAloud(bool on);
     bool SetLanguage(std::string_view tag);
-    /// "Same as last time": GameInfo takes the current profile's last normal game's numbers,
-    /// operators and negative-answers choice (randomGame false). False, changing nothing, when the
-    /// profile has no last game.
-    bool ApplyLastChoice();
 
     // Progress.
     /// The practice round the current profile needs today, within its last choice of numbers and
@@ -89,6 +87,9 @@ class LearningRecord : public host::EngineService {
     PracticeChoice Practice();
     /// The scope of that round.
     PracticeScope PracticeScopeNow() const { return ScopeOf(settings_.last); }
+    /// The round that follows the practice round just played to its end, read as it was recorded;
+    /// none when the last game was no practice round, was not recorded, or one is running.
+    const std::optional<PracticeChoice>& NextPractice() const { return nextPractice_; }
     /// How many facts became fluent in the last game played to its end; none while a game runs and
     /// before the first one (or when the record could not tell).
     std::optional<int> NewlyFluent() const { return newlyFluent_; }
@@ -99,7 +100,7 @@ class LearningRecord : public host::EngineService {
     bool Recording() const { return recording_; }
 
   private:
-    void OnGameStarted(std::int32_t kind);
+    void OnGameStarted(std::int32_t kind, const GameEvents::Choice& choice);
     void OnCardShown(std::int32_t first, std::int32_t op, std::int32_t second);
     void OnCardAnswered(std::int32_t value, bool right);
     void OnCardCompleted();
@@ -142,6 +143,9 @@ class LearningRecord : public host::EngineService {
     bool awaitingFade_ = false;   // shown under a fade, and no key typed yet
     bool warned_ = false;
     bool recording_ = true;
+    std::optional<PracticeChoice> nextPractice_;
+    Subscription padWhileFading_;    // the pad, heard only while awaitingFade_
+    Subscription subscriptions_[5];  // last: unsubscribed before anything the handlers use goes
 };
 
 }  // namespace learning

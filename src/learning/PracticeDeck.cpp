@@ -4,7 +4,7 @@
 #include <climits>
 #include <tuple>
 
-#include "card_model/GameInfo.hpp"
+#include "card_model/FlashCard.hpp"
 
 namespace learning {
 
@@ -119,18 +119,17 @@ PracticeChoice ChoosePractice(RecordStore& store, ProfileId profile, const Pract
     return ChoosePractice(*histories, scope, today, rules);
 }
 
-void ApplyPracticeRound(const PracticeChoice& choice, const PracticeScope& scope) {
-    if (choice.cards.empty()) return;
-    GameInfo::practiceCards.clear();
+FlashCardList PracticeCards(const PracticeChoice& choice) {
+    FlashCardList cards;
+    cards.reserve(choice.cards.size());
     for (const PracticeCard& c : choice.cards) {
         auto card = std::make_shared<FlashCard>();
         card->SetFirstNumber(c.fact.first);
         card->SetOperator(c.fact.op);
         card->SetSecondNumber(c.fact.second);
-        GameInfo::practiceCards.push_back(std::move(card));
+        cards.push_back(std::move(card));
     }
-    GameInfo::allowNegative = scope.allowNegative;
-    GameInfo::randomGame = false;
+    return cards;
 }
 
 }  // namespace learning

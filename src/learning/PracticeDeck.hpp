@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "card_model/FlashCard.hpp"
 #include "learning/FactRules.hpp"
 #include "learning/FactState.hpp"
 #include "learning/RecordStore.hpp"
@@ -69,8 +70,7 @@ Read<FactHistories> ReadFactHistories(RecordStore& store, ProfileId profile);
 PracticeChoice ChoosePractice(RecordStore& store, ProfileId profile, const PracticeScope& scope,
                               std::int64_t today, const FactRules& rules = kFactRules);
 
-/// Sets up GameInfo for the round: its cards (GameInfo::practiceCards, in dealing order), the
-/// scope's negative-answers choice, no quick play. A round without cards changes nothing.
-void ApplyPracticeRound(const PracticeChoice& choice, const PracticeScope& scope);
+/// The round's cards as the deck deals them, in dealing order, with no counters.
+FlashCardList PracticeCards(const PracticeChoice& choice);
 
 }  // namespace learning

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "event_bus/GameEvents.hpp"
-#include "event_bus/Messenger.hpp"
 #include "host/Engine.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
@@ -42,12 +41,11 @@ const std::array<NumberPadBehavior::KeyRow, 13>& NumberPadBehavior::KeyRows() {
 }
 
 void NumberPadBehavior::Awake() {
-    Messenger<>::AddListener(GameEvents::ClearValue, Messenger<>::Handler(this, &NumberPadBehavior::OnClear));
+    onClear_ = GameEvents::ClearValue.Subscribe(this, &NumberPadBehavior::OnClear);
 }
 
 void NumberPadBehavior::OnDestroy() {
-    Messenger<>::RemoveListener(GameEvents::ClearValue,
-                                Messenger<>::Handler(this, &NumberPadBehavior::OnClear));
+    onClear_.Reset();
 }
 
 void NumberPadBehavior::Start() {
@@ -67,7 +65,7 @@ void NumberPadBehavior::Start() {
 void NumberPadBehavior::SetValue(int32_t newValue) {
     value = newValue;
     if (host::Label* label = _numberPadText.Get()) label->text = std::to_string(value);
-    Messenger<int32_t>::Broadcast(GameEvents::UpdateValue, value);
+    GameEvents::UpdateValue.Broadcast(value);
 }
 
 void NumberPadBehavior::NumpadNumKeyPress(int32_t answer) {
@@ -85,8 +83,8 @@ void NumberPadBehavior::NumpadMinusKeyPress() {
 }
 
 void NumberPadBehavior::NumpadSubmitKeyPress() {
-    Messenger<int32_t>::Broadcast(GameEvents::UpdateValue, value);
-    Messenger<int32_t>::Broadcast(GameEvents::SubmitValue, value, MessengerMode::DONT_REQUIRE_LISTENER);
+    GameEvents::UpdateValue.Broadcast(value);
+    GameEvents::SubmitValue.Broadcast(value);
 }
 
 void NumberPadBehavior::OnClear() {

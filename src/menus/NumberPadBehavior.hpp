@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "event_bus/TypedEvent.hpp"
 #include "host/Keys.hpp"
 #include "host/Ref.hpp"
 #include "host/Scene.hpp"
@@ -57,4 +58,5 @@ class NumberPadBehavior : public host::Component {
     void SetValue(int32_t newValue);
 
     host::Ref<host::Label> _numberPadText;
+    Subscription onClear_;
 };

@@ -1,53 +1,39 @@
 #include "menus/TitleScreenBehavior.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "card_model/FlashCardDeck.hpp"
 #include "card_model/GameInfo.hpp"
+#include "card_model/GameSetup.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Engine.hpp"
 #include "host/Log.hpp"
 #include "learning/LearningRecord.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
-namespace {
-template <class T>
-void ToggleMembership(std::vector<T>& list, T item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end())
-        list.erase(it);
-    else
-        list.push_back(item);
-}
-}  // namespace
-
 void TitleScreenBehavior::NumpadNumKeyPress(int32_t answer) {
-    ToggleMembership(GameInfo::numbers, answer);
+    GameSetup::ToggleNumber(answer);
     NumberOfCards();
 }
 
 void TitleScreenBehavior::NumpadOpKeyPress(int32_t op) {
-    ToggleMembership(GameInfo::operators, static_cast<FlashCard::OperatorType>(op));
+    GameSetup::ToggleOperator(static_cast<FlashCard::OperatorType>(op));
     NumberOfCards();
 }
 
 void TitleScreenBehavior::NumpadAllowNegativeKeyPress(host::Toggle* toggle) {
     if (!toggle) return;
-    GameInfo::allowNegative = toggle->isOn;
+    GameSetup::SetAllowNegative(toggle->isOn);
     NumberOfCards();
 }
 
 void TitleScreenBehavior::NumpadPlayKeyPress() {
-    GameInfo::randomGame = false;
+    GameSetup::Play();
     Zintra::SceneUtilsVisuals::LoadScene("Main");
 }
 
 void TitleScreenBehavior::NumpadQuickPlayKeyPress() {
-    GameInfo::randomGame = true;
-    GameInfo::numbers.assign({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    GameInfo::operators.assign(
-        {FlashCard::OperatorType::add, FlashCard::OperatorType::subtract, FlashCard::OperatorType::multiply});
+    GameSetup::QuickPlay();
     Zintra::SceneUtilsVisuals::LoadScene("Main");
 }
 
@@ -57,7 +43,10 @@ void TitleScreenBehavior::OnPlay() {
 
 void TitleScreenBehavior::NumpadSameAsLastTimeKeyPress() {
     learning::LearningRecord* record = learning::LearningRecord::Find();
-    if (record && record->ApplyLastChoice()) NumberOfCards();
+    if (!record || !record->Settings().last) return;
+    const learning::LastChoice& last = *record->Settings().last;
+    GameSetup::Choose(last.numbers, last.operators, last.allowNegative);
+    NumberOfCards();
 }
 
 int32_t TitleScreenBehavior::NumberOfCards() {
@@ -77,7 +66,7 @@ int32_t TitleScreenBehavior::NumberOfCards() {
 }
 
 void TitleScreenBehavior::Start() {
-    GameInfo::Reset();
+    GameSetup::Reset();
 }
 
 void TitleScreenBehavior::Update() {
@@ -92,5 +81,6 @@ void TitleScreenBehavior::Update() {
         else
             hint->text = GameInfo::numbers.empty() ? pickNumberText : pickOperatorText;
     }
-    if (host::Input::GetKeyUp(host::Key::Escape) && !(keepsEscape && keepsEscape())) host::Application::Quit();
+    if (host::Input::GetKeyUp(host::Key::Escape) && !(keepsEscape && keepsEscape()))
+        host::Application::Quit();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The title screen: the player picks the numbers, operators and whether negative answers may appear.
-// Every choice goes straight into GameInfo, a label shows how many cards that makes, and the play and
-// quick-play buttons leave for "Main" behind the fade. Escape released quits (unless a panel over
-// the screen takes it). While play cannot be pressed, a hint says what is missing. "Same as last
-// time" brings back the current player's last choices from the learning record.
+// Every choice goes into GameInfo through GameSetup, a label shows how many cards that makes, and the play
+// and quick-play buttons leave for "Main" behind the fade. Escape released quits (unless a panel over the
+// screen takes it). While play cannot be pressed, a hint says what is missing. "Same as last time" brings
+// back the current player's last choices from the learning record.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,12 +14,12 @@
 
 class TitleScreenBehavior : public host::Component {
   public:
-    /// Adds the number to GameInfo::numbers, or removes it when already chosen; then recounts.
+    /// Adds the number to the choice (GameSetup), or removes it when already chosen; then recounts.
     void NumpadNumKeyPress(int32_t answer);
-    /// Adds the operator (0 add, 1 subtract, 2 multiply; not range-tested) to GameInfo::operators, or
+    /// Adds the operator (0 add, 1 subtract, 2 multiply; not range-tested) to the choice, or
     /// removes it when already chosen; then recounts.
     void NumpadOpKeyPress(int32_t op);
-    /// GameInfo::allowNegative takes the toggle's state; then recounts. A missing toggle changes
+    /// The negative-answers choice takes the toggle's state; then recounts. A missing toggle changes
     /// nothing.
     void NumpadAllowNegativeKeyPress(host::Toggle* toggle);
     /// A normal game with the chosen settings.
@@ -29,7 +29,7 @@ class TitleScreenBehavior : public host::Component {
     /// Logs "Play".
     void OnPlay();
     /// The current player's last normal game's numbers, operators and negative-answers choice, from
-    /// the learning record (LearningRecord::ApplyLastChoice); then recounts. Nothing without one.
+    /// the learning record's settings; then recounts. Nothing without one.
     void NumpadSameAsLastTimeKeyPress();
 
     /// While it returns true, Escape released does not quit: a panel over the screen takes it.

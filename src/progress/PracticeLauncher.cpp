@@ -1,6 +1,6 @@
 #include "progress/PracticeLauncher.hpp"
 
-#include "card_model/GameInfo.hpp"
+#include "card_model/GameSetup.hpp"
 #include "host/Clock.hpp"
 #include "language/TextFit.hpp"
 #include "learning/LearningRecord.hpp"
@@ -9,14 +9,30 @@
 
 namespace progress {
 
+namespace {
+
+// Playing a practice round again practises what is needed after it; when nothing is (or the round
+// was not recorded), the same cards come again; a round read from a record that failed is no round,
+// and the game goes back to the numbers and operators.
+std::optional<GameSetup::Round> NextRound() {
+    const learning::LearningRecord* record = learning::LearningRecord::Find();
+    const std::optional<learning::PracticeChoice> next = record ? record->NextPractice() : std::nullopt;
+    if (!next) return GameSetup::Round{};
+    if (next->outcome == learning::PracticeOutcome::Unreadable) return std::nullopt;
+    return GameSetup::Round{learning::PracticeCards(*next), record->PracticeScopeNow().allowNegative};
+}
+
+}  // namespace
+
 learning::PracticeOutcome PracticeLauncher::OnPractise() {
     learning::LearningRecord* record = learning::LearningRecord::Find();
     const learning::PracticeChoice choice = record ? record->Practice() : learning::PracticeChoice{};
     if (choice.outcome == learning::PracticeOutcome::Ready) {
-        learning::ApplyPracticeRound(choice, record->PracticeScopeNow());
+        GameSetup::Practice({learning::PracticeCards(choice), record->PracticeScopeNow().allowNegative},
+                            &NextRound);
         Zintra::SceneUtilsVisuals::LoadScene(gameScene);
         // A load refused (no fading loader, one already running) leaves no round behind for Play.
-        if (!Zintra::SceneUtilsVisuals::IsFading()) GameInfo::practiceCards.clear();
+        if (!Zintra::SceneUtilsVisuals::IsFading()) GameSetup::DropPractice();
         return choice.outcome;
     }
     if (host::Label* l = text_.Get()) {

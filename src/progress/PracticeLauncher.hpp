@@ -29,8 +29,8 @@ class PracticeLauncher : public host::Component {
         text_ = text;
     }
 
-    /// Chooses the current profile's round; with cards, sets GameInfo up for it and loads the game
-    /// behind the fade; without, shows why for `messageSeconds`. Returns what the choice was.
+    /// Chooses the current profile's round; with cards, sets the game up for it (GameSetup) and loads the
+    /// game behind the fade; without, shows why for `messageSeconds`. Returns what the choice was.
     learning::PracticeOutcome OnPractise();
     /// Loads the Progress screen behind the fade.
     void OnProgress();

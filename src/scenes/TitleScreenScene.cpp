@@ -14,6 +14,7 @@
 
 #include "card_model/FlashCard.hpp"
 #include "card_model/GameInfo.hpp"
+#include "card_model/GameSetup.hpp"
 #include "host/Engine.hpp"
 #include "host/FileOffer.hpp"
 #include "language/Sentences.hpp"
@@ -42,15 +43,18 @@ constexpr host::Color kAddColor{0.85f, 0.0f, 0.0f, 1.0f};
 constexpr host::Color kSubtractColor{0.431f, 0.431f, 1.0f, 1.0f};
 constexpr host::Color kMultiplyColor{0.0f, 0.65f, 0.0f, 1.0f};
 
-/// Keeps the number, operator and negative-answers toggles showing what GameInfo holds, whoever
-/// changed it (a tap, the reset as the screen opens, "Same as last time").
+/// Keeps the number, operator and negative-answers toggles showing the choice, whatever changed it
+/// (a tap, the reset as the screen opens, "Same as last time", a practice round's choice).
 class ChoiceToggles : public host::Component {
   public:
     host::Ref<host::Toggle> numbers[12];
     host::Ref<host::Toggle> operators[3];
     host::Ref<host::Toggle> negative;
+    void Awake() override {
+        watch_ = GameSetup::OnChange([this] { Apply(); });
+    }
     void Start() override { Apply(); }
-    void Update() override { Apply(); }
+    void OnDestroy() override { watch_.Reset(); }
 
   private:
     static void Show(const host::Ref<host::Toggle>& t, bool on) {
@@ -66,6 +70,7 @@ class ChoiceToggles : public host::Component {
             Show(operators[op], Has(GameInfo::operators, static_cast<FlashCard::OperatorType>(op)));
         Show(negative, GameInfo::allowNegative);
     }
+    GameSetup::Watch watch_;
 };
 
 /// A press that calls `op` on the component behind `target`, nothing once it is gone. Every button of

@@ -11,14 +11,18 @@
 #include "ReplayKit.hpp"
 #include "card_model/FlashCardDeck.hpp"
 #include "card_model/GameInfo.hpp"
+#include "card_model/GameSetup.hpp"
+#include "event_bus/GameEvents.hpp"
 #include "host/Json.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/MemoryStore.hpp"
 
 namespace {
 
 using e2e::Screen;
 
 class WholeGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GameInfo::Reset();
         FlashCardDeck::SeedRandom(20240611);
@@ -140,6 +144,64 @@ TEST_F(WholeGame, PlayAgainDealsANewGameWithTheSameSettings) {
     EXPECT_EQ(player->Count("[info] Game Over. Number of retries: 0"), 2u);
 }
 
+// Play Again deals the choice standing at the summary, exactly: a normal game and quick play as they
+// were played, a practice round with what follows it.
+TEST_F(WholeGame, PlayAgainReplaysTheChoiceAsItStands) {
+    player.reset();
+    tool.reset();  // one engine at a time
+    tool = std::make_unique<e2e::InProcessTool>([](host::Engine& engine) {
+        learning::LearningRecord::Install(engine, std::make_unique<learning::MemoryStore>());
+    });
+    player = std::make_unique<e2e::Player>(*tool);
+    using Game = std::pair<int32_t, GameEvents::Choice>;
+    struct Started {
+        std::vector<Game> games;
+        void On(int32_t kind, const GameEvents::Choice& choice) { games.emplace_back(kind, choice); }
+    } started;
+    const Subscription heard = GameEvents::GameStarted.Subscribe(&started, &Started::On);
+    const auto finish = [&] {
+        for (int i = 0; i < 40 && !player->Look().Has("Game Over"); ++i) player->AnswerRight(false);
+        ASSERT_TRUE(player->Look().Has("Game Over"));
+    };
+    const auto playAgain = [&] {
+        const Game standing{static_cast<int32_t>(GameSetup::Kind()), GameSetup::Current()};
+        player->Do("click Play Again");
+        player->Do("wait 1.2");
+        ASSERT_FALSE(started.games.empty());
+        EXPECT_EQ(started.games.back(), standing);
+        finish();
+        player->Do("click Main Menu");
+        player->Do("wait 1.2");
+    };
+    const auto kind = [](GameEvents::GameKind k) { return static_cast<int32_t>(k); };
+
+    Setup({"Number 2", "Subtract", "Allow Negative"});
+    finish();
+    playAgain();
+    ASSERT_EQ(started.games.size(), 2u);
+    EXPECT_EQ(started.games[1], started.games[0]);
+    EXPECT_EQ(started.games[0].first, kind(GameEvents::GameKind::Normal));
+    EXPECT_EQ(started.games[0].second.numbers, std::vector<int32_t>{2});
+    EXPECT_TRUE(started.games[0].second.allowNegative);
+
+    player->Do("click Quick Play");
+    player->Do("wait 1.2");
+    finish();
+    playAgain();
+    ASSERT_EQ(started.games.size(), 4u);
+    EXPECT_EQ(started.games[3], started.games[2]);
+    EXPECT_EQ(started.games[2].first, kind(GameEvents::GameKind::QuickPlay));
+    EXPECT_TRUE(started.games[2].second.randomGame);
+
+    player->Do("click Practise");
+    player->Do("wait 1.2");
+    finish();
+    playAgain();
+    ASSERT_EQ(started.games.size(), 6u);
+    EXPECT_EQ(started.games[5].first, kind(GameEvents::GameKind::Practice));
+    EXPECT_FALSE(started.games[5].second.practiceCards.empty());
+}
+
 TEST_F(WholeGame, MainMenuAndQuitReturnToAFreshTitleScreen) {
     Setup({"Number 1", "Add", "Allow Negative"});
     // Quit in the middle of a game.
@@ -193,10 +255,8 @@ TEST_F(WholeGame, TitleScreenCountsAndPlayButtonFollowTheToggles) {
         {"Number 5", "13", "0"},        // a number without an operator counts addition
         {"Subtract", "6", "1"},         // 5 - 0 ... 5 - 5
         {"Allow Negative", "13", "1"},  // and the seven negative ones
-        {"Number 12", "26", "1"},
-        {"Subtract", "26", "0"},        // no operator: addition rows again
-        {"Number 5", "13", "0"},
-        {"Number 12", "0", "0"},
+        {"Number 12", "26", "1"},      {"Subtract", "26", "0"},  // no operator: addition rows again
+        {"Number 5", "13", "0"},       {"Number 12", "0", "0"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.click);
@@ -266,7 +326,8 @@ TEST_F(WholeGame, DigitsTypedInThePauseStartTheNextAnswer) {
     player->Do("click Key 2");
     s = player->Look();
     EXPECT_EQ(s.Text("Number Pad/Pad Value"), "12") << "not " << answer << "12";
-    EXPECT_EQ(s.Attr("Flash Card/Answer", "text"), std::to_string(answer)) << "the flying card keeps its answer";
+    EXPECT_EQ(s.Attr("Flash Card/Answer", "text"), std::to_string(answer))
+        << "the flying card keeps its answer";
 
     player->Do("wait 2.1");
     s = player->Look();

@@ -11,6 +11,7 @@
 
 #include "GameScreenTestKit.hpp"
 #include "card_model/GameInfo.hpp"
+#include "event_bus/GameEvents.hpp"
 #include "event_bus/Messenger.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Clock.hpp"
@@ -26,7 +27,8 @@ constexpr float kDt = 1.0f / 60;
 std::vector<std::string> Labels(const FlashCardList& cards) {
     std::vector<std::string> out;
     for (const auto& c : cards)
-        out.push_back(std::to_string(c->FirstNumber()) + c->OperatorString() + std::to_string(c->SecondNumber()));
+        out.push_back(std::to_string(c->FirstNumber()) + c->OperatorString() +
+                      std::to_string(c->SecondNumber()));
     return out;
 }
 
@@ -51,7 +53,8 @@ TEST(WriteFile, CreatesTheDirectoryAndGluesTheNameOnWithoutASeparator) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "{\"x\":1}");
-    EXPECT_TRUE(FlashCardDeckBehavior::WriteFile(dir, "deck.json", "new", FlashCardDeckBehavior::FileMode::Append));
+    EXPECT_TRUE(
+        FlashCardDeckBehavior::WriteFile(dir, "deck.json", "new", FlashCardDeckBehavior::FileMode::Append));
     std::ifstream again(dir + "deck.json");
     std::stringstream replaced;
     replaced << again.rdbuf();
@@ -75,7 +78,7 @@ TEST(WriteFile, CreatesTheDirectoryAndGluesTheNameOnWithoutASeparator) {
 // One game on a scene of its own: a meter, the controller, a counter of "ClearValue" and a marker
 // template for the game-over panel.
 class DeckGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         GameInfo::Reset();
@@ -104,7 +107,9 @@ protected:
         auto& deckObject = engine->PersistentScene().CreateObject("Deck");
         deck = &deckObject.AddComponent<FlashCardDeckBehavior>();
         deck->fcGraphicPrefab = game_screen_test::CardViewTemplate();
-        deck->gameOverPrefab = [](host::Scene& s) -> host::SceneObject& { return s.CreateObject("Game Over"); };
+        deck->gameOverPrefab = [](host::Scene& s) -> host::SceneObject& {
+            return s.CreateObject("Game Over");
+        };
         deck->SetFillMeter(*meter);
         Frame();
     }
@@ -114,7 +119,9 @@ protected:
     /// Runs at least `s` seconds of frames. The host's clock sums 32-bit frame times, so a frame that
     /// lands exactly on a wait's end may read a hair early; one spare frame keeps clear of that edge.
     void Seconds(float s) { Frame(static_cast<int>(s / kDt) + 2); }
-    void Submit(int32_t v) { Messenger<int32_t>::Broadcast("SubmitValue", v, MessengerMode::DONT_REQUIRE_LISTENER); }
+    void Submit(int32_t v) {
+        Messenger<int32_t>::Broadcast("SubmitValue", v, MessengerMode::DONT_REQUIRE_LISTENER);
+    }
     int32_t Answer() const { return deck->CurrentFlashCard()->Answer(); }
     /// Right answer, then through the pause to the next card.
     void AnswerRight() {
@@ -153,7 +160,12 @@ TEST_F(DeckGame, BuildsTheDeckFromTheSettings) {
         {"5 minus, no negatives", {5}, {Op::subtract}, false, false, 6},
         {"5 minus, negatives allowed", {5}, {Op::subtract}, true, false, 13},
         {"two rows, two operators", {2, 3}, {Op::multiply, Op::add}, false, false, 52},
-        {"quick play", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {Op::add, Op::subtract, Op::multiply}, false, true, 20},
+        {"quick play",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {Op::add, Op::subtract, Op::multiply},
+         false,
+         true,
+         20},
         {"quick play on a small deck keeps it whole", {5}, {Op::subtract}, false, true, 6},
     };
     for (const auto& c : cases) {
@@ -253,8 +265,8 @@ TEST_F(DeckGame, GameOverCountsRetriedCardsAndHandsOverTheResults) {
             EXPECT_EQ(engine->Find("Game Over"), nullptr);
         }
     }
-    EXPECT_EQ(clears, 4 + 2 * 13)
-        << "one per wrong answer, one as each right card flies and one after every pause, the last one included";
+    EXPECT_EQ(clears, 4 + 2 * 13) << "one per wrong answer, one as each right card flies and one after every "
+                                     "pause, the last one included";
     EXPECT_TRUE(log.Contains("Game Over. Number of retries: 2"));
     ASSERT_EQ(GameInfo::gameResults, deck->saveStats) << "the same record, not a copy";
     ASSERT_EQ(GameInfo::gameResults->Count(), 13);
@@ -281,7 +293,8 @@ TEST_F(DeckGame, CardWhoseAnswerIsTheNoAnswerMarkIsDoneWithoutASubmission) {
             Frame();
             Seconds(deck->nextCardDelay);
         } else {
-            EXPECT_EQ(deck->submittedAnswer, FlashCardDeckBehavior::kNoAnswer) << "a fresh card has no answer";
+            EXPECT_EQ(deck->submittedAnswer, FlashCardDeckBehavior::kNoAnswer)
+                << "a fresh card has no answer";
             AnswerRight();
         }
     }
@@ -307,14 +320,28 @@ TEST_F(DeckGame, APracticeRoundDealsItsCardsInOrderAsFreshCards) {
     GameInfo::practiceCards[0]->GuessAnswer(1);  // counters on the template never reach the game
     struct Kinds {
         std::vector<int32_t> seen;
-        void OnGameStarted(int32_t kind) { seen.push_back(kind); }
+        std::vector<GameEvents::Choice> choices;
+        void OnGameStarted(int32_t kind, const GameEvents::Choice& choice) {
+            seen.push_back(kind);
+            choices.push_back(choice);
+        }
     } kinds;
-    Messenger<int32_t>::AddListener("GameStarted",
-                                    Messenger<int32_t>::Handler(&kinds, &Kinds::OnGameStarted));
-    Start({2}, {Op::add}, /*allowNegative=*/false);
-    Messenger<int32_t>::RemoveListener("GameStarted",
-                                       Messenger<int32_t>::Handler(&kinds, &Kinds::OnGameStarted));
+    {
+        Subscription started = GameEvents::GameStarted.Subscribe(&kinds, &Kinds::OnGameStarted);
+        Start({2}, {Op::add}, /*allowNegative=*/false);
+    }
     EXPECT_EQ(kinds.seen, std::vector<int32_t>{2}) << "GameKind::Practice";
+    // The whole choice goes with it: the round as it was set (the deck's cut is not part of it).
+    ASSERT_EQ(kinds.choices.size(), 1u);
+    const auto op = [](Op o) { return static_cast<int32_t>(o); };
+    EXPECT_EQ(kinds.choices[0].practiceCards,
+              (std::vector<std::array<int32_t, 3>>{{7, op(Op::multiply), 8},
+                                                   {3, op(Op::subtract), 5},
+                                                   {6, op(Op::add), 6},
+                                                   {9, op(Op::multiply), 9}}));
+    EXPECT_EQ(kinds.choices[0].numbers, std::vector<int32_t>{2});
+    EXPECT_EQ(kinds.choices[0].operators, std::vector<int32_t>{op(Op::add)});
+    EXPECT_FALSE(kinds.choices[0].allowNegative);
     EXPECT_EQ(meter->MaxValue(), 3) << "3 - 5 has a negative answer";
     EXPECT_EQ(LoggedDeckSize(), 3u);
     deck->nextCardDelay = 0.1f;
@@ -364,7 +391,8 @@ TEST_F(DeckGame, DigitsTypedDuringThePauseCarryToTheNextCard) {
     EXPECT_EQ(clears, 1);
     Messenger<int32_t>::Broadcast("UpdateValue", 0);  // the pad's answer to the clear
     Messenger<int32_t>::Broadcast("UpdateValue", 7);  // a digit typed while the card flies
-    EXPECT_EQ(game_screen_test::Text(*flying, "Answer"), std::to_string(right)) << "the flying card keeps its answer";
+    EXPECT_EQ(game_screen_test::Text(*flying, "Answer"), std::to_string(right))
+        << "the flying card keeps its answer";
     Seconds(deck->nextCardDelay);
     EXPECT_EQ(clears, 1) << "no clear after the pause: the 7 stays on the pad";
     Frame(2);

@@ -559,22 +559,47 @@ TEST_F(Profiles, DeletingTheCurrentProfileSelectsAnotherAndTheLastLeavesAFreshPl
     EXPECT_NE(record.Current().id, first);
 }
 
-TEST_F(Profiles, SameAsLastTimeFillsGameInfoWhenThereIsALastChoice) {
+// The record reads the choice from GameStarted and leaves GameInfo alone: a normal game's choice
+// becomes the last choice, and a practice round's end only reads what would follow it.
+TEST_F(Profiles, TheRecordTakesTheChoiceFromGameStartedAndWritesNoGameInfo) {
     record.Open(nullptr);
+    const auto op = [](Op o) { return static_cast<std::int32_t>(o); };
     GameInfo::Reset();
-    EXPECT_FALSE(record.ApplyLastChoice());
-    EXPECT_TRUE(GameInfo::numbers.empty());
-    learning::ProfileSettings s = record.Settings();
-    s.last = learning::LastChoice{{9, 2}, {Op::multiply, Op::subtract}, true};
-    ASSERT_TRUE(record.SaveSettings(s));
+    GameInfo::numbers = {5};
+    GameInfo::operators = {Op::add};
     GameInfo::randomGame = true;
-    const std::vector<int32_t>* numbers = &GameInfo::numbers;
-    ASSERT_TRUE(record.ApplyLastChoice());
-    EXPECT_EQ(GameInfo::numbers, (std::vector<int32_t>{9, 2}));
-    EXPECT_EQ(&GameInfo::numbers, numbers) << "the same list object";
-    EXPECT_EQ(GameInfo::operators, (std::vector<Op>{Op::multiply, Op::subtract}));
-    EXPECT_TRUE(GameInfo::allowNegative);
-    EXPECT_FALSE(GameInfo::randomGame);
+    const auto practiceCard = std::make_shared<FlashCard>();
+    GameInfo::practiceCards = {practiceCard};
+    const auto gameInfoAsItWas = [&] {
+        EXPECT_EQ(GameInfo::numbers, std::vector<int32_t>{5});
+        EXPECT_EQ(GameInfo::operators, std::vector<Op>{Op::add});
+        EXPECT_FALSE(GameInfo::allowNegative);
+        EXPECT_TRUE(GameInfo::randomGame);
+        EXPECT_EQ(GameInfo::practiceCards, FlashCardList{practiceCard});
+    };
+    const auto play = [&](GameKind kind, const GameEvents::Choice& choice) {
+        GameEvents::GameStarted.Broadcast(static_cast<std::int32_t>(kind), choice);
+        GameEvents::CardShown.Broadcast(9, op(Op::multiply), 3);
+        GameEvents::CardAnswered.Broadcast(26, false);
+        GameEvents::CardAnswered.Broadcast(27, true);
+        GameEvents::CardCompleted.Broadcast();
+        GameEvents::GameEnded.Broadcast();
+    };
+
+    play(GameKind::Normal, GameEvents::Choice{{9, 2}, {op(Op::multiply)}, true, false, {}});
+    EXPECT_EQ(record.Settings().last, (learning::LastChoice{{9, 2}, {Op::multiply}, true}));
+    EXPECT_FALSE(record.NextPractice()) << "no practice round was played";
+    gameInfoAsItWas();
+
+    play(GameKind::Practice, GameEvents::Choice{{5}, {op(Op::add)}, true, false, {{9, op(Op::multiply), 3}}});
+    EXPECT_EQ(record.Settings().last, (learning::LastChoice{{9, 2}, {Op::multiply}, true}))
+        << "a practice round is not the last choice";
+    ASSERT_TRUE(record.NextPractice());
+    EXPECT_EQ(record.NextPractice()->outcome, learning::PracticeOutcome::Ready);
+    ASSERT_FALSE(record.NextPractice()->cards.empty());
+    EXPECT_EQ(record.NextPractice()->cards[0].fact, (learning::Fact{9, Op::multiply, 3}))
+        << "the missed fact first";
+    gameInfoAsItWas();
     GameInfo::Reset();
 }
 

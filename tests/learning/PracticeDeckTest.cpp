@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "card_model/GameInfo.hpp"
+#include "card_model/FlashCard.hpp"
 #include "learning/MemoryStore.hpp"
 #include "learning/PracticeDeck.hpp"
 
@@ -135,22 +135,14 @@ TEST(PracticeDeck, NothingToPractiseSaysWhy) {
                   .outcome,
               PracticeOutcome::NothingPlayed);
 
-    // GameInfo is left alone by an empty round, and takes a real one in dealing order.
-    GameInfo::Reset();
-    learning::ApplyPracticeRound(none, kEverything);
-    EXPECT_TRUE(GameInfo::practiceCards.empty());
-    GameInfo::randomGame = true;
-    learning::ApplyPracticeRound(
+    // The cards the deck deals for a round: none for an empty one, a real one in dealing order.
+    EXPECT_TRUE(learning::PracticeCards(none).empty());
+    const FlashCardList cards = learning::PracticeCards(
         {{{{7, Op::multiply, 8}, PracticeGroup::Learning}, {{3, Op::subtract, 5}, PracticeGroup::Due}},
-         PracticeOutcome::Ready},
-        kEverything);
-    ASSERT_EQ(GameInfo::practiceCards.size(), 2u);
-    EXPECT_EQ(GameInfo::practiceCards[0]->ToString(), "7 x 8 = 56  --  Presented: 0 Correct: 0 Incorrect: 0");
-    EXPECT_EQ(GameInfo::practiceCards[1]->Answer(), -2);
-    EXPECT_TRUE(GameInfo::allowNegative);
-    EXPECT_FALSE(GameInfo::randomGame);
-    GameInfo::Reset();
-    EXPECT_TRUE(GameInfo::practiceCards.empty());
+         PracticeOutcome::Ready});
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0]->ToString(), "7 x 8 = 56  --  Presented: 0 Correct: 0 Incorrect: 0");
+    EXPECT_EQ(cards[1]->Answer(), -2);
 }
 
 TEST(PracticeDeck, ReadFromAStoreAsFarBackAsTheBoxNeeds) {

@@ -8,6 +8,7 @@
 #include "host/Engine.hpp"
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
+#include "learning/LearningRecord.hpp"
 #include "menus/TitleScreenBehavior.hpp"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using Op = FlashCard::OperatorType;
 
 class TitleScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         // Left over from an earlier game: the screen's first frame must clear all of it.
@@ -92,7 +93,8 @@ TEST_F(TitleScreenTest, ChoicesToggleMembershipAndRecountEachTime) {
              t.NumpadAllowNegativeKeyPress(&n);
          },
          "19", true},
-        {"no operator left counts addition", [](auto& t, auto&) {
+        {"no operator left counts addition",
+         [](auto& t, auto&) {
              t.NumpadOpKeyPress(1);
              t.NumpadOpKeyPress(2);
          },
@@ -158,6 +160,28 @@ TEST_F(TitleScreenTest, QuickPlaySetsAllRowsAndOperatorsKeepsNegativesAndDisable
 
     title->NumpadPlayKeyPress();
     EXPECT_FALSE(GameInfo::randomGame);
+}
+
+// "Same as last time" brings back the current profile's last normal game, in place, as a normal
+// game; without a record or a last game it changes nothing.
+TEST_F(TitleScreenTest, SameAsLastTimeBringsBackTheLastChoiceWhenThereIsOne) {
+    title->NumpadSameAsLastTimeKeyPress();
+    EXPECT_TRUE(GameInfo::numbers.empty()) << "no record installed";
+    learning::LearningRecord& record = learning::LearningRecord::Install(engine, nullptr);
+    title->NumpadSameAsLastTimeKeyPress();
+    EXPECT_TRUE(GameInfo::numbers.empty()) << "no last game";
+    learning::ProfileSettings s = record.Settings();
+    s.last = learning::LastChoice{{9, 2}, {Op::multiply, Op::subtract}, true};
+    ASSERT_TRUE(record.SaveSettings(s));
+    GameInfo::randomGame = true;
+    const std::vector<int32_t>* numbers = &GameInfo::numbers;
+    title->NumpadSameAsLastTimeKeyPress();
+    EXPECT_EQ(GameInfo::numbers, (std::vector<int32_t>{9, 2}));
+    EXPECT_EQ(&GameInfo::numbers, numbers) << "the same list object";
+    EXPECT_EQ(GameInfo::operators, (std::vector<Op>{Op::multiply, Op::subtract}));
+    EXPECT_TRUE(GameInfo::allowNegative);
+    EXPECT_FALSE(GameInfo::randomGame);
+    EXPECT_EQ(count->text, "52") << "recounted: 9 x 0 ... 12, 2 x 0 ... 12, 9 - 0 ... 12, 2 - 0 ... 12";
 }
 
 TEST_F(TitleScreenTest, EscapeQuitsOnReleaseNotOnPress) {
