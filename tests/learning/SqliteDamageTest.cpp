@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "event_bus/GameEvents.hpp"
-#include "event_bus/Messenger.hpp"
 #include "host/Log.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/LearningTestKit.hpp"
@@ -181,14 +180,13 @@ Session Play(const std::string& path) {
         (void)s.FactSummaries(p);
         (void)s.DailyFigures(p, 0, 100'000);
         s.ForEachSubmission(p, [](const learning::SubmissionRow&) {});
-        Messenger<std::int32_t>::Broadcast(GameEvents::GameStarted, 0);
+        GameEvents::GameStarted.Broadcast(0, GameEvents::Choice{});
         for (int i = 0; i < 3; ++i) {
-            Messenger<std::int32_t, std::int32_t, std::int32_t>::Broadcast(GameEvents::CardShown, 11, 2,
-                                                                           20 + i);
-            Messenger<std::int32_t, bool>::Broadcast(GameEvents::CardAnswered, 220 + 11 * i, true);
-            Messenger<>::Broadcast(GameEvents::CardCompleted);
+            GameEvents::CardShown.Broadcast(11, 2, 20 + i);
+            GameEvents::CardAnswered.Broadcast(220 + 11 * i, true);
+            GameEvents::CardCompleted.Broadcast();
         }
-        Messenger<>::Broadcast(GameEvents::GameEnded);
+        GameEvents::GameEnded.Broadcast();
     }
     out.warnings = log.Texts(host::LogLevel::Warning);
     return out;
