@@ -1,10 +1,28 @@
-# fc_library(name SOURCES a.cpp b.cpp DEPS other_lib ...): one static library per subsystem.
-# Include paths are rooted at src/, so code includes "host/Scene.hpp", "card_model/FlashCard.hpp".
-# (Installed, the kit's pieces are rooted at include/zintra/ instead: see ZintraInstall.cmake.)
+# Where includes are rooted: the host, the platforms and the server at src/ ("host/Scene.hpp"), the
+# kit's pieces at src/kit/ ("event_bus/Messenger.hpp") and the game's at src/game/
+# ("card_model/FlashCard.hpp"), so a piece includes the same path in the tree and installed under
+# include/zintra/ (see ZintraInstall.cmake). Tests see every root, and tests/ mirrored the same way.
+set(FC_SOURCE_ROOTS ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/kit ${CMAKE_SOURCE_DIR}/src/game)
+set(FC_TEST_ROOTS ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/kit ${CMAKE_SOURCE_DIR}/tests/game)
+
+# fc_include_root(out dir): the include root of the sources in dir.
+function(fc_include_root out dir)
+  foreach(root IN ITEMS kit game)
+    if(dir MATCHES "^${CMAKE_SOURCE_DIR}/src/${root}(/|$)")
+      set(${out} ${CMAKE_SOURCE_DIR}/src/${root} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} ${CMAKE_SOURCE_DIR}/src PARENT_SCOPE)
+endfunction()
+
+# fc_library(name SOURCES a.cpp b.cpp DEPS other_lib ...): one static library per subsystem, exposing
+# its folder's include root.
 function(fc_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>)
+  fc_include_root(root ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${root}>)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
@@ -13,7 +31,7 @@ endfunction()
 function(fc_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${FC_SOURCE_ROOTS} ${FC_TEST_ROOTS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -1,6 +1,7 @@
 # `cmake --install` puts the utility library (the "Zintra" kit) where another CMake project finds it:
-#   include/zintra/<folder>/*.hpp    every piece's headers, laid out as in src/, so their own
-#                                    "host/Scene.hpp" includes resolve inside include/zintra/
+#   include/zintra/<folder>/*.hpp    every piece's headers, laid out as under their include root
+#                                    (src/, src/kit/), so their own "host/Scene.hpp" and
+#                                    "event_bus/Messenger.hpp" includes resolve inside include/zintra/
 #   include/zintra/Zintra.hpp        the umbrella header, listing every installed header
 #   lib/libzintra_*.a                the pieces' static libraries (prefixed: "host" alone would clash)
 #   lib/cmake/Zintra/                ZintraConfig.cmake, its version file and the exported targets
@@ -11,7 +12,8 @@ include(GNUInstallDirs)
 set(ZINTRA_VERSION 1.0.0)
 set(ZINTRA_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zintra)
 
-# target | exported name (Zintra::<name>) | header folder under src/. Dependencies come first, so the
+# target | exported name (Zintra::<name>) | header folder under its include root (src/kit/ for the
+# kit's pieces, src/ for the host and the drivers). Dependencies come first, so the
 # umbrella header includes the host before the pieces built on it.
 set(ZINTRA_PIECES
   "host|Host|host"
@@ -46,11 +48,15 @@ foreach(piece IN LISTS ZINTRA_PIECES)
   add_library(Zintra::${exported} ALIAS ${target})
   list(APPEND _zintra_targets ${target})
 
-  file(GLOB headers RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.hpp)
+  set(root ${CMAKE_SOURCE_DIR}/src)
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/kit/${folder})
+    set(root ${CMAKE_SOURCE_DIR}/src/kit)
+  endif()
+  file(GLOB headers RELATIVE ${root} CONFIGURE_DEPENDS ${root}/${folder}/*.hpp)
   list(SORT headers)
   list(REMOVE_ITEM headers ${ZINTRA_PRIVATE_HEADERS})
   foreach(header IN LISTS headers)
-    install(FILES ${CMAKE_SOURCE_DIR}/src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zintra/${folder})
+    install(FILES ${root}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zintra/${folder})
     string(APPEND _zintra_umbrella_includes "#include \"${header}\"\n")
   endforeach()
 endforeach()

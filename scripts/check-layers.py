@@ -7,8 +7,8 @@ Two checks, both over the include graph (Python 3 standard library only):
            includes no other folder, a platform only the host, the kit never the game, and the
            learning record never a screen.
   targets  the file's CMake target must declare (directly or through its dependencies) the target
-           that owns the included header. Every target sees the whole of src/, so the compiler
-           would not catch an undeclared include: it only links by luck.
+           that owns the included header. The host's root src/ is seen by every target that links
+           the host, so the compiler would not catch every undeclared include: it only links by luck.
 
 Usage: scripts/check-layers.py [--root DIR]     exit 0 when clean, 1 on any violation.
        scripts/check-layers.py --graph          the folder graph of src/ and apps/: arrows with
@@ -34,20 +34,20 @@ FOLDERS = {
     "src/platform/mixer": "platform",
     "src/platform/espeak": "platform",
     # the utility library
-    "src/event_bus": "kit",
-    "src/scene_control": "kit",
-    "src/audio": "kit",
-    "src/utilities": "kit",
-    "src/projectile_kit": "kit",
+    "src/kit/event_bus": "kit",
+    "src/kit/scene_control": "kit",
+    "src/kit/audio": "kit",
+    "src/kit/utilities": "kit",
+    "src/kit/projectile_kit": "kit",
     # the game
-    "src/card_model": "game",
-    "src/game_screen": "game",
-    "src/menus": "game",
-    "src/learning": "game",
-    "src/progress": "game",
-    "src/language": "game",
-    "src/game_sound": "game",
-    "src/scenes": "game",
+    "src/game/card_model": "game",
+    "src/game/game_screen": "game",
+    "src/game/menus": "game",
+    "src/game/learning": "game",
+    "src/game/progress": "game",
+    "src/game/language": "game",
+    "src/game/game_sound": "game",
+    "src/game/scenes": "game",
     # the class server: HTTP, accounts, sync and its own stores; it shares no code with the game
     # but the fact rule, once that has a folder of its own
     "src/server": "server",
@@ -76,10 +76,10 @@ TEST_MAY_ALSO_INCLUDE = {"platform", "test"}
 
 # Folder pairs that the layers alone would allow but the design does not.
 FORBIDDEN = [
-    ("src/learning", "src/game_screen", "the learning record never includes a screen"),
-    ("src/learning", "src/menus", "the learning record never includes a screen"),
-    ("src/learning", "src/progress", "the learning record never includes a screen"),
-    ("src/learning", "src/scenes", "the learning record never includes a screen"),
+    ("src/game/learning", "src/game/game_screen", "the learning record never includes a screen"),
+    ("src/game/learning", "src/game/menus", "the learning record never includes a screen"),
+    ("src/game/learning", "src/game/progress", "the learning record never includes a screen"),
+    ("src/game/learning", "src/game/scenes", "the learning record never includes a screen"),
 ]
 
 # Known violations of today's tree, each with the change that removes it. The check fails on any
@@ -178,11 +178,16 @@ def Includes(root, rel):
     return result
 
 
+# The include roots, in the compilers' order: the host's, platforms' and server's, the kit's, the
+# game's, then the tests' mirrors of them (cmake/Helpers.cmake sets the same).
+INCLUDE_ROOTS = ["src", "src/kit", "src/game", "tests", "tests/kit", "tests/game"]
+
+
 def Resolve(root, rel, bracket, written):
     """The file an include names, as the compiler finds it: beside the includer (quotes only),
-    then under src/, then tests/. System and third-party headers resolve to None."""
+    then under each of INCLUDE_ROOTS. System and third-party headers resolve to None."""
     bases = [os.path.dirname(rel)] if bracket == '"' else []
-    bases += ["src", "tests"]
+    bases += INCLUDE_ROOTS
     for base in bases:
         candidate = os.path.normpath(os.path.join(base, written)).replace(os.sep, "/")
         if os.path.isfile(os.path.join(root, candidate)):

@@ -13,7 +13,7 @@ _spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
 check_layers = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(check_layers)
 
-# A tree with today's folder names and one or two files each. Every include in it is legal, and
+# A tree with today's folders (the kit's under src/kit/, the game's under src/game/) and one or two files each. Every include in it is legal, and
 # projectile_kit declares no utilities on purpose (the comment's bracket must not fool the parser).
 FIXTURE = {
     "src/host/CMakeLists.txt": "fc_library(host SOURCES Clock.cpp)\n",
@@ -24,27 +24,27 @@ FIXTURE = {
     "src/platform/mixer/CMakeLists.txt": "fc_library(mixer SOURCES Mixer.cpp DEPS host)\n",
     "src/platform/mixer/Mixer.hpp": "#pragma once\n",
     "src/platform/mixer/Mixer.cpp": '#include "platform/mixer/Mixer.hpp"\n',
-    "src/utilities/CMakeLists.txt": "fc_library(utilities SOURCES Utils.cpp DEPS host)\n",
-    "src/utilities/ReadOnly.hpp": '#pragma once\n#include "host/Clock.hpp"\n',
-    "src/utilities/Utils.cpp": '#include "utilities/ReadOnly.hpp"\n',
-    "src/audio/CMakeLists.txt": 'fc_library(audio SOURCES AudioManager.cpp DEPS utilities host)\n',
-    "src/audio/AudioManager.cpp": '#include "utilities/ReadOnly.hpp"\n',
-    "src/projectile_kit/CMakeLists.txt": "# the maths (no demo\nfc_library(projectile_kit SOURCES Spawner.cpp DEPS host)\n",
-    "src/projectile_kit/Spawner.cpp": '#include "host/Clock.hpp"\n',
-    "src/card_model/CMakeLists.txt": "fc_library(card_model SOURCES GameInfo.cpp DEPS host)\n",
-    "src/card_model/GameInfo.hpp": "#pragma once\n",
-    "src/card_model/GameInfo.cpp": '#include "card_model/GameInfo.hpp"\n',
-    "src/learning/CMakeLists.txt": "fc_library(learning SOURCES Record.cpp DEPS card_model host)\n",
-    "src/learning/Record.hpp": '#pragma once\n#include "card_model/GameInfo.hpp"\n',
-    "src/learning/Record.cpp": '#include "learning/Record.hpp"\n',
-    "src/menus/CMakeLists.txt": "fc_library(menus SOURCES Title.cpp DEPS learning audio)\n",
-    "src/menus/Title.hpp": "#pragma once\n",
-    "src/menus/Title.cpp": '#include "menus/Title.hpp"\n#include "learning/Record.hpp"\n#include "host/Clock.hpp"\n',
+    "src/kit/utilities/CMakeLists.txt": "fc_library(utilities SOURCES Utils.cpp DEPS host)\n",
+    "src/kit/utilities/ReadOnly.hpp": '#pragma once\n#include "host/Clock.hpp"\n',
+    "src/kit/utilities/Utils.cpp": '#include "utilities/ReadOnly.hpp"\n',
+    "src/kit/audio/CMakeLists.txt": 'fc_library(audio SOURCES AudioManager.cpp DEPS utilities host)\n',
+    "src/kit/audio/AudioManager.cpp": '#include "utilities/ReadOnly.hpp"\n',
+    "src/kit/projectile_kit/CMakeLists.txt": "# the maths (no demo\nfc_library(projectile_kit SOURCES Spawner.cpp DEPS host)\n",
+    "src/kit/projectile_kit/Spawner.cpp": '#include "host/Clock.hpp"\n',
+    "src/game/card_model/CMakeLists.txt": "fc_library(card_model SOURCES GameInfo.cpp DEPS host)\n",
+    "src/game/card_model/GameInfo.hpp": "#pragma once\n",
+    "src/game/card_model/GameInfo.cpp": '#include "card_model/GameInfo.hpp"\n',
+    "src/game/learning/CMakeLists.txt": "fc_library(learning SOURCES Record.cpp DEPS card_model host)\n",
+    "src/game/learning/Record.hpp": '#pragma once\n#include "card_model/GameInfo.hpp"\n',
+    "src/game/learning/Record.cpp": '#include "learning/Record.hpp"\n',
+    "src/game/menus/CMakeLists.txt": "fc_library(menus SOURCES Title.cpp DEPS learning audio)\n",
+    "src/game/menus/Title.hpp": "#pragma once\n",
+    "src/game/menus/Title.cpp": '#include "menus/Title.hpp"\n#include "learning/Record.hpp"\n#include "host/Clock.hpp"\n',
     "tests/host/CMakeLists.txt": "fc_test(host_tests SOURCES clock_test.cpp DEPS host headless)\n",
     "tests/host/clock_test.cpp": '#include "host/Clock.hpp"\n',
     "tests/host/ClockTestKit.hpp": "#pragma once\n",
-    "tests/learning/CMakeLists.txt": "fc_test(learning_tests SOURCES RecordTest.cpp DEPS menus)\n",
-    "tests/learning/RecordTest.cpp": '#include "menus/Title.hpp"\n',
+    "tests/game/learning/CMakeLists.txt": "fc_test(learning_tests SOURCES RecordTest.cpp DEPS menus)\n",
+    "tests/game/learning/RecordTest.cpp": '#include "menus/Title.hpp"\n',
     "apps/game/CMakeLists.txt": "add_executable(game main.cpp)\ntarget_link_libraries(game PRIVATE menus web_platform)\n",
     "apps/game/main.cpp": '#include "menus/Title.hpp"\n#include "platform/web/WebApp.hpp"\n',
 }
@@ -79,22 +79,22 @@ class CheckLayersTest(unittest.TestCase):
              ["layers: a host folder (src/host) may include only: its own files", undeclared % ("host", "card_model")]),
             ("src/host/Clock.cpp", "Clock.hpp", []),
             ("src/platform/web/WebApp.cpp", "learning/Record.hpp",
-             ["not the game (src/learning)", undeclared % ("web_platform", "learning")]),
+             ["not the game (src/game/learning)", undeclared % ("web_platform", "learning")]),
             ("src/platform/web/WebApp.cpp", "platform/mixer/Mixer.hpp",
              ["not the platform (src/platform/mixer)", undeclared % ("web_platform", "mixer")]),
-            ("src/audio/AudioManager.cpp", "card_model/GameInfo.hpp",
-             ["not the game (src/card_model)", undeclared % ("audio", "card_model")]),
-            ("src/audio/AudioManager.cpp", "host/Clock.hpp", []),
-            ("src/projectile_kit/Spawner.cpp", "utilities/ReadOnly.hpp", [undeclared % ("projectile_kit", "utilities")]),
-            ("src/learning/Record.cpp", "menus/Title.hpp",
+            ("src/kit/audio/AudioManager.cpp", "card_model/GameInfo.hpp",
+             ["not the game (src/game/card_model)", undeclared % ("audio", "card_model")]),
+            ("src/kit/audio/AudioManager.cpp", "host/Clock.hpp", []),
+            ("src/kit/projectile_kit/Spawner.cpp", "utilities/ReadOnly.hpp", [undeclared % ("projectile_kit", "utilities")]),
+            ("src/game/learning/Record.cpp", "menus/Title.hpp",
              ["layers: the learning record never includes a screen", undeclared % ("learning", "menus")]),
-            ("src/card_model/GameInfo.cpp", "learning/Record.hpp", [undeclared % ("card_model", "learning")]),
-            ("src/menus/Title.cpp", "utilities/ReadOnly.hpp", []),  # declared through audio
+            ("src/game/card_model/GameInfo.cpp", "learning/Record.hpp", [undeclared % ("card_model", "learning")]),
+            ("src/game/menus/Title.cpp", "utilities/ReadOnly.hpp", []),  # declared through audio
             ("tests/host/clock_test.cpp", "card_model/GameInfo.hpp",
              ["a host folder (tests/host) may include only: host, platform, test",
               undeclared % ("host_tests", "card_model")]),
-            ("tests/learning/RecordTest.cpp", "learning/Record.hpp", []),  # the record's test may drive a screen
-            ("tests/learning/RecordTest.cpp", "host/ClockTestKit.hpp", []),  # a header-only kit links nothing
+            ("tests/game/learning/RecordTest.cpp", "learning/Record.hpp", []),  # the record's test may drive a screen
+            ("tests/game/learning/RecordTest.cpp", "host/ClockTestKit.hpp", []),  # a header-only kit links nothing
             ("apps/game/main.cpp", "host/Clock.hpp", []),
         ]
         for path, include, expected in cases:
@@ -107,13 +107,13 @@ class CheckLayersTest(unittest.TestCase):
                     self.assertIn(want, message)
 
     def test_a_folder_without_a_row_is_reported_and_so_is_an_include_of_it(self):
-        violations, _ = self.Check(("src/learning/Record.cpp", "kit/event_bus/Bus.hpp"),
-                                   extra_files=["src/kit/event_bus/Bus.hpp"])
+        violations, _ = self.Check(("src/game/learning/Record.cpp", "gizmo/Bus.hpp"),
+                                   extra_files=["src/kit/gizmo/Bus.hpp"])
         messages = [(rel, message) for rel, _, _, message in violations]
         self.assertEqual(messages, [
-            ("src/kit/event_bus/Bus.hpp", "layers: src/kit/event_bus has no row in the layer table (FOLDERS)"),
-            ("src/learning/Record.cpp",
-             "layers: src/learning includes a file of src/kit/event_bus/Bus.hpp, which has no row in the layer table"),
+            ("src/game/learning/Record.cpp",
+             "layers: src/game/learning includes a file of src/kit/gizmo/Bus.hpp, which has no row in the layer table"),
+            ("src/kit/gizmo/Bus.hpp", "layers: src/kit/gizmo has no row in the layer table (FOLDERS)"),
         ])
 
     def test_an_allowed_include_passes_and_a_stale_entry_fails(self):
@@ -124,19 +124,19 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_the_graph_counts_arrows_and_finds_a_circle(self):
         with tempfile.TemporaryDirectory() as root:
-            MakeTree(root, ("src/card_model/GameInfo.cpp", "learning/Record.hpp"))
+            MakeTree(root, ("src/game/card_model/GameInfo.cpp", "learning/Record.hpp"))
             edges, circles = check_layers.Graph(root)
-        self.assertEqual(edges[("src/menus", "src/learning")], 1)
-        self.assertEqual(edges[("src/learning", "src/card_model")], 1)  # Record.hpp; Record.cpp stays inside its folder
-        self.assertNotIn(("src/learning", "src/learning"), edges)
-        self.assertEqual(circles, [["src/card_model", "src/learning"]])
+        self.assertEqual(edges[("src/game/menus", "src/game/learning")], 1)
+        self.assertEqual(edges[("src/game/learning", "src/game/card_model")], 1)  # Record.hpp; Record.cpp stays inside its folder
+        self.assertNotIn(("src/game/learning", "src/game/learning"), edges)
+        self.assertEqual(circles, [["src/game/card_model", "src/game/learning"]])
 
     def test_the_command_line_fails_and_names_the_include(self):
         with tempfile.TemporaryDirectory() as root:
-            MakeTree(root, ("src/audio/AudioManager.cpp", "learning/Record.hpp"))
+            MakeTree(root, ("src/kit/audio/AudioManager.cpp", "learning/Record.hpp"))
             run = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
         self.assertEqual(run.returncode, 1)
-        self.assertIn('src/audio/AudioManager.cpp:2: #include "learning/Record.hpp": layers:', run.stdout)
+        self.assertIn('src/kit/audio/AudioManager.cpp:2: #include "learning/Record.hpp": layers:', run.stdout)
 
     def test_a_root_without_src_is_an_error_not_a_clean_tree(self):
         with tempfile.TemporaryDirectory() as root:
