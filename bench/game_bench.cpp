@@ -23,7 +23,7 @@
 #if defined(FC_HAVE_SDL_PLATFORM)
 #include "platform/sdl/SdlApp.hpp"
 #endif
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace {
 

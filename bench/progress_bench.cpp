@@ -39,7 +39,7 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace {
 

@@ -48,6 +48,7 @@ FOLDERS = {
     "src/game/language": "game",
     "src/game/game_sound": "game",
     "src/game/scenes": "game",
+    "src/game/screens": "game",
     # the class server: HTTP, accounts, sync and its own stores; it shares no code with the game
     # but the fact rule, once that has a folder of its own
     "src/server": "server",
@@ -80,6 +81,7 @@ FORBIDDEN = [
     ("src/game/learning", "src/game/menus", "the learning record never includes a screen"),
     ("src/game/learning", "src/game/progress", "the learning record never includes a screen"),
     ("src/game/learning", "src/game/scenes", "the learning record never includes a screen"),
+    ("src/game/learning", "src/game/screens", "the learning record never includes a screen"),
 ]
 
 # Known violations of today's tree, each with the change that removes it. The check fails on any

@@ -16,7 +16,7 @@
 #include "learning/MemoryStore.hpp"
 #include "learning/SqliteStore.hpp"
 #include "platform/headless/ReplaySession.hpp"
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace {
 constexpr std::string_view kUsage =

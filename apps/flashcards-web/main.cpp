@@ -9,8 +9,8 @@
 #include "language/Language.hpp"
 #include "platform/web/WebApp.hpp"
 #include "platform/web/WebRecord.hpp"
-#include "scenes/Announcements.hpp"
-#include "scenes/GameScenes.hpp"
+#include "screens/Announcements.hpp"
+#include "screens/GameScenes.hpp"
 
 int main() {
     RegisterGameScenes();

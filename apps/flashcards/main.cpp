@@ -16,7 +16,7 @@
 #include "learning/LearningRecord.hpp"
 #include "learning/SqliteStore.hpp"
 #include "platform/sdl/SdlApp.hpp"
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 #ifdef FC_HAVE_ESPEAK
 #include "platform/espeak/EspeakSpeechBackend.hpp"
 #endif

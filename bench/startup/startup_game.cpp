@@ -24,7 +24,7 @@
 #include "host/Engine.hpp"
 #include "host/Widgets.hpp"
 #include "platform/sdl/SdlApp.hpp"
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace {
 double CpuSeconds() {

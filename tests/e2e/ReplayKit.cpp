@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace e2e {
 

@@ -10,6 +10,7 @@
 #include "language/Sentences.hpp"
 #include "language/Texts.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
+#include "scenes/SceneNames.hpp"
 
 GameOverBehavior::PrettyTime GameOverBehavior::PrettyTime::FromSeconds(float seconds) {
     constexpr double kMaxSeconds = 100.0 * 365.0 * 24.0 * 3600.0;
@@ -103,5 +104,5 @@ void GameOverBehavior::OnPlay() {
 
 void GameOverBehavior::OnMainMenu() {
     GameInfo::Reset();
-    Zintra::SceneUtilsVisuals::LoadScene("Title Screen");
+    Zintra::SceneUtilsVisuals::LoadScene(scenes::kTitleScreenScene);
 }

@@ -7,6 +7,7 @@
 #include "event_bus/GameEvents.hpp"
 #include "host/Engine.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
+#include "scenes/SceneNames.hpp"
 
 namespace {
 template <int D>
@@ -92,7 +93,7 @@ void NumberPadBehavior::OnClear() {
 }
 
 void NumberPadBehavior::QuitKeyPress() {
-    Zintra::SceneUtilsVisuals::LoadScene("Title Screen");
+    Zintra::SceneUtilsVisuals::LoadScene(scenes::kTitleScreenScene);
 }
 
 void NumberPadBehavior::DebugResizeToggle(host::Toggle* myToggle) {

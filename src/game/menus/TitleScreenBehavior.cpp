@@ -10,6 +10,7 @@
 #include "host/Log.hpp"
 #include "learning/LearningRecord.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
+#include "scenes/SceneNames.hpp"
 
 void TitleScreenBehavior::NumpadNumKeyPress(int32_t answer) {
     GameSetup::ToggleNumber(answer);
@@ -29,12 +30,12 @@ void TitleScreenBehavior::NumpadAllowNegativeKeyPress(host::Toggle* toggle) {
 
 void TitleScreenBehavior::NumpadPlayKeyPress() {
     GameSetup::Play();
-    Zintra::SceneUtilsVisuals::LoadScene("Main");
+    Zintra::SceneUtilsVisuals::LoadScene(scenes::kMainScene);
 }
 
 void TitleScreenBehavior::NumpadQuickPlayKeyPress() {
     GameSetup::QuickPlay();
-    Zintra::SceneUtilsVisuals::LoadScene("Main");
+    Zintra::SceneUtilsVisuals::LoadScene(scenes::kMainScene);
 }
 
 void TitleScreenBehavior::OnPlay() {

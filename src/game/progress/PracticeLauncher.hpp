@@ -8,14 +8,15 @@
 #include "host/Scene.hpp"
 #include "host/Widgets.hpp"
 #include "learning/PracticeDeck.hpp"
+#include "scenes/SceneNames.hpp"
 
 namespace progress {
 
 class PracticeLauncher : public host::Component {
   public:
     /// The scenes the two buttons load behind the fade.
-    std::string gameScene = "Main";
-    std::string progressScene = "Progress";
+    std::string gameScene = scenes::kMainScene;
+    std::string progressScene = scenes::kProgressScene;
     /// What the button says instead of starting a round without cards (and, in the game's language,
     /// that the record could not be read when a read failed).
     std::string nothingPlayedText = "Play a game first.";

@@ -18,6 +18,7 @@
 #include "host/Scene.hpp"
 #include "host/Widgets.hpp"
 #include "learning/ProgressReport.hpp"
+#include "scenes/SceneNames.hpp"
 
 namespace progress {
 
@@ -36,7 +37,7 @@ class ProgressBehavior : public host::Component {
     /// The outline of the tapped cell.
     host::Color selectedOutline = host::Color::FromRGBA8(22, 30, 60);
     /// The scene shown by Back.
-    std::string backScene = "Title Screen";
+    std::string backScene = scenes::kTitleScreenScene;
 
     /// The colour of a state.
     host::Color ColorOf(learning::FactState state) const;

@@ -1,7 +1,7 @@
 #pragma once
 // Every word the Progress screen shows or gives a screen reader, by its key in data/lang (so the
 // screen speaks the player's language; the title screen's buttons and the summary's line are with
-// the other screens' words, in scenes/Captions.hpp), and the few signs and forms that are the same
+// those screens' words, beside their builders in menus/), and the few signs and forms that are the same
 // in every language. "{name}" marks where a value goes (see Fill). Nothing here is logged or stored.
 #include <array>
 #include <string>

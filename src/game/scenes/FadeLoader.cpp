@@ -1,8 +1,8 @@
 // The fading loader of every game scene: a short ease to a deep blue and back.
+#include "scenes/FadeLoader.hpp"
 #include "host/Curve.hpp"
 #include "host/DrawList.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
-#include "scenes/GameScenes.hpp"
 #include "scenes/SceneKit.hpp"
 
 namespace scenes {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "audio/AudioItemComponent.hpp"
 #include "audio/AudioManager.hpp"
@@ -14,7 +15,6 @@
 #include "language/LocalizedLabel.hpp"
 #include "language/TextFit.hpp"
 #include "language/Texts.hpp"
-#include "menus/PlayerSettings.hpp"
 #include "scenes/Captions.hpp"
 
 namespace scenes {
@@ -254,11 +254,11 @@ void ButtonCaptionColor::Apply() {
 }
 
 host::Toggle& AddSoundToggle(host::SceneObject& parent, const std::string& name, host::Vec2 center,
-                             host::Vec2 size, float fontSize) {
+                             host::Vec2 size, float fontSize, std::function<void(bool)> setSoundOn) {
     host::Toggle& toggle =
         AddToggle(parent, name, center, size, language::Text(captions::kSoundOn), palette::kChosen, fontSize);
     toggle.isOn = GameSound::SoundOn();
-    toggle.onValueChanged = [](bool on) { PlayerSettings::SetSoundOn(on); };
+    toggle.onValueChanged = std::move(setSoundOn);
     auto& sync = toggle.Object().AddComponent<SoundToggleSync>();
     sync.toggle = toggle;
     sync.caption = toggle.Object().Find("Text")->GetComponent<host::Label>();

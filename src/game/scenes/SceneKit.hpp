@@ -139,9 +139,10 @@ class ShrinkToFit : public host::UiElement {
 /// Adds ShrinkToFit to the label's object; returns the label.
 host::Label& ShrinkingToFit(host::Label& label, float minimumSize = 20.0f);
 
-/// A toggle that shows and sets the player's sound switch (GameSound), with "on" and "off" captions.
+/// A toggle that shows the player's sound switch (GameSound), with "on" and "off" captions, and hands
+/// each change to `setSoundOn` (the screen's way of storing the player's choice).
 host::Toggle& AddSoundToggle(host::SceneObject& parent, const std::string& name, host::Vec2 center,
-                             host::Vec2 size, float fontSize);
+                             host::Vec2 size, float fontSize, std::function<void(bool)> setSoundOn);
 
 /// Adds the game's audio manager ("Audio Manager", kept across loads, its items made from "Audio
 /// Item") with the game's sounds defined. A copy in a later scene removes itself.

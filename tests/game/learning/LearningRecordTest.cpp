@@ -19,7 +19,7 @@
 #include "learning/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace {
 

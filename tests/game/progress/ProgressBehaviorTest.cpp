@@ -16,10 +16,11 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "progress/ProgressBehavior.hpp"
 #include "progress/ProgressCaptions.hpp"
+#include "progress/ProgressScene.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/ProgressScene.hpp"
 #include "scenes/SceneKit.hpp"
+#include "scenes/SceneNames.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace {
 

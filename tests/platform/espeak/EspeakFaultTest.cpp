@@ -19,7 +19,7 @@
 #include "language/ReadAloud.hpp"
 #include "platform/espeak/EspeakSpeechBackend.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "language/Sentences.hpp"
 #include "platform/espeak/EspeakSpeechBackend.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlApp.hpp"
-#include "scenes/GameScenes.hpp"
 #include "scenes/SceneKit.hpp"
-#include "scenes/SceneTestKit.hpp"
+#include "screens/GameScenes.hpp"
+#include "screens/SceneTestKit.hpp"
 
 #include "ScreenshotKit.hpp"
 

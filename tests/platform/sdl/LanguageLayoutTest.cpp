@@ -32,9 +32,9 @@
 #include "learning/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
-#include "scenes/DrawListKit.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/SceneTestKit.hpp"
+#include "screens/DrawListKit.hpp"
+#include "screens/GameScenes.hpp"
+#include "screens/SceneTestKit.hpp"
 
 #include "ScreenshotKit.hpp"
 

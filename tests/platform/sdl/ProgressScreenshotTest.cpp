@@ -16,11 +16,12 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "progress/ProgressBehavior.hpp"
+#include "progress/ProgressScene.hpp"
 #include "progress/VariedRecord.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/ProgressScene.hpp"
 #include "scenes/SceneKit.hpp"
-#include "scenes/SceneTestKit.hpp"
+#include "scenes/SceneNames.hpp"
+#include "screens/GameScenes.hpp"
+#include "screens/SceneTestKit.hpp"
 
 #include "ScreenshotKit.hpp"
 

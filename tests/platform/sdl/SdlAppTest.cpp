@@ -18,8 +18,8 @@
 #include "platform/sdl/CanvasMapping.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlApp.hpp"
-#include "scenes/GameScenes.hpp"
 #include "scenes/SceneKit.hpp"
+#include "screens/GameScenes.hpp"
 
 #include "ScreenshotKit.hpp"
 

@@ -4,11 +4,11 @@
 // wrong answer shakes, flashes red and says so above itself; a dropped one shows a cross.
 #include "game_screen/FlashCardFeedback.hpp"
 #include "game_screen/FlashCardGraphics.hpp"
+#include "game_screen/GameCaptions.hpp"
+#include "game_screen/MainLayout.hpp"
+#include "game_screen/MainScene.hpp"
 #include "host/Physics2D.hpp"
 #include "language/Texts.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/Captions.hpp"
-#include "scenes/MainLayout.hpp"
 #include "scenes/SceneKit.hpp"
 
 namespace scenes {

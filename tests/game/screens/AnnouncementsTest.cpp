@@ -12,9 +12,9 @@
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Log.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
-#include "scenes/Announcements.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/SceneTestKit.hpp"
+#include "screens/Announcements.hpp"
+#include "screens/GameScenes.hpp"
+#include "screens/SceneTestKit.hpp"
 
 namespace {
 

@@ -22,15 +22,18 @@
 #include "language/Texts.hpp"
 #include "learning/LearningRecord.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
+#include "menus/PlayerSettings.hpp"
 #include "menus/TapToHear.hpp"
+#include "menus/TitleCaptions.hpp"
+#include "menus/TitleLayout.hpp"
 #include "menus/TitleOptionsBehavior.hpp"
 #include "menus/TitleScreenBehavior.hpp"
+#include "menus/TitleScreenScene.hpp"
 #include "progress/PracticeLauncher.hpp"
 #include "scenes/Captions.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/ProgressScene.hpp"
+#include "scenes/FadeLoader.hpp"
 #include "scenes/SceneKit.hpp"
-#include "scenes/TitleLayout.hpp"
+#include "scenes/SceneNames.hpp"
 
 namespace scenes {
 
@@ -347,7 +350,7 @@ void BuildTitleScreen(host::Scene& scene) {
     // Top: the title, the sound switch and who is playing.
     Caption(menu, "Title", kTitleCenter, kTitleSize, captions::kTitle,
             {kTitleFont, palette::kInk, true, host::TextAlign::Left}, Edge::Top);
-    host::Toggle& sound = AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, kSoundFont);
+    host::Toggle& sound = AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, kSoundFont, &PlayerSettings::SetSoundOn);
     Anchor(sound.Object(), Edge::Top);
     taps.AnnounceSwitch(
         sound, [](bool on) { return language::Text(on ? captions::kSoundOn : captions::kSoundOff); });
@@ -534,9 +537,3 @@ void BuildTitleScreen(host::Scene& scene) {
 }
 
 }  // namespace scenes
-
-void RegisterGameScenes() {
-    host::Engine::RegisterScene(scenes::kTitleScreenScene, &scenes::BuildTitleScreen);
-    host::Engine::RegisterScene(scenes::kMainScene, &scenes::BuildMain);
-    host::Engine::RegisterScene(scenes::kProgressScene, &scenes::BuildProgress);
-}

@@ -1,6 +1,6 @@
 // "Progress": the title row with Back, the counts of each state (which are the colours' legend), the
 // operator tabs, the grid of the chosen operator, the tapped fact's answers and the 30-day chart.
-#include "scenes/ProgressScene.hpp"
+#include "progress/ProgressScene.hpp"
 
 #include "host/Engine.hpp"
 
@@ -14,8 +14,9 @@
 #include "learning/ProgressReport.hpp"
 #include "progress/ProgressBehavior.hpp"
 #include "progress/ProgressCaptions.hpp"
-#include "scenes/GameScenes.hpp"
+#include "scenes/FadeLoader.hpp"
 #include "scenes/SceneKit.hpp"
+#include "scenes/SceneNames.hpp"
 
 namespace scenes {
 

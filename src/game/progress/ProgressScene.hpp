@@ -11,13 +11,9 @@
 //   the grid's "Whole Grid" button brings them all back;
 //   Progress/Details/Heading and Progress/Details/Answers 1..3;
 //   Progress/Chart/Bar 1..30 (30 is today), Dot 1..30, Share Line, Chart Summary, Max Cards.
-#include <string>
-
 #include "host/Scene.hpp"
 
 namespace scenes {
-
-inline const std::string kProgressScene = "Progress";
 
 void BuildProgress(host::Scene& scene);
 

@@ -20,9 +20,9 @@
 #include "learning/RecordCsv.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
-#include "scenes/Announcements.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/SceneTestKit.hpp"
+#include "screens/Announcements.hpp"
+#include "screens/GameScenes.hpp"
+#include "screens/SceneTestKit.hpp"
 
 namespace {
 

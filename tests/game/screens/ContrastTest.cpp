@@ -29,9 +29,9 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "progress/ProgressBehavior.hpp"
 #include "progress/VariedRecord.hpp"
-#include "scenes/DrawListKit.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/SceneTestKit.hpp"
+#include "screens/DrawListKit.hpp"
+#include "screens/GameScenes.hpp"
+#include "screens/SceneTestKit.hpp"
 
 namespace {
 

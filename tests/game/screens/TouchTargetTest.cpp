@@ -21,7 +21,7 @@
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
-#include "scenes/SceneTestKit.hpp"
+#include "screens/SceneTestKit.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "language/Language.hpp"
 #include "language/ReadAloud.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
-#include "scenes/GameScenes.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace scene_test {
 

@@ -3,12 +3,12 @@
 // covers the whole canvas and catches the pointer, so the pad below cannot be pressed any more.
 #include <vector>
 
+#include "game_screen/MainLayout.hpp"
 #include "language/Texts.hpp"
 #include "menus/GameOverBehavior.hpp"
+#include "menus/GameOverPanel.hpp"
+#include "menus/SummaryCaptions.hpp"
 #include "progress/PracticeLauncher.hpp"
-#include "scenes/Captions.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/MainLayout.hpp"
 #include "scenes/SceneKit.hpp"
 
 namespace scenes {

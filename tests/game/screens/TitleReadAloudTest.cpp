@@ -20,8 +20,8 @@
 #include "learning/LearningRecord.hpp"
 #include "learning/MemoryStore.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
-#include "scenes/DrawListKit.hpp"
-#include "scenes/SceneTestKit.hpp"
+#include "screens/DrawListKit.hpp"
+#include "screens/SceneTestKit.hpp"
 
 namespace {
 

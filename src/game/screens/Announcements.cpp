@@ -1,4 +1,4 @@
-#include "scenes/Announcements.hpp"
+#include "screens/Announcements.hpp"
 
 #include <algorithm>
 

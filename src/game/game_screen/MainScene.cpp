@@ -5,15 +5,18 @@
 
 #include "game_screen/FillMeterBehavior.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
+#include "game_screen/GameCaptions.hpp"
+#include "game_screen/MainLayout.hpp"
+#include "game_screen/MainScene.hpp"
 #include "game_screen/ReadAloudBehavior.hpp"
 #include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
 #include "host/Physics2D.hpp"
 #include "language/Texts.hpp"
+#include "menus/GameOverPanel.hpp"
 #include "menus/NumberPadBehavior.hpp"
-#include "scenes/Captions.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/MainLayout.hpp"
+#include "menus/PlayerSettings.hpp"
+#include "scenes/FadeLoader.hpp"
 #include "scenes/SceneKit.hpp"
 
 namespace scenes {
@@ -141,7 +144,7 @@ void BuildMain(host::Scene& scene) {
         .onClick = [p] {
         if (p) p->QuitKeyPress();
     };
-    AddSoundToggle(bar, "Sound Toggle", kSoundCenter, kSoundSize, kTopBarFont);
+    AddSoundToggle(bar, "Sound Toggle", kSoundCenter, kSoundSize, kTopBarFont, &PlayerSettings::SetSoundOn);
     host::Toggle& resize = AddToggle(bar, "Resize Toggle", kResizeCenter, kResizeSize,
                                      language::Text(captions::kSmall), palette::kChosen, kTopBarFont);
     host::Ref<host::Toggle> resizeRef = resize;

@@ -13,15 +13,15 @@
 #include "event_bus/Messenger.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "game_screen/FlashCardFeedback.hpp"
+#include "game_screen/MainLayout.hpp"
 #include "game_sound/GameSound.hpp"
 #include "host/Log.hpp"
 #include "host/Physics2D.hpp"
 #include "host/Widgets.hpp"
 #include "language/Language.hpp"
+#include "menus/TitleLayout.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
-#include "scenes/GameScenes.hpp"
-#include "scenes/MainLayout.hpp"
-#include "scenes/TitleLayout.hpp"
+#include "screens/GameScenes.hpp"
 
 namespace {
 
