@@ -2,6 +2,7 @@
 // is written in, the current language mirrored into host::Locale, and the button's order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "host/Locale.hpp"
 #include "language/Language.hpp"
+#include "language/NumberWords.hpp"
 #include "language/Texts.hpp"
 
 namespace {
@@ -83,6 +85,17 @@ TEST(LanguageTable, EveryRowIsWhole) {
             << "no data/lang/" << code << ".json";
         EXPECT_TRUE(language::IsOffered(row.language))
             << "data/lang/" << code << ".json is too incomplete to offer";
+    }
+    // Each row names number words of its own: a row that borrowed another's would count in its
+    // language. (NumberWordsTest holds every row's words to be whole, -999 to 999.)
+    std::vector<std::vector<std::string>> counted;
+    for (const language::LanguageInfo& row : language::kLanguageTable) {
+        std::vector<std::string> words;
+        for (std::int64_t n = 0; n <= 144; ++n) words.push_back(language::NumberWords(row.language, n));
+        for (std::size_t other = 0; other < counted.size(); ++other)
+            EXPECT_NE(words, counted[other])
+                << row.code << " counts as " << language::kLanguageTable[other].code;
+        counted.push_back(std::move(words));
     }
     // An out-of-range value cast into the enum reads as the first row, English.
     EXPECT_EQ(language::Code(static_cast<Language>(999)), "en");
