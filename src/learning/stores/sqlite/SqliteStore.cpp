@@ -139,12 +139,10 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, const SqliteOpenOption
             case Probe::Ok: {
                 sqlite3_busy_timeout(db.db, kPlayBusyMillis);
                 const bool whole = sqlite_repair::WholePages(db.db, path);
-                const AtOpening found = !options.forPlay ? AtOpening::Sound
-                                        : !whole         ? AtOpening::CutShort
-                                        : damagedTables  ? AtOpening::DamagedTables
-                                                         : AtOpening::Sound;
-                auto store = NewStore(db.release(), options.forPlay ? path : std::string(), vfs, found);
-                if (found != AtOpening::Sound) {
+                auto store =
+                    std::make_unique<SqliteStore>(db.release(), options.forPlay ? path : std::string(), vfs);
+                if (options.forPlay && (!whole || damagedTables)) {
+                    store->DamagedAtOpening(!whole);
                     result.message = store->TakeNotice();
                 } else if (!recovered.empty()) {
                     result.message = recovered;
