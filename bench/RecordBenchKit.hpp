@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace bench_record {
 

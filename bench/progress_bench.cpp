@@ -35,7 +35,7 @@
 #include "host/UiService.hpp"
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"

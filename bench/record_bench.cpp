@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "RecordBenchKit.hpp"
-#include "learning/MemoryStore.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace {
 

@@ -88,13 +88,6 @@ FORBIDDEN = [
 # violation not listed here, and on an entry here that no longer matches anything (so the list
 # shrinks as the tree is mended). Entries: (including file, included path as written, reason).
 ALLOWED = [
-    # The IndexedDB store and its page glue are the learning record's third store; they live in the
-    # browser platform today and move beside the memory and SQLite stores under learning/, after
-    # which src/platform/web depends on the host alone.
-    ("src/platform/web/IndexedDbStore.hpp", "learning/MemoryStore.hpp", "IndexedDB store moves to learning/"),
-    ("src/platform/web/IndexedDbStore.cpp", "learning/ProfileName.hpp", "IndexedDB store moves to learning/"),
-    ("src/platform/web/WebRecord.cpp", "learning/LearningRecord.hpp", "IndexedDB store moves to learning/"),
-    ("src/platform/web/WebRecord.cpp", "learning/RecordCsv.hpp", "IndexedDB store moves to learning/"),
     # The desktop driver opens the SDL_mixer device itself on the first sound. It goes when the app
     # that links both (apps/flashcards) hands the driver its audio device, as a platform should not
     # know another; no change is scheduled for it yet.

@@ -1,5 +1,5 @@
 // The learning record's side in the page: IndexedDB, the browser's own transactional database.
-// The game keeps its working copy of the record in memory (src/platform/web/IndexedDbStore.hpp);
+// The game keeps its working copy of the record in memory (src/game/learning/stores/indexeddb/IndexedDbStore.hpp);
 // this file loads the whole record before the game's first frame and then applies each change the
 // game sends, one IndexedDB transaction per change, in the order sent, never waiting for one.
 //

@@ -13,8 +13,8 @@
 
 #include "game_sound/GameSound.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 #include "platform/headless/ReplaySession.hpp"
 #include "screens/GameScenes.hpp"
 

@@ -7,8 +7,8 @@
 #include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
 #include "language/Language.hpp"
+#include "learning/stores/indexeddb/WebRecord.hpp"
 #include "platform/web/WebApp.hpp"
-#include "platform/web/WebRecord.hpp"
 #include "screens/Announcements.hpp"
 #include "screens/GameScenes.hpp"
 
@@ -20,7 +20,7 @@ int main() {
                                   language::UseSystemLanguage();
                                   GameSound::SetClips(GameSound::Synthesised());
                               },
-                              [](host::Engine& engine) { platform::web::InstallWebRecord(engine); },
+                              [](host::Engine& engine) { learning::InstallWebRecord(engine); },
                               [](host::Engine& engine) { engine.LoadSceneNow(scenes::kTitleScreenScene); }});
     return 0;
 }

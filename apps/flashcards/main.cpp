@@ -1,7 +1,8 @@
 // flashcards: the game in a desktop window, starting on the title screen, in the system's language,
 // with its sounds (made at build time), reading aloud through eSpeak NG when the player turns it on
 // (eSpeak NG runs in the helper flashcards-speech, beside this program).
-// The learning record is the SQLite file under the user's data folder (see learning/SqliteStore.hpp).
+// The learning record is the SQLite file under the user's data folder (see
+// learning/stores/sqlite/SqliteStore.hpp).
 #include <SDL.h>
 
 #include <filesystem>
@@ -14,7 +15,7 @@
 #include "host/Speech.hpp"
 #include "language/Language.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 #include "platform/sdl/SdlApp.hpp"
 #include "screens/GameScenes.hpp"
 #ifdef FC_HAVE_ESPEAK

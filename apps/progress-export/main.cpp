@@ -24,7 +24,7 @@
 #include <string_view>
 
 #include "learning/RecordCsv.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace {
 

@@ -78,19 +78,6 @@ Cert ReadCert(const std::string& path) {
     return Cert(f ? PEM_read_X509(f.get(), nullptr, nullptr, nullptr) : nullptr);
 }
 
-std::string Fingerprint(X509* cert) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    if (X509_digest(cert, EVP_sha256(), md, &n) != 1) return {};
-    std::string out;
-    for (unsigned int i = 0; i < n; ++i) {
-        char b[4];
-        std::snprintf(b, sizeof b, i + 1 < n ? "%02X:" : "%02X", md[i]);
-        out += b;
-    }
-    return out;
-}
-
 }  // namespace
 
 bool IssueCertificate(const std::string& dir, const std::vector<std::string>& names,
@@ -172,8 +159,21 @@ bool IssueCertificate(const std::string& dir, const std::vector<std::string>& na
         error = "cannot make the server certificate in " + dir;
         return false;
     }
-    out.sha256 = Fingerprint(cert.get());
+    out.sha256 = CertificateFingerprint(cert.get());
     return true;
+}
+
+std::string CertificateFingerprint(X509* cert) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (!cert || X509_digest(cert, EVP_sha256(), md, &n) != 1) return {};
+    std::string out;
+    for (unsigned int i = 0; i < n; ++i) {
+        char b[4];
+        std::snprintf(b, sizeof b, i + 1 < n ? "%02X:" : "%02X", md[i]);
+        out += b;
+    }
+    return out;
 }
 
 }  // namespace server

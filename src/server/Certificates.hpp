@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+typedef struct x509_st X509;
+
 namespace server {
+
+/// The SHA-256 fingerprint of `cert` as devices are shown it, "AB:CD:..."; "" for none.
+std::string CertificateFingerprint(X509* cert);
 
 struct IssuedCertificate {
     std::string caCert;      // install on the devices

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/Certificates.hpp"
+
 namespace server {
 
 namespace asio = boost::asio;
@@ -273,17 +275,7 @@ std::string HttpServer::Url() const {
 
 std::string HttpServer::CertificateSha256() const {
     if (!impl_->tls) return {};
-    X509* cert = SSL_CTX_get0_certificate(impl_->tls->native_handle());
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    if (!cert || X509_digest(cert, EVP_sha256(), md, &n) != 1) return {};
-    std::string out;
-    for (unsigned int i = 0; i < n; ++i) {
-        char b[4];
-        std::snprintf(b, sizeof b, i + 1 < n ? "%02X:" : "%02X", md[i]);
-        out += b;
-    }
-    return out;
+    return CertificateFingerprint(SSL_CTX_get0_certificate(impl_->tls->native_handle()));
 }
 
 bool HttpServer::IsLoopback() const {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "ReplayKit.hpp"
-#include "learning/DamagedRecord.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/DamagedRecord.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace {
 

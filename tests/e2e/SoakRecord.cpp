@@ -13,8 +13,8 @@
 #include "card_model/GameInfo.hpp"
 #include "host/TextInput.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 
 namespace soak::driver {

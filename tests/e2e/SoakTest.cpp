@@ -16,7 +16,7 @@
 #include "host/Engine.hpp"
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 
 namespace {

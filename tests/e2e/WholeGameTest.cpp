@@ -15,7 +15,7 @@
 #include "event_bus/GameEvents.hpp"
 #include "host/Json.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 
 namespace {
 

@@ -6,33 +6,18 @@
 #include "language/Texts.hpp"
 
 namespace language {
-namespace {
 
-struct Info {
-    Language language;
-    std::string_view code;
-    std::string_view nativeName;
-};
-constexpr Info kInfo[] = {
-    {Language::English, "en", "English"},
-    {Language::French, "fr", "Français"},
-    {Language::German, "de", "Deutsch"},
-    {Language::Spanish, "es", "Español"},
-};
-
-const Info& InfoOf(Language language) {
-    for (const Info& i : kInfo)
-        if (i.language == language) return i;
-    return kInfo[0];  // an out-of-range value cast into the enum reads as English
+const LanguageInfo& Info(Language language) {
+    for (const LanguageInfo& row : kLanguageTable)
+        if (row.language == language) return row;
+    return kLanguageTable[0];  // an out-of-range value cast into the enum reads as English
 }
-
-}  // namespace
 
 std::string_view Code(Language language) {
-    return InfoOf(language).code;
+    return Info(language).code;
 }
 std::string_view NativeName(Language language) {
-    return InfoOf(language).nativeName;
+    return Info(language).nativeName;
 }
 
 std::optional<Language> FromTag(std::string_view tag) {
@@ -40,8 +25,8 @@ std::optional<Language> FromTag(std::string_view tag) {
     std::string lower(primary);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    for (const Info& i : kInfo)
-        if (lower == i.code) return i.language;
+    for (const LanguageInfo& row : kLanguageTable)
+        if (lower == row.code) return row.language;
     return std::nullopt;
 }
 

@@ -1,22 +1,56 @@
 #pragma once
-// The languages the game is written in, their codes and own names, and which one is current. The
-// current language lives in host::Locale, so the platforms mirror it (the page's lang attribute) and
-// speech follows it; the functions here are the game's view of it.
+// The languages the game is written in (one row each in LanguageTable.hpp), their codes and own
+// names, and which one is current. The current language lives in host::Locale, so the platforms
+// mirror it (the page's lang attribute) and speech follows it; the functions here are the game's view
+// of it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "language/LanguageTable.hpp"
+
 namespace language {
 
-enum class Language { English, French, German, Spanish };
+#define FC_LANGUAGE_ENUMERATOR(name, code, nativeName, speechTag, numberWords, plural) name,
+enum class Language { FC_LANGUAGES(FC_LANGUAGE_ENUMERATOR) };
+#undef FC_LANGUAGE_ENUMERATOR
+
+/// Which counts a language's texts give the singular ("key.one"); every other count takes "key.other".
+enum class PluralRule {
+    OneIsSingular,          ///< 1 only: "1 card", "0 cards"
+    ZeroAndOneAreSingular,  ///< 0 and 1: "0 carte", "1 carte"
+};
+
+/// A language's row of LanguageTable.hpp.
+struct LanguageInfo {
+    Language language;
+    std::string_view code;
+    std::string_view nativeName;
+    std::string_view speechTag;
+    PluralRule plural;
+};
+
+/// Every language's row, in the order a language button steps through them.
+#define FC_LANGUAGE_INFO(name, code, nativeName, speechTag, numberWords, plural) \
+    LanguageInfo{Language::name, code, nativeName, speechTag, PluralRule::plural},
+inline constexpr LanguageInfo kLanguageTable[] = {FC_LANGUAGES(FC_LANGUAGE_INFO)};
+#undef FC_LANGUAGE_INFO
 
 /// Every language the game is written in, in the order a language button steps through them (the
 /// button passes over a language whose file is too incomplete to offer).
-inline constexpr std::array<Language, 4> kAllLanguages{Language::English, Language::French, Language::German,
-                                                       Language::Spanish};
+inline constexpr auto kAllLanguages = [] {
+    std::array<Language, std::size(kLanguageTable)> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = kLanguageTable[i].language;
+    return all;
+}();
+
+/// The row of `language`; an out-of-range value cast into the enum reads as English's.
+const LanguageInfo& Info(Language language);
 
 /// The ISO 639-1 code: "en", "fr", "de", "es". Also the name of the language's file (data/lang/en.json).
 std::string_view Code(Language language);

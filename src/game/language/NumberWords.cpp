@@ -1,5 +1,7 @@
 #include "language/NumberWords.hpp"
 
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace language {
@@ -48,6 +50,8 @@ string Words(uint64_t n) {
     if (rest) s += (rest < 100 ? " and " : " ") + Below1000(rest);
     return s;
 }
+void Agree(string&, Agreement) {}  // English numbers do not change with their noun
+constexpr std::string_view kMinus = "negative ";
 }  // namespace en
 
 // ---- French: "soixante et onze", "quatre-vingts", "deux cent quatre-vingt mille" ----
@@ -99,6 +103,7 @@ string Words(uint64_t n) {
 void Agree(string& s, Agreement a) {
     if (a == Agreement::Feminine && EndsWithWord(s, "un")) s += "e";
 }
+constexpr std::string_view kMinus = "moins ";
 }  // namespace fr
 
 // ---- German: "einundzwanzig", "hunderteins", "zweitausenddreihundert" ----
@@ -139,6 +144,7 @@ void Agree(string& s, Agreement a) {
     s.pop_back();  // "ein"
     if (a == Agreement::Feminine) s += "e";
 }
+constexpr std::string_view kMinus = "minus ";
 }  // namespace de
 
 // ---- Spanish: "dieciséis", "veintiuno", "setenta y uno", "ciento uno", "veintiún mil" ----
@@ -198,7 +204,25 @@ void Agree(string& s, Agreement a) {
             s.replace(at, 6, "ientas");  // doscientas, quinientas
     }
 }
+constexpr std::string_view kMinus = "menos ";
 }  // namespace es
+
+// Each row of LanguageTable.hpp names the namespace above that writes its numbers.
+struct NumberRules {
+    string (*words)(uint64_t);
+    void (*agree)(string&, Agreement);
+    std::string_view minus;
+};
+#define FC_NUMBER_RULES(name, code, nativeName, speechTag, numberWords, plural) \
+    NumberRules{numberWords::Words, numberWords::Agree, numberWords::kMinus},
+constexpr NumberRules kNumberRules[] = {FC_LANGUAGES(FC_NUMBER_RULES)};
+#undef FC_NUMBER_RULES
+
+const NumberRules& RulesOf(Language language) {
+    for (std::size_t i = 0; i < std::size(kAllLanguages); ++i)
+        if (kAllLanguages[i] == language) return kNumberRules[i];
+    return kNumberRules[0];  // an out-of-range value cast into the enum reads as English
+}
 
 }  // namespace
 
@@ -206,31 +230,10 @@ std::string NumberWords(Language language, std::int64_t n, Agreement agreement) 
     // The magnitude as unsigned, so the most negative value has one too.
     const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
     if (magnitude > static_cast<uint64_t>(kLargestNumberInWords)) return std::to_string(n);
-    string words;
-    std::string_view minus;
-    switch (language) {
-        case Language::French:
-            words = fr::Words(magnitude);
-            fr::Agree(words, agreement);
-            minus = "moins ";
-            break;
-        case Language::German:
-            words = de::Words(magnitude);
-            de::Agree(words, agreement);
-            minus = "minus ";
-            break;
-        case Language::Spanish:
-            words = es::Words(magnitude);
-            es::Agree(words, agreement);
-            minus = "menos ";
-            break;
-        case Language::English:
-        default:
-            words = en::Words(magnitude);
-            minus = "negative ";
-            break;
-    }
-    return n < 0 ? string(minus) + words : words;
+    const NumberRules& rules = RulesOf(language);
+    string words = rules.words(magnitude);
+    rules.agree(words, agreement);
+    return n < 0 ? string(rules.minus) + words : words;
 }
 
 }  // namespace language

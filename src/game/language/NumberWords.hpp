@@ -1,7 +1,8 @@
 #pragma once
 // Whole numbers written out in words, as a voice should say them: "seventy-one", "soixante et onze",
 // "einundsiebzig", "setenta y uno". Each language has its own rule (French counts in twenties from 60
-// on, German says the units before the tens, Spanish shortens "uno" before a noun).
+// on, German says the units before the tens, Spanish shortens "uno" before a noun); each language's
+// row in LanguageTable.hpp names its rule in NumberWords.cpp.
 #include <cstdint>
 #include <string>
 

@@ -11,7 +11,7 @@ bool readAloud = false;
 std::string SpeechTag(Language language) {
     for (const std::string& tag : host::Locale::Preferred())
         if (FromTag(tag) == language) return tag;
-    return std::string(Code(language));
+    return std::string(Info(language).speechTag);
 }
 
 void SetReadAloud(bool on) {

@@ -13,7 +13,7 @@ void SetReadAloud(bool on);
 bool ReadAloudOn();
 
 /// The tag a voice is asked for `language` in: the system's own variety of it when it prefers one
-/// ("es-MX", "fr-CA"), else the language's code.
+/// ("es-MX", "fr-CA"), else the speech tag of its row (LanguageTable.hpp).
 std::string SpeechTag(Language language);
 
 /// Whether this device has a voice for `language`: when it has none, the switch should say so

@@ -209,7 +209,12 @@ std::string PluralText(Language language, std::string_view key, std::int64_t cou
 }
 
 std::string_view PluralCategory(Language language, std::int64_t count) {
-    if (language == Language::French) return count == 0 || count == 1 ? "one" : "other";
+    switch (Info(language).plural) {
+        case PluralRule::ZeroAndOneAreSingular:
+            return count == 0 || count == 1 ? "one" : "other";
+        case PluralRule::OneIsSingular:
+            break;
+    }
     return count == 1 ? "one" : "other";
 }
 

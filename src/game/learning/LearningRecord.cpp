@@ -7,8 +7,8 @@
 #include "event_bus/GameEvents.hpp"
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
-#include "learning/MemoryStore.hpp"
 #include "learning/ProgressReport.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
 namespace learning {

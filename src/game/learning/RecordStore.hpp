@@ -1,7 +1,7 @@
 #pragma once
 // The one storage interface of the learning record. Three stores implement it: MemoryStore (tests
 // and the replay tool), the SQLite file of the desktop (SqliteStore.hpp) and the browser's
-// IndexedDB (src/platform/web). They answer every call alike; the shared contract tests hold them
+// IndexedDB (stores/indexeddb). They answer every call alike; the shared contract tests hold them
 // to it.
 //
 // Every call runs on the main thread and returns at once. A write either happens whole or not at

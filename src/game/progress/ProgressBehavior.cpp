@@ -8,7 +8,7 @@
 #include "host/NumberText.hpp"
 #include "language/TextFit.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "progress/ProgressCaptions.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 

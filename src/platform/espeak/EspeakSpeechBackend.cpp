@@ -39,16 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kGoesOn = " The game goes on without reading aloud.";
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string Primary(const std::string& tag) {
-    return Lower(tag.substr(0, tag.find_first_of("-_")));
-}
-
 std::string BesideThisProgram(const std::string& name) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -164,7 +154,7 @@ struct EspeakSpeechBackend::Core {
     }
 
     bool Speaks(const std::string& language) const {
-        const std::string wanted = Primary(language);
+        const std::string wanted = speech::PrimaryLanguage(language);
         return phase == Phase::Ready && !wanted.empty() && languages.count(wanted) > 0;
     }
 

@@ -77,7 +77,7 @@ std::string Lower(std::string s) {
 }
 
 std::string Primary(const std::string& tag) {
-    return Lower(tag.substr(0, tag.find_first_of("-_")));
+    return platform::speech::PrimaryLanguage(tag);
 }
 
 /// Synthesised samples arrive here in pieces; the caller's buffer rides in the event's user data.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 namespace platform::speech {
@@ -127,6 +128,13 @@ Io WriteFrameBy(int fd, int wakeFd, std::chrono::steady_clock::time_point deadli
         if (const Io r = Wait(fd, POLLOUT, wakeFd, deadline); r != Io::Done) return r;
     }
     return Io::Done;
+}
+
+std::string PrimaryLanguage(const std::string& tag) {
+    std::string primary = tag.substr(0, tag.find_first_of("-_"));
+    std::transform(primary.begin(), primary.end(), primary.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return primary;
 }
 
 }  // namespace platform::speech

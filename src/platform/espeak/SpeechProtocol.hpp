@@ -45,4 +45,8 @@ enum class Io { Done, Closed, TimedOut, Woken, Malformed };
 Io ReadFrameBy(int fd, int wakeFd, std::chrono::steady_clock::time_point deadline, Frame& frame);
 Io WriteFrameBy(int fd, int wakeFd, std::chrono::steady_clock::time_point deadline, const Frame& frame);
 
+/// The primary subtag of a language tag, in lower case: "fr" for "fr-CA", "FR_fr" or "fr". Both sides
+/// match voices by it.
+std::string PrimaryLanguage(const std::string& tag);
+
 }  // namespace platform::speech

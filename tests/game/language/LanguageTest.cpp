@@ -2,8 +2,16 @@
 // is written in, the current language mirrored into host::Locale, and the button's order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "host/Locale.hpp"
 #include "language/Language.hpp"
+#include "language/NumberWords.hpp"
+#include "language/Texts.hpp"
 
 namespace {
 
@@ -49,12 +57,48 @@ TEST(LanguageTags, CodesNamesAndTheButtonOrder) {
     EXPECT_EQ(language::Code(Language::French), "fr");
     EXPECT_EQ(language::NativeName(Language::Spanish), "Español");
     EXPECT_EQ(language::NativeName(Language::French), "Français");
-    Language l = Language::English;
+    // Every language is offered, so the button steps through them all in the rows' order and back.
+    Language l = language::kAllLanguages.front();
     std::vector<Language> seen;
-    for (int i = 0; i < 4; ++i) seen.push_back(l = language::NextLanguage(l));
-    EXPECT_EQ(seen, (std::vector<Language>{Language::French, Language::German, Language::Spanish,
-                                           Language::English}));
-    for (Language each : language::kAllLanguages) EXPECT_EQ(language::FromTag(language::Code(each)), each);
+    for (std::size_t i = 0; i < language::kAllLanguages.size(); ++i)
+        seen.push_back(l = language::NextLanguage(l));
+    std::vector<Language> expected(language::kAllLanguages.begin() + 1, language::kAllLanguages.end());
+    expected.push_back(language::kAllLanguages.front());
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(language::kAllLanguages.front(), Language::English) << "the reference language comes first";
+}
+
+// A language is one row and one file: each row must be whole, and none may repeat another's code.
+TEST(LanguageTable, EveryRowIsWhole) {
+    std::set<std::string_view> codes;
+    for (const language::LanguageInfo& row : language::kLanguageTable) {
+        const std::string code(row.code);
+        EXPECT_EQ(&language::Info(row.language), &row) << code << ": one row per enumerator";
+        EXPECT_TRUE(codes.insert(row.code).second) << code << " names two rows";
+        EXPECT_EQ(code.size(), 2u) << code << ": an ISO 639-1 code";
+        EXPECT_EQ(code.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << code;
+        EXPECT_EQ(language::FromTag(row.code), row.language) << code;
+        EXPECT_FALSE(row.nativeName.empty()) << code;
+        EXPECT_EQ(language::FromTag(row.speechTag), row.language)
+            << code << ": the speech tag " << row.speechTag << " must name the row's language";
+        EXPECT_FALSE(language::TextCatalog::Embedded().Keys(row.language).empty())
+            << "no data/lang/" << code << ".json";
+        EXPECT_TRUE(language::IsOffered(row.language))
+            << "data/lang/" << code << ".json is too incomplete to offer";
+    }
+    // Each row names number words of its own: a row that borrowed another's would count in its
+    // language. (NumberWordsTest holds every row's words to be whole, -999 to 999.)
+    std::vector<std::vector<std::string>> counted;
+    for (const language::LanguageInfo& row : language::kLanguageTable) {
+        std::vector<std::string> words;
+        for (std::int64_t n = 0; n <= 144; ++n) words.push_back(language::NumberWords(row.language, n));
+        for (std::size_t other = 0; other < counted.size(); ++other)
+            EXPECT_NE(words, counted[other])
+                << row.code << " counts as " << language::kLanguageTable[other].code;
+        counted.push_back(std::move(words));
+    }
+    // An out-of-range value cast into the enum reads as the first row, English.
+    EXPECT_EQ(language::Code(static_cast<Language>(999)), "en");
 }
 
 TEST_F(CurrentLanguage, IsMirroredIntoTheHostLocale) {

@@ -244,8 +244,9 @@ TEST(NumberWords, BeyondWordsStayInDigits) {
     }
 }
 
-// Every answer a card can have, from -999 to 999, gets words of its own: none left in digits, empty,
-// or said the same as another number.
+// Every answer a card can have, from -999 to 999, gets words of its own in every language: none left
+// in digits, empty, or said the same as another number, and a negative one is its minus word and then
+// the words of its size.
 TEST(NumberWords, EveryAnswerHasWordsOfItsOwn) {
     for (Language l : language::kAllLanguages) {
         std::set<std::string> seen;
@@ -255,6 +256,11 @@ TEST(NumberWords, EveryAnswerHasWordsOfItsOwn) {
             EXPECT_EQ(w.find_first_of("0123456789"), std::string::npos) << n << ": " << w;
             EXPECT_TRUE(seen.insert(w).second) << "language " << static_cast<int>(l) << ": " << n
                                                << " reads as " << w << ", like another number";
+            if (n < 0) {
+                const std::string magnitude = NumberWords(l, -n);
+                EXPECT_TRUE(w.size() > magnitude.size() && w.ends_with(" " + magnitude))
+                    << n << " reads as " << w << ": a minus word, then " << magnitude;
+            }
         }
     }
 }

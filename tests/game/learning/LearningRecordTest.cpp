@@ -16,7 +16,7 @@
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 #include "screens/GameScenes.hpp"

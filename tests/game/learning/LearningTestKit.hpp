@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "learning/StoreContract.hpp"
+#include "learning/stores/StoreContract.hpp"
 
 namespace learning_test {
 

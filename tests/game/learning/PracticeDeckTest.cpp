@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "card_model/FlashCard.hpp"
-#include "learning/MemoryStore.hpp"
 #include "learning/PracticeDeck.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Profile names as they are cleaned and checked, and the CSV form of a record.
 #include <gtest/gtest.h>
 
-#include "learning/MemoryStore.hpp"
 #include "learning/ProfileName.hpp"
 #include "learning/RecordCsv.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 
 namespace {
 

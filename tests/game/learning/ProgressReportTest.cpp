@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "LearningTestKit.hpp"
-#include "learning/MemoryStore.hpp"
 #include "learning/ProgressReport.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "progress/ProgressBehavior.hpp"
 #include "progress/ProgressCaptions.hpp"

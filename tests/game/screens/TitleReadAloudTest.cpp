@@ -18,7 +18,7 @@
 #include "language/ReadAloud.hpp"
 #include "language/TestSpeech.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
 #include "screens/DrawListKit.hpp"
 #include "screens/SceneTestKit.hpp"

@@ -20,7 +20,7 @@
 #include "host/UiService.hpp"
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "screens/SceneTestKit.hpp"
 
 namespace {

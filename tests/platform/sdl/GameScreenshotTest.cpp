@@ -17,7 +17,7 @@
 #include "host/Speech.hpp"
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlApp.hpp"
@@ -44,7 +44,7 @@ const Rgba kSubtractPixel = Pixel({0.431f, 0.431f, 1.0f, 1});
 const Rgba kMultiplyPixel = Pixel({0.0f, 0.65f, 0.0f, 1});
 
 class GameScreenshot : public scene_test::GameScenesTest {
-protected:
+  protected:
     void SetUp() override {
         GameScenesTest::SetUp();
         // A learning record (the title says who is playing, the summary shows its line of newly fluent
@@ -66,10 +66,12 @@ protected:
 
     /// Waits for the fade to finish and for a card to rest on the shelf awaiting an answer.
     void WaitForCard() {
-        ASSERT_TRUE(driver.RunUntil([&] {
-            FlashCardDeckBehavior* d = Deck();
-            return FadeIdle() && d && d->WaitingForAnswer() && d->CurrentFlashCardGraphic();
-        }, 2000));
+        ASSERT_TRUE(driver.RunUntil(
+            [&] {
+                FlashCardDeckBehavior* d = Deck();
+                return FadeIdle() && d && d->WaitingForAnswer() && d->CurrentFlashCardGraphic();
+            },
+            2000));
         driver.RunSeconds(1.5f);  // let the dealt card settle
     }
 
@@ -138,7 +140,8 @@ TEST_F(GameScreenshot, ThePlayersPanelOverTheTitleScreen) {
     const host::Rect play = FindWidget("Play")->ScreenRect();
     EXPECT_NE(panel.AtCanvas(play.center), title.AtCanvas(play.center)) << "the title screen dimmed";
     const host::Rect row = FindWidget("Player Row 1")->ScreenRect();
-    EXPECT_GE(Colours(panel, {row.center, {row.size.x * 0.5f, row.size.y * 0.6f}}), 8) << "the name on its row";
+    EXPECT_GE(Colours(panel, {row.center, {row.size.x * 0.5f, row.size.y * 0.6f}}), 8)
+        << "the name on its row";
     EXPECT_NE(panel.AtCanvas(numbers.center), title.AtCanvas(numbers.center)) << "the card over the numbers";
 
     Click("Add Player");
@@ -146,7 +149,8 @@ TEST_F(GameScreenshot, ThePlayersPanelOverTheTitleScreen) {
     driver.Frames(2);
     const RgbaImage naming = Shot("players_name");
     const host::Rect field = FindWidget("Name Field")->ScreenRect();
-    EXPECT_GE(Colours(naming, {{field.center.x - field.size.x / 4, field.center.y}, {field.size.x * 0.4f, field.size.y * 0.6f}}),
+    EXPECT_GE(Colours(naming, {{field.center.x - field.size.x / 4, field.center.y},
+                               {field.size.x * 0.4f, field.size.y * 0.6f}}),
               8)
         << "the typed name in the field";
     driver.PressKey(host::Key::Return);
@@ -183,7 +187,8 @@ TEST_F(GameScreenshot, CardsShowTheirOperatorColourAndNumbers) {
         SCOPED_TRACE(c.name);
         if (c.op != FlashCard::OperatorType::add) {
             Click("Quit");
-            ASSERT_TRUE(driver.RunUntil([&] { return FadeIdle() && FindWidget("Number 7") != nullptr; }, 2000));
+            ASSERT_TRUE(
+                driver.RunUntil([&] { return FadeIdle() && FindWidget("Number 7") != nullptr; }, 2000));
         }
         StartGame(7, c.toggle);
         FlashCardDeckBehavior* deck = Deck();
@@ -248,27 +253,31 @@ TEST_F(GameScreenshot, FadeCoversEverythingAtItsMidpoint) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
             if (!(img.At(x, y) == cover) && uncovered++ == 0)
-                ADD_FAILURE() << "pixel " << x << "," << y << " is not the fade colour: " << int(img.At(x, y).r) << " "
-                              << int(img.At(x, y).g) << " " << int(img.At(x, y).b) << " " << int(img.At(x, y).a);
+                ADD_FAILURE() << "pixel " << x << "," << y
+                              << " is not the fade colour: " << int(img.At(x, y).r) << " "
+                              << int(img.At(x, y).g) << " " << int(img.At(x, y).b) << " "
+                              << int(img.At(x, y).a);
     EXPECT_EQ(uncovered, 0);
 }
 
 TEST_F(GameScreenshot, SummaryShowsTheThreeFiguresAndTwoButtons) {
     StartGame(1, "Multiply");  // 13 cards: 1 x 0 to 1 x 12
     bool wrongOnce = false;
-    ASSERT_TRUE(driver.RunUntil([&] {
-        if (driver.Engine().Find("Game Over")) return true;
-        FlashCardDeckBehavior* d = Deck();
-        if (d && d->WaitingForAnswer() && d->CurrentFlashCard()) {
-            const int answer = d->CurrentFlashCard()->Answer();
-            if (!wrongOnce) {
-                wrongOnce = true;
-                Type(answer + 1);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            if (driver.Engine().Find("Game Over")) return true;
+            FlashCardDeckBehavior* d = Deck();
+            if (d && d->WaitingForAnswer() && d->CurrentFlashCard()) {
+                const int answer = d->CurrentFlashCard()->Answer();
+                if (!wrongOnce) {
+                    wrongOnce = true;
+                    Type(answer + 1);
+                }
+                Type(answer);
             }
-            Type(answer);
-        }
-        return false;
-    }, 20000));
+            return false;
+        },
+        20000));
     driver.RunSeconds(1.0f);
     const RgbaImage img = Shot("summary");
 
@@ -290,7 +299,8 @@ TEST_F(GameScreenshot, SummaryShowsTheThreeFiguresAndTwoButtons) {
     }
     // The panel is drawn over the pad: the submit key's green is dimmed where the panel is not.
     const host::Rect panel = FindWidget("Panel")->ScreenRect();
-    EXPECT_GT(Count(img, {panel.center + Vec2{0, panel.size.y / 2 - 30}, {panel.size.x - 80, 20}}, {255, 255, 255, 255}),
+    EXPECT_GT(Count(img, {panel.center + Vec2{0, panel.size.y / 2 - 30}, {panel.size.x - 80, 20}},
+                    {255, 255, 255, 255}),
               Area(img, {{0, 0}, {panel.size.x - 80, 20}}) / 2);
     // No pad key peeks out beside the panel: the outer ends of the keys under it are plain panel white.
     const struct {
@@ -352,11 +362,13 @@ TEST_F(GameScreenshot, TypingAnAnswerShowsOnTheCardAndThePad) {
     ASSERT_NE(deck, nullptr);
     const int answer = deck->CurrentFlashCard()->Answer();
     const std::string digits = std::to_string(answer);
-    for (char c : digits) driver.PressKey(static_cast<host::Key>(static_cast<int>(host::Key::Alpha0) + (c - '0')));
+    for (char c : digits)
+        driver.PressKey(static_cast<host::Key>(static_cast<int>(host::Key::Alpha0) + (c - '0')));
     driver.Frames(2);
     Shot("card_typing");
     EXPECT_EQ(dynamic_cast<host::Label*>(FindWidget("Pad Value"))->text, digits);
-    EXPECT_EQ(deck->CurrentFlashCardGraphic()->Object().Find("Answer")->GetComponent<host::Label>()->text, digits);
+    EXPECT_EQ(deck->CurrentFlashCardGraphic()->Object().Find("Answer")->GetComponent<host::Label>()->text,
+              digits);
 }
 
 // On a canvas as tall as a 390 x 844 phone's shape asks, each screen spreads over it: nothing is cut
@@ -385,16 +397,23 @@ TEST_F(GameScreenshot, ATallPhoneIsFilledOnEveryScreen) {
     const RgbaImage title = shoot("title_screen_phone");
     EXPECT_TRUE(edgesAre(title, backdrop));
     EXPECT_GT(FindWidget("Title")->ScreenRect().center.y, tall - 60);
-    EXPECT_LT(FindWidget("Language Button")->ScreenRect().center.y, 80) << "the foot of the screen at the bottom";
+    EXPECT_LT(FindWidget("Language Button")->ScreenRect().center.y, 80)
+        << "the foot of the screen at the bottom";
     EXPECT_LT(FindWidget("Quick Play")->ScreenRect().center.y, 180) << "the ways to play near the bottom";
-    EXPECT_GT(FindWidget("Title Screen/Progress")->ScreenRect().center.y, tall - 120) << "Progress by the player, at the top";
+    EXPECT_GT(FindWidget("Title Screen/Progress")->ScreenRect().center.y, tall - 120)
+        << "Progress by the player, at the top";
 
     StartGame(8, "Add");
     const RgbaImage card = shoot("card_phone");
     EXPECT_TRUE(edgesAre(card, backdrop));
     EXPECT_GT(FindWidget("Quit")->ScreenRect().center.y, tall - 80) << "the top bar at the top";
     EXPECT_LT(FindWidget("Key Submit")->ScreenRect().center.y, 80) << "the pad at the bottom";
-    const host::Rect face = Deck()->CurrentFlashCardGraphic()->Object().Find("Background")->GetComponent<host::Image>()->ScreenRect();
+    const host::Rect face = Deck()
+                                ->CurrentFlashCardGraphic()
+                                ->Object()
+                                .Find("Background")
+                                ->GetComponent<host::Image>()
+                                ->ScreenRect();
     EXPECT_NEAR(face.center.y, 573 + (tall - 854) / 2, 8) << "the card in the middle";
 }
 
@@ -412,7 +431,8 @@ TEST_F(GameScreenshot, FlungCardIsDrawnWhileOnTheCanvasAndLeftOutOnceOff) {
     driver.RunSeconds(0.15f);
     ASSERT_TRUE(flung);
     const RgbaImage flying = Shot("card_flung");
-    EXPECT_GT(Count(flying, {{240, 427}, {480, 854}}, kAddPixel), 2000) << "the flung card is seen on its way out";
+    EXPECT_GT(Count(flying, {{240, 427}, {480, 854}}, kAddPixel), 2000)
+        << "the flung card is seen on its way out";
 
     driver.RunSeconds(1.2f);  // off the side; the next card comes 2 s after the answer
     ASSERT_TRUE(flung);

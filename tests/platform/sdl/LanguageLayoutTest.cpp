@@ -29,7 +29,7 @@
 #include "language/TextFit.hpp"
 #include "language/Texts.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "screens/DrawListKit.hpp"

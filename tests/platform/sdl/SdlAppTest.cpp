@@ -14,7 +14,7 @@
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/sdl/CanvasMapping.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlApp.hpp"
@@ -36,7 +36,8 @@ RgbaImage ReadWindow(SDL_Renderer* renderer) {
     RgbaImage img;
     SDL_GetRendererOutputSize(renderer, &img.width, &img.height);
     img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4) != 0)
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4) !=
+        0)
         return {};
     return img;
 }
@@ -108,7 +109,7 @@ void PushKey(Uint32 type, SDL_Keycode key, SDL_Scancode scancode) {
 }
 
 class SdlApp : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         RegisterGameScenes();
         // SDL's own renderer on every machine: the same pixels whether or not a GL driver is there
@@ -246,7 +247,9 @@ TEST_F(SdlApp, ANameIsTypedOnTheKeyboard) {
                         inputBefore = SDL_IsTextInputActive();
                         click(f.engine, "Player Chip");
                         return true;
-                    case 1: click(f.engine, "Add Player"); return true;
+                    case 1:
+                        click(f.engine, "Add Player");
+                        return true;
                     case 2:
                         inputWhileNaming = SDL_IsTextInputActive();
                         type("Zo");
@@ -390,11 +393,13 @@ TEST_F(SdlApp, EscapeOnTheTitleScreenAndClosingTheWindowQuit) {
         std::function<void()> push;
     };
     const Case cases[] = {
-        {"Escape released", [] {
+        {"Escape released",
+         [] {
              PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
              PushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
          }},
-        {"window closed", [] {
+        {"window closed",
+         [] {
              SDL_Event e{};
              e.type = SDL_QUIT;
              SDL_PushEvent(&e);
@@ -403,13 +408,15 @@ TEST_F(SdlApp, EscapeOnTheTitleScreenAndClosingTheWindowQuit) {
     for (const Case& c : cases) {
         frames = 0;
         bool pushed = false;
-        const int code = Run([&](SdlAppFrame& f) {
-            if (!pushed && FadeIdle(f.engine)) {
-                c.push();
-                pushed = true;
-            }
-            return true;
-        }, 600);
+        const int code = Run(
+            [&](SdlAppFrame& f) {
+                if (!pushed && FadeIdle(f.engine)) {
+                    c.push();
+                    pushed = true;
+                }
+                return true;
+            },
+            600);
         EXPECT_EQ(code, platform::kSdlExitOk) << c.what;
         EXPECT_TRUE(pushed) << c.what;
         EXPECT_LT(frames, 600u) << c.what << " did not end the loop";
@@ -488,7 +495,10 @@ TEST_F(SdlApp, AMissingFontStopsWithOneErrorAndAMissingSoundDeviceOnlyWarns) {
     const std::string previous = saved ? saved : "";
     setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
     const int code = Run([](SdlAppFrame& f) { return f.index < 3; });
-    if (saved) setenv("SDL_AUDIODRIVER", previous.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    if (saved)
+        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(code, platform::kSdlExitOk);
     EXPECT_EQ(frames, 4u);
     EXPECT_EQ(log.Texts(host::LogLevel::Warning).size(), 1u);

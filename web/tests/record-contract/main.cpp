@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/JsonWriter.hpp"
-#include "learning/StoreContract.hpp"
-#include "platform/web/IndexedDbStore.hpp"
+#include "learning/stores/StoreContract.hpp"
+#include "learning/stores/indexeddb/IndexedDbStore.hpp"
 
 // clang-format off
 EM_JS(int, fc_contract_handle, (int i), { return typeof Module.recordHandles[i] === 'number' ? Module.recordHandles[i] : -1; });
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
             continue;
         }
         std::string warning;
-        platform::web::IndexedDbStore store(handle, warning);
+        learning::IndexedDbStore store(handle, warning);
         if (!warning.empty()) c.Fail("warning on load: " + warning, __FILE__, __LINE__);
         if (i < cases.size()) {
             if (phase == "fill") cases[i].run(store, c);

@@ -1,4 +1,4 @@
-#include "learning/SqliteDiskLimit.hpp"
+#include "learning/stores/sqlite/SqliteDiskLimit.hpp"
 
 #include <sqlite3.h>
 

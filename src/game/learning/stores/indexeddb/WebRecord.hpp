@@ -4,10 +4,10 @@
 // as CSV to the page (fc_web_record_csv, for a download). Emscripten builds only.
 #include "host/Engine.hpp"
 
-namespace platform::web {
+namespace learning {
 
 /// Installs learning::LearningRecord on `engine`: the page's IndexedDB record when the page opened
 /// one, else an unkept in-memory record and one warning.
 void InstallWebRecord(host::Engine& engine);
 
-}  // namespace platform::web
+}  // namespace learning

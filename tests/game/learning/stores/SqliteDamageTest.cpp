@@ -18,7 +18,7 @@
 #include "host/Log.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/LearningTestKit.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "learning/LearningTestKit.hpp"
-#include "learning/OlderRecords.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/OlderRecords.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace {
 

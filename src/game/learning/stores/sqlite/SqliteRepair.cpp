@@ -1,4 +1,4 @@
-#include "learning/SqliteRepair.hpp"
+#include "learning/stores/sqlite/SqliteRepair.hpp"
 
 #include <sys/stat.h>
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "learning/DamagedRecord.hpp"
 #include "learning/LearningTestKit.hpp"
-#include "learning/MemoryStore.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/DamagedRecord.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace {
 

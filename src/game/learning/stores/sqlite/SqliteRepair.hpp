@@ -1,7 +1,7 @@
 #pragma once
 // What the SQLite store does with a record found damaged: where the damage lies (from SQLite's
 // integrity check), a repair in place of what can be rebuilt from the cards, and a copy of every
-// row that can still be read into a new file. Internal to the SQLite store (SqliteStore.cpp owns
+// row that can still be read into a new file. Internal to the SQLite store (SqliteSchema.cpp owns
 // the schema and says which tables are rebuilt from which).
 #include <sqlite3.h>
 

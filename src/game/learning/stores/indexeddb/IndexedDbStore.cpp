@@ -1,4 +1,4 @@
-#include "platform/web/IndexedDbStore.hpp"
+#include "learning/stores/indexeddb/IndexedDbStore.hpp"
 
 #include <emscripten.h>
 
@@ -12,7 +12,7 @@ void fc_js_record_load(int handle, void* store);
 void fc_js_record_write(int handle, const char* change);
 }
 
-namespace platform::web {
+namespace learning {
 namespace {
 
 std::string Quote(std::string_view text) {
@@ -229,11 +229,11 @@ void IndexedDbStore::LoadCurrentRow(double id) {
     if (const auto i = Whole(id, 1, kMaxId)) LoadCurrentProfile(*i);
 }
 
-}  // namespace platform::web
+}  // namespace learning
 
 // Called by web_record.js while a store loads; `store` is the IndexedDbStore being built.
 extern "C" {
-using platform::web::IndexedDbStore;
+using learning::IndexedDbStore;
 EMSCRIPTEN_KEEPALIVE void fc_record_load_warning(IndexedDbStore* s, const char* text) {
     s->LoadWarning(text);
 }

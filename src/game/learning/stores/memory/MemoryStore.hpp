@@ -1,7 +1,7 @@
 #pragma once
 // The learning record in memory: nothing outlives the store. The replay tool and the unit tests use
 // it so every run starts from the same empty record, and the browser's store keeps its working copy
-// in one (see src/platform/web/IndexedDbStore.hpp).
+// in one (see src/game/learning/stores/indexeddb/IndexedDbStore.hpp).
 #include <map>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/web/WebRecord.hpp"
+#include "learning/stores/indexeddb/WebRecord.hpp"
 
 #include <emscripten.h>
 
@@ -7,11 +7,11 @@
 
 #include "learning/LearningRecord.hpp"
 #include "learning/RecordCsv.hpp"
-#include "platform/web/IndexedDbStore.hpp"
+#include "learning/stores/indexeddb/IndexedDbStore.hpp"
 
 extern "C" int fc_js_record_handle();
 
-namespace platform::web {
+namespace learning {
 
 void InstallWebRecord(host::Engine& engine) {
     const int handle = fc_js_record_handle();
@@ -27,7 +27,7 @@ void InstallWebRecord(host::Engine& engine) {
     learning::LearningRecord::Install(engine, std::move(store), warning);
 }
 
-}  // namespace platform::web
+}  // namespace learning
 
 extern "C" {
 /// The current profile's record as CSV (learning::ProfileCsv); "" with no record. The text lives until

@@ -14,9 +14,9 @@
 #include <optional>
 
 #include "learning/LearningTestKit.hpp"
-#include "learning/MemoryStore.hpp"
-#include "learning/OlderRecords.hpp"
-#include "learning/SqliteStore.hpp"
+#include "learning/stores/OlderRecords.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
+#include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "learning/StoreContract.hpp"
+#include "learning/stores/StoreContract.hpp"
 
 #include <algorithm>
 #include <cstdint>

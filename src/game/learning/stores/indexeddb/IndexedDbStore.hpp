@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 
-namespace platform::web {
+namespace learning {
 
 class IndexedDbStore : public learning::MemoryStore {
   public:
@@ -54,4 +54,4 @@ class IndexedDbStore : public learning::MemoryStore {
     std::unique_ptr<learning::CardRecord> loadingCard_;
 };
 
-}  // namespace platform::web
+}  // namespace learning

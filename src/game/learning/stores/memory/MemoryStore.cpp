@@ -1,4 +1,4 @@
-#include "learning/MemoryStore.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's learning record: one SQLite file (WAL journal, one transaction per completed card,
-// bound parameters only). The SQL stays inside SqliteStore.cpp; this header hands out a RecordStore.
+// bound parameters only). The SQL stays inside this folder; this header, its one entry point, hands out a
+// RecordStore.
 //
 // The file carries its schema version (PRAGMA user_version) and is migrated, in one transaction per
 // step, from every earlier version when opened. For play, a file that cannot be read as a record
