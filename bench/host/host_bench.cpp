@@ -34,9 +34,11 @@ void BM_FrameUpdates(benchmark::State& state) {
     host::Engine engine;
     std::vector<Spinner*> all;
     for (int i = 0; i < state.range(0); ++i)
-        all.push_back(&engine.PersistentScene().CreateObject("s" + std::to_string(i)).AddComponent<Spinner>());
+        all.push_back(
+            &engine.PersistentScene().CreateObject("s" + std::to_string(i)).AddComponent<Spinner>());
     for (auto _ : state) engine.Frame({}, 1.0f / 60);
-    if (all.back()->updates != static_cast<int>(state.iterations())) state.SkipWithError("an Update was missed");
+    if (all.back()->updates != static_cast<int>(state.iterations()))
+        state.SkipWithError("an Update was missed");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameUpdates)->Arg(10)->Arg(100)->Arg(1000);
@@ -48,7 +50,8 @@ void BM_TaskResumes(benchmark::State& state) {
         all.push_back(&engine.PersistentScene().CreateObject("w" + std::to_string(i)).AddComponent<Waiter>());
     engine.Frame({}, 1.0f / 60);  // Start: every task reaches its first wait, which ends that same frame
     for (auto _ : state) engine.Frame({}, 1.0f / 60);
-    if (all.back()->resumes != static_cast<int>(state.iterations()) + 1) state.SkipWithError("a resume was missed");
+    if (all.back()->resumes != static_cast<int>(state.iterations()) + 1)
+        state.SkipWithError("a resume was missed");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TaskResumes)->Arg(10)->Arg(100)->Arg(1000);
@@ -65,7 +68,8 @@ struct Pile {
         for (int i = 0; i < n; ++i) {
             auto& card = engine.PersistentScene().CreateObject("Card " + std::to_string(i));
             const float column = static_cast<float>(i % 20), row = static_cast<float>(i / 20);
-            card.SetPosition({column * (spread ? 100.0f : 1.5f) - 15, 1.0f + row * (spread ? 100.0f : 1.2f), 0});
+            card.SetPosition(
+                {column * (spread ? 100.0f : 1.5f) - 15, 1.0f + row * (spread ? 100.0f : 1.2f), 0});
             card.AddComponent<host::Rigidbody2D>().gravityScale = spread ? 0.0f : 1.0f;
             card.AddComponent<host::BoxCollider2D>().size = {1, 0.7f};
             if (spread) card.GetComponent<host::Rigidbody2D>()->SetVelocity({0.5f, 0});
@@ -101,7 +105,8 @@ BENCHMARK(BM_Raycast2D)->Arg(10)->Arg(100)->Arg(400);
 void BM_FindByPath(benchmark::State& state) {
     host::Engine engine;
     auto& canvas = engine.PersistentScene().CreateObject("Canvas");
-    for (int i = 0; i < state.range(0); ++i) canvas.CreateChild("Key " + std::to_string(i)).CreateChild("Text");
+    for (int i = 0; i < state.range(0); ++i)
+        canvas.CreateChild("Key " + std::to_string(i)).CreateChild("Text");
     const std::string last = "Canvas/Key " + std::to_string(state.range(0) - 1) + "/Text";
     for (auto _ : state) {
         host::SceneObject* found = engine.Find(last);

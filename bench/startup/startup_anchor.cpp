@@ -5,8 +5,8 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 double CpuSeconds() {
@@ -19,10 +19,11 @@ double CpuSeconds() {
 int main(int argc, char** argv) {
     const double seconds = argc >= 2 ? std::atof(argv[1]) : 10.0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("Flash Cards", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 854,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("Flash Cards", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480,
+                                          854, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+               : nullptr;
     if (!renderer) return 1;
     SDL_SetRenderDrawColor(renderer, 230, 242, 252, 255);
     SDL_RenderClear(renderer);

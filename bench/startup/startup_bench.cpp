@@ -29,10 +29,10 @@ namespace {
 
 struct Run {
     bool ok = false;
-    std::string out;          // what it wrote on standard output
-    double firstByte = 0;     // seconds from spawn to its first byte on standard output
-    double cpu = 0;           // user + system seconds of the whole process
-    double peakRssMb = 0;     // peak resident set
+    std::string out;       // what it wrote on standard output
+    double firstByte = 0;  // seconds from spawn to its first byte on standard output
+    double cpu = 0;        // user + system seconds of the whole process
+    double peakRssMb = 0;  // peak resident set
 };
 
 /// Runs `path` with `args` to its end on the offscreen video and dummy audio drivers.
@@ -59,7 +59,8 @@ Run RunProgram(const std::string& path, const std::vector<std::string>& args) {
     char buffer[256];
     bool first = true;
     for (ssize_t n; spawned && (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
-        if (first) r.firstByte = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (first)
+            r.firstByte = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         first = false;
         r.out.append(buffer, static_cast<std::size_t>(n));
     }
@@ -106,8 +107,9 @@ void BM_Startup(benchmark::State& state) {
     benchmark::IterationCount i = 0;
     for (auto _ : state) {
         Run game, minimal;
-        Pair(i++, [&] { game = RunProgram(FC_STARTUP_GAME, {"first"}); },
-             [&] { minimal = RunProgram(FC_STARTUP_MINIMAL, {}); });
+        Pair(
+            i++, [&] { game = RunProgram(FC_STARTUP_GAME, {"first"}); },
+            [&] { minimal = RunProgram(FC_STARTUP_MINIMAL, {}); });
         if (!game.ok || !minimal.ok) {
             state.SkipWithError("a program gave no first frame");
             return;
@@ -145,8 +147,12 @@ void BM_IdleCpu(benchmark::State& state) {
     benchmark::IterationCount i = 0;
     for (auto _ : state) {
         Run game, anchor;
-        Pair(i++, [&] { game = RunProgram(FC_STARTUP_GAME, {"idle", seconds}); },
-             [&] { anchor = RunProgram(FC_STARTUP_ANCHOR, {seconds}); });
+        Pair(
+            i++,
+            [&] {
+                game = RunProgram(FC_STARTUP_GAME, {"idle", seconds});
+            },
+            [&] { anchor = RunProgram(FC_STARTUP_ANCHOR, {seconds}); });
         double gc = 0, gw = 0, ac = 0, aw = 0;
         if (!Window(game, gc, gw) || !Window(anchor, ac, aw)) {
             state.SkipWithError("an idle run reported nothing");
@@ -168,8 +174,9 @@ void BM_AfterRightAnswer(benchmark::State& state) {
     benchmark::IterationCount i = 0;
     for (auto _ : state) {
         Run answer, title;
-        Pair(i++, [&] { answer = RunProgram(FC_STARTUP_GAME, {"answer"}); },
-             [&] { title = RunProgram(FC_STARTUP_GAME, {"title"}); });
+        Pair(
+            i++, [&] { answer = RunProgram(FC_STARTUP_GAME, {"answer"}); },
+            [&] { title = RunProgram(FC_STARTUP_GAME, {"title"}); });
         double ac = 0, aw = 0, tc = 0, tw = 0;
         int ap = 0, af = 0, tp = 0, tf = 0;
         if (!Window(answer, ac, aw, &ap, &af) || !Window(title, tc, tw, &tp, &tf)) {

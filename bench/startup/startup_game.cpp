@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,7 +33,9 @@ double CpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-double Seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+double Seconds() {
+    return static_cast<double>(SDL_GetTicks64()) / 1000.0;
+}
 
 bool FadeIdle(host::Engine& engine) {
     host::SceneObject* o = engine.Find("Fade Image");
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
             if (cardSince < 0) cardSince = Seconds();
             if (Seconds() - cardSince < 1.0) return true;  // as a child reads the card
             for (char c : std::to_string(deck->CurrentFlashCard()->Answer()))
-                typing.push_back({SDLK_0 + (c - '0'), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c == '0' ? 9 : c - '1'))});
+                typing.push_back({SDLK_0 + (c - '0'),
+                                  static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c == '0' ? 9 : c - '1'))});
             typing.push_back({SDLK_RETURN, SDL_SCANCODE_RETURN});
             typed = true;
         }

@@ -27,7 +27,8 @@ ClockState& State() {
 uint32_t SystemTicks() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u);
+    return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(t.tv_nsec) / 1000000u);
 }
 LocalDateTime SystemNow() {
     timespec now{};
@@ -47,29 +48,49 @@ LocalDateTime SystemNow() {
 }
 }  // namespace
 
-float Clock::Time() { return State().time; }
-float Clock::DeltaTime() { return State().deltaTime; }
-float Clock::FixedDeltaTime() { return State().fixedDeltaTime; }
-uint32_t Clock::TickCount() { return State().tickSource ? State().tickSource() : SystemTicks(); }
-LocalDateTime Clock::Now() { return State().dateSource ? State().dateSource() : SystemNow(); }
-void Clock::SetTime(float seconds) { State().time = seconds; }
-void Clock::SetDeltaTime(float seconds) { State().deltaTime = seconds; }
+float Clock::Time() {
+    return State().time;
+}
+float Clock::DeltaTime() {
+    return State().deltaTime;
+}
+float Clock::FixedDeltaTime() {
+    return State().fixedDeltaTime;
+}
+uint32_t Clock::TickCount() {
+    return State().tickSource ? State().tickSource() : SystemTicks();
+}
+LocalDateTime Clock::Now() {
+    return State().dateSource ? State().dateSource() : SystemNow();
+}
+void Clock::SetTime(float seconds) {
+    State().time = seconds;
+}
+void Clock::SetDeltaTime(float seconds) {
+    State().deltaTime = seconds;
+}
 void Clock::SetFixedDeltaTime(float seconds) {
     if (!(std::isfinite(seconds) && seconds >= 0.0001f)) {
         // %g, as a stream prints a number by default.
         const std::string text = "Clock.SetFixedDeltaTime: " + GeneralText(seconds) +
-                                 " s is not a usable fixed step; it stays " + GeneralText(State().fixedDeltaTime) +
-                                 " s";
+                                 " s is not a usable fixed step; it stays " +
+                                 GeneralText(State().fixedDeltaTime) + " s";
         Log::Warning(text);
         return;
     }
     State().fixedDeltaTime = seconds;
 }
-void Clock::SetTickSource(std::function<uint32_t()> source) { State().tickSource = std::move(source); }
+void Clock::SetTickSource(std::function<uint32_t()> source) {
+    State().tickSource = std::move(source);
+}
 void Clock::SetTickCount(uint32_t ticks) {
     State().tickSource = [ticks] { return ticks; };
 }
-void Clock::SetDateTimeSource(std::function<LocalDateTime()> source) { State().dateSource = std::move(source); }
-void Clock::Reset() { State() = ClockState{}; }
+void Clock::SetDateTimeSource(std::function<LocalDateTime()> source) {
+    State().dateSource = std::move(source);
+}
+void Clock::Reset() {
+    State() = ClockState{};
+}
 
 }  // namespace host

@@ -12,7 +12,7 @@ struct LocalDateTime {
 };
 
 class Clock {
-public:
+  public:
     /// Seconds since the program started, as of the start of the current frame.
     static float Time();
     /// Duration of the current frame in seconds (already clamped by the frame loop).

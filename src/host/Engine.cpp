@@ -87,10 +87,16 @@ Engine& Engine::Current() {
     }
     return *g_current;
 }
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { Registry()[name] = std::move(builder); }
-bool Engine::HasScene(const std::string& name) { return Registry().count(name) > 0; }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    Registry()[name] = std::move(builder);
+}
+bool Engine::HasScene(const std::string& name) {
+    return Registry().count(name) > 0;
+}
 
 std::vector<Scene*> Engine::LiveScenes() const {
     std::vector<Scene*> out;
@@ -258,7 +264,8 @@ void Engine::DestroyNow(SceneObject& object) {
 
 SceneObject& Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
     if (!tmpl) throw std::invalid_argument("Instantiate: the template is empty");
-    Scene* scene = parent && parent->GetScene() ? parent->GetScene() : (active_ ? active_.get() : persistent_.get());
+    Scene* scene =
+        parent && parent->GetScene() ? parent->GetScene() : (active_ ? active_.get() : persistent_.get());
     // Roots that exist before the build: a failed build removes the ones it added.
     std::vector<SceneObject*> before = scene->Roots();
     const std::size_t pendingBefore = pendingWake_.size();
@@ -414,7 +421,9 @@ void Engine::ApplyInput(const InputEvents& events) {
                     keysHeld_[k] = false;
                 }
                 break;
-            case InputEvent::Type::PointerMove: pointer_ = e.position; break;
+            case InputEvent::Type::PointerMove:
+                pointer_ = e.position;
+                break;
             case InputEvent::Type::PointerDown:
                 pointer_ = e.position;
                 if (!pointerHeld_) pointerDown_ = true;
@@ -425,9 +434,12 @@ void Engine::ApplyInput(const InputEvents& events) {
                 if (pointerHeld_) pointerUp_ = true;
                 pointerHeld_ = false;
                 break;
-            case InputEvent::Type::Quit: quitRequested_ = true; break;
+            case InputEvent::Type::Quit:
+                quitRequested_ = true;
+                break;
             case InputEvent::Type::Text:
-            case InputEvent::Type::TextSet: break;  // for the text entry (TextInput)
+            case InputEvent::Type::TextSet:
+                break;  // for the text entry (TextInput)
         }
     }
     for (auto* s : serviceOrder_) Guarded("Input", [&] { s->OnInput(events); });
@@ -440,12 +452,13 @@ void Engine::RunTasks(bool fixedStep) {
     for (taskCursor_ = 0; taskCursor_ < taskOwners_.size(); ++taskCursor_) {
         Component* c = taskOwners_[taskCursor_];
         if (!c || c->destroyed_ || c->tasks_.empty()) continue;
-        if (c->order_ >= madeBefore) break;  // creation order: the rest are newer still
+        if (c->order_ >= madeBefore) break;    // creation order: the rest are newer still
         std::size_t count = c->tasks_.size();  // tasks started during this pass wait for the next
         for (auto it = c->tasks_.begin(); count > 0 && it != c->tasks_.end(); --count) {
             bool due = false;
             try {
-                due = fixedStep ? it->Waiting() == WaitKind::FixedStep : it->ReadyAt(static_cast<float>(time_));
+                due =
+                    fixedStep ? it->Waiting() == WaitKind::FixedStep : it->ReadyAt(static_cast<float>(time_));
             } catch (const std::exception& e) {
                 // A WaitUntil/WaitWhile condition failed: the task cannot go on.
                 Log::Error(c->Object().Name() + " task: " + e.what());

@@ -36,7 +36,7 @@ enum class LoadSceneMode { Single };
 /// A part of the host that wants the frame's hooks (physics, widgets, audio). Created on demand by
 /// Engine::Service<T>() and destroyed with the engine, after the scenes.
 class EngineService {
-public:
+  public:
     virtual ~EngineService() = default;
     /// Step 1, after the input state is updated.
     virtual void OnInput(const InputEvents&) {}
@@ -55,7 +55,7 @@ struct DisplayRequest {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -119,7 +119,9 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
     void RequestDisplay(DisplayRequest r) { displayRequest_ = r; }
-    std::optional<DisplayRequest> TakeDisplayRequest() { return std::exchange(displayRequest_, std::nullopt); }
+    std::optional<DisplayRequest> TakeDisplayRequest() {
+        return std::exchange(displayRequest_, std::nullopt);
+    }
     /// Whether a display request can change the size of a window the player sees (a desktop window:
     /// yes; a page on a phone: no). Platforms set it; true until they do.
     void SetWindowResizable(bool resizable) { windowResizable_ = resizable; }
@@ -161,7 +163,7 @@ public:
     static void RegisterScene(const std::string& name, SceneBuilder builder);
     static bool HasScene(const std::string& name);
 
-private:
+  private:
     friend class Component;
     friend class SceneObject;
     friend class Scene;
@@ -194,9 +196,9 @@ private:
     std::size_t removedSlots_ = 0;        // the nullptr entries of components_
     // The parts of `components_` that each step of a frame visits, so a frame touches only the
     // components that have something to do (all in creation order; nullptr for removed ones):
-    std::vector<Component*> starting_;     // not started yet
-    std::vector<Component*> updating_;     // not yet known to have no Update of their own
-    std::vector<Component*> taskOwners_;   // have or had tasks
+    std::vector<Component*> starting_;    // not started yet
+    std::vector<Component*> updating_;    // not yet known to have no Update of their own
+    std::vector<Component*> taskOwners_;  // have or had tasks
     // A screen at rest starts nothing and updates the same components frame after frame, while the
     // steps' lists also hold components on hidden objects that wait there untouched. What the checks
     // of steps 4 and 5 found is kept while nothing they read can have changed: the hierarchy
@@ -207,9 +209,11 @@ private:
     std::uint64_t restingStartVersion_ = 0, restingStartEpoch_ = 0;  // step 4 found nothing to start
     std::vector<std::uint32_t> updateDue_;  // indices into `updating_` that passed step 5's checks
     std::uint64_t updateDueVersion_ = 0, updateDueEpoch_ = 0;
-    bool dueListFresh() const { return updateDueVersion_ == HierarchyVersion() && updateDueEpoch_ == lifeEpoch_; }
-    bool listHoles_ = false;  // some step list holds a removed (nullptr) slot
-    std::size_t taskCursor_ = 0;           // the entry of `taskOwners_` a task pass is at
+    bool dueListFresh() const {
+        return updateDueVersion_ == HierarchyVersion() && updateDueEpoch_ == lifeEpoch_;
+    }
+    bool listHoles_ = false;      // some step list holds a removed (nullptr) slot
+    std::size_t taskCursor_ = 0;  // the entry of `taskOwners_` a task pass is at
     bool inTaskPass_ = false;
     uint64_t nextOrder_ = 1;
     int buildDepth_ = 0;
@@ -246,7 +250,7 @@ private:
 // Static facades over Engine::Current(), for component code.
 
 class SceneManager {
-public:
+  public:
     static void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
     /// Name of the active scene ("" when none).
     static std::string ActiveSceneName();
@@ -255,7 +259,7 @@ public:
 };
 
 class Input {
-public:
+  public:
     static bool GetKeyDown(Key k) { return Engine::Current().KeyDown(k); }
     static bool GetKeyUp(Key k) { return Engine::Current().KeyUp(k); }
     static bool GetKey(Key k) { return Engine::Current().KeyHeld(k); }
@@ -268,7 +272,7 @@ public:
 };
 
 class Application {
-public:
+  public:
     static void Quit() { Engine::Current().RequestQuit(); }
     static void SetResolution(int width, int height, bool fullscreen) {
         Engine::Current().RequestDisplay({width, height, fullscreen});
@@ -281,7 +285,7 @@ public:
 
 /// The main camera: converts between screen points (canvas units) and world points (metres).
 class Camera {
-public:
+  public:
     static Vec3 WorldToScreenPoint(Vec3 world);
     static Vec3 ScreenToWorldPoint(Vec3 screen);
 };
@@ -289,8 +293,14 @@ public:
 inline SceneObject& Instantiate(const Template& t, SceneObject* parent = nullptr) {
     return Engine::Current().Instantiate(t, parent);
 }
-inline void Destroy(SceneObject& o) { Engine::Current().Destroy(o); }
-inline void Destroy(SceneObject& o, float seconds) { Engine::Current().Destroy(o, seconds); }
-inline SceneObject* Find(std::string_view nameOrPath) { return Engine::Current().Find(nameOrPath); }
+inline void Destroy(SceneObject& o) {
+    Engine::Current().Destroy(o);
+}
+inline void Destroy(SceneObject& o, float seconds) {
+    Engine::Current().Destroy(o, seconds);
+}
+inline SceneObject* Find(std::string_view nameOrPath) {
+    return Engine::Current().Find(nameOrPath);
+}
 
 }  // namespace host

@@ -14,7 +14,7 @@ namespace host {
 
 template <class... Args>
 class Event {
-public:
+  public:
     /// A null receiver or operation is refused: nothing is added.
     template <class C>
     void Add(C* receiver, void (C::*op)(Args...)) {
@@ -50,7 +50,7 @@ public:
     std::size_t Count() const { return handlers_.size(); }
     void Clear() { handlers_.clear(); }
 
-private:
+  private:
     struct Entry {
         std::size_t id = 0;
         const void* receiver = nullptr;

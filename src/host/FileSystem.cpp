@@ -58,7 +58,8 @@ bool FileSystem::ReadAllBytes(const std::string& path, std::vector<unsigned char
         return false;
     }
     unsigned char buffer[16384];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) out.insert(out.end(), buffer, buffer + n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;)
+        out.insert(out.end(), buffer, buffer + n);
     if (std::ferror(in.get())) {
         out.clear();
         if (error) *error = "Could not read '" + path + "'";

@@ -7,7 +7,7 @@
 namespace host {
 
 class FileSystem {
-public:
+  public:
     static bool DirectoryExists(const std::string& path);
     /// Creates the directory and any missing parents. Returns false (with `error` set) on failure.
     static bool CreateDirectories(const std::string& path, std::string* error = nullptr);
@@ -16,7 +16,8 @@ public:
     static bool WriteAllText(const std::string& path, const std::string& data, std::string* error = nullptr);
     /// Reads the whole file into `out`. Returns false (with `error` set, `out` emptied) when it cannot
     /// be opened or read; a directory cannot.
-    static bool ReadAllBytes(const std::string& path, std::vector<unsigned char>& out, std::string* error = nullptr);
+    static bool ReadAllBytes(const std::string& path, std::vector<unsigned char>& out,
+                             std::string* error = nullptr);
 };
 
 }  // namespace host

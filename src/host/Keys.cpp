@@ -5,15 +5,14 @@
 namespace host {
 namespace {
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames = {
-    "None",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4", "Keypad5", "Keypad6", "Keypad7", "Keypad8", "Keypad9",
-    "KeypadMinus", "KeypadPlus", "KeypadEnter",
-    "Return", "Backspace", "Delete", "Minus", "Escape", "Space", "Tab",
-    "LeftShift", "RightShift",
-    "Left", "Right", "Up", "Down",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
-    "V", "W", "X", "Y", "Z",
+    "None",       "0",         "1",       "2",       "3",       "4",           "5",          "6",
+    "7",          "8",         "9",       "Keypad0", "Keypad1", "Keypad2",     "Keypad3",    "Keypad4",
+    "Keypad5",    "Keypad6",   "Keypad7", "Keypad8", "Keypad9", "KeypadMinus", "KeypadPlus", "KeypadEnter",
+    "Return",     "Backspace", "Delete",  "Minus",   "Escape",  "Space",       "Tab",        "LeftShift",
+    "RightShift", "Left",      "Right",   "Up",      "Down",    "A",           "B",          "C",
+    "D",          "E",         "F",       "G",       "H",       "I",           "J",          "K",
+    "L",          "M",         "N",       "O",       "P",       "Q",           "R",          "S",
+    "T",          "U",         "V",       "W",       "X",       "Y",           "Z",
 };
 }  // namespace
 

@@ -18,16 +18,25 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     const std::string line(text);
@@ -53,14 +62,24 @@ std::size_t Log::AddSink(Sink sink) {
     s.sinks.emplace(h, std::move(sink));
     return h;
 }
-void Log::RemoveSink(std::size_t handle) { State().sinks.erase(handle); }
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
-bool Log::ConsoleEnabled() { return State().console; }
+void Log::RemoveSink(std::size_t handle) {
+    State().sinks.erase(handle);
+}
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
+bool Log::ConsoleEnabled() {
+    return State().console;
+}
 
 LogCapture::LogCapture() {
-    handle_ = Log::AddSink([this](LogLevel level, const std::string& text) { lines_.push_back({level, text}); });
+    handle_ = Log::AddSink([this](LogLevel level, const std::string& text) {
+        lines_.push_back({level, text});
+    });
 }
-LogCapture::~LogCapture() { Log::RemoveSink(handle_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(handle_);
+}
 
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> out;

@@ -31,11 +31,19 @@ constexpr uint16 kCategory = 0x0001;
 constexpr uint16 kCollideAll = 0xFFFF;
 constexpr float kDefaultFriction = 0.4f;
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
 
-float SaneMass(float m) { return std::isfinite(m) && m > 0.0f ? m : 1.0f; }
+float SaneMass(float m) {
+    return std::isfinite(m) && m > 0.0f ? m : 1.0f;
+}
 float NonNegative(float v, float fallback) {
     if (!std::isfinite(v)) return fallback;
     return v < 0.0f ? 0.0f : v;
@@ -47,9 +55,12 @@ float Clamped(float v, float lo, float hi) {
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        case RigidbodyType2D::Dynamic: break;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            break;
     }
     return b2_dynamicBody;
 }
@@ -60,7 +71,9 @@ struct ScaledShape {
     float hx = 0, hy = 0, radius = 0;
     Vec2 center;
     bool operator==(const ScaledShape&) const = default;
-    float Area() const { return kind == ColliderShape2D::Kind::Box ? 4.0f * hx * hy : b2_pi * radius * radius; }
+    float Area() const {
+        return kind == ColliderShape2D::Kind::Box ? 4.0f * hx * hy : b2_pi * radius * radius;
+    }
 };
 
 ScaledShape ScaledShapeOf(const Collider2D& c) {
@@ -80,7 +93,9 @@ ScaledShape ScaledShapeOf(const Collider2D& c) {
     return out;
 }
 
-bool FilterOn(const b2Fixture& f) { return f.GetFilterData().maskBits != 0; }
+bool FilterOn(const b2Fixture& f) {
+    return f.GetFilterData().maskBits != 0;
+}
 
 b2Filter MakeFilter(bool on) {
     b2Filter filter;
@@ -197,7 +212,8 @@ struct Physics2DService::Impl {
             const float gs = std::isfinite(e.rb->gravityScale) ? e.rb->gravityScale : 1.0f;
             const float ld = NonNegative(e.rb->linearDamping, 0.0f);
             const float ad = NonNegative(e.rb->angularDamping, 0.0f);
-            if (body.GetGravityScale() != gs || body.GetLinearDamping() != ld || body.GetAngularDamping() != ad) {
+            if (body.GetGravityScale() != gs || body.GetLinearDamping() != ld ||
+                body.GetAngularDamping() != ad) {
                 body.SetGravityScale(gs);
                 body.SetLinearDamping(ld);
                 body.SetAngularDamping(ad);
@@ -277,7 +293,9 @@ Physics2DService::~Physics2DService() {
     }
 }
 
-Vec2 Physics2DService::Gravity() const { return FromB2(impl_->world.GetGravity()); }
+Vec2 Physics2DService::Gravity() const {
+    return FromB2(impl_->world.GetGravity());
+}
 
 void Physics2DService::SetGravity(Vec2 gravity) {
     impl_->world.SetGravity(ToB2(gravity));
@@ -286,7 +304,9 @@ void Physics2DService::SetGravity(Vec2 gravity) {
         if (e->body->IsEnabled() && e->body->GetType() != b2_staticBody) e->body->SetAwake(true);
 }
 
-std::size_t Physics2DService::BodyCount() const { return static_cast<std::size_t>(impl_->world.GetBodyCount()); }
+std::size_t Physics2DService::BodyCount() const {
+    return static_cast<std::size_t>(impl_->world.GetBodyCount());
+}
 
 Physics2DService::Entry* Physics2DService::EntryOf(const SceneObject& object) const {
     for (auto& e : impl_->entries)
@@ -351,7 +371,7 @@ void Physics2DService::OnFixedStep(float dt) {
 
 namespace {
 class ClosestHit : public b2RayCastCallback {
-public:
+  public:
     ClosestHit(int mask, bool triggers) : mask_(static_cast<uint32_t>(mask)), triggers_(triggers) {}
     float ReportFixture(b2Fixture* fixture, const b2Vec2& p, const b2Vec2& n, float f) override {
         auto* c = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
@@ -371,7 +391,7 @@ public:
     b2Vec2 point, normal;
     float fraction = 1.0f;
 
-private:
+  private:
     uint32_t mask_;
     bool triggers_;
 };
@@ -392,8 +412,10 @@ RaycastHit2D Physics2DService::Raycast(Vec2 origin, Vec2 direction, float distan
         for (auto& f : e->fixtures) {
             b2AABB box;
             f.fixture->GetShape()->ComputeAABB(&box, e->body->GetTransform(), 0);
-            const float dx = std::max(std::fabs(box.lowerBound.x - origin.x), std::fabs(box.upperBound.x - origin.x));
-            const float dy = std::max(std::fabs(box.lowerBound.y - origin.y), std::fabs(box.upperBound.y - origin.y));
+            const float dx =
+                std::max(std::fabs(box.lowerBound.x - origin.x), std::fabs(box.upperBound.x - origin.x));
+            const float dy =
+                std::max(std::fabs(box.lowerBound.y - origin.y), std::fabs(box.upperBound.y - origin.y));
             reach = std::max(reach, std::sqrt(dx * dx + dy * dy));
         }
     }
@@ -416,25 +438,34 @@ RaycastHit2D Physics2DService::Raycast(Vec2 origin, Vec2 direction, float distan
 
 // ---- Rigidbody2D ----
 
-void Rigidbody2D::Awake() { Engine::Current().Service<Physics2DService>().Join(*this); }
+void Rigidbody2D::Awake() {
+    Engine::Current().Service<Physics2DService>().Join(*this);
+}
 void Rigidbody2D::OnEnable() {
     if (service_) service_->Refresh(Object());
 }
 void Rigidbody2D::OnDisable() {
     if (service_) service_->Refresh(Object());
 }
-void Rigidbody2D::OnDestroy() { Leave(); }
-Rigidbody2D::~Rigidbody2D() { Leave(); }
+void Rigidbody2D::OnDestroy() {
+    Leave();
+}
+Rigidbody2D::~Rigidbody2D() {
+    Leave();
+}
 void Rigidbody2D::Leave() {
     if (service_) service_->Leave(*this);
 }
 
 namespace {
 void RefuseNonFinite(const Rigidbody2D& rb, const char* what) {
-    Log::Warning("Rigidbody2D on '" + rb.Object().Name() + "'." + what + ": the value is not finite; ignored");
+    Log::Warning("Rigidbody2D on '" + rb.Object().Name() + "'." + what +
+                 ": the value is not finite; ignored");
 }
 // The body to act on: nullptr when there is none or it is not simulated.
-b2Body* LiveBody(Physics2DService::Entry* e) { return e && e->body->IsEnabled() ? e->body : nullptr; }
+b2Body* LiveBody(Physics2DService::Entry* e) {
+    return e && e->body->IsEnabled() ? e->body : nullptr;
+}
 }  // namespace
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
@@ -482,7 +513,8 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (!std::isfinite(degreesPerSecond)) return RefuseNonFinite(*this, "SetAngularVelocity");
     if (!service_) return;
     service_->Refresh(Object());
-    if (b2Body* body = LiveBody(service_->EntryOf(Object()))) body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    if (b2Body* body = LiveBody(service_->EntryOf(Object())))
+        body->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
 
 bool Rigidbody2D::Simulated() const {
@@ -491,16 +523,24 @@ bool Rigidbody2D::Simulated() const {
 
 // ---- Collider2D ----
 
-Rigidbody2D* Collider2D::AttachedRigidbody() const { return Object().GetComponent<Rigidbody2D>(); }
-void Collider2D::Awake() { Engine::Current().Service<Physics2DService>().Join(*this); }
+Rigidbody2D* Collider2D::AttachedRigidbody() const {
+    return Object().GetComponent<Rigidbody2D>();
+}
+void Collider2D::Awake() {
+    Engine::Current().Service<Physics2DService>().Join(*this);
+}
 void Collider2D::OnEnable() {
     if (service_) service_->Refresh(Object());
 }
 void Collider2D::OnDisable() {
     if (service_) service_->Refresh(Object());
 }
-void Collider2D::OnDestroy() { Leave(); }
-Collider2D::~Collider2D() { Leave(); }
+void Collider2D::OnDestroy() {
+    Leave();
+}
+Collider2D::~Collider2D() {
+    Leave();
+}
 void Collider2D::Leave() {
     if (service_) service_->Leave(*this);
 }

@@ -34,7 +34,7 @@ enum class ForceMode2D { Force, Impulse };
 class Physics2DService;
 
 class Rigidbody2D : public Component {
-public:
+  public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     /// Kilograms, whatever the colliders' sizes. A mass that is not a positive finite number counts as 1.
     float mass = 1.0f;
@@ -65,7 +65,7 @@ public:
     void OnDestroy() override;
     ~Rigidbody2D() override;
 
-private:
+  private:
     friend class Physics2DService;
     void Leave();
     Physics2DService* service_ = nullptr;
@@ -74,13 +74,13 @@ private:
 /// What a collider contributes to its body, in the object's local frame, before scaling.
 struct ColliderShape2D {
     enum class Kind { Box, Circle } kind = Kind::Box;
-    Vec2 size{1, 1};       // box: full width and height
-    float radius = 0.5f;   // circle
+    Vec2 size{1, 1};      // box: full width and height
+    float radius = 0.5f;  // circle
 };
 
 /// Base of the 2D colliders: the settings every shape shares.
 class Collider2D : public Component {
-public:
+  public:
     /// Centre of the shape in the object's local frame (scaled with the object).
     Vec2 offset{0, 0};
     float friction = 0.4f;
@@ -99,7 +99,7 @@ public:
     void OnDestroy() override;
     ~Collider2D() override;
 
-private:
+  private:
     friend class Physics2DService;
     void Leave();
     Physics2DService* service_ = nullptr;
@@ -108,14 +108,14 @@ private:
 /// A rectangle of `size` metres, scaled by the object's lossy scale. Sides shorter than 0.02 m (or not
 /// a number) count as 0.02 m, the smallest box the simulation handles.
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vec2 size{1, 1};
     ColliderShape2D Shape() const override { return {ColliderShape2D::Kind::Box, size, 0.0f}; }
 };
 
 /// A disc of `radius` metres, scaled by the larger of the object's x and y scales (0.01 m at least).
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;
     ColliderShape2D Shape() const override { return {ColliderShape2D::Kind::Circle, {}, radius}; }
 };
@@ -134,7 +134,7 @@ struct RaycastHit2D {
 
 /// The engine's 2D world (one per Engine, created on demand). Component code uses the Physics2D facade.
 class Physics2DService : public EngineService {
-public:
+  public:
     Physics2DService();
     ~Physics2DService() override;
 
@@ -149,7 +149,7 @@ public:
     /// One object's body and fixtures; opaque outside the physics code.
     struct Entry;
 
-private:
+  private:
     friend class Rigidbody2D;
     friend class Collider2D;
     struct Impl;
@@ -165,7 +165,7 @@ private:
 
 /// Static access to the current engine's 2D world.
 class Physics2D {
-public:
+  public:
     /// (0, -9.81) until changed; also the value when no engine is running.
     static Vec2 Gravity();
     /// A gravity with a component that is not finite is refused with a warning; the old one stays.

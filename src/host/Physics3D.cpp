@@ -10,8 +10,12 @@ namespace {
 
 constexpr Vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-float Axis(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+float Axis(Vec3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 Vec3 UnitAxis(int i, float sign) {
     return i == 0 ? Vec3{sign, 0, 0} : (i == 1 ? Vec3{0, sign, 0} : Vec3{0, 0, sign});
 }
@@ -26,8 +30,12 @@ void Collider3D::OnEnable() {
     service_->colliders_.push_back(this);
 }
 
-void Collider3D::OnDisable() { Leave(); }
-Collider3D::~Collider3D() { Leave(); }
+void Collider3D::OnDisable() {
+    Leave();
+}
+Collider3D::~Collider3D() {
+    Leave();
+}
 
 void Collider3D::Leave() {
     if (!service_) return;
@@ -42,7 +50,8 @@ bool BoxCollider3D::IntersectRay(Vec3 origin, Vec3 dir, float& distance, Vec3& n
     const Quat q = o.Orientation();
     const Quat inv = q.Inverse();
     const Vec3 s = o.LossyScale();
-    const Vec3 half{std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f, std::fabs(size.z * s.z) * 0.5f};
+    const Vec3 half{std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
+                    std::fabs(size.z * s.z) * 0.5f};
     const Vec3 c = o.TransformPoint(center);
     const Vec3 lo = inv.Rotate(origin - c);
     const Vec3 ld = inv.Rotate(dir);
@@ -145,8 +154,9 @@ RaycastHit3D Physics3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance, 
     Engine* e = Engine::TryCurrent();
     const Physics3DService* s = e ? e->FindService<Physics3DService>() : nullptr;
     if (!s) return {};
-    const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
-                                                                            : triggers == QueryTriggerInteraction::Collide;
+    const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                                 ? queriesHitTriggers
+                                 : triggers == QueryTriggerInteraction::Collide;
     return s->Raycast(origin, direction, maxDistance, layerMask, hitTriggers);
 }
 

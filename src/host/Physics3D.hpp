@@ -20,7 +20,7 @@ enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
 /// Base of the 3D colliders. Only enabled colliders on active objects take part in queries.
 class Collider3D : public Component {
-public:
+  public:
     /// Centre of the shape in the object's local frame (scaled and turned with the object).
     Vec3 center{0, 0, 0};
     bool isTrigger = false;
@@ -34,7 +34,7 @@ public:
     void OnDisable() override;
     ~Collider3D() override;
 
-private:
+  private:
     friend class Physics3DService;
     void Leave();
     Physics3DService* service_ = nullptr;
@@ -42,14 +42,14 @@ private:
 
 /// A box of `size` (x, y, z) scaled by the object's lossy scale, oriented with the object.
 class BoxCollider3D : public Collider3D {
-public:
+  public:
     Vec3 size{1, 1, 1};
     bool IntersectRay(Vec3 origin, Vec3 dir, float& distance, Vec3& normal) const override;
 };
 
 /// A sphere of `radius`, scaled by the largest of the object's lossy scale components.
 class SphereCollider3D : public Collider3D {
-public:
+  public:
     float radius = 0.5f;
     bool IntersectRay(Vec3 origin, Vec3 dir, float& distance, Vec3& normal) const override;
 };
@@ -67,20 +67,21 @@ struct RaycastHit3D {
 
 /// The engine's 3D state (one per Engine, created on demand): gravity and the live colliders.
 class Physics3DService : public EngineService {
-public:
+  public:
     ~Physics3DService() override;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
-    RaycastHit3D Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool hitTriggers) const;
+    RaycastHit3D Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                         bool hitTriggers) const;
     std::size_t ColliderCount() const { return colliders_.size(); }
 
-private:
+  private:
     friend class Collider3D;
     std::vector<Collider3D*> colliders_;  // enabled colliders on active objects, in enabling order
 };
 
 /// Static access to the current engine's 3D physics.
 class Physics3D {
-public:
+  public:
     /// (0, -9.81, 0) until changed; also the value when no engine is running.
     static Vec3 Gravity();
     /// A gravity with a component that is not finite is refused with a warning; the old one stays.

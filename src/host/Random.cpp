@@ -15,7 +15,9 @@ int32_t RandomGenerator::Next(int32_t minInclusive, int32_t maxExclusive) {
     return static_cast<int32_t>(minInclusive + dist(engine_));
 }
 
-int32_t RandomGenerator::Next(int32_t maxExclusive) { return Next(0, maxExclusive); }
+int32_t RandomGenerator::Next(int32_t maxExclusive) {
+    return Next(0, maxExclusive);
+}
 
 double RandomGenerator::NextDouble() {
     // 53 random bits over 2^53: always strictly below 1.
@@ -34,6 +36,8 @@ RandomGenerator& Shared() {
 int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive) {
     return Shared().Next(minInclusive, maxExclusive);
 }
-void Random::Seed(int32_t seed) { Shared() = RandomGenerator(seed); }
+void Random::Seed(int32_t seed) {
+    Shared() = RandomGenerator(seed);
+}
 
 }  // namespace host

@@ -9,7 +9,7 @@
 namespace host {
 
 class RandomGenerator {
-public:
+  public:
     /// Seeded from the clock's millisecond tick count.
     RandomGenerator();
     explicit RandomGenerator(int32_t seed);
@@ -22,12 +22,12 @@ public:
     /// Uniform in [0, 1).
     double NextDouble();
 
-private:
+  private:
     std::mt19937 engine_;
 };
 
 class Random {
-public:
+  public:
     /// The host's shared integer range: uniform in [minInclusive, maxExclusive), or minInclusive
     /// when the range is empty.
     static int32_t Range(int32_t minInclusive, int32_t maxExclusive);

@@ -11,10 +11,14 @@ namespace host {
 
 namespace {
 std::uint64_t g_hierarchyVersion = 1;
-void HierarchyChanged() { ++g_hierarchyVersion; }
+void HierarchyChanged() {
+    ++g_hierarchyVersion;
+}
 }  // namespace
 
-std::uint64_t HierarchyVersion() { return g_hierarchyVersion; }
+std::uint64_t HierarchyVersion() {
+    return g_hierarchyVersion;
+}
 
 // ---- Component ----
 
@@ -23,9 +27,13 @@ Component::~Component() {
     if (engine_) engine_->Unregister(this);
 }
 
-void Component::Update() { noUpdate_ = true; }
+void Component::Update() {
+    noUpdate_ = true;
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_ && object_->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -151,7 +159,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {
         SetPosition(worldPos);
         SetOrientation(worldRot);
         const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};
-        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                       ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                        ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
         InvalidateWorld();
     }
@@ -240,8 +249,12 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
 }
 
 namespace {
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(Quat q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
 }  // namespace
 
 bool SceneObject::AcceptTransform(bool finite, const char* what) const {
@@ -270,10 +283,13 @@ void SceneObject::SetLocalScale(Vec3 s) {
     InvalidateWorld();
 }
 void SceneObject::SetRotation(float zDegrees) {
-    if (AcceptTransform(std::isfinite(zDegrees), "rotation")) SetOrientation(Quat::AxisAngle({0, 0, 1}, zDegrees));
+    if (AcceptTransform(std::isfinite(zDegrees), "rotation"))
+        SetOrientation(Quat::AxisAngle({0, 0, 1}, zDegrees));
 }
 
-Vec3 SceneObject::Position() const { return WorldTransform().origin; }
+Vec3 SceneObject::Position() const {
+    return WorldTransform().origin;
+}
 void SceneObject::SetPosition(Vec3 world) {
     if (!AcceptTransform(Finite(world), "position")) return;
     const Vec3 local = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -281,14 +297,20 @@ void SceneObject::SetPosition(Vec3 world) {
     localPosition_ = local;
     InvalidateWorld();
 }
-Quat SceneObject::Orientation() const { return WorldTransform().orientation; }
-float SceneObject::Rotation() const { return WorldTransform().zDegrees; }
+Quat SceneObject::Orientation() const {
+    return WorldTransform().orientation;
+}
+float SceneObject::Rotation() const {
+    return WorldTransform().zDegrees;
+}
 void SceneObject::SetOrientation(Quat world) {
     if (!AcceptTransform(Finite(world), "orientation")) return;
     localRotation_ = parent_ ? parent_->Orientation().Inverse() * world : world;
     InvalidateWorld();
 }
-Vec3 SceneObject::LossyScale() const { return WorldTransform().lossyScale; }
+Vec3 SceneObject::LossyScale() const {
+    return WorldTransform().lossyScale;
+}
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
@@ -319,7 +341,9 @@ SceneObject* FindIn(const SceneObject& o, std::string_view path) {
 }
 }  // namespace
 
-SceneObject* SceneObject::Find(std::string_view nameOrPath) const { return FindIn(*this, nameOrPath); }
+SceneObject* SceneObject::Find(std::string_view nameOrPath) const {
+    return FindIn(*this, nameOrPath);
+}
 
 // ---- Scene ----
 

@@ -34,7 +34,7 @@ constexpr int kIgnoreRaycastLayer = 2;
 std::uint64_t HierarchyVersion();
 
 class Component : public Trackable {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -60,7 +60,7 @@ public:
     void StopAllTasks();
     std::size_t RunningTasks() const;
 
-private:
+  private:
     friend class Engine;
     friend class SceneObject;
     SceneObject* object_ = nullptr;
@@ -83,7 +83,7 @@ private:
 };
 
 class SceneObject : public Trackable {
-public:
+  public:
     explicit SceneObject(std::string name = "Object");
     ~SceneObject() override;
 
@@ -177,7 +177,7 @@ public:
     /// object matches; nullptr when none.
     SceneObject* Find(std::string_view nameOrPath) const;
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     void Attach(std::unique_ptr<Component> c);
@@ -217,7 +217,7 @@ private:
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -232,7 +232,7 @@ public:
     /// The first object, depth-first, whose name (or '/'-path from a root) matches.
     SceneObject* Find(std::string_view nameOrPath) const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     std::unique_ptr<SceneObject> Detach(SceneObject* root);

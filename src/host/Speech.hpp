@@ -49,9 +49,10 @@ class Speech {
     static SpeechBackend& Backend();
 
     /// Says `text` in `language` on the backend, replacing anything being said; an empty text only
-    /// stops what is being said (and gives Speaking: nothing is left unsaid). When the backend has no voice for the language, the first such request logs one
-    /// warning for that language and every one stays silent. An unavailable backend stays silent
-    /// without a word: the platform that could not open it has already said why.
+    /// stops what is being said (and gives Speaking: nothing is left unsaid). When the backend has no voice
+    /// for the language, the first such request logs one warning for that language and every one stays
+    /// silent. An unavailable backend stays silent without a word: the platform that could not open it has
+    /// already said why.
     static SpeechResult Say(const std::string& text, const std::string& language);
     static void Stop() { Backend().Stop(); }
     static bool IsSpeaking() { return Backend().IsSpeaking(); }

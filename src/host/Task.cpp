@@ -22,10 +22,14 @@ bool Task::ReadyAt(float now) const {
     if (Done()) return false;
     const auto& p = handle_.promise();
     switch (p.wait) {
-        case WaitKind::None: return true;
-        case WaitKind::Seconds: return now >= p.resumeAt;
-        case WaitKind::Until: return !p.condition || p.condition();
-        case WaitKind::FixedStep: return false;
+        case WaitKind::None:
+            return true;
+        case WaitKind::Seconds:
+            return now >= p.resumeAt;
+        case WaitKind::Until:
+            return !p.condition || p.condition();
+        case WaitKind::FixedStep:
+            return false;
     }
     return false;
 }

@@ -27,7 +27,7 @@ namespace host {
 enum class WaitKind { None, Seconds, Until, FixedStep };
 
 class Task {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         float resumeAt = 0.0f;
@@ -65,7 +65,7 @@ public:
     /// True when the task's current wait is over at game time `now` (frame-checked waits only).
     bool ReadyAt(float now) const;
 
-private:
+  private:
     void Destroy() {
         if (handle_) handle_.destroy();
         handle_ = {};

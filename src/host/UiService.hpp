@@ -53,7 +53,6 @@ class UiElement : public Component {
     virtual Selectable* AsSelectable() { return nullptr; }
 
   protected:
-
     /// Camera of the engine this element lives in: canvas units per metre and the view centre.
     struct CameraView {
         Vec2 center{0, 0};
@@ -131,7 +130,7 @@ class UiService : public EngineService {
     bool orderValid_ = false;             // `order_` was built and no element came or went since
     std::uint64_t orderVersion_ = 0;      // HierarchyVersion() when `order_` was built
     std::vector<Entry> order_;
-    std::vector<UiElement*> prepare_;     // the drawn elements that may have a BeforeDraw of their own
+    std::vector<UiElement*> prepare_;  // the drawn elements that may have a BeforeDraw of their own
     uint32_t sequence_ = 0;
     Ref<Selectable> pressed_;
     Ref<Selectable> hovered_;

@@ -14,7 +14,9 @@
 namespace e2e {
 
 namespace {
-bool IsAnswer(const std::string& line) { return line == "ok" || line.rfind("fail: ", 0) == 0; }
+bool IsAnswer(const std::string& line) {
+    return line == "ok" || line.rfind("fail: ", 0) == 0;
+}
 bool IsComment(const std::string& line) {
     const auto first = line.find_first_not_of(" \t\r");
     return first == std::string::npos || line[first] == '#';
@@ -223,7 +225,9 @@ Reply Player::Do(const std::string& command) {
     return r;
 }
 
-Screen Player::Look() { return Screen(Do("dump").lines); }
+Screen Player::Look() {
+    return Screen(Do("dump").lines);
+}
 
 void Player::Answer(int value, bool onScreenPad) {
     const std::string digits = std::to_string(value < 0 ? -value : value);

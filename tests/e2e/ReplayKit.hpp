@@ -22,7 +22,7 @@ struct Reply {
 };
 
 class Tool {
-public:
+  public:
     virtual ~Tool() = default;
     /// Sends one command and reads up to its answer. An answer of "<ended>" means the tool stopped;
     /// comments and blank lines get no answer (an empty one here).
@@ -31,20 +31,20 @@ public:
 
 /// The interpreter in this process, on the game's scenes.
 class InProcessTool : public Tool {
-public:
+  public:
     /// `setup` runs on the engine before the first scene, as the tool's own services do.
     explicit InProcessTool(const std::function<void(host::Engine&)>& setup = {});
     Reply Send(const std::string& command) override;
     platform::ReplaySession& Session() { return *session_; }
 
-private:
+  private:
     std::ostringstream out_;
     std::unique_ptr<platform::ReplaySession> session_;
 };
 
 /// The flashcards-headless executable, fed through a pipe.
 class ChildTool : public Tool {
-public:
+  public:
     explicit ChildTool(const std::string& path, const std::vector<std::string>& args = {});
     ~ChildTool() override;
     Reply Send(const std::string& command) override;
@@ -68,7 +68,7 @@ public:
 
 /// The dump as lines of one object each.
 class Screen {
-public:
+  public:
     explicit Screen(const std::vector<std::string>& dumpLines) : lines_(dumpLines) {}
     /// Every line of the object at this path (a path can repeat: many card views).
     std::vector<std::string> All(const std::string& path) const;
@@ -81,7 +81,7 @@ public:
     /// Positions (x, y) of every card view, oldest first.
     std::vector<std::pair<float, float>> CardPositions() const;
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 
@@ -90,7 +90,7 @@ std::string Attribute(const std::string& line, const std::string& name);
 
 /// A player on top of any tool.
 class Player {
-public:
+  public:
     explicit Player(Tool& tool) : tool_(tool) {}
     /// Sends a command that must succeed; its printed lines are kept in Log().
     Reply Do(const std::string& command);
@@ -103,7 +103,7 @@ public:
     const std::vector<std::string>& Log() const { return log_; }
     std::size_t Count(const std::string& prefix) const;
 
-private:
+  private:
     Tool& tool_;
     std::vector<std::string> log_;
 };

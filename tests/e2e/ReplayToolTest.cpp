@@ -57,9 +57,9 @@ TEST(ReplayTool, PlaysAWholeGameInteractively) {
 
 TEST(ReplayTool, SameScriptSameOutputAndTheTickCountChangesTheDeal) {
     const std::vector<std::string> script = {
-        "click Number 7", "click Add", "click Subtract", "click Play", "wait 1.2",
-        "key 9",          "key Return", "wait 1",        "key 1",       "key 4",
-        "key Keypad0",    "key Return", "wait 2.5",      "dump",
+        "click Number 7", "click Add",  "click Subtract", "click Play", "wait 1.2",
+        "key 9",          "key Return", "wait 1",         "key 1",      "key 4",
+        "key Keypad0",    "key Return", "wait 2.5",       "dump",
     };
     const auto first = RunScript(script);
     const auto second = RunScript(script);

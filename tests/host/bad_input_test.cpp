@@ -124,8 +124,12 @@ struct Case {
     std::vector<LogLine> logged;
 };
 
-LogLine Error(std::string s) { return {LogLevel::Error, std::move(s)}; }
-LogLine Warning(std::string s) { return {LogLevel::Warning, std::move(s)}; }
+LogLine Error(std::string s) {
+    return {LogLevel::Error, std::move(s)};
+}
+LogLine Warning(std::string s) {
+    return {LogLevel::Warning, std::move(s)};
+}
 
 TEST_F(BadInputTest, EachBadCallHasItsDocumentedResultAndChangesNothing) {
     const std::string unknownScene = " cannot be loaded: no scene of that name is registered";
@@ -148,9 +152,15 @@ TEST_F(BadInputTest, EachBadCallHasItsDocumentedResultAndChangesNothing) {
          [](host::Engine& e, SceneObject&) { EXPECT_FALSE(e.LoadSceneNow("stay")); },
          {Error("Scene 'stay'" + unknownScene)}},
         // Transforms.
-        {"NaN position", [](host::Engine&, SceneObject& o) { o.SetPosition({kNaN, 0, 0}); },
+        {"NaN position",
+         [](host::Engine&, SceneObject& o) {
+             o.SetPosition({kNaN, 0, 0});
+         },
          {Error("SceneObject 'Card': position" + refused)}},
-        {"infinite local position", [](host::Engine&, SceneObject& o) { o.SetLocalPosition({0, -kInf, 0}); },
+        {"infinite local position",
+         [](host::Engine&, SceneObject& o) {
+             o.SetLocalPosition({0, -kInf, 0});
+         },
          {Error("SceneObject 'Card': local position" + refused)}},
         {"position beyond what the parent's space holds",
          [](host::Engine&, SceneObject& o) {
@@ -161,22 +171,33 @@ TEST_F(BadInputTest, EachBadCallHasItsDocumentedResultAndChangesNothing) {
              o.SetLocalScale({2, 2, 1});
          },
          {Error("SceneObject 'Corner': position" + refused)}},
-        {"NaN rotation", [](host::Engine&, SceneObject& o) { o.SetRotation(kNaN); },
+        {"NaN rotation",
+         [](host::Engine&, SceneObject& o) { o.SetRotation(kNaN); },
          {Error("SceneObject 'Card': rotation" + refused)}},
-        {"infinite local rotation", [](host::Engine&, SceneObject& o) { o.SetLocalRotation(kInf); },
+        {"infinite local rotation",
+         [](host::Engine&, SceneObject& o) { o.SetLocalRotation(kInf); },
          {Error("SceneObject 'Card': local rotation" + refused)}},
-        {"NaN orientation", [](host::Engine&, SceneObject& o) { o.SetOrientation({kNaN, 0, 0, 1}); },
+        {"NaN orientation",
+         [](host::Engine&, SceneObject& o) {
+             o.SetOrientation({kNaN, 0, 0, 1});
+         },
          {Error("SceneObject 'Card': orientation" + refused)}},
-        {"NaN local scale", [](host::Engine&, SceneObject& o) { o.SetLocalScale({1, kNaN, 1}); },
+        {"NaN local scale",
+         [](host::Engine&, SceneObject& o) {
+             o.SetLocalScale({1, kNaN, 1});
+         },
          {Error("SceneObject 'Card': local scale" + refused)}},
         {"parent made a child of its own child",
          [](host::Engine&, SceneObject& o) { o.SetParent(o.Find("Corner")); },
          {Error("SetParent: 'Card' cannot become a child of its own descendant")}},
-        {"parent made its own parent", [](host::Engine&, SceneObject& o) { o.SetParent(&o); },
+        {"parent made its own parent",
+         [](host::Engine&, SceneObject& o) { o.SetParent(&o); },
          {Error("SetParent: 'Card' cannot become a child of its own descendant")}},
         // Objects and templates.
         {"empty template",
-         [](host::Engine& e, SceneObject&) { EXPECT_THROW(e.Instantiate(host::Template{}), std::invalid_argument); },
+         [](host::Engine& e, SceneObject&) {
+             EXPECT_THROW(e.Instantiate(host::Template{}), std::invalid_argument);
+         },
          {}},
         {"template that fails half-way",
          [](host::Engine& e, SceneObject& o) {
@@ -194,7 +215,8 @@ TEST_F(BadInputTest, EachBadCallHasItsDocumentedResultAndChangesNothing) {
          {}},
         {"template without the component looked for",
          [](host::Engine& e, SceneObject&) {
-             SceneObject& bare = e.Instantiate([](host::Scene& s) -> SceneObject& { return s.CreateObject("Bare"); });
+             SceneObject& bare =
+                 e.Instantiate([](host::Scene& s) -> SceneObject& { return s.CreateObject("Bare"); });
              EXPECT_EQ(bare.GetComponent<Counter>(), nullptr);
              EXPECT_EQ(bare.GetComponentInChildren<Counter>(), nullptr);
              e.Destroy(bare);
@@ -241,9 +263,15 @@ TEST_F(BadInputTest, EachBadCallHasItsDocumentedResultAndChangesNothing) {
          },
          {Error("Card task: condition failed")}},
         // Physics.
-        {"NaN 2D gravity", [](host::Engine&, SceneObject&) { host::Physics2D::SetGravity({0, kNaN}); },
+        {"NaN 2D gravity",
+         [](host::Engine&, SceneObject&) {
+             host::Physics2D::SetGravity({0, kNaN});
+         },
          {Warning("Physics2D.SetGravity: gravity must be finite; the old gravity stays")}},
-        {"infinite 3D gravity", [](host::Engine&, SceneObject&) { host::Physics3D::SetGravity({kInf, 0, 0}); },
+        {"infinite 3D gravity",
+         [](host::Engine&, SceneObject&) {
+             host::Physics3D::SetGravity({kInf, 0, 0});
+         },
          {Warning("Physics3D.SetGravity: gravity must be finite; the old gravity stays")}},
         {"NaN impulse",
          [](host::Engine&, SceneObject& o) {
@@ -369,7 +397,8 @@ TEST_F(BadInputTest, RefToADestroyedObjectReadsEmptyAndThrowsWhenReachedThrough)
     engine.Frame({}, 0);
     engine.Frame({}, 0);
     EXPECT_EQ(holder.updates, 4);
-    EXPECT_EQ(log.Lines(), (std::vector<LogLine>(2, Error("Holder.Update: Ref: the object is gone or was never set"))));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<LogLine>(2, Error("Holder.Update: Ref: the object is gone or was never set"))));
 }
 
 // Host notifications: a null receiver is refused, and a handler removed by an earlier handler of the
@@ -418,7 +447,8 @@ class Forgetful : public host::Component {
 
 TEST_F(BadInputTest, AComponentDestroyedWithoutUnsubscribingIsNeverCalledAgain) {
     Forgetful::heard = 0;
-    host::Engine::RegisterScene("Listening", [](host::Scene& s) { s.CreateObject("Ear").AddComponent<Forgetful>(); });
+    host::Engine::RegisterScene("Listening",
+                                [](host::Scene& s) { s.CreateObject("Ear").AddComponent<Forgetful>(); });
     ASSERT_TRUE(engine.LoadSceneNow("Listening"));
     EXPECT_EQ(Forgetful::heard, 1);  // it subscribed in Awake, before the notification
     EXPECT_EQ(engine.SceneLoaded().Count(), 1u);

@@ -92,7 +92,12 @@ TEST(DrawCache, EveryChangeThatMattersShowsInTheNextFrame) {
     const std::vector<std::string> all{"back", "front", "other"};
     const Case cases[] = {
         {"nothing changed", [](Screen&) {}, all, middle, "Front", nullptr},
-        {"object hidden", [](Screen& s) { s.front->SetActive(false); }, {"back", "other"}, middle, "Back", nullptr},
+        {"object hidden",
+         [](Screen& s) { s.front->SetActive(false); },
+         {"back", "other"},
+         middle,
+         "Back",
+         nullptr},
         {"parent hidden", [](Screen& s) { s.root->SetActive(false); }, {"other"}, middle, "nothing", nullptr},
         {"parent hidden and shown again",
          [](Screen& s) {
@@ -101,22 +106,46 @@ TEST(DrawCache, EveryChangeThatMattersShowsInTheNextFrame) {
              s.root->SetActive(true);
          },
          all, middle, "Front", nullptr},
-        {"button disabled", [](Screen& s) { s.front->GetComponent<host::Button>()->SetEnabled(false); }, all, middle,
-         "Back", nullptr},
-        {"caption disabled", [](Screen& s) { s.front->GetComponent<Label>()->SetEnabled(false); }, {"back", "other"},
-         middle, "Front", nullptr},
-        {"moved under another parent", [](Screen& s) { s.front->SetParent(s.other); }, {"back", "other", "front"},
-         middle, "Front",
-         [](Screen& s) { EXPECT_EQ(s.TextCenter("front"), (Vec2{240, 400})) << "kept its world placement"; }},
+        {"button disabled", [](Screen& s) { s.front->GetComponent<host::Button>()->SetEnabled(false); }, all,
+         middle, "Back", nullptr},
+        {"caption disabled",
+         [](Screen& s) { s.front->GetComponent<Label>()->SetEnabled(false); },
+         {"back", "other"},
+         middle,
+         "Front",
+         nullptr},
+        {"moved under another parent",
+         [](Screen& s) { s.front->SetParent(s.other); },
+         {"back", "other", "front"},
+         middle,
+         "Front",
+         [](Screen& s) {
+             EXPECT_EQ(s.TextCenter("front"), (Vec2{240, 400})) << "kept its world placement";
+         }},
         {"moved under a parent placed elsewhere, keeping its local placement",
-         [](Screen& s) { s.front->SetParent(s.other, false); }, {"back", "other", "front"}, middle, "Back",
-         [](Screen& s) { EXPECT_EQ(s.TextCenter("front"), (Vec2{340, 500})); }},
-        {"moved", [](Screen& s) { s.front->SetPosition({400, 700, 0}); }, all, middle, "Back",
+         [](Screen& s) { s.front->SetParent(s.other, false); },
+         {"back", "other", "front"},
+         middle,
+         "Back",
+         [](Screen& s) {
+             EXPECT_EQ(s.TextCenter("front"), (Vec2{340, 500}));
+         }},
+        {"moved",
+         [](Screen& s) {
+             s.front->SetPosition({400, 700, 0});
+         },
+         all, middle, "Back",
          [](Screen& s) {
              EXPECT_EQ(s.TextCenter("front"), (Vec2{400, 700}));
              EXPECT_EQ(s.HitAt({400, 700}), "Front");
          }},
-        {"parent moved", [](Screen& s) { s.root->SetLocalPosition({-100, 50, 0}); }, all, {140, 450}, "Front",
+        {"parent moved",
+         [](Screen& s) {
+             s.root->SetLocalPosition({-100, 50, 0});
+         },
+         all,
+         {140, 450},
+         "Front",
          [](Screen& s) {
              EXPECT_EQ(s.TextCenter("back"), (Vec2{140, 450}));
              EXPECT_EQ(s.HitAt({240, 400}), "Back") << "the panel still reaches the old centre";
@@ -127,18 +156,24 @@ TEST(DrawCache, EveryChangeThatMattersShowsInTheNextFrame) {
              s.root->SetLocalRotation(90);
              s.root->SetLocalScale({0.5f, 0.5f, 1});
          },
-         all, {200, 120}, "Front",
+         all,
+         {200, 120},
+         "Front",
          [](Screen& s) {
              const Vec2 c = s.TextCenter("front");
              EXPECT_NEAR(c.x, 200, 1e-3f);
              EXPECT_NEAR(c.y, 120, 1e-3f);
              EXPECT_EQ(s.HitAt({240, 400}), "nothing");
          }},
-        {"sortOrder raised", [](Screen& s) {
+        {"sortOrder raised",
+         [](Screen& s) {
              s.back->GetComponent<Image>()->sortOrder = 5;
              s.back->GetComponent<Label>()->sortOrder = 5;
          },
-         {"front", "other", "back"}, middle, "Back", nullptr},
+         {"front", "other", "back"},
+         middle,
+         "Back",
+         nullptr},
         {"element added",
          [](Screen& s) {
              auto& cover = s.other->AddComponent<Image>();
@@ -146,15 +181,25 @@ TEST(DrawCache, EveryChangeThatMattersShowsInTheNextFrame) {
              cover.raycastTarget = true;
              s.other->AddComponent<Label>().SetText("added");
          },
-         {"back", "front", "other", "added"}, middle, "Other", nullptr},
-        {"child with an element added", [](Screen& s) { s.back->CreateChild("Note").AddComponent<Label>().SetText("note"); },
-         {"back", "note", "front", "other"}, middle, "Front", nullptr},
+         {"back", "front", "other", "added"},
+         middle,
+         "Other",
+         nullptr},
+        {"child with an element added",
+         [](Screen& s) { s.back->CreateChild("Note").AddComponent<Label>().SetText("note"); },
+         {"back", "note", "front", "other"},
+         middle,
+         "Front",
+         nullptr},
         {"object destroyed",
          [](Screen& s) {
              host::Destroy(*s.front);
              s.engine.Frame({}, 1.0f / 60);
          },
-         {"back", "other"}, middle, "Back", nullptr},
+         {"back", "other"},
+         middle,
+         "Back",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +357,10 @@ TEST(DrawCache, WhatAnOpaqueLayerHidesIsLeftOut) {
     };
     const Case cases[] = {
         {"not quite opaque", [&] { image.color.a = 0.99f; }},
-        {"a gap at the top", [&] { image.size = {480, 852}; }},
+        {"a gap at the top",
+         [&] {
+             image.size = {480, 852};
+         }},
         {"rounded corners", [&] { image.cornerRadius = 4; }},
         {"turned a little", [&] { veil.SetLocalRotation(0.5f); }},
         {"partly filled", [&] { image.fillAmount = 0.99f; }},
@@ -357,15 +405,20 @@ TEST(DrawCache, ListsLookTheSameWithinAHairAndNoFurther) {
         {"unchanged", [](DrawList&) {}, true},
         {"moved a hundredth", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).center.x += 0.01f; }, true},
         {"moved a tenth", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).center.x += 0.1f; }, false},
-        {"turned a thousandth of a degree", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).rotation += 0.001f; }, true},
-        {"turned a tenth of a degree", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).rotation += 0.1f; }, false},
+        {"turned a thousandth of a degree",
+         [](DrawList& d) { std::get<DrawRect>(d.commands[0]).rotation += 0.001f; }, true},
+        {"turned a tenth of a degree",
+         [](DrawList& d) { std::get<DrawRect>(d.commands[0]).rotation += 0.1f; }, false},
         {"filled a little more", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).fill += 0.01f; }, false},
-        {"colour a shade off", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).color.a -= 0.001f; }, false},
+        {"colour a shade off", [](DrawList& d) { std::get<DrawRect>(d.commands[0]).color.a -= 0.001f; },
+         false},
         {"text changed", [](DrawList& d) { std::get<DrawText>(d.commands[1]).text = "8"; }, false},
         {"text grew a hair", [](DrawList& d) { std::get<DrawText>(d.commands[1]).size += 0.01f; }, true},
         {"bold", [](DrawList& d) { std::get<DrawText>(d.commands[1]).bold = true; }, false},
-        {"line point moved", [](DrawList& d) { std::get<host::DrawPolyline>(d.commands[2]).points[1].y += 1; }, false},
-        {"line point added", [](DrawList& d) { std::get<host::DrawPolyline>(d.commands[2]).points.push_back({}); }, false},
+        {"line point moved",
+         [](DrawList& d) { std::get<host::DrawPolyline>(d.commands[2]).points[1].y += 1; }, false},
+        {"line point added",
+         [](DrawList& d) { std::get<host::DrawPolyline>(d.commands[2]).points.push_back({}); }, false},
         {"a command fewer", [](DrawList& d) { d.commands.pop_back(); }, false},
         {"kinds swapped", [](DrawList& d) { std::swap(d.commands[0], d.commands[1]); }, false},
         {"background", [](DrawList& d) { d.clearColor.r = 0; }, false},

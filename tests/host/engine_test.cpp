@@ -20,7 +20,7 @@ void Record(const std::string& s) {
 
 // Records every hook it gets as "<name>.<hook>".
 class Probe : public host::Component {
-public:
+  public:
     std::string tag = "probe";
     std::function<void(Probe&)> onStart, onUpdate;
     void Awake() override { Record(tag + ".Awake"); }
@@ -38,7 +38,7 @@ public:
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_calls = &calls;
         host::Log::SetConsoleEnabled(false);
@@ -83,14 +83,16 @@ TEST_F(EngineTest, LifeCycleOrderForObjectsMadeAtLoadInUpdateAndFromATask) {
     ASSERT_TRUE(engine.LoadSceneNow("LifeCycle"));
     Frame(4);
     const std::vector<std::string> expected = {
-        "a.Awake", "a.OnEnable",                         // at load
-        "a.Start", "a.Update",                           // frame 1: creates fromUpdate
-        "fromUpdate.Awake", "fromUpdate.OnEnable",       //   awake at once, start next frame
-        "fromUpdate.Start", "a.Update", "fromUpdate.Update",  // frame 2: a destroys itself
-        "fromTask.Awake", "fromTask.OnEnable",           //   the task resumes at t=0.2 >= 0.15
-        "a.OnDisable", "a.OnDestroy",                    //   end of frame 2
-        "fromTask.Start", "fromUpdate.Update", "fromTask.Update",  // frame 3
-        "fromUpdate.Update", "fromTask.Update",          // frame 4
+        "a.Awake",           "a.OnEnable",           // at load
+        "a.Start",           "a.Update",             // frame 1: creates fromUpdate
+        "fromUpdate.Awake",  "fromUpdate.OnEnable",  //   awake at once, start next frame
+        "fromUpdate.Start",  "a.Update",
+        "fromUpdate.Update",                       // frame 2: a destroys itself
+        "fromTask.Awake",    "fromTask.OnEnable",  //   the task resumes at t=0.2 >= 0.15
+        "a.OnDisable",       "a.OnDestroy",        //   end of frame 2
+        "fromTask.Start",    "fromUpdate.Update",
+        "fromTask.Update",                       // frame 3
+        "fromUpdate.Update", "fromTask.Update",  // frame 4
     };
     EXPECT_EQ(calls, expected);
 }
@@ -199,7 +201,7 @@ TEST_F(EngineTest, TaskDiesWithItsComponentMidWait) {
 }
 
 class Listener {
-public:
+  public:
     std::vector<std::string> loaded;
     void OnLoaded(host::Scene& s, host::LoadSceneMode) { loaded.push_back(s.Name()); }
 };
@@ -209,7 +211,8 @@ TEST_F(EngineTest, SceneReplacementKeepsKeptObjectsAndNotifiesAfterAwake) {
         s.CreateObject("keeper").AddComponent<Probe>().tag = "keeper";
         s.CreateObject("plain").AddComponent<Probe>().tag = "plain1";
     });
-    host::Engine::RegisterScene("Two", [](host::Scene& s) { s.CreateObject("plain").AddComponent<Probe>().tag = "plain2"; });
+    host::Engine::RegisterScene(
+        "Two", [](host::Scene& s) { s.CreateObject("plain").AddComponent<Probe>().tag = "plain2"; });
     Listener listener;
     engine.SceneLoaded().Add(&listener, &Listener::OnLoaded);
     ASSERT_TRUE(engine.LoadSceneNow("One"));
@@ -247,7 +250,8 @@ TEST_F(EngineTest, BadInputGetsDefinedResults) {
     EXPECT_NE(log.Texts(host::LogLevel::Error).back().find("'Nowhere'"), std::string::npos);
 
     // A component the caller looks for but the template lacks: nullptr, not a crash.
-    auto& bare = engine.Instantiate([](host::Scene& s) -> host::SceneObject& { return s.CreateObject("bare"); });
+    auto& bare =
+        engine.Instantiate([](host::Scene& s) -> host::SceneObject& { return s.CreateObject("bare"); });
     EXPECT_EQ(bare.GetComponent<Probe>(), nullptr);
     EXPECT_EQ(bare.GetComponentInChildren<Probe>(), nullptr);
 
@@ -320,7 +324,11 @@ TEST_F(EngineTest, CanvasHeightFollowsTheScreenWithinItsBoundsAndCentresTheCamer
     struct Case {
         float asked, height;
     };
-    const Case cases[] = {{854, 854}, {1039, 1039}, {600, 854}, {-5, 854}, {5000, 1200},
+    const Case cases[] = {{854, 854},
+                          {1039, 1039},
+                          {600, 854},
+                          {-5, 854},
+                          {5000, 1200},
                           {std::numeric_limits<float>::quiet_NaN(), 854},
                           {std::numeric_limits<float>::infinity(), 1200}};
     for (const auto& c : cases) {
@@ -368,9 +376,14 @@ TEST(EdgeColor, BlendsTheLayersThatCoverTheWholeCanvas) {
     const Case cases[] = {
         {"nothing", {}, host::kCanvasHeight, clear},
         {"a backdrop", {layer(backdrop), text}, host::kCanvasHeight, backdrop},
-        {"a backdrop, then a half dim", {layer(backdrop), layer({0, 0, 0, 0.5f})}, host::kCanvasHeight,
+        {"a backdrop, then a half dim",
+         {layer(backdrop), layer({0, 0, 0, 0.5f})},
+         host::kCanvasHeight,
          {0.45f, 0.45f, 0.45f, 1}},
-        {"neither small, rounded, part filled nor turned", {small, rounded, part, turned}, host::kCanvasHeight, clear},
+        {"neither small, rounded, part filled nor turned",
+         {small, rounded, part, turned},
+         host::kCanvasHeight,
+         clear},
         {"a reference-sized layer on a taller canvas", {layer(backdrop)}, 1039, clear},
         {"a layer as tall as the taller canvas", {layer(backdrop, 1039)}, 1039, backdrop},
     };
@@ -394,7 +407,7 @@ namespace {
 
 // Marks components so a search can tell which one it found.
 class Tag : public host::Component {
-public:
+  public:
     std::string name;
 };
 
@@ -464,8 +477,8 @@ TEST_F(EngineTest, HidingAndShowingCallsDisableAndEnableOnTheWholeSubtree) {
     parent.SetActive(true);
     parent.SetActive(true);  // again: nothing
     hiddenChild.SetActive(true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable", "h.Awake",
-                                               "h.OnEnable"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable",
+                                               "h.Awake", "h.OnEnable"}));
     calls.clear();
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"h.Start", "p.Update", "c.Update", "h.Update"}));
@@ -501,7 +514,7 @@ TEST_F(EngineTest, SeveralTasksOnOneComponentRunSideBySideAndStopTogether) {
 
 // Loads asked for from inside a frame, and frames asked for from inside one.
 class Reloader : public host::Component {
-public:
+  public:
     std::string scene;
     bool reenter = false;
     void Update() override {
@@ -516,12 +529,14 @@ public:
 };
 
 TEST_F(EngineTest, LoadSceneNowFromInsideAFrameWaitsForItsEndAndFramesDoNotNest) {
-    host::Engine::RegisterScene("Reloads", [](host::Scene& s) { s.CreateObject("r").AddComponent<Reloader>().scene = "Next"; });
-    host::Engine::RegisterScene("Next", [](host::Scene& s) { s.CreateObject("n").AddComponent<Probe>().tag = "next"; });
+    host::Engine::RegisterScene(
+        "Reloads", [](host::Scene& s) { s.CreateObject("r").AddComponent<Reloader>().scene = "Next"; });
+    host::Engine::RegisterScene(
+        "Next", [](host::Scene& s) { s.CreateObject("n").AddComponent<Probe>().tag = "next"; });
     ASSERT_TRUE(engine.LoadSceneNow("Reloads"));
     Frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"reloader.Update", "reloader.Update done", "reloader.OnDestroy",
-                                               "next.Awake", "next.OnEnable"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"reloader.Update", "reloader.Update done",
+                                               "reloader.OnDestroy", "next.Awake", "next.OnEnable"}));
     EXPECT_EQ(host::SceneManager::ActiveSceneName(), "Next");
 
     auto& nested = engine.PersistentScene().CreateObject("nested").AddComponent<Reloader>();
@@ -602,7 +617,7 @@ namespace {
 // Quiet (above) has no Update of its own: the engine calls the empty base once and then leaves it out.
 // An Update two levels down from a class that has none.
 class LoudQuiet : public Quiet {
-public:
+  public:
     int updates = 0;
     void Update() override { ++updates; }
 };
@@ -684,8 +699,9 @@ TEST_F(EngineTest, FrameStepsKeepCreationOrderForComponentsThatGetWorkLate) {
     second.StartTask(Killer::Run(third.Object()));
     calls.clear();
     Frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "third.Update", "late.Update",
-                                               "killer", "third still", "third.OnDisable", "third.OnDestroy"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"first.Update", "second.Update", "third.Update", "late.Update",
+                                        "killer", "third still", "third.OnDisable", "third.OnDestroy"}));
     calls.clear();
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"first.Update", "second.Update", "late.Update"}));
@@ -712,25 +728,39 @@ TEST_F(EngineTest, FramesAtRestStillSeeChangesMadeDuringAndBetweenThem) {
 
     struct Case {
         const char* what;
-        std::function<void()> inUpdateOfA;  // runs in a's Update, before everyone else's
+        std::function<void()> inUpdateOfA;    // runs in a's Update, before everyone else's
         std::function<void()> betweenFrames;  // runs before the frame
         std::vector<std::string> frame, next;
     };
     const std::vector<Case> cases = {
-        {"nothing changes", nullptr, nullptr, {"a.Update", "b.Update", "c.Update", "d.Update"},
+        {"nothing changes",
+         nullptr,
+         nullptr,
+         {"a.Update", "b.Update", "c.Update", "d.Update"},
          {"a.Update", "b.Update", "c.Update", "d.Update"}},
-        {"a hides b", [&] { b.Object().SetActive(false); }, nullptr,
-         {"a.Update", "b.OnDisable", "c.Update", "d.Update"}, {"a.Update", "c.Update", "d.Update"}},
-        {"b is shown again between frames", nullptr, [&] { b.Object().SetActive(true); },
+        {"a hides b",
+         [&] { b.Object().SetActive(false); },
+         nullptr,
+         {"a.Update", "b.OnDisable", "c.Update", "d.Update"},
+         {"a.Update", "c.Update", "d.Update"}},
+        {"b is shown again between frames",
+         nullptr,
+         [&] { b.Object().SetActive(true); },
          {"b.OnEnable", "a.Update", "b.Update", "c.Update", "d.Update"},
          {"a.Update", "b.Update", "c.Update", "d.Update"}},
-        {"a disables c", [&] { c.SetEnabled(false); }, nullptr, {"a.Update", "c.OnDisable", "b.Update", "d.Update"},
+        {"a disables c",
+         [&] { c.SetEnabled(false); },
+         nullptr,
+         {"a.Update", "c.OnDisable", "b.Update", "d.Update"},
          {"a.Update", "b.Update", "d.Update"}},
         {"a shows the shelf: its probe wakes now, starts and updates from the next frame",
-         [&] { shelf.SetActive(true); }, [&] { c.SetEnabled(true); },
+         [&] { shelf.SetActive(true); },
+         [&] { c.SetEnabled(true); },
          {"c.OnEnable", "a.Update", "hidden.Awake", "hidden.OnEnable", "b.Update", "c.Update", "d.Update"},
          {"hidden.Start", "a.Update", "hidden.Update", "b.Update", "c.Update", "d.Update"}},
-        {"a destroys d: no more Update for it", [&] { host::Destroy(d.Object()); }, nullptr,
+        {"a destroys d: no more Update for it",
+         [&] { host::Destroy(d.Object()); },
+         nullptr,
          {"a.Update", "hidden.Update", "b.Update", "c.Update", "d.OnDisable", "d.OnDestroy"},
          {"a.Update", "hidden.Update", "b.Update", "c.Update"}},
     };

@@ -30,7 +30,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 struct BodySetup {
     std::string name = "Body";
     Vec2 position{0, 0};
-    std::optional<Vec2> box = Vec2{1, 1};  // no value: no collider
+    std::optional<Vec2> box = Vec2{1, 1};                            // no value: no collider
     std::optional<RigidbodyType2D> body = RigidbodyType2D::Dynamic;  // no value: collider only
     float mass = 1.0f;
     float gravityScale = 1.0f;
@@ -39,7 +39,7 @@ struct BodySetup {
 };
 
 class Physics2DTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { host::Log::SetConsoleEnabled(false); }
     void TearDown() override { host::Log::SetConsoleEnabled(true); }
 
@@ -287,7 +287,7 @@ TEST_F(Physics2DTest, InactiveObjectsPauseTheirBodiesAndDestroyedOnesLoseThem) {
 }
 
 class Raycast2DTest : public Physics2DTest {
-protected:
+  protected:
     void SetUp() override {
         Physics2DTest::SetUp();
         // The ray starts inside the shooter's own box, as a line of sight from an object does.
@@ -300,7 +300,7 @@ protected:
         Physics2DTest::TearDown();
     }
 
-public:
+  public:
     SceneObject* shooter = nullptr;
     SceneObject* wall = nullptr;
     SceneObject* target = nullptr;
@@ -345,31 +345,66 @@ TEST_F(Raycast2DTest, WhatTheRaySkips) {
     auto none = [](Raycast2DTest&) {};
     const Case cases[] = {
         {"nothing", none, ahead, &Raycast2DTest::wall},
-        {"the ignore-raycast layer", [](Raycast2DTest& t) { t.wall->layer = host::kIgnoreRaycastLayer; }, ahead,
-         &Raycast2DTest::target},
+        {"the ignore-raycast layer", [](Raycast2DTest& t) { t.wall->layer = host::kIgnoreRaycastLayer; },
+         ahead, &Raycast2DTest::target},
         {"not the ignore-raycast layer when the mask includes it",
          [](Raycast2DTest& t) { t.wall->layer = host::kIgnoreRaycastLayer; },
-         [] { return Physics2D::Raycast({0, 0}, {1, 0}, kInf, ~0); }, &Raycast2DTest::wall},
+         [] {
+             return Physics2D::Raycast({0, 0}, {1, 0}, kInf, ~0);
+         },
+         &Raycast2DTest::wall},
         {"layers outside the mask", [](Raycast2DTest& t) { t.wall->layer = 5; },
-         [] { return Physics2D::Raycast({0, 0}, {1, 0}, kInf, 1 << 0); }, &Raycast2DTest::target},
+         [] {
+             return Physics2D::Raycast({0, 0}, {1, 0}, kInf, 1 << 0);
+         },
+         &Raycast2DTest::target},
         {"a disabled collider", [](Raycast2DTest& t) { Box(*t.wall).SetEnabled(false); }, ahead,
          &Raycast2DTest::target},
-        {"an inactive object", [](Raycast2DTest& t) { t.wall->SetActive(false); }, ahead, &Raycast2DTest::target},
+        {"an inactive object", [](Raycast2DTest& t) { t.wall->SetActive(false); }, ahead,
+         &Raycast2DTest::target},
         {"a trigger while queries skip triggers",
          [](Raycast2DTest& t) {
              Box(*t.wall).isTrigger = true;
              Physics2D::queriesHitTriggers = false;
          },
          ahead, &Raycast2DTest::target},
-        {"not a trigger while queries hit triggers", [](Raycast2DTest& t) { Box(*t.wall).isTrigger = true; }, ahead,
-         &Raycast2DTest::wall},
-        {"nothing beyond the distance", none, [] { return Physics2D::Raycast({0, 0}, {1, 0}, 4.0f); }, nullptr},
-        {"a zero direction", none, [] { return Physics2D::Raycast({0, 0}, {0, 0}); }, nullptr},
-        {"a NaN direction", none, [] { return Physics2D::Raycast({0, 0}, {kNaN, 0}); }, nullptr},
-        {"an infinite direction", none, [] { return Physics2D::Raycast({0, 0}, {kInf, 0}); }, nullptr},
-        {"a NaN origin", none, [] { return Physics2D::Raycast({kNaN, 0}, {1, 0}); }, nullptr},
-        {"a NaN distance", none, [] { return Physics2D::Raycast({0, 0}, {1, 0}, kNaN); }, nullptr},
-        {"a negative distance", none, [] { return Physics2D::Raycast({0, 0}, {1, 0}, -1.0f); }, nullptr},
+        {"not a trigger while queries hit triggers", [](Raycast2DTest& t) { Box(*t.wall).isTrigger = true; },
+         ahead, &Raycast2DTest::wall},
+        {"nothing beyond the distance", none,
+         [] {
+             return Physics2D::Raycast({0, 0}, {1, 0}, 4.0f);
+         },
+         nullptr},
+        {"a zero direction", none,
+         [] {
+             return Physics2D::Raycast({0, 0}, {0, 0});
+         },
+         nullptr},
+        {"a NaN direction", none,
+         [] {
+             return Physics2D::Raycast({0, 0}, {kNaN, 0});
+         },
+         nullptr},
+        {"an infinite direction", none,
+         [] {
+             return Physics2D::Raycast({0, 0}, {kInf, 0});
+         },
+         nullptr},
+        {"a NaN origin", none,
+         [] {
+             return Physics2D::Raycast({kNaN, 0}, {1, 0});
+         },
+         nullptr},
+        {"a NaN distance", none,
+         [] {
+             return Physics2D::Raycast({0, 0}, {1, 0}, kNaN);
+         },
+         nullptr},
+        {"a negative distance", none,
+         [] {
+             return Physics2D::Raycast({0, 0}, {1, 0}, -1.0f);
+         },
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,7 +28,7 @@ void ExpectVec(Vec3 actual, Vec3 expected, float tol = 1e-4f) {
 }
 
 class Physics3DTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { host::Log::SetConsoleEnabled(false); }
     void TearDown() override {
         Physics3D::queriesHitTriggers = true;
@@ -84,12 +84,35 @@ TEST_F(Physics3DTest, RaysMeetBoxesOnTheirFaces) {
         {"pointing away", plain, {0, 0, 0}, {0, 0, -1}, false, {}, {}, 0},
         {"from inside", plain, {0, 0, 10}, {0, 0, 1}, false, {}, {}, 0},
         {"turned 30 degrees about y",
-         [](BoxCollider3D& b) { b.Object().SetOrientation(host::Quat::AxisAngle({0, 1, 0}, 30)); },
-         {0, 0, 0}, {0, 0, 1}, true, {0, 0, 8.845299f}, {-0.5f, 0, -0.866025f}, 8.845299f},
-        {"scaled along z", [](BoxCollider3D& b) { b.Object().SetLocalScale({1, 1, 4}); }, {0, 0, 0}, {0, 0, 1},
-         true, {0, 0, 6}, {0, 0, -1}, 6},
-        {"centre offset", [](BoxCollider3D& b) { b.center = {0, 0, -2}; }, {0, 0, 0}, {0, 0, 1}, true,
-         {0, 0, 7}, {0, 0, -1}, 7},
+         [](BoxCollider3D& b) {
+             b.Object().SetOrientation(host::Quat::AxisAngle({0, 1, 0}, 30));
+         },
+         {0, 0, 0},
+         {0, 0, 1},
+         true,
+         {0, 0, 8.845299f},
+         {-0.5f, 0, -0.866025f},
+         8.845299f},
+        {"scaled along z",
+         [](BoxCollider3D& b) {
+             b.Object().SetLocalScale({1, 1, 4});
+         },
+         {0, 0, 0},
+         {0, 0, 1},
+         true,
+         {0, 0, 6},
+         {0, 0, -1},
+         6},
+        {"centre offset",
+         [](BoxCollider3D& b) {
+             b.center = {0, 0, -2};
+         },
+         {0, 0, 0},
+         {0, 0, 1},
+         true,
+         {0, 0, 7},
+         {0, 0, -1},
+         7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

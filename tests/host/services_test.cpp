@@ -141,8 +141,9 @@ TEST(RandomTest, SamplesStayBelowOneAndSeedsReplay) {
 class FileSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("fc_host_fs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() /
+               ("fc_host_fs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
     }
     void TearDown() override { fs::remove_all(root); }
@@ -170,7 +171,8 @@ TEST_F(FileSystemTest, CreatesNestedDirectoriesAndReplacesWholeFiles) {
     EXPECT_FALSE(host::FileSystem::DirectoryExists(file));
     std::vector<unsigned char> bytes{1, 2, 3};
     ASSERT_TRUE(host::FileSystem::ReadAllBytes(file, bytes));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("short\0nul\xc3\xa9", 11)) << "read back whole";
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("short\0nul\xc3\xa9", 11))
+        << "read back whole";
     const std::string big(100000, 'x');  // longer than one read
     ASSERT_TRUE(host::FileSystem::WriteAllText(file, big));
     ASSERT_TRUE(host::FileSystem::ReadAllBytes(file, bytes));

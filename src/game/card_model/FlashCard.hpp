@@ -105,7 +105,7 @@ struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
     using Element = T;
 };
 template <class P>
-constexpr bool IsCardPointer = std::is_pointer_v<P> && std::is_convertible_v<P, const FlashCard*>;
+constexpr bool IsCardPointer = std::is_pointer_v<P>&& std::is_convertible_v<P, const FlashCard*>;
 }  // namespace flash_card_detail
 
 template <class T>

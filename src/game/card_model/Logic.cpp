@@ -13,7 +13,9 @@ namespace {
 int32_t ExclusiveUpper(int32_t inclusive) {
     return inclusive == std::numeric_limits<int32_t>::max() ? inclusive : inclusive + 1;
 }
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t Wrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 }  // namespace
 
 std::pair<int32_t, int32_t> Logic::GenerateNumbers(int32_t min, int32_t max, Operator op) {
@@ -25,9 +27,12 @@ std::pair<int32_t, int32_t> Logic::GenerateNumbers(int32_t min, int32_t max, Ope
 
 std::string_view Logic::OperatorName(Operator op) {
     switch (op) {
-        case Operator::Add: return "Add";
-        case Operator::Subtract: return "Subtract";
-        case Operator::Multiply: return "Multiply";
+        case Operator::Add:
+            return "Add";
+        case Operator::Subtract:
+            return "Subtract";
+        case Operator::Multiply:
+            return "Multiply";
     }
     return "Unknown";
 }
@@ -37,9 +42,15 @@ bool Logic::PresentFlashCard(Operator op, const OperationType&, int32_t min, int
     return false;
 }
 
-int32_t Logic::Add(int32_t a, int32_t b) { return Wrap(static_cast<int64_t>(a) + b); }
-int32_t Logic::Subtract(int32_t a, int32_t b) { return Wrap(static_cast<int64_t>(a) - b); }
-int32_t Logic::Multiply(int32_t a, int32_t b) { return Wrap(static_cast<int64_t>(a) * b); }
+int32_t Logic::Add(int32_t a, int32_t b) {
+    return Wrap(static_cast<int64_t>(a) + b);
+}
+int32_t Logic::Subtract(int32_t a, int32_t b) {
+    return Wrap(static_cast<int64_t>(a) - b);
+}
+int32_t Logic::Multiply(int32_t a, int32_t b) {
+    return Wrap(static_cast<int64_t>(a) * b);
+}
 
 void Logic::Start() {
     Operation = [this](int32_t a, int32_t b) { return Add(a, b); };

@@ -9,7 +9,7 @@
 #include "host/Scene.hpp"
 
 class Logic : public host::Component {
-public:
+  public:
     enum class Operator : int32_t { Add = 0, Subtract = 1, Multiply = 2 };
     /// Takes two operands and returns the result.
     using OperationType = std::function<int32_t(int32_t a, int32_t b)>;
@@ -37,6 +37,6 @@ public:
 
     static std::string_view OperatorName(Operator op);
 
-private:
+  private:
     OperationType Operation;
 };

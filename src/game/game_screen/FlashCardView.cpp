@@ -81,7 +81,8 @@ host::Template FlashCardViewTemplate() {
                                      kMarkDiameter / 2);
         disc.worldSpace = true;
         for (float turn : {45.0f, -45.0f}) {
-            host::Image& stroke = AddImage(mark, "Stroke", {0, 0}, kStrokeSize, palette::kWrong, kStrokeSize.y / 2);
+            host::Image& stroke =
+                AddImage(mark, "Stroke", {0, 0}, kStrokeSize, palette::kWrong, kStrokeSize.y / 2);
             stroke.worldSpace = true;
             stroke.Object().SetLocalRotation(turn);
         }

@@ -74,8 +74,9 @@ void BuildMain(host::Scene& scene) {
     floor.SetLocalPosition({0.0f, ToWorldY(kFloorTopCanvasY) - 0.5f, 0.0f});
     floor.AddComponent<host::BoxCollider2D>().size = {kCardWidth * 1.5f, 1.0f};
     host::SceneObject& shelf = scene.CreateObject("Shelf");
-    Anchor(AddImage(shelf, "Shelf Line", kShelfCenter, kShelfSize, palette::kTrack, kShelfSize.y / 2).Object(),
-           Edge::Middle);
+    Anchor(
+        AddImage(shelf, "Shelf Line", kShelfCenter, kShelfSize, palette::kTrack, kShelfSize.y / 2).Object(),
+        Edge::Middle);
 
     // The pad, on its panel.
     host::SceneObject& pad = scene.CreateObject("Number Pad");
@@ -90,8 +91,8 @@ void BuildMain(host::Scene& scene) {
                                   {40, palette::kInk, true, host::TextAlign::Right});
     padBehavior.SetNumberPadText(value);
     // Each on-screen key taps as it is pressed; OK is answered by the right or wrong sound instead.
-    host::Button& clear =
-        Key(pad, "Key Clear", kClearCenter, kClearSize, language::Text(captions::kClear), palette::kQuick, palette::kWhite);
+    host::Button& clear = Key(pad, "Key Clear", kClearCenter, kClearSize, language::Text(captions::kClear),
+                              palette::kQuick, palette::kWhite);
     clear.accessibleName = language::Text(captions::kClearKeyName);
     clear.onClick = [p] {
         GameSound::KeyTap();
@@ -128,8 +129,8 @@ void BuildMain(host::Scene& scene) {
         GameSound::KeyTap();
         if (p) p->NumpadDelKeyPress();
     };
-    host::Button& submit =
-        Key(pad, "Key Submit", kSubmitCenter, kSubmitSize, language::Text(captions::kSubmit), palette::kGo, palette::kWhite);
+    host::Button& submit = Key(pad, "Key Submit", kSubmitCenter, kSubmitSize,
+                               language::Text(captions::kSubmit), palette::kGo, palette::kWhite);
     submit.accessibleName = language::Text(captions::kSubmitKeyName);
     submit.onClick = [p] {
         if (p) p->NumpadSubmitKeyPress();

@@ -62,9 +62,15 @@ void GameOverBehavior::ShowResults() {
         l->text = minutes >= 60 ? hoursCaption : minutes >= 1 ? minutesCaption : secondsCaption;
     if (host::Label* l = _title.Get()) {
         switch (language::ResultLevelFor(results.Count(), wrongAnswers)) {
-            case language::ResultLevel::NoMistakes: l->text = perfectText; break;
-            case language::ResultLevel::FewMistakes: l->text = fewMistakesText; break;
-            case language::ResultLevel::ManyMistakes: l->text = manyMistakesText; break;
+            case language::ResultLevel::NoMistakes:
+                l->text = perfectText;
+                break;
+            case language::ResultLevel::FewMistakes:
+                l->text = fewMistakesText;
+                break;
+            case language::ResultLevel::ManyMistakes:
+                l->text = manyMistakesText;
+                break;
         }
     }
 

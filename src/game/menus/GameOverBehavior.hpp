@@ -67,7 +67,8 @@ class GameOverBehavior : public host::Component {
     }
     /// The title, the time's caption, the list's caption and the list's lines, in reading order.
     void SetSummaryLabels(host::Ref<host::Label> title, host::Ref<host::Label> timeCaption,
-                          host::Ref<host::Label> hardCardsCaption, std::vector<host::Ref<host::Label>> hardCards) {
+                          host::Ref<host::Label> hardCardsCaption,
+                          std::vector<host::Ref<host::Label>> hardCards) {
         _title = title;
         _timeCaption = timeCaption;
         _hardCardsCaption = hardCardsCaption;

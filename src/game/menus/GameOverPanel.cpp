@@ -27,8 +27,8 @@ void Raise(host::SceneObject& o) {
 /// past the hour) is drawn smaller rather than running into its caption.
 host::Label& Row(host::SceneObject& panel, int row, const std::string& captionName, const char* caption,
                  const std::string& valueName) {
-    AddLabel(panel, captionName, {kPanelCaptionX, kPanelRowY[row]}, kPanelCaptionSize, language::Text(caption),
-             {kPanelCaptionFont, palette::kSoftInk, false, host::TextAlign::Left});
+    AddLabel(panel, captionName, {kPanelCaptionX, kPanelRowY[row]}, kPanelCaptionSize,
+             language::Text(caption), {kPanelCaptionFont, palette::kSoftInk, false, host::TextAlign::Left});
     return ShrinkingToFit(AddLabel(panel, valueName, {kPanelValueX, kPanelRowY[row]}, kPanelValueSize, "",
                                    {40, palette::kInk, true, host::TextAlign::Right}),
                           20);
@@ -54,8 +54,8 @@ host::Template GameOverPanelTemplate() {
                                     language::Text(captions::kHardCards), {24, palette::kSoftInk}));
         std::vector<host::Ref<host::Label>> hardCards;
         for (float y : kPanelHardRowY)
-            hardCards.emplace_back(
-                ShrinkingToFit(AddLabel(root, "Hard Cards", {240, y}, kPanelHardSize, "", {24, palette::kInk, true})));
+            hardCards.emplace_back(ShrinkingToFit(
+                AddLabel(root, "Hard Cards", {240, y}, kPanelHardSize, "", {24, palette::kInk, true})));
 
         host::Label& fluent = AddLabel(root, "Newly Fluent", {240, kPanelFluentY}, kPanelFluentSize, "",
                                        {24, palette::kFluent, true});
@@ -78,8 +78,9 @@ host::Template GameOverPanelTemplate() {
         summary.SetSummaryLabels(title, root.Find("Time")->GetComponent<host::Label>(), hardCaption,
                                  std::move(hardCards));
         host::Ref<GameOverBehavior> panel = summary;
-        AddButton(root, "Play Again", kPlayAgainCenter, kPanelButtonSize, language::Text(captions::kPlayAgain),
-                  palette::kGo, {kPanelButtonFont, palette::kWhite, true})
+        AddButton(root, "Play Again", kPlayAgainCenter, kPanelButtonSize,
+                  language::Text(captions::kPlayAgain), palette::kGo,
+                  {kPanelButtonFont, palette::kWhite, true})
             .onClick = [panel] {
             if (panel) panel->OnPlay();
         };

@@ -107,7 +107,7 @@ class PlayerPanelBehavior : public host::Component {
     std::vector<learning::Profile> shownProfiles_;
     learning::ProfileId shownCurrent_ = -1;
     std::uint64_t shownLanguage_ = 0;
-    float slide_ = 0;  // 0 hidden above the screen ... 1 in place
+    float slide_ = 0;        // 0 hidden above the screen ... 1 in place
     float cardHeight_ = -1;  // the list card's height with every row shown
     bool closing_ = false;
     std::uint64_t escapeFrame_ = 0;  // the frame whose Escape closed the panel

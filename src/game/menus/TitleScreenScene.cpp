@@ -350,7 +350,8 @@ void BuildTitleScreen(host::Scene& scene) {
     // Top: the title, the sound switch and who is playing.
     Caption(menu, "Title", kTitleCenter, kTitleSize, captions::kTitle,
             {kTitleFont, palette::kInk, true, host::TextAlign::Left}, Edge::Top);
-    host::Toggle& sound = AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, kSoundFont, &PlayerSettings::SetSoundOn);
+    host::Toggle& sound = AddSoundToggle(menu, "Sound Toggle", kSoundCenter, kSoundSize, kSoundFont,
+                                         &PlayerSettings::SetSoundOn);
     Anchor(sound.Object(), Edge::Top);
     taps.AnnounceSwitch(
         sound, [](bool on) { return language::Text(on ? captions::kSoundOn : captions::kSoundOff); });

@@ -16,8 +16,8 @@ std::string Summary(const FlashCardSaveStats& results) {
     for (const auto& card : *results.GetDeck())
         if (card) wrong += card->TimesAnsweredIncorrect();
     const int64_t cards = results.Count();
-    return language::SummarySentence(language::CurrentLanguage(), language::ResultLevelFor(cards, wrong), cards,
-                                     GameInfo::gameDuration, wrong, language::NumberForm::Digits);
+    return language::SummarySentence(language::CurrentLanguage(), language::ResultLevelFor(cards, wrong),
+                                     cards, GameInfo::gameDuration, wrong, language::NumberForm::Digits);
 }
 }  // namespace
 

@@ -155,11 +155,13 @@ struct FieldAttributes<&Zintra::AudioManager::audioItems> {
 template <>
 struct FieldAttributes<&Zintra::AudioManager::musicPoolSize> {
     static constexpr std::string_view header = "Pool Information:";
-    static constexpr std::string_view tooltip = "Maximum number of 'music' items that can be played simultaneously";
+    static constexpr std::string_view tooltip =
+        "Maximum number of 'music' items that can be played simultaneously";
 };
 template <>
 struct FieldAttributes<&Zintra::AudioManager::audioPoolSize> {
-    static constexpr std::string_view tooltip = "Maximum number of 'audio' items that can be played simultaneously";
+    static constexpr std::string_view tooltip =
+        "Maximum number of 'audio' items that can be played simultaneously";
 };
 template <>
 struct FieldAttributes<&Zintra::AudioManager::muteEverything> : ReadOnlyAttribute {

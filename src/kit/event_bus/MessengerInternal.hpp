@@ -83,8 +83,12 @@ class MessengerEventTable {
             if (slot.hash == hash && std::string_view(slot.name) == eventType) return &slot.entry;
         }
     }
-    bool Contains(std::string_view eventType) const noexcept { return Find(eventType) != nullptr; }
-    std::size_t Size() const noexcept { return count_; }
+    bool Contains(std::string_view eventType) const noexcept {
+        return Find(eventType) != nullptr;
+    }
+    std::size_t Size() const noexcept {
+        return count_;
+    }
 
   private:
     friend class MessengerInternal;

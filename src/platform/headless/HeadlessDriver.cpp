@@ -17,7 +17,8 @@ host::LocalDateTime DateAtGameTime(float seconds) {
     const std::time_t whole = kStartEpoch + static_cast<std::time_t>(ms / 1000);
     std::tm tm{};
     gmtime_r(&whole, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000)};
+    return {tm.tm_year + 1900,          tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+            static_cast<int>(ms % 1000)};
 }
 }  // namespace
 

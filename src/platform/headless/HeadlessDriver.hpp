@@ -10,7 +10,7 @@
 namespace platform {
 
 class HeadlessDriver {
-public:
+  public:
     /// `frameSeconds`: the duration of every frame (60 frames per second of game time by default).
     /// The tick count is fixed (`ticks`) so seeded-from-ticks generators replay identically, and the
     /// local date and time is kStartDate at game time 0 and moves with the game clock, whatever the
@@ -51,7 +51,7 @@ public:
     float FrameSeconds() const { return frameSeconds_; }
     void SetFrameSeconds(float s) { frameSeconds_ = s; }
 
-private:
+  private:
     host::Engine engine_;
     host::InputEvents pending_;
     float frameSeconds_;

@@ -37,11 +37,20 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -93,18 +102,26 @@ bool Unescape(const std::string& in, std::string& out) {
         }
         if (++i >= in.size()) return false;
         switch (in[i]) {
-            case '\\': out += '\\'; break;
-            case 't': out += '\t'; break;
-            case 'n': out += '\n'; break;
+            case '\\':
+                out += '\\';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'n':
+                out += '\n';
+                break;
             case 'x': {
                 if (in.size() - i < 3) return false;  // two hex digits must follow
-                const unsigned char a = static_cast<unsigned char>(in[i + 1]), b = static_cast<unsigned char>(in[i + 2]);
+                const unsigned char a = static_cast<unsigned char>(in[i + 1]),
+                                    b = static_cast<unsigned char>(in[i + 2]);
                 if (!std::isxdigit(a) || !std::isxdigit(b)) return false;
                 out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
                 i += 2;
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return true;
@@ -288,7 +305,8 @@ bool ReplaySession::Execute(const std::string& rawLine) {
     }
     if (cmd == "type") {
         std::string text;
-        if (!Unescape(arg, text) || text.empty()) return Answer("fail: type takes text (escapes: \\\\ \\t \\n \\xHH)");
+        if (!Unescape(arg, text) || text.empty())
+            return Answer("fail: type takes text (escapes: \\\\ \\t \\n \\xHH)");
         if (!host::TextInput::Active()) return Answer("fail: no text entry is open");
         driver_.Queue(host::InputEvent::Typed(std::move(text)));
         Frame();

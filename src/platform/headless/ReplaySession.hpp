@@ -42,7 +42,7 @@
 namespace platform {
 
 class ReplaySession {
-public:
+  public:
     /// Runs `setup` on the engine (services the program installs), then loads `firstScene` (an error
     /// line when it is unknown; the session still runs). Log lines of `setup` are printed too.
     ReplaySession(std::ostream& out, const std::string& firstScene,
@@ -71,7 +71,7 @@ public:
     /// True once a write to the output has failed; nothing more is run or written.
     bool OutputFailed() const { return outputFailed_; }
 
-private:
+  private:
     bool Running() const { return !quit_ && !outputFailed_; }
     void Frame();
     /// Writes and flushes; a failed write stops the session.

@@ -36,7 +36,11 @@ host::Vec2 CanvasMapping::ToCanvas(host::Vec2 p) const {
     return {(p.x - offsetX) / scale, canvasHeight - (p.y - offsetY) / scale};
 }
 
-float CanvasMapping::CanvasPixelWidth() const { return host::kCanvasWidth * scale; }
-float CanvasMapping::CanvasPixelHeight() const { return canvasHeight * scale; }
+float CanvasMapping::CanvasPixelWidth() const {
+    return host::kCanvasWidth * scale;
+}
+float CanvasMapping::CanvasPixelHeight() const {
+    return canvasHeight * scale;
+}
 
 }  // namespace platform

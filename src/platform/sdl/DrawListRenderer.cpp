@@ -30,8 +30,12 @@ constexpr float kEdgeOutside = 0.5f;
 // Font sizes beyond this would make textures larger than any renderer takes.
 constexpr int kMaxFontPixels = 1024;
 
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(Vec2 v) { return Finite(v.x) && Finite(v.y); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+bool Finite(Vec2 v) {
+    return Finite(v.x) && Finite(v.y);
+}
 
 Uint8 Channel(float v) {
     if (!(v > 0)) return 0;  // NaN too
@@ -39,16 +43,25 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(v * 255.0f));
 }
 
-SDL_Color ToSdl(host::Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
-
-SDL_Color Transparent(SDL_Color c) { return {c.r, c.g, c.b, 0}; }
-
-Vec2 Clamp(Vec2 p) {
-    return {std::clamp(p.x, -kCoordinateLimit, kCoordinateLimit), std::clamp(p.y, -kCoordinateLimit, kCoordinateLimit)};
+SDL_Color ToSdl(host::Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+SDL_Color Transparent(SDL_Color c) {
+    return {c.r, c.g, c.b, 0};
+}
+
+Vec2 Clamp(Vec2 p) {
+    return {std::clamp(p.x, -kCoordinateLimit, kCoordinateLimit),
+            std::clamp(p.y, -kCoordinateLimit, kCoordinateLimit)};
+}
+
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 float SignedArea(const std::vector<Vec2>& p) {
     float a = 0;
@@ -120,7 +133,8 @@ std::vector<Vec2> RoundedRect(float hx, float hy, float radius, int segments) {
     constexpr float kQuarter = 1.5707964f;
     for (int c = 0; c < 4; ++c) {
         for (int s = 0; s <= segments; ++s) {
-            const float a = kQuarter * (static_cast<float>(c) + static_cast<float>(s) / static_cast<float>(segments));
+            const float a =
+                kQuarter * (static_cast<float>(c) + static_cast<float>(s) / static_cast<float>(segments));
             out.push_back(corners[c] + Vec2{std::cos(a), std::sin(a)} * radius);
         }
     }
@@ -163,7 +177,8 @@ std::unique_ptr<DrawListRenderer> DrawListRenderer::Create(SDL_Renderer* rendere
     // SDL's software rasteriser snaps vertices to whole pixels and mishandles the colour ramp of a
     // soft edge on small triangles (rounded corners come out cut off), so it gets hard edges.
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) drawer->softEdges_ = false;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        drawer->softEdges_ = false;
     return drawer;
 }
 
@@ -243,7 +258,8 @@ ClipVertex Lerp(const ClipVertex& u, const ClipVertex& v, float t) {
 }
 
 /// Sutherland-Hodgman against one edge of the safe area, carrying the vertex colours along.
-std::vector<ClipVertex> ClipAgainst(const std::vector<ClipVertex>& in, int axis, float limit, bool keepBelow) {
+std::vector<ClipVertex> ClipAgainst(const std::vector<ClipVertex>& in, int axis, float limit,
+                                    bool keepBelow) {
     auto value = [axis](const ClipVertex& v) { return axis == 0 ? v.p.x : v.p.y; };
     auto inside = [&](const ClipVertex& v) { return keepBelow ? value(v) <= limit : value(v) >= limit; };
     std::vector<ClipVertex> out;
@@ -257,7 +273,9 @@ std::vector<ClipVertex> ClipAgainst(const std::vector<ClipVertex>& in, int axis,
     return out;
 }
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 }  // namespace
 
@@ -317,7 +335,8 @@ void DrawListRenderer::AddConvex(const std::vector<Vec2>& p, SDL_Color color, bo
     }
 }
 
-void DrawListRenderer::AddRing(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, SDL_Color color) {
+void DrawListRenderer::AddRing(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
+                               SDL_Color color) {
     if (outer.size() < 3 || outer.size() != inner.size() || color.a == 0) return;
     const float oo = SignedArea(outer);
     if (std::fabs(oo) < 1e-6f) return;
@@ -364,10 +383,18 @@ void DrawListRenderer::DrawRect(const host::DrawRect& r) {
         std::vector<Vec2> visible = shape;
         if (fill < 1) {
             switch (r.fillOrigin) {
-                case host::FillOrigin::Left: visible = ClipHalfPlane(shape, 0, -hx + 2 * hx * fill, true); break;
-                case host::FillOrigin::Right: visible = ClipHalfPlane(shape, 0, hx - 2 * hx * fill, false); break;
-                case host::FillOrigin::Bottom: visible = ClipHalfPlane(shape, 1, -hy + 2 * hy * fill, true); break;
-                case host::FillOrigin::Top: visible = ClipHalfPlane(shape, 1, hy - 2 * hy * fill, false); break;
+                case host::FillOrigin::Left:
+                    visible = ClipHalfPlane(shape, 0, -hx + 2 * hx * fill, true);
+                    break;
+                case host::FillOrigin::Right:
+                    visible = ClipHalfPlane(shape, 0, hx - 2 * hx * fill, false);
+                    break;
+                case host::FillOrigin::Bottom:
+                    visible = ClipHalfPlane(shape, 1, -hy + 2 * hy * fill, true);
+                    break;
+                case host::FillOrigin::Top:
+                    visible = ClipHalfPlane(shape, 1, hy - 2 * hy * fill, false);
+                    break;
             }
         }
         // Square, upright shapes get hard edges: a ramp there buys nothing, and SDL's software
@@ -452,7 +479,8 @@ DrawListRenderer::TextTexture* DrawListRenderer::Text(const std::string& line, i
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         TextTexture t;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(Font(pixelSize, bold), Glyphs(line).c_str(), {255, 255, 255, 255});
+        SDL_Surface* surface =
+            TTF_RenderUTF8_Blended(Font(pixelSize, bold), Glyphs(line).c_str(), {255, 255, 255, 255});
         if (surface) {
             t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             t.width = surface->w;
@@ -472,7 +500,8 @@ DrawListRenderer::TextTexture* DrawListRenderer::Text(const std::string& line, i
 }
 
 void DrawListRenderer::DrawText(const host::DrawText& t) {
-    if (t.text.empty() || !Finite(t.center) || !Finite(t.box) || !Finite(t.size) || !Finite(t.rotation)) return;
+    if (t.text.empty() || !Finite(t.center) || !Finite(t.box) || !Finite(t.size) || !Finite(t.rotation))
+        return;
     const int pixelSize = std::min(static_cast<int>(std::lround(t.size * mapping_.scale)), kMaxFontPixels);
     if (pixelSize < 1) return;
     const SDL_Color color = ToSdl(t.color);
@@ -506,7 +535,8 @@ void DrawListRenderer::DrawText(const host::DrawText& t) {
                     SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
                 } else {
                     const SDL_FPoint pivot{center.x - dst.x, center.y - dst.y};
-                    SDL_RenderCopyExF(renderer_, tex->texture, nullptr, &dst, -t.rotation, &pivot, SDL_FLIP_NONE);
+                    SDL_RenderCopyExF(renderer_, tex->texture, nullptr, &dst, -t.rotation, &pivot,
+                                      SDL_FLIP_NONE);
                 }
             }
         }
@@ -523,11 +553,13 @@ host::Vec2 DrawListRenderer::MeasureText(const host::DrawText& t) {
         const std::size_t end = t.text.find('\n', start);
         const std::string line = t.text.substr(start, end == std::string::npos ? end : end - start);
         int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(font, Glyphs(line).c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        if (!line.empty() && TTF_SizeUTF8(font, Glyphs(line).c_str(), &w, &h) == 0)
+            widest = std::max(widest, w);
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    const float height = static_cast<float>(lines * TTF_FontLineSkip(font) + TTF_FontHeight(font) - TTF_FontLineSkip(font));
+    const float height =
+        static_cast<float>(lines * TTF_FontLineSkip(font) + TTF_FontHeight(font) - TTF_FontLineSkip(font));
     return {static_cast<float>(widest) / mapping_.scale, height / mapping_.scale};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a host::DrawList on an SDL_Renderer: its canvas (480 units wide, as tall as the list says)
-// scaled to the renderer's output, letterboxed and centred. Shapes go through SDL_RenderGeometry with a one-pixel soft edge; text is
-// rasterised by SDL_ttf at the output's real pixel size (crisp on high-DPI screens) and kept as
-// textures per (line, pixel size, weight), dropped after a while unused.
+// scaled to the renderer's output, letterboxed and centred. Shapes go through SDL_RenderGeometry with a
+// one-pixel soft edge; text is rasterised by SDL_ttf at the output's real pixel size (crisp on high-DPI
+// screens) and kept as textures per (line, pixel size, weight), dropped after a while unused.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -26,7 +26,7 @@ struct FontFiles {
 };
 
 class DrawListRenderer {
-public:
+  public:
     /// Opens the fonts for `renderer` (which must outlive the result). On failure logs one error line
     /// naming the font file that could not be opened, as missing or, when the file is there, with
     /// SDL_ttf's reason, and returns nullptr.
@@ -52,7 +52,7 @@ public:
     int textCacheLifetime = 300;
     std::size_t CachedTextCount() const { return texts_.size(); }
 
-private:
+  private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;  // nullptr when the text could not be rasterised
         int width = 0;
@@ -81,7 +81,8 @@ private:
     int boldSize_ = 0;
     CanvasMapping mapping_;
     SDL_FRect safe_{0, 0, 0, 0};
-    bool softEdges_ = true;  // for rectangles; false on the software renderer  // pixels around the canvas that geometry is cut to
+    bool softEdges_ = true;  // for rectangles; false on the software renderer  // pixels around the canvas
+                             // that geometry is cut to
     std::vector<SDL_Vertex> vertices_;
     std::unordered_map<std::string, TextTexture> texts_;
     uint64_t frame_ = 0;

@@ -94,8 +94,12 @@ host::Vec2 EventTranslator::FingerToCanvas(float x, float y) const {
 
 void EventTranslator::Translate(const SDL_Event& e, host::InputEvents& out) {
     switch (e.type) {
-        case SDL_QUIT: out.push_back(host::InputEvent::QuitRequest()); break;
-        case SDL_TEXTINPUT: out.push_back(host::InputEvent::Typed(e.text.text)); break;
+        case SDL_QUIT:
+            out.push_back(host::InputEvent::QuitRequest());
+            break;
+        case SDL_TEXTINPUT:
+            out.push_back(host::InputEvent::Typed(e.text.text));
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
@@ -134,7 +138,8 @@ void EventTranslator::Translate(const SDL_Event& e, host::InputEvents& out) {
             finger_.reset();
             out.push_back(host::InputEvent::PointerUp(FingerToCanvas(e.tfinger.x, e.tfinger.y)));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

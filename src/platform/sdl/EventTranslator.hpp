@@ -24,7 +24,7 @@ host::Key KeyFromSdl(SDL_Keycode keycode, SDL_Scancode scancode);
 host::InputEvents TakeFrameEvents(host::InputEvents& pending);
 
 class EventTranslator {
-public:
+  public:
     /// The letterbox of the window in SDL's window coordinates, the units of mouse events (on a
     /// high-DPI screen these are points, not the renderer's pixels). Finger events are scaled by it too.
     void SetWindowMapping(const CanvasMapping& mapping) { mapping_ = mapping; }
@@ -35,7 +35,7 @@ public:
     /// touch is seen once. Only the first finger of a touch drives the pointer, until it lifts.
     void Translate(const SDL_Event& event, host::InputEvents& out);
 
-private:
+  private:
     host::Vec2 FingerToCanvas(float x, float y) const;
 
     CanvasMapping mapping_ = CanvasMapping::For(480, 854);

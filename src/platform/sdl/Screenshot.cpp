@@ -14,7 +14,8 @@ constexpr int kMaxSide = 16384;
 
 Rgba RgbaImage::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 
@@ -25,8 +26,9 @@ Rgba RgbaImage::AtCanvas(host::Vec2 canvasPoint) const {
 
 std::unique_ptr<SoftwareCanvas> SoftwareCanvas::Create(int width, int height, const FontFiles& fonts) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        host::Log::Error("Cannot take a screenshot of " + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels: each side must be 1 to " + std::to_string(kMaxSide));
+        host::Log::Error("Cannot take a screenshot of " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels: each side must be 1 to " +
+                         std::to_string(kMaxSide));
         return nullptr;
     }
     std::unique_ptr<SoftwareCanvas> c(new SoftwareCanvas());
@@ -59,7 +61,8 @@ RgbaImage SoftwareCanvas::Render(const host::DrawList& list) {
     const std::size_t row = static_cast<std::size_t>(image.width) * 4;
     for (int y = 0; y < image.height; ++y)
         std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * row,
-                    static_cast<const uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch),
+                    static_cast<const uint8_t*>(surface_->pixels) +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch),
                     row);
     SDL_UnlockSurface(surface_);
     return image;
@@ -72,15 +75,17 @@ RgbaImage RenderToImage(const host::DrawList& list, int width, int height) {
 }
 
 bool SavePng(const RgbaImage& image, const std::string& path) {
-    if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+    if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) *
+                                                    static_cast<std::size_t>(image.height) * 4) {
         host::Log::Error("Cannot write " + path + ": the image is empty");
         return false;
     }
     std::error_code ec;
     const auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
     if (s) SDL_FreeSurface(s);
     if (!ok) host::Log::Error("Cannot write " + path + ": " + SDL_GetError());

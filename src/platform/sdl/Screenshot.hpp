@@ -37,7 +37,7 @@ struct RgbaImage {
 
 /// A software-rendered surface of a fixed size, reusable for many screenshots.
 class SoftwareCanvas {
-public:
+  public:
     /// Nullptr and one error line when the size is not 1..16384 a side, the surface cannot be made
     /// or a font is missing.
     static std::unique_ptr<SoftwareCanvas> Create(int width, int height, const FontFiles& fonts = {});
@@ -49,7 +49,7 @@ public:
     RgbaImage Render(const host::DrawList& list);
     DrawListRenderer& Renderer() { return *drawer_; }
 
-private:
+  private:
     SoftwareCanvas() = default;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

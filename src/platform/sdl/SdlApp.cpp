@@ -30,19 +30,21 @@ bool Same(const host::DrawRect& a, const host::DrawRect& b) {
            a.outline == b.outline && a.outlineWidth == b.outlineWidth;
 }
 bool Same(const host::DrawText& a, const host::DrawText& b) {
-    return a.center == b.center && a.box == b.box && a.text == b.text && a.size == b.size && a.color == b.color &&
-           a.align == b.align && a.rotation == b.rotation && a.bold == b.bold;
+    return a.center == b.center && a.box == b.box && a.text == b.text && a.size == b.size &&
+           a.color == b.color && a.align == b.align && a.rotation == b.rotation && a.bold == b.bold;
 }
 bool Same(const host::DrawPolyline& a, const host::DrawPolyline& b) {
     return a.points == b.points && a.width == b.width && a.color == b.color;
 }
 
 class Clock {
-public:
-    Clock() : frequency_(static_cast<double>(SDL_GetPerformanceFrequency())), start_(SDL_GetPerformanceCounter()) {}
+  public:
+    Clock()
+        : frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
+          start_(SDL_GetPerformanceCounter()) {}
     double Now() const { return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_; }
 
-private:
+  private:
     double frequency_;
     Uint64 start_;
 };
@@ -153,7 +155,8 @@ void ApplyDisplayRequest(SDL_Window* window, const host::DisplayRequest& r) {
     }
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
     if (r.width <= 0 || r.height <= 0) {
-        host::Log::Warning("Ignored a window size of " + std::to_string(r.width) + " x " + std::to_string(r.height));
+        host::Log::Warning("Ignored a window size of " + std::to_string(r.width) + " x " +
+                           std::to_string(r.height));
         return;
     }
     SDL_SetWindowSize(window, std::min(r.width, kMaxWindowSide), std::min(r.height, kMaxWindowSide));
@@ -194,7 +197,8 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
     }
 
     s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::clamp(config.width, 1, kMaxWindowSide), std::clamp(config.height, 1, kMaxWindowSide),
+                                std::clamp(config.width, 1, kMaxWindowSide),
+                                std::clamp(config.height, 1, kMaxWindowSide),
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) {
         host::Log::Error(config.title + " could not open its window: " + SDL_GetError());
@@ -214,8 +218,8 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
     if (!s.drawer) return kSdlExitNoFont;
     if (config.audio) OpenAudio(s);
     // The languages the desktop prefers, for a game that follows them (LANGUAGE, LC_ALL, LANG...).
-    host::Locale::SetPreferred(
-        host::PreferredLanguagesFromEnvironment([](const char* name) -> const char* { return std::getenv(name); }));
+    host::Locale::SetPreferred(host::PreferredLanguagesFromEnvironment(
+        [](const char* name) -> const char* { return std::getenv(name); }));
 
     int exitCode = kSdlExitOk;
     {
@@ -230,7 +234,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
 
         EventTranslator translator;
         TextEntrySync textEntry;
-        SDL_StopTextInput();  // typed text is taken only while a text entry is open
+        SDL_StopTextInput();                // typed text is taken only while a text entry is open
         host::InputEvents events, pending;  // pending: presses that wait for a frame of their own
         host::DrawList shown, next;
         bool dirty = true;  // the window needs drawing whatever the list says

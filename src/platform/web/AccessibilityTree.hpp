@@ -32,9 +32,9 @@ struct AccessibleNode {
 };
 
 /// The accessible name of a button or toggle: its accessibleName when it has one, else the rest of
-/// its object's name when that name starts with "Key " (a pad key "Key 7" reads as "7"), else the first non-empty label on its object or
-/// beneath it, else the object's name. Names read the multiplication "x" as "×", as it is drawn, and
-/// a line break as a space.
+/// its object's name when that name starts with "Key " (a pad key "Key 7" reads as "7"), else the first
+/// non-empty label on its object or beneath it, else the object's name. Names read the multiplication "x" as
+/// "×", as it is drawn, and a line break as a space.
 std::string AccessibleName(const host::Selectable& selectable);
 
 /// Keeps the node list of one UI service between frames.
@@ -72,7 +72,8 @@ class AccessibilityTree {
         std::uint64_t hierarchy = 0;
         host::Vec2 canvas{0, 0};
         std::vector<Input> widgets;
-        std::string texts;  // label texts, selectable object names and accessible names, each behind its length
+        std::string
+            texts;  // label texts, selectable object names and accessible names, each behind its length
         bool operator==(const Inputs&) const = default;
     };
     void Collect(host::UiService& ui, Inputs& out);

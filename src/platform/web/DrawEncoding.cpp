@@ -19,8 +19,8 @@ void EncodeDrawList(const host::DrawList& list, EncodedDrawList& out) {
     int textIndex = 0;
     for (const host::DrawCommand& command : list.commands) {
         if (const auto* r = std::get_if<host::DrawRect>(&command)) {
-            v.insert(v.end(), {static_cast<float>(DrawOp::Rect), r->center.x, r->center.y, r->size.x, r->size.y,
-                               r->rotation});
+            v.insert(v.end(), {static_cast<float>(DrawOp::Rect), r->center.x, r->center.y, r->size.x,
+                               r->size.y, r->rotation});
             PushColor(v, r->color);
             v.insert(v.end(), {r->cornerRadius, r->fill, static_cast<float>(r->fillOrigin)});
             PushColor(v, r->outline);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "host/Audio.hpp"
+#include "host/FileOffer.hpp"
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
 #include "host/Speech.hpp"
-#include "host/FileOffer.hpp"
 #include "host/TextInput.hpp"
 #include "platform/web/WebAudioBackend.hpp"
 #include "platform/web/WebSpeechBackend.hpp"

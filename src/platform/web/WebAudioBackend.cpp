@@ -19,9 +19,13 @@ void fc_js_audio_close();
 
 namespace platform::web {
 namespace {
-float ClampVolume(float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; }  // NaN is 0
+float ClampVolume(float v) {
+    return v > 0 ? std::min(v, 1.0f) : 0.0f;
+}  // NaN is 0
 // Voice ids travel to JavaScript as doubles, exact up to 2^53.
-double Id(host::AudioVoice v) { return static_cast<double>(v); }
+double Id(host::AudioVoice v) {
+    return static_cast<double>(v);
+}
 }  // namespace
 
 std::unique_ptr<WebAudioBackend> WebAudioBackend::Open() {
@@ -29,7 +33,9 @@ std::unique_ptr<WebAudioBackend> WebAudioBackend::Open() {
     return std::unique_ptr<WebAudioBackend>(new WebAudioBackend());
 }
 
-WebAudioBackend::~WebAudioBackend() { fc_js_audio_close(); }
+WebAudioBackend::~WebAudioBackend() {
+    fc_js_audio_close();
+}
 
 int WebAudioBackend::BufferFor(const std::shared_ptr<host::AudioClip>& clip) {
     // Drop the buffers of clips that are gone, so an address reused by a new clip is not mistaken.
@@ -43,14 +49,15 @@ int WebAudioBackend::BufferFor(const std::shared_ptr<host::AudioClip>& clip) {
     }
     if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.buffer;
     const int id = nextBuffer_++;
-    if (!fc_js_audio_buffer(id, clip->Samples().data(), static_cast<int>(clip->FrameCount()), clip->Channels(),
-                            clip->SampleRate()))
+    if (!fc_js_audio_buffer(id, clip->Samples().data(), static_cast<int>(clip->FrameCount()),
+                            clip->Channels(), clip->SampleRate()))
         return 0;
     buffers_[clip.get()] = {clip, id};
     return id;
 }
 
-host::AudioVoice WebAudioBackend::Play(const std::shared_ptr<host::AudioClip>& clip, float volume, bool loop) {
+host::AudioVoice WebAudioBackend::Play(const std::shared_ptr<host::AudioClip>& clip, float volume,
+                                       bool loop) {
     if (!clip || clip->FrameCount() == 0) return host::kNoVoice;
     const int buffer = BufferFor(clip);
     if (buffer == 0) return host::kNoVoice;
@@ -59,13 +66,23 @@ host::AudioVoice WebAudioBackend::Play(const std::shared_ptr<host::AudioClip>& c
     return voice;
 }
 
-void WebAudioBackend::Stop(host::AudioVoice voice) { fc_js_audio_stop(Id(voice)); }
-void WebAudioBackend::Pause(host::AudioVoice voice) { fc_js_audio_pause(Id(voice)); }
-void WebAudioBackend::Resume(host::AudioVoice voice) { fc_js_audio_resume(Id(voice)); }
+void WebAudioBackend::Stop(host::AudioVoice voice) {
+    fc_js_audio_stop(Id(voice));
+}
+void WebAudioBackend::Pause(host::AudioVoice voice) {
+    fc_js_audio_pause(Id(voice));
+}
+void WebAudioBackend::Resume(host::AudioVoice voice) {
+    fc_js_audio_resume(Id(voice));
+}
 void WebAudioBackend::SetVolume(host::AudioVoice voice, float volume) {
     fc_js_audio_volume(Id(voice), ClampVolume(volume));
 }
-void WebAudioBackend::SetLoop(host::AudioVoice voice, bool loop) { fc_js_audio_loop(Id(voice), loop ? 1 : 0); }
-bool WebAudioBackend::IsPlaying(host::AudioVoice voice) { return fc_js_audio_playing(Id(voice)) != 0; }
+void WebAudioBackend::SetLoop(host::AudioVoice voice, bool loop) {
+    fc_js_audio_loop(Id(voice), loop ? 1 : 0);
+}
+bool WebAudioBackend::IsPlaying(host::AudioVoice voice) {
+    return fc_js_audio_playing(Id(voice)) != 0;
+}
 
 }  // namespace platform::web

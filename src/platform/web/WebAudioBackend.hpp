@@ -11,7 +11,7 @@
 namespace platform::web {
 
 class WebAudioBackend : public host::AudioBackend {
-public:
+  public:
     /// The backend, or nullptr when the browser offers no Web Audio (the game then stays silent).
     static std::unique_ptr<WebAudioBackend> Open();
     ~WebAudioBackend() override;
@@ -24,7 +24,7 @@ public:
     void SetLoop(host::AudioVoice voice, bool loop) override;
     bool IsPlaying(host::AudioVoice voice) override;
 
-private:
+  private:
     WebAudioBackend() = default;
     /// The page's buffer id for this clip, uploading it on first use; 0 when it cannot be made.
     int BufferFor(const std::shared_ptr<host::AudioClip>& clip);

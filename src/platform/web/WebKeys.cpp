@@ -8,12 +8,24 @@ namespace {
 using host::Key;
 
 constexpr std::array<std::pair<std::string_view, Key>, 19> kNamedCodes = {{
-    {"NumpadSubtract", Key::KeypadMinus}, {"NumpadAdd", Key::KeypadPlus},   {"NumpadEnter", Key::KeypadEnter},
-    {"Enter", Key::Return},               {"Backspace", Key::Backspace},    {"Delete", Key::Delete},
-    {"Minus", Key::Minus},                {"Escape", Key::Escape},          {"Space", Key::Space},
-    {"Tab", Key::Tab},                    {"ShiftLeft", Key::LeftShift},    {"ShiftRight", Key::RightShift},
-    {"ArrowLeft", Key::Left},             {"ArrowRight", Key::Right},       {"ArrowUp", Key::Up},
-    {"ArrowDown", Key::Down},             {"Return", Key::Return},          {"Esc", Key::Escape},
+    {"NumpadSubtract", Key::KeypadMinus},
+    {"NumpadAdd", Key::KeypadPlus},
+    {"NumpadEnter", Key::KeypadEnter},
+    {"Enter", Key::Return},
+    {"Backspace", Key::Backspace},
+    {"Delete", Key::Delete},
+    {"Minus", Key::Minus},
+    {"Escape", Key::Escape},
+    {"Space", Key::Space},
+    {"Tab", Key::Tab},
+    {"ShiftLeft", Key::LeftShift},
+    {"ShiftRight", Key::RightShift},
+    {"ArrowLeft", Key::Left},
+    {"ArrowRight", Key::Right},
+    {"ArrowUp", Key::Up},
+    {"ArrowDown", Key::Down},
+    {"Return", Key::Return},
+    {"Esc", Key::Escape},
     {"Subtract", Key::KeypadMinus},
 }};
 
@@ -32,7 +44,9 @@ constexpr std::array<std::pair<std::string_view, Key>, 12> kNamedKeys = {{
     {"Shift", Key::LeftShift},
 }};
 
-Key Offset(Key first, int i) { return static_cast<Key>(static_cast<int>(first) + i); }
+Key Offset(Key first, int i) {
+    return static_cast<Key>(static_cast<int>(first) + i);
+}
 
 std::optional<Key> Digit(std::string_view s, std::string_view prefix, Key first) {
     if (s.size() != prefix.size() + 1 || s.substr(0, prefix.size()) != prefix) return std::nullopt;
@@ -51,7 +65,8 @@ std::optional<Key> Letter(char c) {
 std::optional<Key> KeyFromDomCode(std::string_view code) {
     if (auto k = Digit(code, "Digit", Key::Alpha0)) return k;
     if (auto k = Digit(code, "Numpad", Key::Keypad0)) return k;
-    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') return Letter(code[3]);
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
+        return Letter(code[3]);
     for (const auto& [name, key] : kNamedCodes)
         if (name == code) return key;
     return std::nullopt;

@@ -133,7 +133,8 @@ FrameResult WebSession::Frame(float dt) {
         forceDraw_ = false;
     }
     r.accessibilityChanged = accessibility_.Update(engine_.Service<host::UiService>());
-    if (const host::TextInput& text = engine_.Service<host::TextInput>(); text.Generation() != textEntryGeneration_) {
+    if (const host::TextInput& text = engine_.Service<host::TextInput>();
+        text.Generation() != textEntryGeneration_) {
         textEntryGeneration_ = text.Generation();
         r.textEntryChanged = true;
     }

@@ -102,7 +102,7 @@ class WebSession {
     host::DrawList list_, shownList_;  // the frame's list, the one the page shows
     EncodedDrawList shown_;
     std::string announcement_;
-    std::uint64_t languageGeneration_ = 0;  // host::Locale's generation last reported; 0: none yet
+    std::uint64_t languageGeneration_ = 0;   // host::Locale's generation last reported; 0: none yet
     std::uint64_t textEntryGeneration_ = 0;  // host::TextInput's generation last reported
     bool forceDraw_ = true;
     bool quit_ = false;

@@ -5,9 +5,9 @@
 
 #include "card_model/CardTestHelpers.hpp"
 #include "card_model/FlashCardDeck.hpp"
-#include "host/Json.hpp"
 #include "card_model/FullFlashCardDeck.hpp"
 #include "host/Clock.hpp"
+#include "host/Json.hpp"
 
 using namespace card_test;
 using ::testing::ElementsAre;

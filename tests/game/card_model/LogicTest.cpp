@@ -10,7 +10,8 @@ namespace {
 
 TEST(Logic, LogsItsRangeAndOperatorWhenItStarts) {
     host::Engine engine;
-    host::Engine::RegisterScene("Logic Test", [](host::Scene& s) { s.CreateObject("Logic").AddComponent<Logic>(); });
+    host::Engine::RegisterScene("Logic Test",
+                                [](host::Scene& s) { s.CreateObject("Logic").AddComponent<Logic>(); });
     host::LogCapture log;
     ASSERT_TRUE(engine.LoadSceneNow("Logic Test"));
     auto* logic = engine.Find("Logic")->GetComponent<Logic>();

@@ -19,8 +19,8 @@ struct FillCase {
 TEST(FillMeterBehavior, FractionIsLinearAndClamped) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const FillCase cases[] = {
-        {0, 0, 20, 0.0f},   {5, 0, 20, 0.25f},  {20, 0, 20, 1.0f},  {25, 0, 20, 1.0f}, {-3, 0, 20, 0.0f},
-        {15, 10, 20, 0.5f}, {9, 10, 20, 0.0f},  {0, 0, 0, 0.0f},    {5, 5, 5, 0.0f},   {nan, 0, 20, 0.0f},
+        {0, 0, 20, 0.0f},   {5, 0, 20, 0.25f},  {20, 0, 20, 1.0f}, {25, 0, 20, 1.0f}, {-3, 0, 20, 0.0f},
+        {15, 10, 20, 0.5f}, {9, 10, 20, 0.0f},  {0, 0, 0, 0.0f},   {5, 5, 5, 0.0f},   {nan, 0, 20, 0.0f},
         {1, 0, 1, 1.0f},    {-5, -10, 0, 0.5f}, {3, 20, 0, 0.85f},
     };
     for (const auto& c : cases)

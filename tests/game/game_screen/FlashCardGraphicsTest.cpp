@@ -22,7 +22,7 @@ std::shared_ptr<FlashCard> Card(int32_t a, Op op, int32_t b) {
 }
 
 class FlashCardGraphicsTest : public ::testing::Test {
-protected:
+  protected:
     host::Engine engine;
     host::SceneObject& card = engine.Instantiate(game_screen_test::CardViewTemplate());
     FlashCardGraphics& view = *card.GetComponentInChildren<FlashCardGraphics>();

@@ -40,12 +40,13 @@ TEST(GameOverTime, FormatsByTotalLength) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(GameOverBehavior::FormatGameTime(GameOverBehavior::PrettyTime::FromSeconds(c.seconds)), c.text);
+        EXPECT_EQ(GameOverBehavior::FormatGameTime(GameOverBehavior::PrettyTime::FromSeconds(c.seconds)),
+                  c.text);
     }
 }
 
 class GameOverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         GameInfo::Reset();
@@ -126,7 +127,7 @@ TEST_F(GameOverTest, PlayAgainKeepsTheSettingsMainMenuResetsThem) {
 
 // The words the panel chooses, with the scene's texts replaced by markers.
 class GameOverWords : public GameOverTest {
-protected:
+  protected:
     GameOverBehavior& ShowWithWords(int lines = 3) {
         auto& o = engine.PersistentScene().CreateObject("Game Over");
         time = &o.CreateChild("Game Time").AddComponent<host::Label>();
@@ -164,7 +165,8 @@ protected:
             c->SetFirstNumber(i + 1);
             c->SetSecondNumber(3);
             c->SetOperator(Op::multiply);
-            for (int m = 0; m < (i < static_cast<int>(misses.size()) ? misses[i] : 0); ++m) c->GuessAnswer(-1);
+            for (int m = 0; m < (i < static_cast<int>(misses.size()) ? misses[i] : 0); ++m)
+                c->GuessAnswer(-1);
             c->GuessAnswer(c->Answer());
             results->Add(c);
         }
@@ -181,11 +183,9 @@ TEST_F(GameOverWords, TheVerdictFollowsTheWrongAnswers) {
         const char* verdict;
     };
     const Case cases[] = {
-        {20, {}, "PERFECT"},
-        {20, {1, 1, 1, 1, 1}, "FEW"},      // a quarter of the cards
-        {20, {2, 2, 2}, "MANY"},           // six wrong answers on three cards
-        {8, {2}, "FEW"},
-        {2, {1}, "MANY"},                  // one wrong answer in two cards is more than a few
+        {20, {}, "PERFECT"},     {20, {1, 1, 1, 1, 1}, "FEW"},  // a quarter of the cards
+        {20, {2, 2, 2}, "MANY"},                                // six wrong answers on three cards
+        {8, {2}, "FEW"},         {2, {1}, "MANY"},  // one wrong answer in two cards is more than a few
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verdict);
@@ -196,8 +196,8 @@ TEST_F(GameOverWords, TheVerdictFollowsTheWrongAnswers) {
 }
 
 TEST_F(GameOverWords, TheTimeCaptionNamesTheUnitOfTheTimeShown) {
-    for (auto [seconds, caption] : {std::pair{35.3f, "S"}, std::pair{59.9995f, "M"}, std::pair{61.0f, "M"},
-                                    std::pair{3600.0f, "H"}}) {
+    for (auto [seconds, caption] :
+         {std::pair{35.3f, "S"}, std::pair{59.9995f, "M"}, std::pair{61.0f, "M"}, std::pair{3600.0f, "H"}}) {
         SCOPED_TRACE(seconds);
         GameInfo::gameDuration = seconds;
         ShowWithWords();

@@ -17,7 +17,7 @@ namespace {
 using host::Key;
 
 class NumberPadTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         auto& o = engine.PersistentScene().CreateObject("Number Pad");
@@ -33,14 +33,18 @@ public:
         host::Log::SetConsoleEnabled(true);
     }
     void Listen() {
-        Messenger<int32_t>::AddListener("UpdateValue", Messenger<int32_t>::Handler(this, &NumberPadTest::OnUpdate));
-        Messenger<int32_t>::AddListener("SubmitValue", Messenger<int32_t>::Handler(this, &NumberPadTest::OnSubmit));
+        Messenger<int32_t>::AddListener("UpdateValue",
+                                        Messenger<int32_t>::Handler(this, &NumberPadTest::OnUpdate));
+        Messenger<int32_t>::AddListener("SubmitValue",
+                                        Messenger<int32_t>::Handler(this, &NumberPadTest::OnSubmit));
         listening = true;
     }
     void Unlisten() {
         if (!listening) return;
-        Messenger<int32_t>::RemoveListener("UpdateValue", Messenger<int32_t>::Handler(this, &NumberPadTest::OnUpdate));
-        Messenger<int32_t>::RemoveListener("SubmitValue", Messenger<int32_t>::Handler(this, &NumberPadTest::OnSubmit));
+        Messenger<int32_t>::RemoveListener("UpdateValue",
+                                           Messenger<int32_t>::Handler(this, &NumberPadTest::OnUpdate));
+        Messenger<int32_t>::RemoveListener("SubmitValue",
+                                           Messenger<int32_t>::Handler(this, &NumberPadTest::OnSubmit));
         listening = false;
     }
     void OnUpdate(int32_t v) {
@@ -83,27 +87,44 @@ TEST_F(NumberPadTest, KeyTable) {
     };
     const Case cases[] = {
         {"0 then 0 stays 0 but still announces", {{Key::Alpha0}, {Key::Keypad0}}, 0, {"U0", "U0"}},
-        {"three digits, a fourth is refused", {{Key::Alpha9}, {Key::Keypad9}, {Key::Alpha9}, {Key::Alpha9}}, 999,
+        {"three digits, a fourth is refused",
+         {{Key::Alpha9}, {Key::Keypad9}, {Key::Alpha9}, {Key::Alpha9}},
+         999,
          {"U9", "U99", "U999"}},
-        {"99 still takes a digit", {{Key::Alpha9}, {Key::Alpha9}, {Key::Keypad5}}, 995, {"U9", "U99", "U995"}},
-        {"100 takes no digit", {{Key::Alpha1}, {Key::Alpha0}, {Key::Alpha0}, {Key::Alpha7}}, 100,
+        {"99 still takes a digit",
+         {{Key::Alpha9}, {Key::Alpha9}, {Key::Keypad5}},
+         995,
+         {"U9", "U99", "U995"}},
+        {"100 takes no digit",
+         {{Key::Alpha1}, {Key::Alpha0}, {Key::Alpha0}, {Key::Alpha7}},
+         100,
          {"U1", "U10", "U100"}},
         {"delete on 7 and on 0", {{Key::Alpha7}, {Key::Delete}, {Key::Backspace}}, 0, {"U7", "U0", "U0"}},
-        {"delete on -47 gives -4", {{Key::Alpha4}, {Key::Alpha7}, {Key::Minus}, {Key::Backspace}}, -4,
+        {"delete on -47 gives -4",
+         {{Key::Alpha4}, {Key::Alpha7}, {Key::Minus}, {Key::Backspace}},
+         -4,
          {"U4", "U47", "U-47", "U-4"}},
         {"sign on 0 stays 0", {{Key::KeypadMinus}}, 0, {"U0"}},
         {"digits then sign", {{Key::Alpha1}, {Key::Alpha2}, {Key::Minus}}, -12, {"U1", "U12", "U-12"}},
-        {"sign twice restores", {{Key::Alpha9}, {Key::Alpha9}, {Key::Alpha9}, {Key::Minus}, {Key::KeypadMinus}},
-         999, {"U9", "U99", "U999", "U-999", "U999"}},
-        {"a digit on a negative value extends the shown number", {{Key::Alpha5}, {Key::Minus}, {Key::Alpha3}},
-         -53, {"U5", "U-5", "U-53"}},
+        {"sign twice restores",
+         {{Key::Alpha9}, {Key::Alpha9}, {Key::Alpha9}, {Key::Minus}, {Key::KeypadMinus}},
+         999,
+         {"U9", "U99", "U999", "U-999", "U999"}},
+        {"a digit on a negative value extends the shown number",
+         {{Key::Alpha5}, {Key::Minus}, {Key::Alpha3}},
+         -53,
+         {"U5", "U-5", "U-53"}},
         {"both keys of a row in one frame fire it once", {{Key::Alpha4, Key::Keypad4}}, 4, {"U4"}},
         {"rows fire in table order within a frame", {{Key::Alpha2, Key::Keypad1}}, 12, {"U1", "U12"}},
         {"a digit and Return in one frame: digit first", {{Key::Return, Key::Alpha5}}, 5, {"U5", "U5", "S5"}},
-        {"keypad Enter submits and keeps the value", {{Key::Alpha1}, {Key::Alpha2}, {Key::KeypadEnter}}, 12,
+        {"keypad Enter submits and keeps the value",
+         {{Key::Alpha1}, {Key::Alpha2}, {Key::KeypadEnter}},
+         12,
          {"U1", "U12", "U12", "S12"}},
-        {"Delete and Backspace together delete once", {{Key::Alpha8}, {Key::Alpha3}, {Key::Delete, Key::Backspace}},
-         8, {"U8", "U83", "U8"}},
+        {"Delete and Backspace together delete once",
+         {{Key::Alpha8}, {Key::Alpha3}, {Key::Delete, Key::Backspace}},
+         8,
+         {"U8", "U83", "U8"}},
         {"keys outside the table do nothing", {{Key::W}, {Key::Escape}, {Key::Space}}, 0, {}},
     };
     for (const auto& c : cases) {
@@ -132,7 +153,8 @@ TEST_F(NumberPadTest, HeldKeyTypesOnceAndClearValueResets) {
 
 TEST_F(NumberPadTest, WithoutAnUpdateListenerTheBusFailsAndNothingIsSubmitted) {
     Unlisten();
-    Messenger<int32_t>::AddListener("SubmitValue", Messenger<int32_t>::Handler(this, &NumberPadTest::OnSubmit));
+    Messenger<int32_t>::AddListener("SubmitValue",
+                                    Messenger<int32_t>::Handler(this, &NumberPadTest::OnSubmit));
 
     EXPECT_THROW(pad->NumpadNumKeyPress(6), MessengerInternal::BroadcastException);
     EXPECT_EQ(pad->value, 6) << "the new value stays";
@@ -145,7 +167,8 @@ TEST_F(NumberPadTest, WithoutAnUpdateListenerTheBusFailsAndNothingIsSubmitted) {
     Press({Key::Alpha1});
     EXPECT_EQ(pad->value, 61);
     EXPECT_FALSE(log.Texts(host::LogLevel::Error).empty());
-    Messenger<int32_t>::RemoveListener("SubmitValue", Messenger<int32_t>::Handler(this, &NumberPadTest::OnSubmit));
+    Messenger<int32_t>::RemoveListener("SubmitValue",
+                                       Messenger<int32_t>::Handler(this, &NumberPadTest::OnSubmit));
 }
 
 TEST_F(NumberPadTest, ResizeToggleAsksForTheTwoWindowedSizes) {

@@ -53,7 +53,8 @@ TEST_F(Announcements, TheCardThenEachMissThenTheSummary) {
     Submit(card.Answer() + 1);
     EXPECT_EQ(Said(), "The answer is " + answer + ". Try again! " + question);
     Submit(card.Answer() + 1);
-    EXPECT_EQ(Said(), "Try again! The answer is " + answer + ". " + question) << "told apart from the miss before";
+    EXPECT_EQ(Said(), "Try again! The answer is " + answer + ". " + question)
+        << "told apart from the miss before";
     Submit(card.Answer());
     driver.Frame();
     EXPECT_EQ(Said(), "") << "nothing while the right card flies";

@@ -31,7 +31,7 @@ using host::SceneObject;
 const float kCardReach = std::hypot(scenes::main_layout::kCardWidth, scenes::main_layout::kCardHeight) / 2;
 
 class GameScenes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         GameInfo::Reset();
@@ -69,7 +69,8 @@ protected:
                 const float canvasFont = l->fontSize * r.size.x / l->size.x;
                 EXPECT_GE(canvasFont, 20.0f) << o.Path();
             }
-            if (o.GetComponent<host::Rigidbody2D>() || (o.Parent() && o.Parent()->GetComponent<host::Rigidbody2D>()))
+            if (o.GetComponent<host::Rigidbody2D>() ||
+                (o.Parent() && o.Parent()->GetComponent<host::Rigidbody2D>()))
                 return;  // card views move with physics
             EXPECT_GE(r.center.x - r.size.x / 2, -0.5f) << o.Path();
             EXPECT_LE(r.center.x + r.size.x / 2, host::kCanvasWidth + 0.5f) << o.Path();
@@ -90,7 +91,8 @@ bool Has(SceneObject* o) {
 TEST_F(GameScenes, ObjectsCarryTheirNamesAndWidgets) {
     Open("Title Screen");
     for (int n = 1; n <= 12; ++n) EXPECT_TRUE(Has<host::Toggle>(Find("Number " + std::to_string(n)))) << n;
-    for (const char* t : {"Add", "Subtract", "Multiply", "Allow Negative"}) EXPECT_TRUE(Has<host::Toggle>(Find(t))) << t;
+    for (const char* t : {"Add", "Subtract", "Multiply", "Allow Negative"})
+        EXPECT_TRUE(Has<host::Toggle>(Find(t))) << t;
     for (const char* b : {"Play", "Quick Play"}) EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
     EXPECT_TRUE(Has<host::Label>(Find("Number Of Cards")));
     EXPECT_TRUE(Has<host::Image>(Find("Fade/Fade Image")));
@@ -103,7 +105,8 @@ TEST_F(GameScenes, ObjectsCarryTheirNamesAndWidgets) {
     EXPECT_TRUE(Has<host::Toggle>(Find("Resize Toggle")));
     EXPECT_TRUE(Has<host::Label>(Find("Pad Value")));
     EXPECT_TRUE(Has<host::Image>(Find("Progress Fill")));
-    for (const char* l : {"Flash Card/First Number", "Flash Card/Second Number", "Flash Card/Operator", "Flash Card/Answer"})
+    for (const char* l :
+         {"Flash Card/First Number", "Flash Card/Second Number", "Flash Card/Operator", "Flash Card/Answer"})
         EXPECT_TRUE(Has<host::Label>(Find(l))) << l;
     EXPECT_TRUE(Has<host::Image>(Find("Flash Card/Background")));
     EXPECT_TRUE(Has<host::Image>(Find("Fade/Fade Image"))) << "the loader survived the load";
@@ -112,7 +115,8 @@ TEST_F(GameScenes, ObjectsCarryTheirNamesAndWidgets) {
     driver.Frame();
     for (const char* l : {"Game Over/Game Time", "Game Over/Total Cards", "Game Over/Cards Retried"})
         EXPECT_TRUE(Has<host::Label>(Find(l))) << l;
-    for (const char* b : {"Game Over/Play Again", "Game Over/Main Menu"}) EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
+    for (const char* b : {"Game Over/Play Again", "Game Over/Main Menu"})
+        EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
     CheckReadableAndOnCanvas();
 }
 
@@ -162,7 +166,8 @@ TEST_F(GameScenes, CardRestsMidScreenFlungCardsSpinOffTheSideDroppedOnesFallOffT
 
     // A wrong answer: the old view drops through the floor and off the bottom.
     host::Ref<SceneObject> dropped = *card;
-    Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer() + 1, MessengerMode::DONT_REQUIRE_LISTENER);
+    Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer() + 1,
+                                  MessengerMode::DONT_REQUIRE_LISTENER);
     driver.RunSeconds(2.5f);
     ASSERT_TRUE(dropped);
     const float bottom = host::Camera::ScreenToWorldPoint({0, 0, 0}).y;
@@ -173,7 +178,8 @@ TEST_F(GameScenes, CardRestsMidScreenFlungCardsSpinOffTheSideDroppedOnesFallOffT
     for (int i = 0; i < 2; ++i) {
         SceneObject* view = &Deck().CurrentFlashCardGraphic()->Object();
         const float startRotation = view->Rotation();
-        Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer(), MessengerMode::DONT_REQUIRE_LISTENER);
+        Messenger<int32_t>::Broadcast("SubmitValue", Deck().CurrentFlashCard()->Answer(),
+                                      MessengerMode::DONT_REQUIRE_LISTENER);
         driver.RunSeconds(0.3f);
         const float turned = std::remainder(view->Rotation() - startRotation, 360.0f);
         EXPECT_GT(std::abs(turned), 10.0f) << "card " << i << " spins";
@@ -249,7 +255,9 @@ TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
         SCOPED_TRACE(height);
         const float extra = height - host::kCanvasHeight;
         driver.Engine().SetCanvasHeight(height);
-        auto rect = [&](const std::string& path) { return Find(path)->GetComponent<host::Widget>()->ScreenRect(); };
+        auto rect = [&](const std::string& path) {
+            return Find(path)->GetComponent<host::Widget>()->ScreenRect();
+        };
         auto covers = [&](const std::string& path) {
             const host::Rect r = rect(path);
             EXPECT_NEAR(r.center.y, height / 2, 0.5f) << path;
@@ -260,11 +268,14 @@ TEST_F(GameScenes, TallCanvasesSpreadEachScreen) {
         CheckReadableAndOnCanvas();
         covers("Backdrop Image");
         covers("Fade/Fade Image");
-        EXPECT_NEAR(rect("Title Screen/Number 1").center.y, scenes::title_layout::kNumberRowY[0] + extra, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Number 1").center.y, scenes::title_layout::kNumberRowY[0] + extra,
+                    0.5f);
         EXPECT_NEAR(rect("Add").center.y, scenes::title_layout::kOperatorY + extra / 2, 0.5f);
         EXPECT_NEAR(rect("Play").center.y, scenes::title_layout::kPlayCenter.y, 0.5f);
-        EXPECT_NEAR(rect("Title Screen/Progress").center.y, scenes::title_layout::kProgressSlotCenter.y + extra, 0.5f);
-        EXPECT_NEAR(rect("Title Screen/Practise").center.y, scenes::title_layout::kPractiseSlotCenter.y, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Progress").center.y,
+                    scenes::title_layout::kProgressSlotCenter.y + extra, 0.5f);
+        EXPECT_NEAR(rect("Title Screen/Practise").center.y, scenes::title_layout::kPractiseSlotCenter.y,
+                    0.5f);
 
         Open("Main");
         CheckReadableAndOnCanvas();

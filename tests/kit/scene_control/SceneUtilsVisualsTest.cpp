@@ -48,11 +48,12 @@ struct AlphaRecorder : host::EngineService {
 };
 
 class FadeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         g_builds = 0;
-        host::Engine::RegisterScene("Fade Start", [this](host::Scene& s) { AddLoader(s, curve, debugPrint); });
+        host::Engine::RegisterScene("Fade Start",
+                                    [this](host::Scene& s) { AddLoader(s, curve, debugPrint); });
         host::Engine::RegisterScene("Fade Target", [](host::Scene& s) {
             ++g_builds;
             s.CreateObject("Target Marker");
@@ -183,7 +184,8 @@ TEST_F(FadeTest, DebugPrintLogsThreeLinesPerLoad) {
     EXPECT_EQ(lines[0], "[" + ExtensionMethods::TimeText(f.StartTime()) + "][Zintra] Start Fade Out");
     EXPECT_EQ(lines[1].substr(lines[1].find(']')), "][Zintra] Start Fade In");
     EXPECT_EQ(lines[2], "[" + ExtensionMethods::TimeText(f.FadeInCompleteTime()) +
-                            "][Zintra] Fade Out Duration: " + ExtensionMethods::TimeText(f.FadeOutCompleteTime() - f.StartTime()) +
+                            "][Zintra] Fade Out Duration: " +
+                            ExtensionMethods::TimeText(f.FadeOutCompleteTime() - f.StartTime()) +
                             " Fade In Duration: " +
                             ExtensionMethods::TimeText(f.FadeInCompleteTime() - f.FadeOutCompleteTime()));
     EXPECT_GT(f.FadeOutCompleteTime() - f.StartTime(), 0.49f);

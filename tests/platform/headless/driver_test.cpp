@@ -18,13 +18,15 @@ class Drill : public host::Component {
   public:
     void Start() override { StartTask(Deal()); }
     void Update() override {
-        if (host::Input::GetKeyDown(host::Key::Return)) host::Log::Info("return at " + std::to_string(host::Clock::Time()));
+        if (host::Input::GetKeyDown(host::Key::Return))
+            host::Log::Info("return at " + std::to_string(host::Clock::Time()));
     }
     host::Task Deal() {
         host::RandomGenerator local;  // seeded from the tick count
         for (int i = 0; i < 5; ++i) {
-            host::Log::Info(std::to_string(host::Random::Range(0, 100)) + " " + std::to_string(local.Next(0, 100)) +
-                            " at " + std::to_string(host::Clock::Time()));
+            host::Log::Info(std::to_string(host::Random::Range(0, 100)) + " " +
+                            std::to_string(local.Next(0, 100)) + " at " +
+                            std::to_string(host::Clock::Time()));
             co_await host::WaitForSeconds(0.3f);
         }
     }
@@ -123,8 +125,9 @@ TEST(HeadlessDriver, GivesTheClockBackToTheSystemWhenItGoes) {
     host::Clock::SetTime(0);
     const host::LocalDateTime d = host::Clock::Now();
     const host::LocalDateTime fixed = platform::HeadlessDriver::kStartDate;
-    EXPECT_FALSE(d.year == fixed.year && d.month == fixed.month && d.day == fixed.day && d.hour == fixed.hour &&
-                 d.minute == fixed.minute && d.second == fixed.second && d.millisecond == fixed.millisecond)
+    EXPECT_FALSE(d.year == fixed.year && d.month == fixed.month && d.day == fixed.day &&
+                 d.hour == fixed.hour && d.minute == fixed.minute && d.second == fixed.second &&
+                 d.millisecond == fixed.millisecond)
         << "the machine's date again";
     EXPECT_NE(host::Clock::TickCount(), 5u);
 }

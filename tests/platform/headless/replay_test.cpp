@@ -15,13 +15,14 @@ namespace {
 // A counter label, a button that raises it, a toggle, a hidden button, a body, a cover image that can
 // be switched on over the button, and keys that log and quit.
 class Panel : public host::Component {
-public:
+  public:
     host::Ref<host::Label> label;
     int presses = 0;
     std::string typed;
     void Update() override {
         // T opens a text entry; what it holds is logged once a frame sees it change.
-        if (host::Input::GetKeyUp(host::Key::T)) host::TextInput::Begin("", {{240, 600}, {300, 50}}, 10, "Name");
+        if (host::Input::GetKeyUp(host::Key::T))
+            host::TextInput::Begin("", {{240, 600}, {300, 50}}, 10, "Name");
         if (host::TextInput::Active() && host::TextInput::Text() != typed) {
             typed = host::TextInput::Text();
             host::Log::Info("typed \"" + typed + "\"");
@@ -73,7 +74,7 @@ void BuildPanel(host::Scene& s) {
 }
 
 class ReplayTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         host::Engine::RegisterScene("Panel Scene", BuildPanel);
         host::Engine::RegisterScene("Empty Scene", [](host::Scene& s) { s.CreateObject("Nothing"); });
@@ -88,19 +89,19 @@ protected:
 };
 
 TEST_F(ReplayTest, AnswersEveryCommandAndReportsErrors) {
-    const std::string got = Run(
-        "# a comment\n"
-        "\n"
-        "frames 2\n"
-        "wait 0.5\n"
-        "frames x\n"
-        "wait -1\n"
-        "key Nope\n"
-        "click Missing\n"
-        "click Hidden\n"
-        "scene Nowhere\n"
-        "ticks 42\n"
-        "jump\n");
+    const std::string got =
+        Run("# a comment\n"
+            "\n"
+            "frames 2\n"
+            "wait 0.5\n"
+            "frames x\n"
+            "wait -1\n"
+            "key Nope\n"
+            "click Missing\n"
+            "click Hidden\n"
+            "scene Nowhere\n"
+            "ticks 42\n"
+            "jump\n");
     EXPECT_EQ(got,
               "ok\nok\n"
               "fail: frames takes a whole number of frames\n"
@@ -251,15 +252,15 @@ TEST_F(ReplayTest, DisplayAndQuitRequestsArePrintedAndQuitEndsTheSession) {
 }
 
 TEST_F(ReplayTest, TypeGoesIntoTheOpenTextEntry) {
-    const std::string got = Run(
-        "type Ann\n"
-        "key T\n"
-        "type Zoë 🦊\n"
-        "key Backspace\n"
-        "type \\x01\\t\\\\a\\xff\n"
-        "type bad \\q\n"
-        "type\n"
-        "type much more than ten\n");
+    const std::string got =
+        Run("type Ann\n"
+            "key T\n"
+            "type Zoë 🦊\n"
+            "key Backspace\n"
+            "type \\x01\\t\\\\a\\xff\n"
+            "type bad \\q\n"
+            "type\n"
+            "type much more than ten\n");
     EXPECT_EQ(got,
               "fail: no text entry is open\n"
               "ok\n"

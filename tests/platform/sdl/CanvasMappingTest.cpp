@@ -48,11 +48,10 @@ TEST(CanvasMapping, ATallSurfaceGetsATallerCanvasOfTheSameWidth) {
         float canvasHeight;  // FillingCanvasHeight
     };
     const Case cases[] = {
-        {480, 854, 854},     // the reference shape
-        {1000, 854, 854},    // wider: the reference height, bars beside
-        {390, 844, 1038.77f},  // a tall phone
-        {480, 1000, 1000},
-        {480, 2000, 1200},   // taller than 1 : 2.5: held there, bars above and below
+        {480, 854, 854},                          // the reference shape
+        {1000, 854, 854},                         // wider: the reference height, bars beside
+        {390, 844, 1038.77f},                     // a tall phone
+        {480, 1000, 1000},    {480, 2000, 1200},  // taller than 1 : 2.5: held there, bars above and below
         {0, 100, 854},
     };
     for (const auto& c : cases) {

@@ -234,7 +234,7 @@ TEST(SdlEvents, FirstFingerDrivesThePointerUntilItLifts) {
     t.Translate(Finger(SDL_FINGERMOTION, 7, 0.25f, 0.073f), out);
     t.Translate(Finger(SDL_FINGERUP, 8, 0.2f, 0.2f), out);
     t.Translate(Finger(SDL_FINGERUP, 7, 1.0f, 0.927f), out);
-    t.Translate(Finger(SDL_FINGERDOWN, 8, 0.0f, 0.5f), out);  // now free to take over
+    t.Translate(Finger(SDL_FINGERDOWN, 8, 0.0f, 0.5f), out);                     // now free to take over
     t.Translate(Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), out);  // synthesised from a mouse
     ASSERT_EQ(out.size(), 6u);
     ExpectEvent(out[0], InputEvent::Type::PointerMove, {240, 427});
@@ -247,9 +247,9 @@ TEST(SdlEvents, FirstFingerDrivesThePointerUntilItLifts) {
 
 TEST(SdlEvents, EachKeyPressGetsAFrameOfItsOwnInTheOrderTyped) {
     // "1", "1", Enter typed within one slow frame, with a pointer move among them.
-    host::InputEvents pending = {InputEvent::KeyDown(Key::Alpha1), InputEvent::KeyUp(Key::Alpha1),
-                                 InputEvent::PointerMove({10, 20}),  InputEvent::KeyDown(Key::Alpha1),
-                                 InputEvent::KeyUp(Key::Alpha1),     InputEvent::KeyDown(Key::Return),
+    host::InputEvents pending = {InputEvent::KeyDown(Key::Alpha1),  InputEvent::KeyUp(Key::Alpha1),
+                                 InputEvent::PointerMove({10, 20}), InputEvent::KeyDown(Key::Alpha1),
+                                 InputEvent::KeyUp(Key::Alpha1),    InputEvent::KeyDown(Key::Return),
                                  InputEvent::KeyUp(Key::Return)};
     std::vector<std::size_t> sizes;
     std::vector<Key> presses;

@@ -60,7 +60,7 @@ int Painted(const RgbaImage& img, Vec2 center, Vec2 size) {
 }
 
 class Screenshot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { host::Log::SetConsoleEnabled(false); }
     void TearDown() override { host::Log::SetConsoleEnabled(true); }
     RgbaImage Render(const DrawList& l, const std::string& name, int w = 480, int h = 854) {
@@ -231,7 +231,8 @@ TEST_F(Screenshot, MinusReadsAsWideAndBoldAsPlus) {
         const Ink minus = InkIn(img, {360, 600}, box);
         ASSERT_GT(plus.Width(), 20);
         ASSERT_GT(minus.Width(), 0);
-        EXPECT_GE(minus.Width(), 0.85f * plus.Width()) << "minus " << minus.Width() << " plus " << plus.Width();
+        EXPECT_GE(minus.Width(), 0.85f * plus.Width())
+            << "minus " << minus.Width() << " plus " << plus.Width();
         EXPECT_LE(minus.Width(), 1.15f * plus.Width());
         // The plus's bar, in a thin strip a fifth of the way in from its left end.
         const int stripX = plus.left + plus.Width() / 5;
@@ -283,7 +284,7 @@ TEST_F(Screenshot, ScalesAndLetterboxesToTheOutput) {
     const DrawList l = List({Rect({240, 427}, {100, 100}, kRed), Rect({10, 844}, {20, 20}, kBlue)});
     const auto big = Render(l, "scaled_960x1708", 960, 1708);
     EXPECT_EQ(big.At(480, 854), kRedPixel);
-    EXPECT_EQ(big.At(5, 5), kBluePixel);  // the canvas's top-left corner at the image's
+    EXPECT_EQ(big.At(5, 5), kBluePixel);            // the canvas's top-left corner at the image's
     EXPECT_EQ(big.At(370, 854), kBackgroundPixel);  // 5 units left of the red square
 
     // The bars take the list's edge colour: with nothing covering the whole canvas, its clear colour.
@@ -306,8 +307,9 @@ TEST_F(Screenshot, ScalesAndLetterboxesToTheOutput) {
 
     // A layer over the whole canvas (a backdrop, a dim layer) reaches the window's edges: the bars
     // show what the canvas's own edge shows.
-    const auto dimmed = Render(List({Rect({240, 427}, {480, 854}, kBlue), Rect({240, 427}, {100, 100}, kRed)}),
-                               "letterbox_covered", 1000, 854);
+    const auto dimmed =
+        Render(List({Rect({240, 427}, {480, 854}, kBlue), Rect({240, 427}, {100, 100}, kRed)}),
+               "letterbox_covered", 1000, 854);
     EXPECT_EQ(dimmed.At(5, 427), kBluePixel);
     EXPECT_EQ(dimmed.At(265, 427), kBluePixel);
 }
@@ -340,10 +342,10 @@ TEST_F(Screenshot, BadCommandsDrawNothing) {
     host::DrawPolyline nanWidth;
     nanWidth.points = {{0, 0}, {480, 854}};
     nanWidth.width = nan;
-    const auto img = platform::RenderToImage(List({Rect({nan, 427}, {100, 100}, kRed), Rect({240, 427}, {inf, 100}, kRed),
-                                                   Rect({240, 427}, {0, 100}, kRed), nanText, hugeText, empty,
-                                                   lonePoint, nanWidth}),
-                                              480, 854);
+    const auto img = platform::RenderToImage(
+        List({Rect({nan, 427}, {100, 100}, kRed), Rect({240, 427}, {inf, 100}, kRed),
+              Rect({240, 427}, {0, 100}, kRed), nanText, hugeText, empty, lonePoint, nanWidth}),
+        480, 854);
     EXPECT_EQ(Painted(img, {240, 427}, {480, 854}), 0);
     // Enormous but finite shapes are drawn, clamped, without overflow in the rasteriser.
     for (float rotation : {0.0f, 30.0f}) {
