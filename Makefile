@@ -71,7 +71,7 @@ clean:
 SERVE_LISTEN ?= 127.0.0.1:8080
 SERVE_DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/flashcards-server
 .PHONY: serve
-test: export FC_INSTALL_GROUPS = server
+test: export FC_INSTALL_GROUPS = server checks
 serve: export FC_INSTALL_GROUPS = server
 serve: build
 	@mkdir -p -m 700 $(SERVE_DATA)
@@ -90,12 +90,15 @@ CLANG_FORMAT ?= clang-format
 .PHONY: layers-check format format-check
 
 layers-check:
+	@bash scripts/install-deps.sh checks
 	@python3 scripts/check-layers.py
 
 format:
+	@bash scripts/install-deps.sh checks
 	@$(CLANG_FORMAT) -i --style=file $(FORMAT_FILES)
 
 format-check:
+	@bash scripts/install-deps.sh checks
 	@bad=0; for f in $(FORMAT_FILES); do \
 		if ! $(CLANG_FORMAT) --dry-run -Werror --style=file "$$f" >/dev/null 2>&1; then echo "$$f"; bad=$$((bad + 1)); fi; \
 	done; \

@@ -22,7 +22,9 @@ for group in "${groups[@]}"; do
     x11) packages+=(xvfb xauth) ;;
     # The class server; postgresql-15 only gives its tests initdb and pg_ctl for throwaway clusters.
     server) packages+=(libssl-dev openssl libsodium-dev libcli11-dev libpqxx-dev libpq-dev postgresql-15) ;;
-    *) echo "install-deps: unknown group '$group' (known: web, x11, server)" >&2; exit 2 ;;
+    # What make test and CI check besides the build: the layer check (Python 3) and the formatting.
+    checks) packages+=(python3 clang-format) ;;
+    *) echo "install-deps: unknown group '$group' (known: web, x11, server, checks)" >&2; exit 2 ;;
   esac
 done
 
