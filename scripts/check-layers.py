@@ -49,8 +49,13 @@ FOLDERS = {
     "src/game/game_sound": "game",
     "src/game/scenes": "game",
     "src/game/screens": "game",
+    "src/game/path": "game",
+    "src/game/path_screen": "game",
+    "src/game/sync": "game",
+    # what the device and the server must judge alike (the fact rule); no screen, store or host
+    "src/rules": "rules",
     # the class server: HTTP, accounts, sync and its own stores; it shares no code with the game
-    # but the fact rule, once that has a folder of its own
+    # but the fact rule
     "src/server": "server",
     # main() and what only one app needs
     "apps": "app",
@@ -67,9 +72,10 @@ MAY_INCLUDE = {
     "host": set(),
     "platform": {"host"},
     "kit": {"kit", "host"},
-    "game": {"game", "kit", "host"},
-    "server": {"server"},
-    "app": {"app", "server", "game", "kit", "host", "platform"},
+    "game": {"game", "kit", "host", "rules"},
+    "rules": set(),
+    "server": {"server", "rules"},
+    "app": {"app", "server", "game", "kit", "host", "platform", "rules"},
 }
 
 # A test may also use the drivers (headless, SDL) that run it, and the shared test kits of tests/.
@@ -82,6 +88,7 @@ FORBIDDEN = [
     ("src/game/learning", "src/game/progress", "the learning record never includes a screen"),
     ("src/game/learning", "src/game/scenes", "the learning record never includes a screen"),
     ("src/game/learning", "src/game/screens", "the learning record never includes a screen"),
+    ("src/game/learning", "src/game/path_screen", "the learning record never includes a screen"),
 ]
 
 # Known violations of today's tree, each with the change that removes it. The check fails on any
