@@ -26,6 +26,13 @@ function(fc_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
+# fc_screen(name SOURCES ... DEPS ...): a screen's builder library (an fc_library); the registry of
+# scenes links every one, so a new screen's folder is all the build needs to know of it.
+function(fc_screen name)
+  fc_library(${name} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY FC_SCREEN_LIBRARIES ${name})
+endfunction()
+
 # fc_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
 # Tests run with SDL's offscreen video and dummy audio drivers, so no display or sound card is needed.
 function(fc_test name)

@@ -15,7 +15,7 @@ Usage: scripts/check-layers.py [--root DIR]     exit 0 when clean, 1 on any viol
                                                 their include counts, circles, arrows against the layers.
 
 Moving a folder means editing its row in FOLDERS (and the paths in ALLOWED); nothing else here
-knows folder names.
+knows folder names. The game's folders need no row: "src/game/*" gives each of them the game's layer.
 """
 
 import argparse
@@ -39,19 +39,8 @@ FOLDERS = {
     "src/kit/audio": "kit",
     "src/kit/utilities": "kit",
     "src/kit/projectile_kit": "kit",
-    # the game
-    "src/game/card_model": "game",
-    "src/game/game_screen": "game",
-    "src/game/menus": "game",
-    "src/game/learning": "game",
-    "src/game/progress": "game",
-    "src/game/language": "game",
-    "src/game/game_sound": "game",
-    "src/game/scenes": "game",
-    "src/game/screens": "game",
-    "src/game/path": "game",
-    "src/game/path_screen": "game",
-    "src/game/sync": "game",
+    # the game: every folder of src/game/ (a new screen needs no row)
+    "src/game/*": "game",
     # what the device and the server must judge alike (the fact rule); no screen, store or host
     "src/rules": "rules",
     # the class server: HTTP, accounts, sync and its own stores; it shares no code with the game
@@ -111,13 +100,27 @@ INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
 def FolderOf(rel):
-    """The longest FOLDERS key that contains rel (a path relative to the root), or None."""
+    """The longest FOLDERS key that contains rel (a path relative to the root), or None. A key
+    "dir/*" stands for each folder directly in dir: the folder is dir/<name> of rel."""
     best = None
-    for folder in FOLDERS:
+    for key in FOLDERS:
+        folder = key
+        if key.endswith("/*"):
+            parent = key[:-2]
+            if not rel.startswith(parent + "/") or "/" not in rel[len(parent) + 1:]:
+                continue
+            folder = parent + "/" + rel[len(parent) + 1:].split("/")[0]
         if rel == folder or rel.startswith(folder + "/"):
             if best is None or len(folder) > len(best):
                 best = folder
     return best
+
+
+def LayerOf(folder):
+    """The layer of a folder FolderOf gave."""
+    if folder in FOLDERS:
+        return FOLDERS[folder]
+    return FOLDERS[folder.rsplit("/", 1)[0] + "/*"]
 
 
 def Classify(rel):
@@ -125,13 +128,13 @@ def Classify(rel):
     if rel.startswith("tests/"):
         own = FolderOf(rel)
         if own is not None:
-            return own, FOLDERS[own], False
+            return own, LayerOf(own), False
         mirrored = FolderOf("src/" + rel[len("tests/"):])
         if mirrored is not None:
-            return "tests/" + mirrored[len("src/"):], FOLDERS[mirrored], True
+            return "tests/" + mirrored[len("src/"):], LayerOf(mirrored), True
         return "tests", "test", True
     folder = FolderOf(rel)
-    return folder, (FOLDERS[folder] if folder else None), False
+    return folder, (LayerOf(folder) if folder else None), False
 
 
 def LayerViolation(src_rel, dst_rel):
@@ -254,7 +257,7 @@ class Targets:
             if not args:
                 continue
             name, rest = args[0], args[1:]
-            if command in ("fc_library", "fc_test", "fc_bench"):
+            if command in ("fc_library", "fc_screen", "fc_test", "fc_bench"):
                 sources = Section(rest, "SOURCES") if command != "fc_bench" else [name + ".cpp"]
                 self._Declare(folder, name, sources, Section(rest, "DEPS"))
             elif command in ("add_library", "add_executable"):

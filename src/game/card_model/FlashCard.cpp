@@ -94,6 +94,16 @@ std::string FlashCard::ToJsonString() const {
     return out.Text();
 }
 
+FlashCardList FlashCard::GenerateFlashCardRows(const std::vector<int32_t>& numbers, OperatorType op) {
+    FlashCardList cards;
+    cards.reserve(numbers.size() * 13);
+    for (int32_t n : numbers) {
+        FlashCardList row = GenerateFlashCardList(0, 12, op, n);
+        cards.insert(cards.end(), row.begin(), row.end());
+    }
+    return cards;
+}
+
 FlashCardList FlashCard::GenerateFlashCardList(int32_t low, int32_t high, OperatorType op, int32_t baseNum) {
     FlashCardList list;
     if (low > high) return list;

@@ -82,6 +82,9 @@ class FlashCard {
 
     /// One row: baseNum op i for i = low ... high, ascending; empty when low > high.
     static FlashCardList GenerateFlashCardList(int32_t low, int32_t high, OperatorType op, int32_t baseNum);
+    /// The rows of a game: the 13 cards n op 0 ... n op 12 for each n of numbers, in list order. The
+    /// deck deals them and the title screen counts them.
+    static FlashCardList GenerateFlashCardRows(const std::vector<int32_t>& numbers, OperatorType op);
 
   protected:
     void SetTimesPresented(int32_t value) { _timesPresented = value; }

@@ -11,13 +11,7 @@
 
 FlashCardList FlashCardDeckBehavior::GenerateFlashCardDeck(const std::vector<int32_t>& testNumbers,
                                                            FlashCard::OperatorType op) {
-    FlashCardList cards;
-    cards.reserve(testNumbers.size() * 13);
-    for (int32_t n : testNumbers) {
-        FlashCardList row = FlashCard::GenerateFlashCardList(0, 12, op, n);
-        cards.insert(cards.end(), row.begin(), row.end());
-    }
-    return cards;
+    return FlashCard::GenerateFlashCardRows(testNumbers, op);
 }
 
 bool FlashCardDeckBehavior::WriteFile(const std::string& path, const std::string& fileName,

@@ -13,7 +13,7 @@
 #include "host/Engine.hpp"
 #include "host/Physics2D.hpp"
 #include "language/Texts.hpp"
-#include "menus/GameOverPanel.hpp"
+#include "game_screen/GameOverPanel.hpp"
 #include "menus/NumberPadBehavior.hpp"
 #include "menus/PlayerSettings.hpp"
 #include "scenes/FadeLoader.hpp"

@@ -5,7 +5,6 @@
 #include "card_model/FlashCardDeck.hpp"
 #include "card_model/GameInfo.hpp"
 #include "card_model/GameSetup.hpp"
-#include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Engine.hpp"
 #include "host/Log.hpp"
 #include "learning/LearningRecord.hpp"
@@ -58,8 +57,7 @@ int32_t TitleScreenBehavior::NumberOfCards() {
     }
     std::vector<FlashCard::OperatorType> ops = GameInfo::operators;
     if (ops.empty()) ops.push_back(FlashCard::OperatorType::add);
-    for (FlashCard::OperatorType op : ops)
-        deck.Add(FlashCardDeckBehavior::GenerateFlashCardDeck(GameInfo::numbers, op));
+    for (FlashCard::OperatorType op : ops) deck.Add(FlashCard::GenerateFlashCardRows(GameInfo::numbers, op));
     if (!GameInfo::allowNegative) deck.RemoveNegativeAnswerCards();
     const int32_t count = deck.Count();
     if (host::Label* label = _numberOfCardsText.Get()) label->text = std::to_string(count);

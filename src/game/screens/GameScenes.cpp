@@ -3,7 +3,8 @@
 #include "host/Engine.hpp"
 
 void RegisterGameScenes() {
-    host::Engine::RegisterScene(scenes::kTitleScreenScene, &scenes::BuildTitleScreen);
-    host::Engine::RegisterScene(scenes::kMainScene, &scenes::BuildMain);
-    host::Engine::RegisterScene(scenes::kProgressScene, &scenes::BuildProgress);
+#define FC_REGISTER_SCREEN(constant, name, builder) \
+    host::Engine::RegisterScene(scenes::constant, &scenes::builder);
+    FC_GAME_SCREENS(FC_REGISTER_SCREEN)
+#undef FC_REGISTER_SCREEN
 }

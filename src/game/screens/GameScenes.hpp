@@ -1,11 +1,8 @@
 #pragma once
-// The registry of the game's scenes: "Title Screen" (menus/), "Main" with its card view and summary
-// panel (game_screen/, menus/) and "Progress" (progress/), each built beside its behaviours. A new
-// screen adds its builder's header here and its line to RegisterGameScenes.
-#include "game_screen/MainScene.hpp"
-#include "menus/GameOverPanel.hpp"
-#include "menus/TitleScreenScene.hpp"
-#include "progress/ProgressScene.hpp"
+// The registry of the game's scenes: every line of FC_GAME_SCREENS (scenes/SceneNames.hpp), each
+// screen built beside its behaviours in its own folder. Apps and tests that build the summary panel
+// alone find it here too.
+#include "game_screen/GameOverPanel.hpp"
 #include "scenes/FadeLoader.hpp"
 #include "scenes/SceneNames.hpp"
 

@@ -6,7 +6,7 @@
 #include "game_screen/MainLayout.hpp"
 #include "language/Texts.hpp"
 #include "menus/GameOverBehavior.hpp"
-#include "menus/GameOverPanel.hpp"
+#include "game_screen/GameOverPanel.hpp"
 #include "menus/SummaryCaptions.hpp"
 #include "progress/PracticeLauncher.hpp"
 #include "scenes/SceneKit.hpp"
