@@ -125,9 +125,7 @@ CardRecord Card(GameId game, Fact fact, LocalMillis at, std::vector<Submission> 
 // A card answered right after `wrong` misses, the right answer coming at `seconds`.
 CardRecord Answered(GameId game, Fact fact, LocalMillis at, int wrong, double seconds) {
     std::vector<Submission> subs;
-    const std::int32_t answer = FlashCard::OperatorType::add == fact.op ? fact.first + fact.second
-                                : fact.op == Op::subtract               ? fact.first - fact.second
-                                                                        : fact.first * fact.second;
+    const std::int32_t answer = AnswerOf(fact);
     for (int i = 0; i < wrong; ++i) subs.push_back({answer + 1 + i, false, seconds * (i + 1) / (wrong + 1)});
     subs.push_back({answer, true, seconds});
     return Card(game, fact, at, subs);
@@ -348,6 +346,35 @@ void MeetingsCase(RecordStore& s, Checker& c) {
     }
 }
 
+// Division, the fourth operator, goes in and comes back like the other three: its cards, its facts'
+// figures and meetings, its submissions, and a last choice that holds it.
+void DivisionCase(RecordStore& s, Checker& c) {
+    const ProfileId p = Add(s, c, "P");
+    const ProfileSettings settings{true, false, "", LastChoice{{8, 3}, {Op::divide, Op::add}, false}};
+    CHECK_TRUE(c, s.SaveSettings(p, settings));
+    CHECK_EQ(c, GOT(c, s.Settings(p)), settings);
+
+    const GameId g = Begin(s, c, p, GameKind::Normal, kMorning);
+    const Fact quotient{56, Op::divide, 8}, product{8, Op::multiply, 7};
+    Record(s, c, Answered(g, quotient, kMorning + 1000, 1, 4.0));
+    Record(s, c, Answered(g, product, kMorning + 9000, 0, 2.0));
+    const std::vector<CardRecord> cards = GOT(c, s.Cards(g));
+    CHECK_EQ(c, cards.size(), std::size_t{2});
+    if (cards.size() == 2) {
+        CHECK_EQ(c, cards[0].fact, quotient);
+        CHECK_EQ(c, cards[0].submissions, (std::vector<Submission>{{8, false, 2.0}, {7, true, 4.0}}));
+        CHECK_EQ(c, cards[1].fact, product);
+    }
+    std::vector<Fact> facts;
+    for (const FactSummary& f : GOT(c, s.FactSummaries(p))) facts.push_back(f.fact);
+    CHECK_EQ(c, facts, (std::vector<Fact>{product, quotient}));  // Fact order: x before ÷
+    CHECK_EQ(c, GOT(c, s.LastMeetings(p, quotient, 3)),
+             (std::vector<Meeting>{{g, kMorning + 1000, false, 1, 4.0}}));
+    std::vector<std::string> rows;
+    CHECK_TRUE(c, s.ForEachSubmission(p, [&](const SubmissionRow& r) { rows.push_back(Str(r.fact)); }));
+    CHECK_EQ(c, rows, (std::vector<std::string>{"56\u00F78", "56\u00F78", "8x7"}));
+}
+
 // Cards counted by the local day they appeared on, midnight on the line, another profile apart.
 void DailyFiguresCase(RecordStore& s, Checker& c) {
     const ProfileId p = Add(s, c, "P"), other = Add(s, c, "Other");
@@ -383,6 +410,7 @@ const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         {"Profiles", ProfilesCase},       {"Settings", SettingsCase}, {"GamesAndCards", GamesAndCardsCase},
         {"FactFigures", FactFiguresCase}, {"Meetings", MeetingsCase}, {"DailyFigures", DailyFiguresCase},
+        {"Division", DivisionCase},
     };
     return cases;
 }
