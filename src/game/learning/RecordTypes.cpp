@@ -115,7 +115,7 @@ std::int32_t AnswerOf(const Fact& fact) {
 }
 
 bool IsOperator(std::int32_t value) {
-    return value >= 0 && value <= 3;
+    return value >= 0 && value <= kLastOperator;
 }
 
 std::int32_t BaseNumber(const Fact& fact) {

@@ -57,6 +57,8 @@ struct Fact {
 std::int32_t AnswerOf(const Fact& fact);
 /// "+", "-", "x" or "÷" (the card's own texts); "?" for a value outside the four.
 const char* OperatorText(FlashCard::OperatorType op);
+/// The highest operator value (divide); operators run from 0 to this.
+inline constexpr std::int32_t kLastOperator = static_cast<std::int32_t>(FlashCard::OperatorType::divide);
 /// True for add, subtract, multiply and divide.
 bool IsOperator(std::int32_t value);
 /// The number of the row the fact's card was dealt from, as the title screen's numbers choose it:
