@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kUsage =
     "usage: progress-export [--record FILE] [--profile NAME] [--list] [--output FILE]\n"
     "Prints one profile's learning record as CSV: one row per answer a child submitted, with\n"
-    "date and time, profile, first number, operator (+, - or x), second number, typed value,\n"
+    "date and time, profile, first number, operator (+, -, x or \xC3\xB7), second number, typed value,\n"
     "right or wrong, seconds since the card appeared, game id and game kind.\n"
     "  --record FILE   the record to read (default: the game's own, $XDG_DATA_HOME/flashcards/record.db\n"
     "                  or ~/.local/share/flashcards/record.db)\n"

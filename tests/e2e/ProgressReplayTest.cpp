@@ -94,7 +94,7 @@ TEST_F(ProgressReplay, MissedFactsAreMarkedAndPractisedFirst) {
     EXPECT_EQ(s.Text("Progress/Counts/Learning/Count"), "13");
     EXPECT_EQ(s.Text("Progress/Counts/Fluent/Count"), "0");
     EXPECT_EQ(s.Text("Progress/Counts/Slow/Count"), "0");
-    EXPECT_EQ(s.Text("Progress/Counts/Unseen/Count"), "455");
+    EXPECT_EQ(s.Text("Progress/Counts/Unseen/Count"), "611");
     EXPECT_EQ(s.Text("Progress/Chart/Chart Summary"), "13 cards on 1 day, 85% right first time");
 
     player->Do("click 7 x 8");

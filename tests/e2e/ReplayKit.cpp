@@ -203,6 +203,7 @@ int Screen::CurrentAnswer() const {
     if (op == "+") return a + b;
     if (op == "-") return a - b;
     if (op == "x") return a * b;
+    if (op == "\xC3\xB7") return b == 0 ? 0 : a / b;
     ADD_FAILURE() << "no card on screen";
     return 0;
 }

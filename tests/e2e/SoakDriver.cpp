@@ -164,7 +164,9 @@ void Driver::Read(const std::string& l, const std::string& command, bool dump) {
         return;
     }
     static const std::regex kCorrect(
-        R"(\[info\] Correct Answer: (-?\d+) ([+\-x]) (-?\d+) = (-?\d+)  --  Presented: (\d+) Correct: (\d+) Incorrect: (\d+))");
+        R"(\[info\] Correct Answer: (-?\d+) (\+|-|x|)"
+        "\xC3\xB7"
+        R"() (-?\d+) = (-?\d+)  --  Presented: (\d+) Correct: (\d+) Incorrect: (\d+))");
     static const std::regex kGameOver(R"(\[info\] Game Over\. Number of retries: (\d+))");
     std::smatch m;
     if (l == "[info] Shuffeled Deck: {") {
@@ -172,7 +174,11 @@ void Driver::Read(const std::string& l, const std::string& command, bool dump) {
     } else if (std::regex_match(l, m, kCorrect)) {
         if (!game_) return Fail("a card was done outside a game: " + l);
         const int a = std::stoi(m[1]), b = std::stoi(m[3]), answer = std::stoi(m[4]);
-        const int expected = m[2] == "+" ? a + b : m[2] == "-" ? a - b : a * b;
+        const int expected = m[2] == "+"   ? a + b
+                             : m[2] == "-" ? a - b
+                             : m[2] == "x" ? a * b
+                             : b == 0      ? 0
+                                           : a / b;
         if (answer != expected) Fail("a wrong answer was taken: " + l);
         if (m[5] != "1" || m[6] != "1") Fail("a card done is presented and right exactly once: " + l);
         const long long incorrect = std::stoll(m[7]);
@@ -234,10 +240,10 @@ void Driver::StartGame(const std::string& json) {
             e.last.reset();
         }
     }
-    static const char* const kOps[] = {"+", "-", "x"};
+    static const char* const kOps[] = {"+", "-", "x", "\xC3\xB7"};
     for (const auto& c : deck["_deck"]) {
         const int op = c["_operator"].get<int>();
-        if (op < 0 || op > 2) return Fail("a card of an unknown operator was dealt");
+        if (op < 0 || op > 3) return Fail("a card of an unknown operator was dealt");
         game_->deck.push_back(std::to_string(c["_firstNumber"].get<int>()) + " " + kOps[op] + " " +
                               std::to_string(c["_secondNumber"].get<int>()));
     }
@@ -267,7 +273,8 @@ learning::Fact Driver::FactOf(const std::string& card) {
     in >> f.first >> op >> f.second;
     f.op = op == "+"   ? FlashCard::OperatorType::add
            : op == "-" ? FlashCard::OperatorType::subtract
-                       : FlashCard::OperatorType::multiply;
+           : op == "x" ? FlashCard::OperatorType::multiply
+                       : FlashCard::OperatorType::divide;
     return f;
 }
 

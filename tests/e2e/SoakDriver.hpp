@@ -41,7 +41,8 @@ inline const std::string kPlay = "Play";
 inline const std::string kQuickPlay = "Quick Play";
 inline const std::string kCardCount = "Number Of Cards";
 inline const std::string kAllowNegative = "Allow Negative";
-inline const std::string kOperators[] = {"Add", "Subtract", "Multiply"};
+inline const std::string kOperators[] = {"Add", "Subtract", "Multiply", "Divide"};
+inline constexpr int kOperatorCount = 4;
 inline std::string Number(int n) {
     return "Number " + std::to_string(n);
 }
@@ -103,8 +104,9 @@ inline const std::string kDeleteNo = "Delete No";
 
 inline const std::string kTabs = "Tabs";
 inline const std::string kBack = "Back";
-inline const std::string kGrids[] = {"Addition Grid", "Subtraction Grid", "Multiplication Grid"};
-inline const std::string kTabNames[] = {"Addition", "Subtraction", "Multiplication"};
+inline const std::string kGrids[] = {"Addition Grid", "Subtraction Grid", "Multiplication Grid",
+                                     "Division Grid"};
+inline const std::string kTabNames[] = {"Addition", "Subtraction", "Multiplication", "Division"};
 inline const std::string kStates[] = {"Fluent", "Slow", "Learning", "Unseen"};
 inline const std::string kDetails = "Details";
 }  // namespace names

@@ -16,15 +16,19 @@ void Driver::OnProgress(const Screen& s) {
     }
     const int roll = Pick(100);
     if (roll < 45) {
-        static const char* const kOps[] = {"+", "-", "x"};
-        const std::string cell =
-            std::to_string(1 + Pick(12)) + " " + OneOf(kOps) + " " + std::to_string(Pick(13));
+        static const char* const kOps[] = {"+", "-", "x", "\xC3\xB7"};
+        const int row = 1 + Pick(12), column = Pick(13);
+        const std::string op = OneOf(kOps);
+        // A division's cell is its dividend over the row's divisor.
+        const std::string cell = op == "\xC3\xB7"
+                                     ? std::to_string(row * column) + " " + op + " " + std::to_string(row)
+                                     : std::to_string(row) + " " + op + " " + std::to_string(column);
         cellTapped_ = Click(cell);
         tappedFact_ = FactOf(cell);
         return;
     }
     if (roll < 62) {
-        Click(names::kTabNames[Pick(3)]);
+        Click(names::kTabNames[Pick(names::kOperatorCount)]);
         return;
     }
     if (roll < 68) {
@@ -56,16 +60,16 @@ void Driver::CheckProgress(const Screen& s) {
         total += counts[i];
     }
     ++result_.reached["looks at Progress"];
-    if (total != 3 * 12 * 13)
-        return Fail("the Progress screen counts " + std::to_string(total) + " facts, not 468");
+    if (total != names::kOperatorCount * 12 * 13)
+        return Fail("the Progress screen counts " + std::to_string(total) + " facts, not 624");
     learning::LearningRecord* record = Rec();
     if (record && expected_.count(record->Current().id)) {
         long long met = 0;
         for (const auto& [fact, n] : expected_[record->Current().id].facts)
             met += n.first > 0 && learning::GridIndex(fact).has_value();
-        if (counts[3] != 3 * 12 * 13 - met)
+        if (counts[3] != names::kOperatorCount * 12 * 13 - met)
             return Fail("the Progress screen counts " + std::to_string(counts[3]) + " facts unseen where " +
-                        std::to_string(met) + " of 468 were met");
+                        std::to_string(met) + " of 624 were met");
     }
     // A tap as the screen began to fade out (after Escape) reached nothing.
     if (Covered(s)) cellTapped_ = false;

@@ -59,7 +59,7 @@ void Driver::OnTitle(const Screen& s) {
         Choice c;
         for (int n = 1; n <= 12; ++n)
             if (now.Attr(names::Number(n), "on") == "1") c.numbers.insert(n);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < names::kOperatorCount; ++i)
             if (now.Attr(names::kOperators[i], "on") == "1") c.operators.insert(i);
         c.negative = now.Attr(names::kAllowNegative, "on") == "1";
         nextKind_ = learning::GameKind::Normal;
@@ -77,22 +77,22 @@ void Driver::OnTitle(const Screen& s) {
     // Set up a game of one or two numbers and one to three operators, as the screen shows it now.
     std::vector<int> numbers = {1 + Pick(12)};
     if (Chance(0.2)) numbers.push_back(1 + Pick(12));
-    bool ops[3] = {false, false, false};
-    ops[Pick(3)] = true;
-    if (Chance(0.2)) ops[Pick(3)] = true;
+    bool ops[names::kOperatorCount] = {};
+    ops[Pick(names::kOperatorCount)] = true;
+    if (Chance(0.2)) ops[Pick(names::kOperatorCount)] = true;
     const bool negative = Chance(0.5);
     for (int n = 1; n <= 12 && Going(); ++n) {
         const bool want = std::find(numbers.begin(), numbers.end(), n) != numbers.end();
         if ((s.Attr(names::Number(n), "on") == "1") != want) Click(names::Number(n));
     }
-    for (int i = 0; i < 3 && Going(); ++i)
+    for (int i = 0; i < names::kOperatorCount && Going(); ++i)
         if ((s.Attr(names::kOperators[i], "on") == "1") != ops[i]) Click(names::kOperators[i]);
     if ((s.Attr(names::kAllowNegative, "on") == "1") != negative) Click(names::kAllowNegative);
     if (!Going()) return;
     const bool quick = !Chance(0.85);
     nextKind_ = quick ? learning::GameKind::QuickPlay : learning::GameKind::Normal;
     nextChoice_ = Choice{std::set<int>(numbers.begin(), numbers.end()), {}, negative};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < names::kOperatorCount; ++i)
         if (ops[i]) nextChoice_->operators.insert(i);
     Click(quick ? names::kQuickPlay : names::kPlay);
     ClicksIfCovered();
@@ -102,7 +102,7 @@ void Driver::OnTitle(const Screen& s) {
 std::string Driver::RandomTitleToggle() {
     switch (Pick(4)) {
         case 0:
-            return names::kOperators[Pick(3)];
+            return names::kOperators[Pick(names::kOperatorCount)];
         case 1:
             return names::kAllowNegative;
         default:
@@ -140,7 +140,7 @@ void Driver::CheckTitle(const Screen& s) {
         Choice shown;
         for (int n = 1; n <= 12; ++n)
             if (s.Attr(names::Number(n), "on") == "1") shown.numbers.insert(n);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < names::kOperatorCount; ++i)
             if (s.Attr(names::kOperators[i], "on") == "1") shown.operators.insert(i);
         shown.negative = s.Attr(names::kAllowNegative, "on") == "1";
         if (!(shown == *e.last)) Fail("'Same as last time' did not bring back the last game's choices");

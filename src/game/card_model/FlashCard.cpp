@@ -41,6 +41,11 @@ int32_t FlashCard::Answer() const {
             return Wrap(a - b);
         case OperatorType::multiply:
             return Wrap(a * b);
+        case OperatorType::divide:
+            // INT32_MIN / -1 overflows (undefined, and a trap on x86): its wrapped value is INT32_MIN.
+            if (_secondNumber == 0) return 0;
+            if (_secondNumber == -1) return Wrap(0 - a);
+            return _firstNumber / _secondNumber;
     }
     return 0;
 }
@@ -107,12 +112,19 @@ FlashCardList FlashCard::GenerateFlashCardRows(const std::vector<int32_t>& numbe
 FlashCardList FlashCard::GenerateFlashCardList(int32_t low, int32_t high, OperatorType op, int32_t baseNum) {
     FlashCardList list;
     if (low > high) return list;
+    const bool divide = op == OperatorType::divide;
+    if (divide && baseNum == 0) return list;
     // 64-bit counter: high may be INT32_MAX, where a 32-bit i++ would overflow.
     list.reserve(static_cast<size_t>(static_cast<int64_t>(high) - low + 1));
     for (int64_t i = low; i <= high; ++i) {
         auto card = std::make_shared<FlashCard>();
-        card->SetFirstNumber(baseNum);
-        card->SetSecondNumber(static_cast<int32_t>(i));
+        if (divide) {
+            card->SetFirstNumber(Wrap(Bits(baseNum) * static_cast<uint64_t>(static_cast<uint32_t>(i))));
+            card->SetSecondNumber(baseNum);
+        } else {
+            card->SetFirstNumber(baseNum);
+            card->SetSecondNumber(static_cast<int32_t>(i));
+        }
         card->SetOperator(op);
         list.push_back(std::move(card));
     }

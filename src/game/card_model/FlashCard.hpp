@@ -20,12 +20,15 @@ using FlashCardList = std::vector<std::shared_ptr<FlashCard>>;
 
 class FlashCard {
   public:
-    enum class OperatorType : int32_t { add = 0, subtract = 1, multiply = 2 };
+    enum class OperatorType : int32_t { add = 0, subtract = 1, multiply = 2, divide = 3 };
 
     /// Text of each operator. An inline variable, so any file that includes this header sees it filled
     /// before its own statics are initialized.
     static inline const std::map<OperatorType, std::string> OperatorTypeString{
-        {OperatorType::add, "+"}, {OperatorType::subtract, "-"}, {OperatorType::multiply, "x"}};
+        {OperatorType::add, "+"},
+        {OperatorType::subtract, "-"},
+        {OperatorType::multiply, "x"},
+        {OperatorType::divide, "\xC3\xB7"}};  // the division sign, UTF-8
 
     /// All fields zero, operator add.
     FlashCard() = default;
@@ -38,14 +41,15 @@ class FlashCard {
     OperatorType Operator() const { return _operator; }
     void SetOperator(OperatorType value) { _operator = value; }
 
-    /// The operator's text. Throws std::out_of_range when the operator is not one of the three.
+    /// The operator's text. Throws std::out_of_range when the operator is not one of the four.
     const std::string& OperatorString() const;
 
     int32_t TimesPresented() const { return _timesPresented; }
     int32_t TimesAnsweredCorrect() const { return _timesAnsweredCorrect; }
     int32_t TimesAnsweredIncorrect() const { return _timesAnsweredIncorrect; }
 
-    /// Computed on every read with 32-bit two's-complement wrapping; 0 for an unknown operator.
+    /// Computed on every read with 32-bit two's-complement wrapping; 0 for an unknown operator. A
+    /// quotient is truncated toward zero; dividing by 0 gives 0, and INT32_MIN / -1 wraps to INT32_MIN.
     int32_t Answer() const;
 
     /// Counts one completion of the card.
@@ -80,7 +84,9 @@ class FlashCard {
     /// Compact JSON text of the card's object.
     std::string ToJsonString() const;
 
-    /// One row: baseNum op i for i = low ... high, ascending; empty when low > high.
+    /// One row: baseNum op i for i = low ... high, ascending; empty when low > high. A division row
+    /// is the other way round, its base number the divisor: (baseNum * i) / baseNum, whose answers
+    /// are i. A divisor of 0 gives no cards: x / 0 has no answer to learn.
     static FlashCardList GenerateFlashCardList(int32_t low, int32_t high, OperatorType op, int32_t baseNum);
     /// The rows of a game: the 13 cards n op 0 ... n op 12 for each n of numbers, in list order. The
     /// deck deals them and the title screen counts them.

@@ -27,7 +27,7 @@ class GameSetup {
                        bool allowNegative);
     /// A normal game with the choice as it stands.
     static void Play();
-    /// Quick play: the rows 1 ... 12 with all three operators, cut to 20 random cards.
+    /// Quick play: the rows 1 ... 12 with +, - and x (not ÷), cut to 20 random cards.
     static void QuickPlay();
 
     /// A practice round's cards and its negative-answers choice.

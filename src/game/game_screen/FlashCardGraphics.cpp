@@ -6,6 +6,8 @@ FlashCardGraphics::FlashCardGraphics() {
     _backgroundColor.emplace(FlashCard::OperatorType::add, host::Color{0.85f, 0.0f, 0.0f, 1.0f});
     _backgroundColor.emplace(FlashCard::OperatorType::subtract, host::Color{0.431f, 0.431f, 1.0f, 1.0f});
     _backgroundColor.emplace(FlashCard::OperatorType::multiply, host::Color{0.0f, 0.65f, 0.0f, 1.0f});
+    // Purple: apart from the other three in hue and lightness, for colour-blind eyes too.
+    _backgroundColor.emplace(FlashCard::OperatorType::divide, host::Color{0.6f, 0.1f, 0.6f, 1.0f});
 }
 
 void FlashCardGraphics::SetFlashCard(std::shared_ptr<FlashCard> fc) {

@@ -15,7 +15,7 @@ class FlashCardGraphics : public host::Component {
     FlashCardGraphics();
 
     /// Shows the card: operands, operator text and background colour; the answer label is left as
-    /// it is. Throws std::out_of_range for an operator outside the three (no text, no colour). A
+    /// it is. Throws std::out_of_range for an operator outside the four (no text, no colour). A
     /// null card is stored and shows nothing new.
     void SetFlashCard(std::shared_ptr<FlashCard> fc);
     /// The answer label shows `answer` in decimal.

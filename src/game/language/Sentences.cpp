@@ -12,8 +12,10 @@ std::string OperatorWord(Language language, FlashCard::OperatorType op) {
             return Text(language, "operator.subtract");
         case FlashCard::OperatorType::multiply:
             return Text(language, "operator.multiply");
+        case FlashCard::OperatorType::divide:
+            return Text(language, "divide.operator");
     }
-    return "?";  // not one of the three: say something rather than nothing
+    return "?";  // not one of the four: say something rather than nothing
 }
 
 std::string CardSentence(Language language, std::int64_t first, FlashCard::OperatorType op,

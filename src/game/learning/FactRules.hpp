@@ -19,7 +19,8 @@ struct FactRules {
     /// The progress chart covers this many days, today included.
     int chartDays = 30;
     /// The facts the progress grid shows and counts: first numbers from..to against second numbers
-    /// from..to, for each of the three operators (the numbers the title screen offers, with 0..12).
+    /// from..to, for each of the four operators (the numbers the title screen offers, with 0..12); for
+    /// division the divisors against the quotients (ProgressReport.hpp).
     std::int32_t firstFrom = 1, firstTo = 12, secondFrom = 0, secondTo = 12;
 };
 

@@ -39,7 +39,7 @@ bool Before(const Candidate& a, const Candidate& b) {
 }  // namespace
 
 bool PracticeScope::Contains(const Fact& fact) const {
-    if (std::find(numbers.begin(), numbers.end(), fact.first) == numbers.end()) return false;
+    if (std::find(numbers.begin(), numbers.end(), BaseNumber(fact)) == numbers.end()) return false;
     if (std::find(operators.begin(), operators.end(), fact.op) == operators.end()) return false;
     return allowNegative || AnswerOf(fact) >= 0;
 }
@@ -50,7 +50,7 @@ PracticeScope ScopeOf(const std::optional<LastChoice>& last) {
     PracticeScope all;
     for (std::int32_t n = kFactRules.firstFrom; n <= kFactRules.firstTo; ++n) all.numbers.push_back(n);
     all.operators = {FlashCard::OperatorType::add, FlashCard::OperatorType::subtract,
-                     FlashCard::OperatorType::multiply};
+                     FlashCard::OperatorType::multiply, FlashCard::OperatorType::divide};
     all.allowNegative = true;
     return all;
 }

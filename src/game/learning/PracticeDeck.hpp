@@ -21,8 +21,9 @@
 
 namespace learning {
 
-/// Which facts a round may hold: the last normal game's numbers, operators and negative-answers
-/// choice; every fact (negative answers too) when the profile has no last game.
+/// Which facts a round may hold: the last normal game's numbers (a fact's BaseNumber, so a division's
+/// divisor), operators and negative-answers choice; every fact (negative answers too) when the
+/// profile has no last game.
 struct PracticeScope {
     std::vector<std::int32_t> numbers;
     std::vector<FlashCard::OperatorType> operators;

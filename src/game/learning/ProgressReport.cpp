@@ -6,7 +6,8 @@ namespace learning {
 
 namespace {
 constexpr FlashCard::OperatorType kOperators[] = {
-    FlashCard::OperatorType::add, FlashCard::OperatorType::subtract, FlashCard::OperatorType::multiply};
+    FlashCard::OperatorType::add, FlashCard::OperatorType::subtract, FlashCard::OperatorType::multiply,
+    FlashCard::OperatorType::divide};
 
 std::size_t Columns(const FactRules& r) {
     return static_cast<std::size_t>(std::max(r.secondTo - r.secondFrom + 1, 0));
@@ -16,15 +17,32 @@ std::size_t Rows(const FactRules& r) {
 }
 }  // namespace
 
-std::optional<std::size_t> GridIndex(const Fact& fact, const FactRules& rules) {
-    const auto op = static_cast<std::int32_t>(fact.op);
-    if (op < 0 || op > 2 || fact.first < rules.firstFrom || fact.first > rules.firstTo ||
-        fact.second < rules.secondFrom || fact.second > rules.secondTo)
+std::optional<GridPlace> GridPlaceOf(const Fact& fact, const FactRules& rules) {
+    GridPlace place{fact.first, fact.second};
+    if (fact.op == FlashCard::OperatorType::divide) {
+        // Only a whole quotient has a cell; -1 is kept out as INT32_MIN / -1 would overflow.
+        if (fact.second == 0 || fact.second == -1 || fact.first % fact.second != 0) return std::nullopt;
+        place = {fact.second, fact.first / fact.second};
+    } else if (!IsOperator(static_cast<std::int32_t>(fact.op))) {
         return std::nullopt;
-    return (static_cast<std::size_t>(op) * Rows(rules) +
-            static_cast<std::size_t>(fact.first - rules.firstFrom)) *
-               Columns(rules) +
-           static_cast<std::size_t>(fact.second - rules.secondFrom);
+    }
+    if (place.row < rules.firstFrom || place.row > rules.firstTo || place.column < rules.secondFrom ||
+        place.column > rules.secondTo)
+        return std::nullopt;
+    return place;
+}
+
+Fact GridFact(FlashCard::OperatorType op, std::int32_t row, std::int32_t column) {
+    if (op == FlashCard::OperatorType::divide) return Fact{row * column, op, row};
+    return Fact{row, op, column};
+}
+
+std::optional<std::size_t> GridIndex(const Fact& fact, const FactRules& rules) {
+    const std::optional<GridPlace> place = GridPlaceOf(fact, rules);
+    if (!place) return std::nullopt;
+    const auto op = static_cast<std::size_t>(fact.op);
+    return (op * Rows(rules) + static_cast<std::size_t>(place->row - rules.firstFrom)) * Columns(rules) +
+           static_cast<std::size_t>(place->column - rules.secondFrom);
 }
 
 const FactProgress* ProgressReport::Find(const Fact& fact) const {
@@ -36,11 +54,11 @@ Read<ProgressReport> BuildProgressReport(RecordStore& store, ProfileId profile, 
                                          const FactRules& rules) {
     ProgressReport report;
     report.today = today;
-    report.facts.reserve(3 * Rows(rules) * Columns(rules));
+    report.facts.reserve(std::size(kOperators) * Rows(rules) * Columns(rules));
     for (FlashCard::OperatorType op : kOperators)
-        for (std::int32_t first = rules.firstFrom; first <= rules.firstTo; ++first)
-            for (std::int32_t second = rules.secondFrom; second <= rules.secondTo; ++second)
-                report.facts.push_back(FactProgress{Fact{first, op, second}, FactState::Unseen, false, {}});
+        for (std::int32_t row = rules.firstFrom; row <= rules.firstTo; ++row)
+            for (std::int32_t column = rules.secondFrom; column <= rules.secondTo; ++column)
+                report.facts.push_back(FactProgress{GridFact(op, row, column), FactState::Unseen, false, {}});
 
     Read<std::vector<std::pair<Fact, std::vector<Meeting>>>> recent =
         store.RecentMeetings(profile, rules.meetingsJudged);

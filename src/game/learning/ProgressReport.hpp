@@ -32,7 +32,7 @@ struct StateCounts {
 
 struct ProgressReport {
     std::int64_t today = 0;
-    /// Every fact of the grid (FactRules' numbers, the three operators), in Fact order.
+    /// Every fact of the grids (FactRules' numbers, the four operators), in GridIndex order.
     std::vector<FactProgress> facts;
     StateCounts counts;
     /// One entry per day of the chart, oldest first, the last one today; days without cards are 0.
@@ -43,6 +43,19 @@ struct ProgressReport {
     /// The fact's entry; nullptr for a fact outside the grid.
     const FactProgress* Find(const Fact& fact) const;
 };
+
+/// A cell of an operator's grid: its row's number (FactRules' first numbers, 1 at the top) and its
+/// column's (the second numbers, 0 at the left). A division's row is its divisor and its column the
+/// quotient, so the ÷ grid reads as the × grid backwards (56 ÷ 8 sits where 8 x 7 does).
+struct GridPlace {
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    bool operator==(const GridPlace&) const = default;
+};
+/// The fact's cell; none outside the grid (and for a division with a remainder).
+std::optional<GridPlace> GridPlaceOf(const Fact& fact, const FactRules& rules = kFactRules);
+/// The fact of the cell at `row`, `column` of `op`'s grid.
+Fact GridFact(FlashCard::OperatorType op, std::int32_t row, std::int32_t column);
 
 /// Where a fact sits in ProgressReport::facts; none outside the grid.
 std::optional<std::size_t> GridIndex(const Fact& fact, const FactRules& rules = kFactRules);

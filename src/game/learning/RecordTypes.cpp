@@ -100,6 +100,8 @@ const char* OperatorText(FlashCard::OperatorType op) {
             return "-";
         case FlashCard::OperatorType::multiply:
             return "x";
+        case FlashCard::OperatorType::divide:
+            return "\xC3\xB7";
     }
     return "?";
 }
@@ -113,7 +115,11 @@ std::int32_t AnswerOf(const Fact& fact) {
 }
 
 bool IsOperator(std::int32_t value) {
-    return value >= 0 && value <= 2;
+    return value >= 0 && value <= kLastOperator;
+}
+
+std::int32_t BaseNumber(const Fact& fact) {
+    return fact.op == FlashCard::OperatorType::divide ? fact.second : fact.first;
 }
 
 std::int64_t SecondsToMillis(double seconds) {

@@ -39,8 +39,8 @@ const char* GameKindName(GameKind kind);
 /// True for the three known values.
 bool IsGameKind(std::int32_t value);
 
-/// One arithmetic fact: first number, operator, second number (7 x 8). Ordered by operator, then first,
-/// then second number.
+/// One arithmetic fact: first number, operator, second number (7 x 8, 56 ÷ 8). Ordered by operator,
+/// then first, then second number.
 struct Fact {
     std::int32_t first = 0;
     FlashCard::OperatorType op = FlashCard::OperatorType::add;
@@ -55,10 +55,15 @@ struct Fact {
 };
 /// The fact's answer, as its card computes it.
 std::int32_t AnswerOf(const Fact& fact);
-/// "+", "-" or "x" (the card's own texts); "?" for a value outside the three.
+/// "+", "-", "x" or "÷" (the card's own texts); "?" for a value outside the four.
 const char* OperatorText(FlashCard::OperatorType op);
-/// True for add, subtract and multiply.
+/// The highest operator value (divide); operators run from 0 to this.
+inline constexpr std::int32_t kLastOperator = static_cast<std::int32_t>(FlashCard::OperatorType::divide);
+/// True for add, subtract, multiply and divide.
 bool IsOperator(std::int32_t value);
+/// The number of the row the fact's card was dealt from, as the title screen's numbers choose it:
+/// the divisor of a division (56 ÷ 8: 8), the first number otherwise.
+std::int32_t BaseNumber(const Fact& fact);
 
 /// A child who plays on this device.
 struct Profile {

@@ -40,9 +40,9 @@ inline constexpr float kNumberFont = 30;
 
 // Middle group.
 inline constexpr host::Vec2 kOperatorsCaptionCenter{240, 516};
-inline constexpr float kOperatorX[3] = {88, 240, 392};
+inline constexpr float kOperatorX[4] = {66, 182, 298, 414};
 inline constexpr float kOperatorY = 462;
-inline constexpr host::Vec2 kOperatorSize{136, 64};
+inline constexpr host::Vec2 kOperatorSize{104, 64};
 inline constexpr host::Vec2 kNegativeCenter{240, 396};
 inline constexpr host::Vec2 kNegativeSize{360, 50};
 inline constexpr float kNegativeFont = 26;

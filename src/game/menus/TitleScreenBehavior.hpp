@@ -16,7 +16,7 @@ class TitleScreenBehavior : public host::Component {
   public:
     /// Adds the number to the choice (GameSetup), or removes it when already chosen; then recounts.
     void NumpadNumKeyPress(int32_t answer);
-    /// Adds the operator (0 add, 1 subtract, 2 multiply; not range-tested) to the choice, or
+    /// Adds the operator (0 add, 1 subtract, 2 multiply, 3 divide; not range-tested) to the choice, or
     /// removes it when already chosen; then recounts.
     void NumpadOpKeyPress(int32_t op);
     /// The negative-answers choice takes the toggle's state; then recounts. A missing toggle changes
@@ -24,7 +24,7 @@ class TitleScreenBehavior : public host::Component {
     void NumpadAllowNegativeKeyPress(host::Toggle* toggle);
     /// A normal game with the chosen settings.
     void NumpadPlayKeyPress();
-    /// A quick game: 20 cards from the rows 1 ... 12 with all three operators.
+    /// A quick game: 20 cards from the rows 1 ... 12 with +, - and x (quick play leaves ÷ out).
     void NumpadQuickPlayKeyPress();
     /// Logs "Play".
     void OnPlay();

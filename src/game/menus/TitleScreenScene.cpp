@@ -45,13 +45,14 @@ using namespace title_layout;
 constexpr host::Color kAddColor{0.85f, 0.0f, 0.0f, 1.0f};
 constexpr host::Color kSubtractColor{0.431f, 0.431f, 1.0f, 1.0f};
 constexpr host::Color kMultiplyColor{0.0f, 0.65f, 0.0f, 1.0f};
+constexpr host::Color kDivideColor{0.6f, 0.1f, 0.6f, 1.0f};
 
 /// Keeps the number, operator and negative-answers toggles showing the choice, whatever changed it
 /// (a tap, the reset as the screen opens, "Same as last time", a practice round's choice).
 class ChoiceToggles : public host::Component {
   public:
     host::Ref<host::Toggle> numbers[12];
-    host::Ref<host::Toggle> operators[3];
+    host::Ref<host::Toggle> operators[4];
     host::Ref<host::Toggle> negative;
     void Awake() override {
         watch_ = GameSetup::OnChange([this] { Apply(); });
@@ -69,7 +70,7 @@ class ChoiceToggles : public host::Component {
     }
     void Apply() {
         for (int n = 1; n <= 12; ++n) Show(numbers[n - 1], Has<int32_t>(GameInfo::numbers, n));
-        for (int op = 0; op < 3; ++op)
+        for (int op = 0; op < 4; ++op)
             Show(operators[op], Has(GameInfo::operators, static_cast<FlashCard::OperatorType>(op)));
         Show(negative, GameInfo::allowNegative);
     }
@@ -403,12 +404,13 @@ void BuildTitleScreen(host::Scene& scene) {
         FlashCard::OperatorType op;
         host::Color color;
     };
-    const OperatorToggle operators[3] = {{"Add", FlashCard::OperatorType::add, kAddColor},
+    const OperatorToggle operators[4] = {{"Add", FlashCard::OperatorType::add, kAddColor},
                                          {"Subtract", FlashCard::OperatorType::subtract, kSubtractColor},
-                                         {"Multiply", FlashCard::OperatorType::multiply, kMultiplyColor}};
-    for (int i = 0; i < 3; ++i) {
+                                         {"Multiply", FlashCard::OperatorType::multiply, kMultiplyColor},
+                                         {"Divide", FlashCard::OperatorType::divide, kDivideColor}};
+    for (int i = 0; i < 4; ++i) {
         const int op = static_cast<int>(operators[i].op);
-        // The toggle shows the sign as the cards write it ("+", "-", "x").
+        // The toggle shows the sign as the cards write it ("+", "-", "x", "÷").
         host::Toggle& toggle = CaptionedToggle(
             menu, operators[i].name, {kOperatorX[i], kOperatorY}, kOperatorSize,
             FlashCard::OperatorTypeString.at(operators[i].op), nullptr, operators[i].color, 48, Edge::Middle);

@@ -20,7 +20,7 @@ using Op = FlashCard::OperatorType;
 
 int Slot(Op op) {
     const auto i = static_cast<int>(op);
-    return i >= 0 && i < 3 ? i : 0;
+    return i >= 0 && i < 4 ? i : 0;
 }
 
 const std::string& Sign(Op op) {
@@ -31,6 +31,8 @@ const std::string& Sign(Op op) {
             return captions::kSubtractTab;
         case Op::multiply:
             return captions::kMultiplyTab;
+        case Op::divide:
+            return captions::kDivideTab;
     }
     return captions::kAddTab;
 }
@@ -179,7 +181,7 @@ void ProgressBehavior::Load() {
         shown_ = last->operators.front();
         return;
     }
-    std::array<int, 3> met{};
+    std::array<int, 4> met{};
     for (const learning::FactProgress& p : report_.facts)
         if (p.state != FactState::Unseen) ++met[static_cast<std::size_t>(Slot(p.fact.op))];
     const auto most = std::max_element(met.begin(), met.end());
@@ -338,7 +340,7 @@ void ProgressBehavior::FillChart() {
 
 void ProgressBehavior::ShowOperator(Op op) {
     shown_ = op;
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const bool on = static_cast<int>(i) == Slot(op);
         if (host::SceneObject* g = grids_[i].Get()) g->SetActive(on && !unreadable_);
         if (host::Toggle* t = tabs_[i].Get()) t->SetIsOnWithoutNotify(on);

@@ -1,9 +1,9 @@
 #pragma once
 // The Progress screen: for the profile now playing, one grid a operator of every fact (1-12 against
-// 0-12) coloured by how well it is known, the counts of each state, a tapped fact's last answers and
-// a chart of the last 30 days. It reads the learning record once, when the screen is made, so the
-// first frame shows it whole; a tap reads that one fact's answers. Back (or Escape) returns to the
-// title screen through the fade.
+// 0-12; for division the divisors 1-12 against the quotients 0-12) coloured by how well it is known, the
+// counts of each state, a tapped fact's last answers and a chart of the last 30 days. It reads the learning
+// record once, when the screen is made, so the first frame shows it whole; a tap reads that one fact's
+// answers. Back (or Escape) returns to the title screen through the fade.
 //
 // Everything is drawn with the host's images, labels and one line: a chart of 30 bars and a line
 // needs no chart library; one would serve better only for zooming, scrolling or many series.
@@ -52,7 +52,7 @@ class ProgressBehavior : public host::Component {
     // Scene wiring.
     /// The cell of the fact at this grid index (learning::GridIndex).
     void SetCell(std::size_t gridIndex, Cell cell);
-    /// The grid object of each operator (add, subtract, multiply) and its tab.
+    /// The grid object of each operator (add, subtract, multiply, divide) and its tab.
     void SetGrid(FlashCard::OperatorType op, host::Ref<host::SceneObject> grid, host::Ref<host::Toggle> tab);
     /// The count label of each state.
     void SetCount(learning::FactState state, host::Ref<host::Label> label);
@@ -105,8 +105,8 @@ class ProgressBehavior : public host::Component {
     std::optional<learning::Fact> fact_;
 
     std::vector<Cell> cells_;
-    std::array<host::Ref<host::SceneObject>, 3> grids_;
-    std::array<host::Ref<host::Toggle>, 3> tabs_;
+    std::array<host::Ref<host::SceneObject>, 4> grids_;
+    std::array<host::Ref<host::Toggle>, 4> tabs_;
     std::array<host::Ref<host::Label>, 4> counts_;
     host::Ref<host::Label> profileLabel_;
     host::Ref<host::Label> heading_;

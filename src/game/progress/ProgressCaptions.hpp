@@ -32,6 +32,7 @@ inline constexpr const char* kWholeGrid = "progress.whole_grid";
 inline const std::string kAddTab = "+";
 inline const std::string kSubtractTab = "\xE2\x88\x92";  // minus sign
 inline const std::string kMultiplyTab = "\xC3\x97";      // multiplication sign
+inline const std::string kDivideTab = "\xC3\xB7";        // division sign
 /// A fact as the screen writes it: "7 × 8 = 56".
 inline const std::string kFact = "{first} {op} {second} = {answer}";
 

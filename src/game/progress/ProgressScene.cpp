@@ -34,8 +34,8 @@ constexpr float kChipsY = 740;
 constexpr float kChipX[4] = {63, 179, 295, 411};  // fluent, slow, learning, not played
 constexpr host::Vec2 kChipSize{110, 58};
 constexpr float kTabsY = 682;
-constexpr float kTabX[3] = {100, 240, 380};
-constexpr host::Vec2 kTabSize{128, 42};
+constexpr float kTabX[4] = {66, 182, 298, 414};
+constexpr host::Vec2 kTabSize{104, 42};
 // The grid: a row a first number (1 at the top), a column a second number (0 at the left).
 constexpr float kColumnsY = 646;
 constexpr float kFirstRowY = 624;
@@ -113,14 +113,14 @@ struct Magnifier {
         for (int r = 0; r < 12; ++r)
             for (int c = 0; c <= 12; ++c)
                 if (const host::Button* b = cells[r][c].button.Get(); b && b->ContainsScreenPoint(p))
-                    return learning::Fact{r + 1, op, c};
+                    return learning::GridFact(op, r + 1, c);
         return std::nullopt;
     }
 
-    /// Magnifies the block around the fact `first` op `second`.
-    void Magnify(int first, int second) {
-        firstRow = std::clamp(first - 2, 0, 12 - kZoomRows);
-        firstColumn = std::clamp(second - kZoomColumns / 2, 0, 13 - kZoomColumns);
+    /// Magnifies the block around the cell at `row` (1 at the top) and `column` (0 at the left).
+    void Magnify(int row, int column) {
+        firstRow = std::clamp(row - 2, 0, 12 - kZoomRows);
+        firstColumn = std::clamp(column - kZoomColumns / 2, 0, 13 - kZoomColumns);
         Place();
     }
 
@@ -240,8 +240,8 @@ struct Magnifier {
 // the cells grow for fingers) and the details sit halfway in the rest.
 class ProgressLayout : public host::Component {
   public:
-    /// The magnifier of each grid (add, subtract, multiply).
-    std::array<Magnifier, 3> magnifiers;
+    /// The magnifier of each grid (add, subtract, multiply, divide).
+    std::array<Magnifier, 4> magnifiers;
 
     /// A tap on the whole grid of `op`: shows the fact where it landed and magnifies around it.
     void Magnify(Op op, progress::ProgressBehavior* view) {
@@ -251,7 +251,8 @@ class ProgressLayout : public host::Component {
             catcher ? m.FactAt(catcher->PressPosition(), op) : std::nullopt;
         if (!fact) return;
         if (view) view->ShowFact(*fact);
-        m.Magnify(fact->first, fact->second);
+        if (const std::optional<learning::GridPlace> place = learning::GridPlaceOf(*fact))
+            m.Magnify(place->row, place->column);
     }
     /// Every grid back to whole.
     void CloseMagnifiers() {
@@ -346,12 +347,24 @@ const char* GridName(Op op) {
             return "Subtraction";
         case Op::multiply:
             return "Multiplication";
+        case Op::divide:
+            return "Division";
     }
     return "Addition";
 }
 
 const std::string& Sign(Op op) {
-    return op == Op::add ? cap::kAddTab : op == Op::subtract ? cap::kSubtractTab : cap::kMultiplyTab;
+    switch (op) {
+        case Op::add:
+            break;
+        case Op::subtract:
+            return cap::kSubtractTab;
+        case Op::multiply:
+            return cap::kMultiplyTab;
+        case Op::divide:
+            return cap::kDivideTab;
+    }
+    return cap::kAddTab;
 }
 
 TextStyle Small(float size, host::Color color = palette::kSoftInk,
@@ -415,9 +428,9 @@ void AddGrid(host::SceneObject& root, progress::ProgressBehavior& view, Progress
         layout.Add(rowLabel.Object(), Place::Row, first);
         magnifier.rows[static_cast<std::size_t>(first - 1)] = rowLabel;
         for (int second = 0; second <= 12; ++second) {
-            const learning::Fact fact{first, op, second};
-            const std::string name =
-                std::to_string(first) + " " + learning::OperatorText(op) + " " + std::to_string(second);
+            const learning::Fact fact = learning::GridFact(op, first, second);
+            const std::string name = std::to_string(fact.first) + " " + learning::OperatorText(op) + " " +
+                                     std::to_string(fact.second);
             host::SceneObject& cell = grid.CreateChild(name);
             cell.SetLocalPosition({kFirstColumnX + static_cast<float>(second) * kColumnPitch, y, 0});
             auto& face = cell.AddComponent<host::Image>();
@@ -575,8 +588,8 @@ void BuildProgress(host::Scene& scene) {
     AddCounts(root, view);
 
     host::SceneObject& tabs = root.CreateChild("Tabs");
-    const Op ops[3] = {Op::add, Op::subtract, Op::multiply};
-    for (int i = 0; i < 3; ++i) {
+    const Op ops[4] = {Op::add, Op::subtract, Op::multiply, Op::divide};
+    for (int i = 0; i < 4; ++i) {
         const Op op = ops[i];
         host::Toggle& tab =
             AddToggle(tabs, GridName(op), {kTabX[i], kTabsY}, kTabSize, Sign(op), palette::kChosen, 30);

@@ -12,6 +12,7 @@ using Op = FlashCard::OperatorType;
 inline constexpr Op kAdd = Op::add;
 inline constexpr Op kSub = Op::subtract;
 inline constexpr Op kMul = Op::multiply;
+inline constexpr Op kDiv = Op::divide;
 
 inline std::shared_ptr<FlashCard> MakeCard(int32_t first, Op op, int32_t second) {
     auto card = std::make_shared<FlashCard>();

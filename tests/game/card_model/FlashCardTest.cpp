@@ -33,10 +33,12 @@ TEST(FlashCard, OperatorValuesAndTexts) {
     EXPECT_EQ(static_cast<int32_t>(kAdd), 0);
     EXPECT_EQ(static_cast<int32_t>(kSub), 1);
     EXPECT_EQ(static_cast<int32_t>(kMul), 2);
+    EXPECT_EQ(static_cast<int32_t>(kDiv), 3);
     std::vector<std::pair<Op, std::string>> entries(FlashCard::OperatorTypeString.begin(),
                                                     FlashCard::OperatorTypeString.end());
-    EXPECT_THAT(entries, ElementsAre(std::pair{kAdd, std::string("+")}, std::pair{kSub, std::string("-")},
-                                     std::pair{kMul, std::string("x")}));
+    EXPECT_THAT(entries,
+                ElementsAre(std::pair{kAdd, std::string("+")}, std::pair{kSub, std::string("-")},
+                            std::pair{kMul, std::string("x")}, std::pair{kDiv, std::string("\u00F7")}));
 }
 
 struct AnswerCase {
@@ -70,6 +72,18 @@ INSTANTIATE_TEST_SUITE_P(Table, FlashCardAnswer,
                                            AnswerCase{kMin, kMul, -1, kMin},
                                            AnswerCase{65536, kMul, 65536, 0},
                                            AnswerCase{kMax, kMul, kMax, 1}));
+
+// Quotients truncate toward zero, whatever the signs; a zero divisor answers 0, and the one quotient
+// that overflows wraps instead of trapping.
+INSTANTIATE_TEST_SUITE_P(Divide, FlashCardAnswer,
+                         ::testing::Values(AnswerCase{56, kDiv, 8, 7}, AnswerCase{0, kDiv, 5, 0},
+                                           AnswerCase{7, kDiv, 2, 3}, AnswerCase{-7, kDiv, 2, -3},
+                                           AnswerCase{7, kDiv, -2, -3}, AnswerCase{-7, kDiv, -2, 3},
+                                           AnswerCase{1, kDiv, 12, 0}, AnswerCase{9, kDiv, 0, 0},
+                                           AnswerCase{0, kDiv, 0, 0}, AnswerCase{kMin, kDiv, 0, 0},
+                                           AnswerCase{kMin, kDiv, -1, kMin},
+                                           AnswerCase{kMax, kDiv, -1, -kMax}, AnswerCase{kMin, kDiv, 1, kMin},
+                                           AnswerCase{kMin, kDiv, kMin, 1}, AnswerCase{kMax, kDiv, kMin, 0}));
 
 TEST(FlashCard, GuessAnswerRaisesOnlyTheMatchingCounter) {
     auto card = MakeCard(3, kMul, 4);
@@ -274,13 +288,37 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{5, 4, kAdd, 1, {}}, RowCase{3, 3, kMul, 9, {"9x3"}},
                       RowCase{-2, 1, kMul, -4, {"-4x-2", "-4x-1", "-4x0", "-4x1"}},
                       // The loop must stop at the top of the 32-bit range instead of wrapping around.
-                      RowCase{kMax - 1, kMax, kAdd, 0, {"0+2147483646", "0+2147483647"}}));
+                      RowCase{kMax - 1, kMax, kAdd, 0, {"0+2147483646", "0+2147483647"}},
+                      // A division row's base number is the divisor.
+                      RowCase{2, 4, kDiv, 7, {"14\u00F77", "21\u00F77", "28\u00F77"}},
+                      RowCase{-1, 1, kDiv, -3, {"3\u00F7-3", "0\u00F7-3", "-3\u00F7-3"}},
+                      RowCase{4, 3, kDiv, 7, {}},
+                      // x / 0 has no answer to learn: no cards, rather than 0 / 0 = 0 thirteen times.
+                      RowCase{0, 12, kDiv, 0, {}}));
 
 TEST(FlashCard, SubtractionRowCountsDownFromTheBase) {
     FlashCardList row = FlashCard::GenerateFlashCardList(0, 12, kSub, 5);
     std::vector<int32_t> answers;
     for (const auto& card : row) answers.push_back(card->Answer());
     EXPECT_THAT(answers, ElementsAre(5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -6, -7));
+}
+
+TEST(FlashCard, DivisionRowIsThirteenWholeQuotients) {
+    for (int32_t divisor : {1, 7, 12}) {
+        SCOPED_TRACE(divisor);
+        FlashCardList row = FlashCard::GenerateFlashCardList(0, 12, kDiv, divisor);
+        ASSERT_EQ(row.size(), 13u);
+        for (int32_t i = 0; i <= 12; ++i) {
+            const FlashCard& card = *row[static_cast<size_t>(i)];
+            EXPECT_EQ(card.Operator(), kDiv);
+            EXPECT_EQ(card.FirstNumber(), divisor * i);
+            EXPECT_EQ(card.SecondNumber(), divisor);
+            EXPECT_EQ(card.FirstNumber() % card.SecondNumber(), 0);
+            EXPECT_EQ(card.Answer(), i);
+        }
+    }
+    EXPECT_EQ(FlashCard::GenerateFlashCardList(0, 12, kDiv, 8)[7]->ToString(),
+              "56 \u00F7 8 = 7  --  Presented: 0 Correct: 0 Incorrect: 0");
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST_F(FlashCardGraphicsTest, ShowsOperandsOperatorAndColourButNotTheAnswer) {
     };
     const Case cases[] = {{Op::add, "+", {0.85f, 0, 0, 1}},
                           {Op::subtract, "-", {0.431f, 0.431f, 1, 1}},
-                          {Op::multiply, "x", {0, 0.65f, 0, 1}}};
+                          {Op::multiply, "x", {0, 0.65f, 0, 1}},
+                          {Op::divide, "\u00F7", {0.6f, 0.1f, 0.6f, 1}}};
     for (const auto& c : cases) {
         card.Find("Answer")->GetComponent<host::Label>()->text = "keep";
         view.SetFlashCard(Card(12, c.op, 7));

@@ -35,6 +35,10 @@ TEST(Sentences, ACardInEachLanguage) {
         {Language::Spanish, 7, Op::multiply, 3, "7 por 3", "siete por tres"},
         {Language::Spanish, 8, Op::add, 1, "8 más 1", "ocho más uno"},
         {Language::Spanish, 10, Op::subtract, 12, "10 menos 12", "diez menos doce"},
+        {Language::English, 12, Op::divide, 3, "12 divided by 3", "twelve divided by three"},
+        {Language::French, 10, Op::divide, 1, "10 divis\u00E9 par 1", "dix divis\u00E9 par un"},
+        {Language::German, 8, Op::divide, 1, "8 geteilt durch 1", "acht geteilt durch eins"},
+        {Language::Spanish, 9, Op::divide, 3, "9 dividido entre 3", "nueve dividido entre tres"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(language::CardSentence(c.language, c.first, c.op, c.second, NumberForm::Digits), c.digits);

@@ -106,6 +106,10 @@ TEST(PracticeDeck, OnlyWithinTheLastChoice) {
         {{3, Op::multiply, 8}, History({{1, 5.0, 1}})},
         {{7, Op::subtract, 9}, History({{1, 5.0, 1}})},  // negative answer
         {{7, Op::subtract, 2}, History({{1, 5.0, 1}})},
+        // A division's row is its divisor: 49 / 7 is of the 7s, 7 / 1 of the 1s.
+        {{49, Op::divide, 7}, History({{1, 5.0, 1}})},
+        {{7, Op::divide, 1}, History({{1, 5.0, 1}})},
+        {{56, Op::divide, 8}, History({{1, 5.0, 1}})},
     };
     const learning::PracticeScope sevens =
         learning::ScopeOf(learning::LastChoice{{7}, {Op::multiply, Op::subtract}, false});
@@ -113,7 +117,10 @@ TEST(PracticeDeck, OnlyWithinTheLastChoice) {
     const learning::PracticeScope withNegatives =
         learning::ScopeOf(learning::LastChoice{{7}, {Op::subtract}, true});
     EXPECT_EQ(Names(learning::ChoosePractice(histories, withNegatives, kToday)), "7-2 7-9");
-    EXPECT_EQ(learning::ChoosePractice(histories, kEverything, kToday).cards.size(), 5u)
+    const learning::PracticeScope dividingBySeven =
+        learning::ScopeOf(learning::LastChoice{{7}, {Op::divide, Op::add}, false});
+    EXPECT_EQ(Names(learning::ChoosePractice(histories, dividingBySeven, kToday)), "7+8 49\u00F77");
+    EXPECT_EQ(learning::ChoosePractice(histories, kEverything, kToday).cards.size(), 8u)
         << "no last game: every fact, negative answers too";
     EXPECT_TRUE(kEverything.allowNegative);
 }

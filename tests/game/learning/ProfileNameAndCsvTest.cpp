@@ -109,6 +109,7 @@ TEST(RecordCsv, OneRowPerSubmissionWithEveryColumn) {
     store.RecordCard({g, {3, Op::subtract, 5}, at + 6000, {{-2, true, 0.5}}, 0.52});
     const auto og = *store.BeginGame(other, learning::GameKind::Practice, at);
     store.RecordCard({og, {1, Op::add, 1}, at, {{2, true, 1.0}}, 1.0});
+    store.RecordCard({og, {56, Op::divide, 8}, at + 1000, {{7, true, 2.0}}, 2.0});
     EXPECT_EQ(learning::ProfileCsv(store, p),
               "date and time,profile,first number,operator,second number,typed value,result,seconds,game "
               "id,game kind\r\n"
@@ -120,9 +121,12 @@ TEST(RecordCsv, OneRowPerSubmissionWithEveryColumn) {
                   ",quick play\r\n"
                   "2024-03-05 16:07:15.525,\"Zo\xC3\xAB, \"\"Z\"\"\",3,-,5,-2,right,0.500," +
                   std::to_string(g) + ",quick play\r\n");
-    EXPECT_EQ(learning::ProfileCsv(store, other), learning::CsvHeader() +
-                                                      "2024-03-05 16:07:10.025,Other,1,+,1,2,right,1.000," +
-                                                      std::to_string(og) + ",practice\r\n");
+    EXPECT_EQ(learning::ProfileCsv(store, other),
+              learning::CsvHeader() + "2024-03-05 16:07:10.025,Other,1,+,1,2,right,1.000," +
+                  std::to_string(og) +
+                  ",practice\r\n"
+                  "2024-03-05 16:07:12.025,Other,56,\u00F7,8,7,right,2.000," +
+                  std::to_string(og) + ",practice\r\n");
     EXPECT_EQ(learning::ProfileCsv(store, 999), learning::CsvHeader());
 }
 

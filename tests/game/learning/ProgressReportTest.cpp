@@ -3,7 +3,9 @@
 // SQLite file alike.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +70,9 @@ TEST_P(ProgressReportTest, EveryGridFactWithItsStateAndTheCounts) {
     Card(g, {13, Op::add, 1}, kToday, {}, 1.0);  // outside the grid
 
     const learning::ProgressReport r = learning::BuildProgressReport(*store, child, kToday).value();
-    ASSERT_EQ(r.facts.size(), 3u * 12u * 13u);
+    ASSERT_EQ(r.facts.size(), 4u * 12u * 13u);
     EXPECT_EQ(r.facts.front().fact, (Fact{1, Op::add, 0}));
-    EXPECT_EQ(r.facts.back().fact, (Fact{12, Op::multiply, 12}));
+    EXPECT_EQ(r.facts.back().fact, (Fact{144, Op::divide, 12}));
     for (std::size_t i = 0; i < r.facts.size(); ++i) EXPECT_EQ(learning::GridIndex(r.facts[i].fact), i);
 
     struct Expect {
@@ -92,7 +94,56 @@ TEST_P(ProgressReportTest, EveryGridFactWithItsStateAndTheCounts) {
     EXPECT_EQ(r.counts.Of(FactState::Fluent), 1);
     EXPECT_EQ(r.counts.Of(FactState::Slow), 1);
     EXPECT_EQ(r.counts.Of(FactState::Learning), 2);
-    EXPECT_EQ(r.counts.Of(FactState::Unseen), 468 - 4);
+    EXPECT_EQ(r.counts.Of(FactState::Unseen), 624 - 4);
+}
+
+// The ÷ grid has a row a divisor and a column a quotient: 56 ÷ 8 sits at row 8, column 7. Only whole
+// quotients of the grid's numbers have a cell.
+TEST(ProgressGrid, DivisionSitsAtItsDivisorAndQuotient) {
+    struct Case {
+        Fact fact;
+        std::optional<learning::GridPlace> place;
+    };
+    const Case cases[] = {
+        {{56, Op::divide, 8}, learning::GridPlace{8, 7}},
+        {{0, Op::divide, 5}, learning::GridPlace{5, 0}},
+        {{144, Op::divide, 12}, learning::GridPlace{12, 12}},
+        {{12, Op::divide, 1}, learning::GridPlace{1, 12}},
+        {{8, Op::multiply, 7}, learning::GridPlace{8, 7}},
+        {{7, Op::divide, 2}, std::nullopt},
+        {{13, Op::divide, 1}, std::nullopt},
+        {{26, Op::divide, 13}, std::nullopt},
+        {{5, Op::divide, 0}, std::nullopt},
+        {{0, Op::divide, 0}, std::nullopt},
+        {{-8, Op::divide, -1}, std::nullopt},
+        {{INT32_MIN, Op::divide, -1}, std::nullopt},
+        {{-56, Op::divide, 8}, std::nullopt},
+        {{3, static_cast<Op>(4), 3}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fact.first) + learning::OperatorText(c.fact.op) +
+                     std::to_string(c.fact.second));
+        EXPECT_EQ(learning::GridPlaceOf(c.fact), c.place);
+        EXPECT_EQ(learning::GridIndex(c.fact).has_value(), c.place.has_value());
+        if (c.place) {
+            EXPECT_EQ(learning::GridFact(c.fact.op, c.place->row, c.place->column), c.fact);
+        }
+    }
+    EXPECT_NE(learning::GridIndex({56, Op::divide, 8}), learning::GridIndex({8, Op::multiply, 7}));
+}
+
+TEST_P(ProgressReportTest, DivisionFactsFillTheirOwnGrid) {
+    const auto g = Game(kToday);
+    Card(g, {56, Op::divide, 8}, kToday, {8}, 5.0);
+    Card(g, {7, Op::divide, 2}, kToday, {}, 1.0);  // 3 and a remainder: no cell
+    const learning::ProgressReport r = learning::BuildProgressReport(*store, child, kToday).value();
+    const learning::FactProgress* p = r.Find({56, Op::divide, 8});
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->state, FactState::Learning);
+    EXPECT_TRUE(p->missedLately);
+    EXPECT_EQ(r.Find({8, Op::multiply, 7})->state, FactState::Unseen) << "not misfiled as its product";
+    EXPECT_EQ(r.outsideGrid, 1);
+    EXPECT_EQ(r.counts.Of(FactState::Learning), 1);
 }
 
 TEST_P(ProgressReportTest, ThirtyDaysEndingToday) {

@@ -87,18 +87,21 @@ TEST_F(TitleScreenTest, ChoicesToggleMembershipAndRecountEachTime) {
          },
          "13", true},
         {"multiply too", [](auto& t, auto&) { t.NumpadOpKeyPress(2); }, "26", true},
+        {"divide: 5 is the divisor, 0 / 5 ... 60 / 5", [](auto& t, auto&) { t.NumpadOpKeyPress(3); }, "39",
+         true},
         {"negatives off again",
          [](auto& t, auto& n) {
              n.isOn = false;
              t.NumpadAllowNegativeKeyPress(&n);
          },
-         "19", true},
-        {"no operator left counts addition",
+         "32", true},
+        {"divide alone",
          [](auto& t, auto&) {
              t.NumpadOpKeyPress(1);
              t.NumpadOpKeyPress(2);
          },
-         "13", false},
+         "13", true},
+        {"no operator left counts addition", [](auto& t, auto&) { t.NumpadOpKeyPress(3); }, "13", false},
         {"no number: 0 whatever the operators",
          [](auto& t, auto&) {
              t.NumpadOpKeyPress(0);
@@ -140,7 +143,7 @@ TEST_F(TitleScreenTest, TheHintSaysWhatPlayStillNeeds) {
 
 TEST_F(TitleScreenTest, QuickPlaySetsAllRowsAndOperatorsKeepsNegativesAndDisablesPlay) {
     title->NumpadNumKeyPress(4);
-    title->NumpadOpKeyPress(0);
+    title->NumpadOpKeyPress(3);  // quick play keeps to +, - and x all the same
     negative->isOn = true;
     title->NumpadAllowNegativeKeyPress(negative);
     Frame();

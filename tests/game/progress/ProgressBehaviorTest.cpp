@@ -115,7 +115,7 @@ TEST_F(ProgressScreen, EveryCellShowsItsStateAndTheCountsAddUp) {
     EXPECT_EQ(Text("Counts/Fluent/Count"), "1");
     EXPECT_EQ(Text("Counts/Slow/Count"), "1");
     EXPECT_EQ(Text("Counts/Learning/Count"), "2");
-    EXPECT_EQ(Text("Counts/Unseen/Count"), "464");
+    EXPECT_EQ(Text("Counts/Unseen/Count"), "620");
 
     // The last choice's operator is shown first; the other grids are hidden.
     ASSERT_NE(Find("Multiplication Grid"), nullptr);
@@ -253,6 +253,44 @@ TEST_F(ProgressScreen, ATapMagnifiesTheCellsAroundItAndWholeGridPutsThemBack) {
     everyCellBack();
 }
 
+// The ÷ grid reads as the × grid backwards: a row a divisor, a column a quotient, so 56 ÷ 8 sits at
+// row 8, column 7; a tap on it anywhere (the magnifier's catcher) finds that fact.
+TEST_F(ProgressScreen, TheDivisionGridHasARowADivisorAndAColumnAQuotient) {
+    Record();
+    Card({56, Op::divide, 8}, 0, {6}, 7.0);
+    Card({8, Op::multiply, 7}, 1, {}, 1.0);
+    learning::ProfileSettings s = record_->Settings();
+    s.last = learning::LastChoice{{8}, {Op::divide}, false};
+    ASSERT_TRUE(record_->SaveSettings(s));
+    Open();
+
+    const progress::ProgressBehavior& view = View();
+    ASSERT_NE(Find("Division Grid"), nullptr) << "the last choice's operator first";
+    EXPECT_TRUE(Find("Tabs/Division")->GetComponent<host::Toggle>()->isOn);
+    EXPECT_EQ(Text("Tabs/Division/Text"), "\u00F7");
+    EXPECT_EQ(Text("Counts/Learning/Count"), "2");
+    const std::string cell = "56 \u00F7 8";
+    EXPECT_EQ(Face(cell), view.learningColor);
+    EXPECT_EQ(Text(cell + "/State"), cell + ": learning, missed lately");
+    EXPECT_EQ(Face("0 \u00F7 1"), view.unseenColor) << "row 1, column 0";
+    EXPECT_EQ(Face("144 \u00F7 12"), view.unseenColor) << "row 12, column 12";
+    const host::Vec3 at = Find(cell)->LocalPosition();
+    EXPECT_EQ(at.y, Find("Division Grid/Row 8")->LocalPosition().y);
+    EXPECT_EQ(at.x, Find("Division Grid/Column 7")->LocalPosition().x);
+
+    const host::Rect r = Find(cell)->GetComponent<host::Button>()->ScreenRect();
+    driver.Queue(host::InputEvent::PointerDown(r.center));
+    driver.Queue(host::InputEvent::PointerUp(r.center));
+    driver.Frames(2);
+    EXPECT_EQ(Text("Details/Heading"), cell + " = 7 \u00B7 Learning");
+    EXPECT_EQ(Text("Details/Answers 1"), "Today: 6, then 7 in 7.0 s");
+    EXPECT_TRUE(Find("Division Grid/Row 8") && Find("Division Grid/Column 7")) << "magnified around it";
+
+    Click("Multiplication");
+    EXPECT_EQ(Face("8 x 7"), view.learningColor) << "met once, right: its own cell, not the quotient's";
+    EXPECT_EQ(Find("8 x 7/Mark"), nullptr);
+}
+
 TEST_F(ProgressScreen, TheChartShowsCardsPerDayAndTheShareRightFirstTime) {
     Record();
     Card({2, Op::add, 2}, 29, {}, 1.0);
@@ -282,7 +320,7 @@ TEST_F(ProgressScreen, TheChartShowsCardsPerDayAndTheShareRightFirstTime) {
 TEST_F(ProgressScreen, WithoutARecordEveryFactIsUnplayed) {
     Open();  // no record installed
     EXPECT_EQ(Text("Progress/Profile Name"), cap::Word(cap::kNoRecord));
-    EXPECT_EQ(Text("Counts/Unseen/Count"), "468");
+    EXPECT_EQ(Text("Counts/Unseen/Count"), "624");
     EXPECT_EQ(Text("Counts/Fluent/Count"), "0");
     EXPECT_EQ(Text("Chart/Chart Summary"), cap::Word(cap::kChartEmpty));
     EXPECT_EQ(Text("Chart/Max Cards"), "5");
@@ -382,6 +420,7 @@ TEST(ProgressTexts, FactsDaysSecondsAndAnswers) {
               "3 \xE2\x88\x92 5 = \xE2\x88\x92"
               "2");
     EXPECT_EQ(progress::FactText({12, Op::add, 0}), "12 + 0 = 12");
+    EXPECT_EQ(progress::FactText({56, Op::divide, 8}), "56 \u00F7 8 = 7");
 
     const std::int64_t today = 19'723;  // 2024-01-01
     EXPECT_EQ(progress::DayText(today * kDay + 1, today), "Today");

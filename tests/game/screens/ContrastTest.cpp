@@ -198,7 +198,7 @@ TEST_F(TextContrast, ThePlayersPanelAndTheOptions) {
 
 TEST_F(TextContrast, CardsOfEveryOperatorAndTheirFeedback) {
     for (FlashCard::OperatorType op : {FlashCard::OperatorType::add, FlashCard::OperatorType::subtract,
-                                       FlashCard::OperatorType::multiply}) {
+                                       FlashCard::OperatorType::multiply, FlashCard::OperatorType::divide}) {
         SCOPED_TRACE(FlashCard::OperatorTypeString.at(op));
         Play({9}, op);
         Messenger<int32_t>::Broadcast("UpdateValue", 4);

@@ -91,7 +91,7 @@ bool Has(SceneObject* o) {
 TEST_F(GameScenes, ObjectsCarryTheirNamesAndWidgets) {
     Open("Title Screen");
     for (int n = 1; n <= 12; ++n) EXPECT_TRUE(Has<host::Toggle>(Find("Number " + std::to_string(n)))) << n;
-    for (const char* t : {"Add", "Subtract", "Multiply", "Allow Negative"})
+    for (const char* t : {"Add", "Subtract", "Multiply", "Divide", "Allow Negative"})
         EXPECT_TRUE(Has<host::Toggle>(Find(t))) << t;
     for (const char* b : {"Play", "Quick Play"}) EXPECT_TRUE(Has<host::Button>(Find(b))) << b;
     EXPECT_TRUE(Has<host::Label>(Find("Number Of Cards")));

@@ -231,6 +231,8 @@ TEST_F(TitlePlayers, SameAsLastTimeBringsBackTheLastGame) {
     Click("Number 4");
     Click("Number 3");
     Click("Subtract");
+    Click("Divide");
+    EXPECT_EQ(Text("Number Of Cards"), "35") << "9 differences and 13 quotients for each divisor";
     Click("Play");
     ASSERT_TRUE(driver.RunUntil([&] { return Find("Deck") != nullptr; }, 300));
     driver.RunSeconds(1.0f);
@@ -239,12 +241,16 @@ TEST_F(TitlePlayers, SameAsLastTimeBringsBackTheLastGame) {
     EXPECT_FALSE(Find("Number 4")->GetComponent<host::Toggle>()->isOn);
     Click("Same As Last Time");
     EXPECT_EQ(GameInfo::numbers, (std::vector<int32_t>{4, 3}));
-    EXPECT_EQ(GameInfo::operators, (std::vector<FlashCard::OperatorType>{FlashCard::OperatorType::subtract}));
+    EXPECT_EQ(GameInfo::operators, (std::vector<FlashCard::OperatorType>{FlashCard::OperatorType::subtract,
+                                                                         FlashCard::OperatorType::divide}));
     EXPECT_TRUE(Find("Number 4")->GetComponent<host::Toggle>()->isOn);
     EXPECT_TRUE(Find("Number 3")->GetComponent<host::Toggle>()->isOn);
     EXPECT_TRUE(Find("Subtract")->GetComponent<host::Toggle>()->isOn);
+    EXPECT_TRUE(Find("Divide")->GetComponent<host::Toggle>()->isOn);
     EXPECT_FALSE(Find("Add")->GetComponent<host::Toggle>()->isOn);
-    EXPECT_EQ(Text("Number Of Cards"), "9") << "4 - 0..4 and 3 - 0..3: no negative answers";
+    EXPECT_EQ(Text("Number Of Cards"), "35")
+        << "4 - 0..4 and 3 - 0..3 (no negative answers), 0 / 4 ... 48 / 4 "
+           "and 0 / 3 ... 36 / 3";
     EXPECT_TRUE(Find("Play")->GetComponent<host::Button>()->interactable);
     // A tap after it changes the choice as always.
     Click("Number 3");

@@ -197,6 +197,7 @@ TEST_F(TitleReadAloud, SwitchesActAtOnceAndSayTheirNewState) {
         {Language::English, "Number 3", "three, on", "three, off"},
         {Language::French, "Add", "plus, activé", "plus, désactivé"},
         {Language::German, "Multiply", "mal, an", "mal, aus"},
+        {Language::Spanish, "Divide", "dividido entre, activado", "dividido entre, desactivado"},
         {Language::Spanish, "Allow Negative", "Resultados negativos, activado",
          "Resultados negativos, desactivado"},
         {Language::English, "Sound Toggle", "Sound on", "Sound off"},

@@ -42,6 +42,7 @@ using screenshot_test::Pixel;
 const Rgba kAddPixel = Pixel({0.85f, 0.0f, 0.0f, 1});
 const Rgba kSubtractPixel = Pixel({0.431f, 0.431f, 1.0f, 1});
 const Rgba kMultiplyPixel = Pixel({0.0f, 0.65f, 0.0f, 1});
+const Rgba kDividePixel = Pixel({0.6f, 0.1f, 0.6f, 1});
 
 class GameScreenshot : public scene_test::GameScenesTest {
   protected:
@@ -181,8 +182,9 @@ TEST_F(GameScreenshot, CardsShowTheirOperatorColourAndNumbers) {
         {"Add", FlashCard::OperatorType::add, kAddPixel, "card_add"},
         {"Subtract", FlashCard::OperatorType::subtract, kSubtractPixel, "card_subtract"},
         {"Multiply", FlashCard::OperatorType::multiply, kMultiplyPixel, "card_multiply"},
+        {"Divide", FlashCard::OperatorType::divide, kDividePixel, "card_divide"},
     };
-    const Rgba all[3] = {kAddPixel, kSubtractPixel, kMultiplyPixel};
+    const Rgba all[4] = {kAddPixel, kSubtractPixel, kMultiplyPixel, kDividePixel};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.op != FlashCard::OperatorType::add) {

@@ -111,6 +111,13 @@ TEST_F(ProgressScreenshot, TheOtherOperatorsGrids) {
         const host::Rect r = FindWidget(std::string("Subtraction Grid/") + name)->ScreenRect();
         EXPECT_EQ(img.AtCanvas({r.center.x - 8, r.center.y}), Pixel(view->unseenColor)) << name;
     }
+    // Maya has divided nothing yet: an unplayed grid of divisors (rows) by quotients (columns).
+    Click("Division");
+    const RgbaImage division = Shot("progress_divide");
+    const host::Rect cell = FindWidget("Division Grid/56 \u00F7 8")->ScreenRect();
+    EXPECT_EQ(division.AtCanvas({cell.center.x - 8, cell.center.y}), Pixel(view->unseenColor));
+    EXPECT_EQ(cell.center.y, FindWidget("Division Grid/Row 8")->ScreenRect().center.y);
+    EXPECT_EQ(cell.center.x, FindWidget("Division Grid/Column 7")->ScreenRect().center.x);
 }
 
 // On a 390 x 844 phone's taller canvas the grid keeps to the top and the chart to the bottom, with

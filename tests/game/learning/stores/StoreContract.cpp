@@ -125,9 +125,7 @@ CardRecord Card(GameId game, Fact fact, LocalMillis at, std::vector<Submission> 
 // A card answered right after `wrong` misses, the right answer coming at `seconds`.
 CardRecord Answered(GameId game, Fact fact, LocalMillis at, int wrong, double seconds) {
     std::vector<Submission> subs;
-    const std::int32_t answer = FlashCard::OperatorType::add == fact.op ? fact.first + fact.second
-                                : fact.op == Op::subtract               ? fact.first - fact.second
-                                                                        : fact.first * fact.second;
+    const std::int32_t answer = AnswerOf(fact);
     for (int i = 0; i < wrong; ++i) subs.push_back({answer + 1 + i, false, seconds * (i + 1) / (wrong + 1)});
     subs.push_back({answer, true, seconds});
     return Card(game, fact, at, subs);
@@ -203,7 +201,9 @@ void ProfilesCase(RecordStore& s, Checker& c) {
 void SettingsCase(RecordStore& s, Checker& c) {
     const ProfileId a = Add(s, c, "A"), b = Add(s, c, "B");
     CHECK_EQ(c, GOT(c, s.Settings(a)), ProfileSettings{});
-    ProfileSettings full{false, true, "de", LastChoice{{7, 3, 12}, {Op::multiply, Op::add}, true}};
+    // Division (3) is kept with the others: a store that knew only three operators dropped it.
+    ProfileSettings full{false, true, "de",
+                         LastChoice{{7, 3, 12}, {Op::multiply, Op::divide, Op::add}, true}};
     CHECK_TRUE(c, s.SaveSettings(a, full));
     CHECK_EQ(c, GOT(c, s.Settings(a)), full);
     CHECK_EQ(c, GOT(c, s.Settings(b)), ProfileSettings{});
@@ -215,6 +215,31 @@ void SettingsCase(RecordStore& s, Checker& c) {
     CHECK_TRUE(c, s.SaveSettings(b, emptyChoice));
     CHECK_EQ(c, GOT(c, s.Settings(b)), emptyChoice);
     CHECK_TRUE(c, !s.SaveSettings(9999, full));
+}
+
+// Division, the fourth operator, comes back like the other three: its cards, its facts' figures and
+// meetings, and its submissions.
+void DivisionCards(RecordStore& s, Checker& c) {
+    const ProfileId p = Add(s, c, "Divides");
+    const GameId g = Begin(s, c, p, GameKind::Normal, kMorning);
+    const Fact quotient{56, Op::divide, 8}, product{8, Op::multiply, 7};
+    Record(s, c, Answered(g, quotient, kMorning + 1000, 1, 4.0));
+    Record(s, c, Answered(g, product, kMorning + 9000, 0, 2.0));
+    const std::vector<CardRecord> cards = GOT(c, s.Cards(g));
+    CHECK_EQ(c, cards.size(), std::size_t{2});
+    if (cards.size() == 2) {
+        CHECK_EQ(c, cards[0].fact, quotient);
+        CHECK_EQ(c, cards[0].submissions, (std::vector<Submission>{{8, false, 2.0}, {7, true, 4.0}}));
+        CHECK_EQ(c, cards[1].fact, product);
+    }
+    std::vector<Fact> facts;
+    for (const FactSummary& f : GOT(c, s.FactSummaries(p))) facts.push_back(f.fact);
+    CHECK_EQ(c, facts, (std::vector<Fact>{product, quotient}));  // Fact order: x before ÷
+    CHECK_EQ(c, GOT(c, s.LastMeetings(p, quotient, 3)),
+             (std::vector<Meeting>{{g, kMorning + 1000, false, 1, 4.0}}));
+    std::vector<std::string> rows;
+    CHECK_TRUE(c, s.ForEachSubmission(p, [&](const SubmissionRow& r) { rows.push_back(Str(r.fact)); }));
+    CHECK_EQ(c, rows, (std::vector<std::string>{"56\u00F78", "56\u00F78", "8x7"}));
 }
 
 void GamesAndCardsCase(RecordStore& s, Checker& c) {
@@ -261,6 +286,7 @@ void GamesAndCardsCase(RecordStore& s, Checker& c) {
                  "2024-01-01 09:00:04.001 5-9 {-4 right 3.001s} " + game + " quick play",
                  "2024-01-01 09:00:05.750 5-9 {-4 right 0.75s} " + game + " quick play",
              }));
+    DivisionCards(s, c);
 }
 
 // Answer times that cross the 0.1 s buckets, sit on their edges, or exceed a minute.

@@ -190,9 +190,9 @@ void IndexedDbStore::LoadCardBegin(double id, double game, double op, double fir
                                    double done) {
     if (loadingCard_) Skipped();
     loadingCard_.reset();
-    const auto i = Whole(id, 1, kMaxId), g = Whole(game, 1, kMaxId), o = Whole(op, 0, 2),
-               f = Whole(first, -kI32, kI32), s = Whole(second, -kI32, kI32), a = Whole(at, -kMaxId, kMaxId),
-               d = Whole(done, 0, kMaxId);
+    const auto i = Whole(id, 1, kMaxId), g = Whole(game, 1, kMaxId),
+               o = Whole(op, 0, learning::kLastOperator), f = Whole(first, -kI32, kI32),
+               s = Whole(second, -kI32, kI32), a = Whole(at, -kMaxId, kMaxId), d = Whole(done, 0, kMaxId);
     if (!i || !g || !o || !f || !s || !a || !d) {
         loadingCard_ = nullptr;
         loadingCardId_ = -1;  // the submissions that follow belong to a refused card
