@@ -68,7 +68,11 @@ int VerifyByFingerprint(int, X509_STORE_CTX* ctx) {
     X509* leaf = X509_STORE_CTX_get0_cert(ctx);
     if (!tPinning || !leaf || Canonical(Fingerprint(leaf)) != tPinning->expected) return 0;
     tPinning->pem = Pem(leaf);
-    return tPinning->pem.empty() ? 0 : 1;
+    if (tPinning->pem.empty()) return 0;
+    // Its issuer is unknown here, and that is no fault: the fingerprint vouches for it. libcurl
+    // reads the chain's verdict after the handshake, so the verdict must say so too.
+    X509_STORE_CTX_set_error(ctx, X509_V_OK);
+    return 1;
 }
 
 CURLcode PinContext(CURL*, void* sslctx, void*) {

@@ -397,12 +397,16 @@ TEST_F(SyncOverHttpsTest, TheCertificateIsTakenByItsFingerprintAndIsThenTheOnlyO
     EXPECT_EQ(tablet.Sync(), Status::UpToDate);
     EXPECT_EQ(Held(e.childId).size(), 2u);
 
-    // Another certificate kept for this server (as if the device had been given another's): refused.
-    std::ifstream in(data.Path() + "/tls/ca.crt");
-    std::stringstream ca;
-    ca << in.rdbuf();
+    // Another server's certificate for the same address, kept instead: this server is not trusted
+    // (nor does the system's store count).
+    servertest::TempDir elsewhere;
+    ASSERT_EQ(
+        servertest::RunServer({"--data", elsewhere.Path(), "make-certificate", "--ip", "127.0.0.1"}).code, 0);
+    std::ifstream in(elsewhere.Path() + "/tls/server.crt");
+    std::stringstream pem;
+    pem << in.rdbuf();
     learning::Enrolment other = e;
-    other.certificate = ca.str();
+    other.certificate = pem.str();
     ASSERT_TRUE(tablet.store->Enrol(tablet.profile, other));
     tablet.Play(1, Now());
     EXPECT_EQ(tablet.Sync(), Status::Offline);
