@@ -12,8 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include "ClassServer.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
-#include "server/ServerProcess.hpp"
 #include "sync/CurlTransport.hpp"
 #include "sync/SyncClient.hpp"
 
@@ -23,7 +23,6 @@ using classsync::JoinOutcome;
 using classsync::Status;
 using learning::MemoryStore;
 using nlohmann::json;
-using servertest::HttpCall;
 using Op = FlashCard::OperatorType;
 
 constexpr learning::LocalMillis kHour = 3'600'000;
@@ -120,18 +119,17 @@ class SyncTest : public ::testing::Test {
     void SetUp() override { StartServer({}); }
 
     void StartServer(std::vector<std::string> extra) {
-        ASSERT_EQ(
-            servertest::RunServer({"--data", data.Path(), "add-teacher", "ms.lee"}, "correct horse\n").code,
-            0);
-        server = std::make_unique<servertest::ServerProcess>();
+        ASSERT_EQ(classserver::Run({"--data", data.Path(), "add-teacher", "ms.lee"}, "correct horse\n").code,
+                  0);
+        server = std::make_unique<classserver::Server>();
         std::vector<std::string> args{"--listen", "127.0.0.1:0", "--data", data.Path(), "--threads", "2"};
         args.insert(args.end(), extra.begin(), extra.end());
         ASSERT_TRUE(server->Start(args)) << server->FirstLine();
         https = !extra.empty();
         auto r =
-            Call({"POST", "/api/v1/login", json{{"login", "ms.lee"}, {"password", "correct horse"}}.dump()});
+            Call("POST", "/api/v1/login", json{{"login", "ms.lee"}, {"password", "correct horse"}}.dump());
         ASSERT_EQ(r.status, 200) << r.body;
-        const std::string cookie = r.Header("set-cookie");
+        const std::string cookie = r.headers["set-cookie"];
         cookie_ = cookie.substr(0, cookie.find(';'));
         csrf_ = json::parse(r.body)["csrf"];
         r = AsTeacher("POST", "/api/v1/classes", json{{"name", "3B"}}.dump());
@@ -139,15 +137,16 @@ class SyncTest : public ::testing::Test {
         classId = json::parse(r.body)["id"];
     }
 
-    servertest::HttpReply Call(HttpCall call) {
-        return https ? servertest::Https(server->Host(), server->Port(), call, data.Path() + "/tls/ca.crt")
-                     : servertest::Http(server->Host(), server->Port(), call);
+    classserver::Reply Call(const std::string& method, const std::string& target,
+                            const std::string& body = "", std::vector<std::string> headers = {}) {
+        const std::string base =
+            (https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(server->Port());
+        return classserver::Call(method, base + target, body, headers,
+                                 https ? data.Path() + "/tls/ca.crt" : "");
     }
-    servertest::HttpReply AsTeacher(const std::string& method, const std::string& target,
-                                    const std::string& body = "") {
-        HttpCall c{method, target, body};
-        c.headers = {{"Cookie", cookie_}, {"X-CSRF-Token", csrf_}};
-        return Call(c);
+    classserver::Reply AsTeacher(const std::string& method, const std::string& target,
+                                 const std::string& body = "") {
+        return Call(method, target, body, {"Cookie: " + cookie_, "X-CSRF-Token: " + csrf_});
     }
     json Code(const std::string& target) {
         auto r = AsTeacher("POST", target, "{}");
@@ -188,8 +187,8 @@ class SyncTest : public ::testing::Test {
         return out;
     }
 
-    servertest::TempDir data;
-    std::unique_ptr<servertest::ServerProcess> server;
+    classserver::TempDir data;
+    std::unique_ptr<classserver::Server> server;
     bool https = false;
     std::int64_t classId = 0;
 
@@ -370,8 +369,7 @@ TEST_F(SyncTest, AJoinThatCannotBeMadeSaysWhyAndKeepsNothing) {
 class SyncOverHttpsTest : public SyncTest {
   protected:
     void SetUp() override {
-        const auto made =
-            servertest::RunServer({"--data", data.Path(), "make-certificate", "--ip", "127.0.0.1"});
+        const auto made = classserver::Run({"--data", data.Path(), "make-certificate", "--ip", "127.0.0.1"});
         ASSERT_EQ(made.code, 0) << made.err;
         StartServer(
             {"--tls-cert", data.Path() + "/tls/server.crt", "--tls-key", data.Path() + "/tls/server.key"});
@@ -399,9 +397,9 @@ TEST_F(SyncOverHttpsTest, TheCertificateIsTakenByItsFingerprintAndIsThenTheOnlyO
 
     // Another server's certificate for the same address, kept instead: this server is not trusted
     // (nor does the system's store count).
-    servertest::TempDir elsewhere;
-    ASSERT_EQ(
-        servertest::RunServer({"--data", elsewhere.Path(), "make-certificate", "--ip", "127.0.0.1"}).code, 0);
+    classserver::TempDir elsewhere;
+    ASSERT_EQ(classserver::Run({"--data", elsewhere.Path(), "make-certificate", "--ip", "127.0.0.1"}).code,
+              0);
     std::ifstream in(elsewhere.Path() + "/tls/server.crt");
     std::stringstream pem;
     pem << in.rdbuf();
