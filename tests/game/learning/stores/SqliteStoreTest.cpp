@@ -16,7 +16,9 @@
 
 #include "learning/LearningTestKit.hpp"
 #include "learning/stores/OlderRecords.hpp"
+#include "learning/stores/StoreContract.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
+#include "learning/stores/sqlite/SqliteQueries.hpp"
 #include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace {
@@ -403,3 +405,67 @@ TEST(SqliteStore, TheFirstRunMakesThePrivateFolderAndFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> PlanOf(sqlite3* db, const std::string& sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr), SQLITE_OK)
+        << sql;
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+}  // namespace
+
+// Every statement the store prepares, after every scenario of the contract has run, as SQLite
+// plans it: none reads a whole table that grows with the cards, and every index of the file serves
+// at least one of them (an index no query needs is only weight).
+TEST(SqliteStore, EveryQueryUsesAnIndexAndEveryIndexServesAQuery) {
+    TempDir dir;
+    std::set<std::string> statements;
+    std::string path;
+    int n = 0;
+    for (const contract::Case& c : contract::Cases()) {
+        path = dir.File("record-" + std::to_string(++n) + ".db");
+        SqliteOpenResult r = learning::OpenSqliteStore(path);
+        ASSERT_TRUE(r.store) << r.message;
+        learning_test::GTestChecker checker;
+        c.run(*r.store, checker);
+        contract::Dump(*r.store);
+        auto* store = dynamic_cast<learning::sqlite_store::SqliteStore*>(r.store.get());
+        ASSERT_NE(store, nullptr);
+        for (const std::string& sql : store->PreparedSql()) statements.insert(sql);
+    }
+    ASSERT_GT(statements.size(), 40u);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::set<std::string> used;
+    const std::set<std::string> growing = {"cards", "submissions", "games", "fact_summary", "fact_times"};
+    for (const std::string& sql : statements) {
+        for (const std::string& step : PlanOf(db, sql)) {
+            for (const std::string& table : growing)
+                EXPECT_NE(step.rfind("SCAN " + table, 0), 0u) << sql << "\n  " << step;
+            const auto at = step.find("INDEX ");
+            if (at != std::string::npos) used.insert(step.substr(at + 6, step.find(' ', at + 6) - at - 6));
+        }
+    }
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
+                                 "ORDER BY name",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    int indexes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        ++indexes;
+        EXPECT_TRUE(used.count(name)) << "no query uses the index " << name;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_GE(indexes, 7);
+}

@@ -34,6 +34,13 @@ class SqliteStore final : public RecordStore {
 
     /// At opening: the checks found the file damaged (`cutShort`: not a whole number of pages).
     void DamagedAtOpening(bool cutShort);
+    /// The text of every statement this connection has prepared so far, for a test that asks
+    /// SQLite how it runs each one.
+    std::vector<std::string> PreparedSql() const {
+        std::vector<std::string> out;
+        for (const auto& [sql, statement] : statements_) out.emplace_back(sql);
+        return out;
+    }
 
     // Writes: each runs its ...Once body through Write.
     std::optional<ProfileId> AddProfile(std::string_view name) override;
