@@ -275,9 +275,12 @@ TEST(SqliteDamage, EachDamagedFileIsRepairedOrCopiedAndTheNextStartGoesOnFromIt)
                         << "the figures follow the cards copied";
                     EXPECT_EQ(One(recovered, "SELECT name FROM profiles"), "Mia");
                     EXPECT_EQ(One(recovered, "SELECT device_id FROM enrolments"), "d");
-                    EXPECT_EQ(
-                        One(recovered, "SELECT count(*) FROM cards WHERE seq IS NOT NULL AND origin = 'd'"),
-                        One(recovered, "SELECT count(DISTINCT seq) FROM cards WHERE origin = 'd'"))
+                    EXPECT_EQ(One(recovered,
+                                  "SELECT count(*) FROM cards WHERE seq IS NOT NULL AND origin = (SELECT id "
+                                  "FROM origins WHERE device_id = 'd')"),
+                              One(recovered,
+                                  "SELECT count(DISTINCT seq) FROM cards WHERE origin = (SELECT id FROM "
+                                  "origins WHERE device_id = 'd')"))
                         << "the session's cards numbered on under the same device id, no seq twice";
 
                     // The next start: the copy is the record, the damaged file is moved aside.

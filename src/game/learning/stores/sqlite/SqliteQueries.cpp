@@ -21,6 +21,30 @@ std::int64_t Bucket(std::int64_t ms) {
     return std::min(ms / kBucketMillis, kLastBucket);
 }
 
+// An event id is kept as its 16 bytes, not its 36 characters: it is on every card.
+std::string EventBytes(std::string_view text) {
+    std::string out;
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '-') continue;
+        out += static_cast<char>(nibble(text[i]) << 4 | nibble(text[i + 1]));
+        ++i;
+    }
+    return out;
+}
+
+std::string EventText(std::string_view bytes) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out += kHex[b >> 4];
+        out += kHex[b & 0x0F];
+    }
+    return out;
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(sqlite3* db, const std::string& path, const char* vfs)
@@ -221,21 +245,23 @@ std::optional<CardId> SqliteStore::RecordCardOnce(const CardRecord& input) {
             return std::nullopt;
         }
     }
-    SyncCard sync;
-    sync.eventId = NewEventId();
+    std::string device;
     {
         Use q(S("SELECT device_id FROM enrolments WHERE profile_id = ?"));
         if (q.Bind(profile).Row())
-            sync.origin = q.Text(0);
+            device = q.Text(0);
         else if (!Check(q))
             return std::nullopt;
     }
-    if (!sync.origin.empty()) {
-        const std::optional<std::int64_t> last = LastSeq(sync.origin);
+    std::int64_t origin = 0, seq = 0;
+    if (!device.empty()) {
+        const std::optional<std::int64_t> o = OriginId(device, true);
+        const std::optional<std::int64_t> last = o ? LastSeq(*o) : std::nullopt;
         if (!last) return std::nullopt;
-        sync.seq = *last + 1;
+        origin = *o;
+        seq = *last + 1;
     }
-    const std::optional<CardId> id = InsertCard(profile, card, sync, sortAt, false);
+    const std::optional<CardId> id = InsertCard(profile, card, NewEventId(), origin, seq, sortAt, false);
     if (!id) return std::nullopt;
     {
         Use q(S("UPDATE profiles SET cards_at = ? WHERE id = ?"));
@@ -245,8 +271,9 @@ std::optional<CardId> SqliteStore::RecordCardOnce(const CardRecord& input) {
     return id;
 }
 
-std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecord& card, const SyncCard& sync,
-                                              LocalMillis sortAt, bool downloaded) {
+std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecord& card,
+                                              std::string_view eventId, std::int64_t origin,
+                                              std::int64_t number, LocalMillis sortAt, bool downloaded) {
     const Meeting m = MeetingOf(card);
     const std::int64_t answerMs = SecondsToMillis(m.seconds);
     const auto op = static_cast<std::int64_t>(card.fact.op);
@@ -266,11 +293,11 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
             .Bind(m.rightFirstTime ? 1 : 0)
             .Bind(m.wrongAnswers)
             .Bind(answerMs)
-            .Bind(sync.eventId);
-        if (sync.origin.empty())
+            .BindBlob(EventBytes(eventId));
+        if (origin == 0)
             q.BindNull().BindNull();
         else
-            q.Bind(sync.origin).Bind(sync.seq);
+            q.Bind(origin).Bind(number);
         q.Bind(sortAt).Bind(downloaded ? 1 : 0);
         if (!q.Run()) return Fail(q), std::nullopt;
         id = sqlite3_last_insert_rowid(db_);
@@ -313,10 +340,22 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
     return id;
 }
 
-std::optional<std::int64_t> SqliteStore::LastSeq(std::string_view origin) {
+std::optional<std::int64_t> SqliteStore::LastSeq(std::int64_t origin) {
     Use q(S("SELECT coalesce(max(seq), 0) FROM cards WHERE origin = ?"));
     if (!q.Bind(origin).Row()) return Check(q), std::nullopt;
     return q.Int(0);
+}
+
+std::optional<std::int64_t> SqliteStore::OriginId(std::string_view device, bool make) {
+    {
+        Use q(S("SELECT id FROM origins WHERE device_id = ?"));
+        if (q.Bind(device).Row()) return q.Int(0);
+        if (!Check(q)) return std::nullopt;
+    }
+    if (!make) return 0;
+    Use q(S("INSERT INTO origins(device_id) VALUES(?)"));
+    if (!q.Bind(device).Run()) return Fail(q), std::nullopt;
+    return sqlite3_last_insert_rowid(db_);
 }
 
 bool SqliteStore::Enrol(ProfileId profile, const Enrolment& enrolment) {
@@ -353,13 +392,14 @@ bool SqliteStore::EnrolOnce(ProfileId profile, const Enrolment& e) {
         q.Bind(profile).Bind(e.server).Bind(e.childId).Bind(e.deviceId).Bind(e.token).Bind(e.certificate);
         if (!q.Bind(e.held).Bind(e.left ? 1 : 0).Run()) return Fail(q);
     }
-    const std::optional<std::int64_t> last = LastSeq(e.deviceId);
+    const std::optional<std::int64_t> origin = OriginId(e.deviceId, true);
+    const std::optional<std::int64_t> last = origin ? LastSeq(*origin) : std::nullopt;
     if (!last) return false;
     {
         Use q(
             S("UPDATE cards SET origin = ?1, seq = ?2 + w.n FROM (SELECT id, row_number() OVER (ORDER BY id) "
               "AS n FROM cards WHERE profile_id = ?3 AND origin IS NULL) AS w WHERE w.id = cards.id"));
-        if (!q.Bind(e.deviceId).Bind(*last).Bind(profile).Run()) return Fail(q);
+        if (!q.Bind(*origin).Bind(*last).Bind(profile).Run()) return Fail(q);
     }
     return t.Commit();
 }
@@ -375,13 +415,14 @@ bool SqliteStore::RenewOnce(ProfileId profile, std::string_view deviceId, std::s
         old = q.Text(0);
     }
     if (old == deviceId) return false;
-    const std::optional<std::int64_t> last = LastSeq(deviceId);
+    const std::optional<std::int64_t> from = OriginId(old, false), to = OriginId(deviceId, true);
+    const std::optional<std::int64_t> last = from && to ? LastSeq(*to) : std::nullopt;
     if (!last) return false;
     {
         Use q(S(
             "UPDATE cards SET origin = ?1, seq = ?2 + w.n FROM (SELECT id, row_number() OVER (ORDER BY seq) "
             "AS n FROM cards WHERE origin = ?3 AND seq >= ?4) AS w WHERE w.id = cards.id"));
-        if (!q.Bind(deviceId).Bind(*last).Bind(old).Bind(fromSeq).Run()) return Fail(q);
+        if (!q.Bind(*to).Bind(*last).Bind(*from).Bind(fromSeq).Run()) return Fail(q);
     }
     {
         Use q(S("UPDATE enrolments SET device_id = ?, token = ?, held = 0 WHERE profile_id = ?"));
@@ -404,12 +445,14 @@ std::optional<int> SqliteStore::AddDownloadedOnce(ProfileId profile, const std::
     Transaction t(*this);
     int added = 0;
     for (const SyncCard& c : cards) {
+        const std::optional<std::int64_t> origin = OriginId(c.origin, true);
+        if (!origin) return std::nullopt;
         // Where its device's cards are up to: it is here already, or it comes after them.
         std::optional<LocalMillis> before;
         {
             Use q(
                 S("SELECT seq, sort_at FROM cards WHERE origin = ? AND seq <= ? ORDER BY seq DESC LIMIT 1"));
-            if (q.Bind(c.origin).Bind(c.seq).Row()) {
+            if (q.Bind(*origin).Bind(c.seq).Row()) {
                 if (q.Int(0) == c.seq) continue;
                 before = q.Int(1);
             } else if (!Check(q)) {
@@ -419,7 +462,7 @@ std::optional<int> SqliteStore::AddDownloadedOnce(ProfileId profile, const std::
         GameId game = 0;
         {
             Use q(S("SELECT id FROM games WHERE profile_id = ? AND origin = ? AND origin_game = ?"));
-            if (q.Bind(profile).Bind(c.origin).Bind(c.originGame).Row())
+            if (q.Bind(profile).Bind(*origin).Bind(c.originGame).Row())
                 game = q.Int(0);
             else if (!Check(q))
                 return std::nullopt;
@@ -429,12 +472,13 @@ std::optional<int> SqliteStore::AddDownloadedOnce(ProfileId profile, const std::
                 S("INSERT INTO games(profile_id, kind, started_at, origin, origin_game) VALUES(?, ?, ?, ?, "
                   "?)"));
             q.Bind(profile).Bind(static_cast<std::int64_t>(c.kind)).Bind(c.card.shownAt);
-            if (!q.Bind(c.origin).Bind(c.originGame).Run()) return Fail(q), std::nullopt;
+            if (!q.Bind(*origin).Bind(c.originGame).Run()) return Fail(q), std::nullopt;
             game = sqlite3_last_insert_rowid(db_);
         }
         CardRecord card = NormalisedCard(c.card);
         card.game = game;
-        if (!InsertCard(profile, card, c, std::max(card.shownAt, before.value_or(card.shownAt)), true))
+        if (!InsertCard(profile, card, c.eventId, *origin, c.seq,
+                        std::max(card.shownAt, before.value_or(card.shownAt)), true))
             return std::nullopt;
         ++added;
     }
@@ -619,7 +663,7 @@ Read<std::vector<SyncCard>> SqliteStore::ReadSyncCards(Use& q) {
         if (out.empty() || q.Int(0) != last) {
             last = q.Int(0);
             SyncCard c;
-            c.eventId = q.Text(1);
+            c.eventId = EventText(q.Blob(1));
             c.origin = q.IsNull(2) ? std::string() : q.Text(2);
             c.seq = q.IsNull(3) ? 0 : q.Int(3);
             c.card.game = q.Int(4);
@@ -642,10 +686,11 @@ Read<std::vector<SyncCard>> SqliteStore::Unsent(ProfileId profile, int limit) {
     if (!e) return std::nullopt;
     if (!*e || limit <= 0) return std::vector<SyncCard>();
     Use q(
-        S("SELECT c.id, c.event_id, c.origin, c.seq, c.game_id, g.kind, coalesce(g.origin_game, g.id), "
+        S("SELECT c.id, c.event_id, o.device_id, c.seq, c.game_id, g.kind, coalesce(g.origin_game, g.id), "
           "c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, s.right, s.ms "
           "FROM cards c JOIN games g ON g.id = c.game_id JOIN submissions s ON s.card_id = c.id "
-          "WHERE c.id IN (SELECT id FROM cards WHERE origin = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3) "
+          "LEFT JOIN origins o ON o.id = c.origin WHERE c.id IN (SELECT id FROM cards WHERE origin = "
+          "(SELECT id FROM origins WHERE device_id = ?1) AND seq > ?2 ORDER BY seq LIMIT ?3) "
           "ORDER BY c.seq, s.seq"));
     q.Bind((*e)->deviceId).Bind((*e)->held).Bind(limit);
     return ReadSyncCards(q);
@@ -653,10 +698,10 @@ Read<std::vector<SyncCard>> SqliteStore::Unsent(ProfileId profile, int limit) {
 
 Read<std::vector<SyncCard>> SqliteStore::SyncCards(ProfileId profile) {
     Use q(
-        S("SELECT c.id, c.event_id, c.origin, c.seq, c.game_id, g.kind, coalesce(g.origin_game, g.id), "
+        S("SELECT c.id, c.event_id, o.device_id, c.seq, c.game_id, g.kind, coalesce(g.origin_game, g.id), "
           "c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, s.right, s.ms "
           "FROM cards c JOIN games g ON g.id = c.game_id JOIN submissions s ON s.card_id = c.id "
-          "WHERE c.profile_id = ? ORDER BY c.id, s.seq"));
+          "LEFT JOIN origins o ON o.id = c.origin WHERE c.profile_id = ? ORDER BY c.id, s.seq"));
     q.Bind(profile);
     return ReadSyncCards(q);
 }
@@ -664,8 +709,9 @@ Read<std::vector<SyncCard>> SqliteStore::SyncCards(ProfileId profile) {
 Read<std::vector<std::pair<std::string, std::int64_t>>> SqliteStore::Seen(ProfileId profile) {
     std::vector<std::pair<std::string, std::int64_t>> out;
     Use q(
-        S("SELECT origin, max(seq) FROM cards WHERE profile_id = ? AND origin IS NOT NULL GROUP BY origin "
-          "ORDER BY origin"));
+        S("SELECT o.device_id, max(c.seq) FROM cards c JOIN origins o ON o.id = c.origin WHERE c.profile_id "
+          "= ? "
+          "GROUP BY c.origin ORDER BY o.device_id"));
     q.Bind(profile);
     while (q.Row()) out.emplace_back(q.Text(0), q.Int(1));
     if (!Check(q)) return std::nullopt;

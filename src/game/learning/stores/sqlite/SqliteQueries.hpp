@@ -91,12 +91,16 @@ class SqliteStore final : public RecordStore {
     bool UpdateEnrolmentOnce(const char* sql, ProfileId profile, std::int64_t value);
     std::optional<int> AddDownloadedOnce(ProfileId profile, const std::vector<SyncCard>& cards);
     /// Inserts the card's rows and its figures; its id, or none (with the failure noted).
-    std::optional<CardId> InsertCard(ProfileId profile, const CardRecord& card, const SyncCard& sync,
-                                     LocalMillis sortAt, bool downloaded);
+    std::optional<CardId> InsertCard(ProfileId profile, const CardRecord& card, std::string_view eventId,
+                                     std::int64_t origin, std::int64_t seq, LocalMillis sortAt,
+                                     bool downloaded);
     /// The rows of a query over cards joined with their game and submissions (see SyncCards).
     Read<std::vector<SyncCard>> ReadSyncCards(Use& q);
-    /// The highest seq under `origin`; none when it could not be read.
-    std::optional<std::int64_t> LastSeq(std::string_view origin);
+    /// The highest seq under `origin` (a row of origins); none when it could not be read.
+    std::optional<std::int64_t> LastSeq(std::int64_t origin);
+    /// The row of origins naming `device`, made when `make` (else 0 when there is none); none when
+    /// it could not be read or made.
+    std::optional<std::int64_t> OriginId(std::string_view device, bool make);
 
     static bool Succeeded(bool ok) { return ok; }
     template <class T>
