@@ -9,7 +9,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libfmt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev
-  libsqlite3-dev
+  libsqlite3-dev libcurl4-openssl-dev
   libespeak-ng-dev
 )
 # Extra groups, asked for by name: `install-deps.sh web` adds the browser build's tools. Make targets that

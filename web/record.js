@@ -150,13 +150,19 @@ window.FlashRecord = (function () {
     let tx;
     try {
       const c = JSON.parse(change);
-      const scope = c.op === 'deleteProfile' ? STORES : c.op === 'current' ? ['meta'] : [c.op === 'profile' ? 'profiles' : c.op === 'settings' ? 'settings' : c.op === 'game' ? 'games' : 'cards'];
+      const scope = c.op === 'deleteProfile' ? STORES : c.op === 'current' || c.op === 'enrolment' ? ['meta'] : c.op === 'rows' ? ['games', 'cards'] : [c.op === 'profile' ? 'profiles' : c.op === 'settings' ? 'settings' : c.op === 'game' ? 'games' : 'cards'];
       tx = h.db.transaction(scope, 'readwrite');
       if (c.op === 'profile') tx.objectStore('profiles').put(c.row);
       else if (c.op === 'settings') tx.objectStore('settings').put(c.row);
       else if (c.op === 'game') tx.objectStore('games').put(c.row);
       else if (c.op === 'card') tx.objectStore('cards').put(c.row);
       else if (c.op === 'current') tx.objectStore('meta').put({ key: 'current', value: c.id });
+      // A profile's place in a class, and the rows a sync step changes together.
+      else if (c.op === 'enrolment') tx.objectStore('meta').put({ key: 'enrolment:' + c.profile, value: c.row });
+      else if (c.op === 'rows') {
+        for (const g of c.games) tx.objectStore('games').put(g);
+        for (const card of c.cards) tx.objectStore('cards').put(card);
+      }
       else if (c.op === 'deleteProfile') {
         tx.objectStore('profiles').delete(c.id);
         tx.objectStore('settings').delete(c.id);
@@ -167,6 +173,7 @@ window.FlashRecord = (function () {
         const meta = tx.objectStore('meta');
         const current = meta.get('current');
         current.onsuccess = () => { if (current.result && current.result.value === c.id) meta.delete('current'); };
+        meta.delete('enrolment:' + c.id);
       } else {
         tx.abort();
         return;
@@ -194,7 +201,10 @@ window.FlashRecord = (function () {
     for (const s of d.settings) sink.settings(s);
     for (const g of d.games) sink.game(g);
     for (const c of d.cards) sink.card(c);
-    for (const m of d.meta) if (m.key === 'current') sink.current(m.value);
+    for (const m of d.meta) {
+      if (m.key === 'current') sink.current(m.value);
+      else if (typeof m.key === 'string' && m.key.startsWith('enrolment:') && sink.enrolment) sink.enrolment(Number(m.key.slice(10)), m.value);
+    }
     h.data = null;  // the game holds it from here on
   }
 

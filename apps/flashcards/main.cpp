@@ -21,6 +21,10 @@
 #ifdef FC_HAVE_ESPEAK
 #include "platform/espeak/EspeakSpeechBackend.hpp"
 #endif
+#ifdef FC_HAVE_CURL
+#include "sync/CurlTransport.hpp"
+#include "sync/SyncService.hpp"
+#endif
 
 namespace {
 
@@ -54,6 +58,10 @@ int main() {
         std::string warning;
         auto store = learning::OpenRecordForPlay(learning::DefaultRecordPath(), warning);
         learning::LearningRecord::Install(engine, std::move(store), warning);
+#ifdef FC_HAVE_CURL
+        // Nothing is sent for a player who has not joined a class.
+        classsync::SyncService::Install(engine, std::make_unique<classsync::CurlTransport>());
+#endif
         if (!engine.LoadSceneNow(scenes::kTitleScreenScene))
             throw std::runtime_error("the scene \"" + scenes::kTitleScreenScene + "\" could not be loaded");
     });

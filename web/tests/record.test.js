@@ -7,7 +7,7 @@ const { test, before, after } = require('node:test');
 const h = require('./helpers.js');
 
 const CONTRACT = process.env.FC_WEB_CONTRACT || path.resolve(__dirname, '../../build-web/obj/record-contract-site');
-const DATABASES = 7;  // the contract's six scenarios and its filled record
+const DATABASES = 9;  // the contract's eight scenarios and its filled record
 
 let browser;
 before(async () => { browser = await h.launch(); });

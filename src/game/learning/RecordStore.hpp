@@ -91,6 +91,38 @@ class RecordStore {
     /// part, and the caller must not use them as the whole.
     virtual bool ForEachSubmission(ProfileId profile,
                                    const std::function<void(const SubmissionRow&)>& row) = 0;
+
+    // Sync with a class server (src/game/sync). RecordCard gives every card an event id, and a
+    // card of an enrolled profile the next seq of its enrolment's device id, in the card's own
+    // transaction. Meetings (LastMeetings, RecentMeetings) come in the order the cards were shown
+    // across devices, while one device's cards keep their own order even when its clock went back.
+    /// The profile's place in a class; an empty answer when it has none.
+    virtual Read<std::optional<Enrolment>> EnrolmentOf(ProfileId profile) = 0;
+    /// Keeps `enrolment` for the profile and, in the same transaction, numbers its cards that have
+    /// no seq yet, in record order, under enrolment.deviceId after the highest seq already there.
+    /// False for an unknown profile, an empty device id, or a failed write.
+    virtual bool Enrol(ProfileId profile, const Enrolment& enrolment) = 0;
+    /// After a refused upload: the cards numbered under the current device id from `fromSeq` on are
+    /// numbered again from 1, in their order, under `deviceId`, which with `token` becomes the
+    /// current credential (held 0). Cards before `fromSeq` keep their device id and seq.
+    virtual bool Renew(ProfileId profile, std::string_view deviceId, std::string_view token,
+                       std::int64_t fromSeq) = 0;
+    /// The server holds every card of the current device id up to `held` (never lowered).
+    virtual bool Acknowledge(ProfileId profile, std::int64_t held) = 0;
+    /// The child was erased from the class: the enrolment stays, marked left; the cards stay.
+    virtual bool MarkLeft(ProfileId profile) = 0;
+    /// Up to `limit` cards of the current device id the server does not hold yet, in seq order.
+    virtual Read<std::vector<SyncCard>> Unsent(ProfileId profile, int limit) = 0;
+    /// For every device id the profile's cards carry, the highest seq held here, by device id.
+    virtual Read<std::vector<std::pair<std::string, std::int64_t>>> Seen(ProfileId profile) = 0;
+    /// Adds cards another device of the child made (from the server), in one transaction, each
+    /// keeping its event id, device id and seq, under a game of this record made for its origin
+    /// game. A card whose (device id, seq) is here already is skipped. The number
+    /// added; none for an unknown profile, a card without submissions or a bad id, or a failed
+    /// write (then nothing is added).
+    virtual std::optional<int> AddDownloaded(ProfileId profile, const std::vector<SyncCard>& cards) = 0;
+    /// Every card of the profile with its sync columns, in record order.
+    virtual Read<std::vector<SyncCard>> SyncCards(ProfileId profile) = 0;
 };
 
 }  // namespace learning

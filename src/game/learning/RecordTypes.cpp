@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <random>
 
 #include "host/NumberText.hpp"
 
@@ -159,6 +160,43 @@ CardRecord NormalisedCard(const CardRecord& card) {
     for (Submission& s : c.submissions) s.seconds = static_cast<double>(SecondsToMillis(s.seconds)) / 1000.0;
     c.completedSeconds = static_cast<double>(SecondsToMillis(c.completedSeconds)) / 1000.0;
     return c;
+}
+}  // namespace learning
+
+namespace learning {
+std::string NewEventId() {
+    // One random_device per thread: it draws from the system's source (getrandom on Linux, the
+    // page's crypto.getRandomValues in the browser), which is what makes ids unique across devices.
+    thread_local std::random_device source;
+    unsigned char b[16];
+    for (int i = 0; i < 16; i += 4) {
+        const unsigned int r = source();
+        for (int k = 0; k < 4; ++k) b[i + k] = static_cast<unsigned char>(r >> (8 * k));
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(36);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        out += kHex[b[i] >> 4];
+        out += kHex[b[i] & 0x0F];
+    }
+    return out;
+}
+
+bool IsEventId(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (ch != '-') return false;
+        } else if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
 }
 }  // namespace learning
 

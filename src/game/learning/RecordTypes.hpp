@@ -187,6 +187,43 @@ double MedianSeconds(std::vector<std::int64_t>& millis);
 }  // namespace learning
 
 namespace learning {
+/// A completed card as the class server knows it: its event id (made when the card is recorded),
+/// the device id that numbered it and its place in that device's sequence (none and 0 until its
+/// profile joins a class), and its game as the device that played it knows it.
+struct SyncCard {
+    std::string eventId;
+    std::string origin;
+    std::int64_t seq = 0;
+    CardRecord card;  // card.game: the game in this record
+    GameKind kind = GameKind::Normal;
+    /// The game's id on the device that played it (this record's own id for this device's cards).
+    GameId originGame = 0;
+    bool operator==(const SyncCard&) const = default;
+};
+
+/// A profile's place in a class: the server, the child id it answered, this device's credential for
+/// that child, the server's certificate (PEM, kept at joining: the only one trusted for it; empty
+/// over plain HTTP on a loopback address) and how far the server holds this device's cards.
+struct Enrolment {
+    std::string server;  // "https://host:port", no trailing slash
+    std::string childId;
+    std::string deviceId;
+    std::string token;
+    std::string certificate;
+    /// The highest seq up to which the server holds every card numbered under deviceId.
+    std::int64_t held = 0;
+    /// The server answered that the child was erased from the class: nothing more is sent.
+    bool left = false;
+    bool operator==(const Enrolment&) const = default;
+};
+
+/// A new random event id: a lower-case version 4 UUID from the system's random source.
+std::string NewEventId();
+/// True for the form NewEventId makes (lower-case hex, dashes at 8, 13, 18 and 23).
+bool IsEventId(std::string_view text);
+}  // namespace learning
+
+namespace learning {
 /// The card as every store keeps it: seconds rounded to whole milliseconds (not negative).
 CardRecord NormalisedCard(const CardRecord& card);
 }  // namespace learning

@@ -13,6 +13,8 @@
 #include "learning/LearningRecord.hpp"
 #include "learning/RecordCsv.hpp"
 #include "menus/PlayerSettings.hpp"
+#include "sync/ServerAddress.hpp"
+#include "sync/SyncService.hpp"
 
 namespace {
 
@@ -126,18 +128,93 @@ void PlayerPanelBehavior::BeginRename() {
     if (mode_ == Mode::List && Record()) BeginNaming(false, Record()->Current().name);
 }
 
+namespace {
+// An address, a code or a fingerprint ("AB:CD:..." is 95 characters) all fit in this.
+constexpr std::size_t kJoinFieldLength = 120;
+}  // namespace
+
 void PlayerPanelBehavior::BeginNaming(bool adding, const std::string& text) {
     adding_ = adding;
+    joinStep_ = JoinStep::None;
     problemKey_.clear();
     SetMode(Mode::Naming);
+    BeginEntry(text);
+}
+
+void PlayerPanelBehavior::BeginEntry(const std::string& text) {
     const host::Image* field = parts_.nameField.Get();
-    host::TextInput::Begin(text, field ? field->ScreenRect() : host::Rect{}, kNameLength,
-                           language::Text(nameFieldKey));
+    const bool joining = joinStep_ != JoinStep::None;
+    host::TextInput::Begin(text, field ? field->ScreenRect() : host::Rect{},
+                           joining ? kJoinFieldLength : kNameLength,
+                           language::Text(joining ? joinAddressKey : nameFieldKey));
+}
+
+void PlayerPanelBehavior::BeginJoin() {
+    if (mode_ != Mode::List || !Record() || !classsync::SyncService::Find()) return;
+    adding_ = false;
+    AskJoin(JoinStep::Address, joinAddress_);
+}
+
+void PlayerPanelBehavior::AskJoin(JoinStep step, const std::string& text) {
+    joinStep_ = step;
+    if (mode_ != Mode::Naming) SetMode(Mode::Naming);
+    ShowNaming();
+    BeginEntry(text);
+}
+
+void PlayerPanelBehavior::JoinNext() {
+    classsync::SyncService* sync = classsync::SyncService::Find();
+    const std::string typed = host::TextInput::Text();
+    auto refuse = [&](const std::string& key) {
+        problemKey_ = key;
+        refusedText_ = typed;
+    };
+    if (!sync || joinStep_ == JoinStep::Waiting) return;
+    if (joinStep_ == JoinStep::Address) {
+        if (!classsync::ParseServerAddress(typed).Ok()) return refuse(joinBadAddressKey);
+        joinAddress_ = typed;
+        problemKey_.clear();
+        return AskJoin(JoinStep::Code, "");
+    }
+    if (joinStep_ == JoinStep::Code) {
+        joinCode_ = typed;
+        problemKey_.clear();
+        if (classsync::ParseServerAddress(joinAddress_).https) return AskJoin(JoinStep::Fingerprint, "");
+    }
+    const std::string fingerprint = joinStep_ == JoinStep::Fingerprint ? typed : std::string();
+    joinStep_ = JoinStep::Waiting;
+    refuse(joiningKey);
+    host::Ref<PlayerPanelBehavior> self(*this);
+    sync->JoinCurrent(joinAddress_, joinCode_, fingerprint, [self](classsync::JoinResult r) {
+        PlayerPanelBehavior* p = self.Get();
+        if (!p || p->joinStep_ != JoinStep::Waiting) return;  // the field was closed meanwhile
+        if (r.outcome == classsync::JoinOutcome::Joined) {
+            p->joinStep_ = JoinStep::None;
+            host::TextInput::End();
+            p->SetMode(Mode::List);
+            return;
+        }
+        host::Log::Info("Joining a class did not work: " + r.detail);
+        using O = classsync::JoinOutcome;
+        const std::string& key = r.outcome == O::BadAddress || r.outcome == O::NeedFingerprint
+                                     ? p->joinBadAddressKey
+                                 : r.outcome == O::UnknownCode     ? p->joinUnknownCodeKey
+                                 : r.outcome == O::Unreachable     ? p->joinUnreachableKey
+                                 : r.outcome == O::TooManyAttempts ? p->joinWaitKey
+                                 : r.outcome == O::AlreadyJoined   ? p->joinAlreadyKey
+                                                                   : p->joinFailedKey;
+        const bool addressAgain = r.outcome == O::BadAddress || r.outcome == O::Unreachable;
+        p->AskJoin(addressAgain ? JoinStep::Address : JoinStep::Code,
+                   addressAgain ? p->joinAddress_ : p->joinCode_);
+        p->problemKey_ = key;
+        p->refusedText_ = host::TextInput::Text();
+    });
 }
 
 void PlayerPanelBehavior::ConfirmName() {
     learning::LearningRecord* record = Record();
     if (mode_ != Mode::Naming || !record) return;
+    if (joinStep_ != JoinStep::None) return JoinNext();
     const std::string typed = host::TextInput::Text();
     learning::NameProblem problem = learning::NameProblem::None;
     bool done = false;
@@ -181,6 +258,7 @@ void PlayerPanelBehavior::ConfirmName() {
 
 void PlayerPanelBehavior::CancelName() {
     if (mode_ != Mode::Naming) return;
+    joinStep_ = JoinStep::None;
     host::TextInput::End();
     SetMode(Mode::List);
 }
@@ -274,7 +352,10 @@ void PlayerPanelBehavior::ShowList() {
 
 void PlayerPanelBehavior::ShowNaming() {
     if (host::Label* l = parts_.nameTitle.Get()) {
-        const std::string title = adding_
+        const std::string title = joinStep_ == JoinStep::Code          ? language::Text(joinCodeKey)
+                                  : joinStep_ == JoinStep::Fingerprint ? language::Text(joinFingerprintKey)
+                                  : joinStep_ != JoinStep::None        ? language::Text(joinAddressKey)
+                                  : adding_
                                       ? language::Text(newPlayerKey)
                                       : language::Text(renameTitleKey, {{"name", Record()->Current().name}});
         l->text = language::Ellipsized(title, l->size.x, l->fontSize, l->bold);
@@ -339,7 +420,7 @@ void PlayerPanelBehavior::Update() {
         const host::TextInput* input = host::Engine::Current().FindService<host::TextInput>();
         if (input && input->Entry().active &&
             (input->Entry().rect.center != r.center || input->Entry().rect.size != r.size))
-            host::TextInput::Begin(host::TextInput::Text(), r, kNameLength, language::Text(nameFieldKey));
+            BeginEntry(host::TextInput::Text());
     }
     caretPhase_ = std::fmod(caretPhase_ + host::Clock::DeltaTime(), 1.0f);
     if (host::Label* l = parts_.nameText.Get()) {

@@ -48,6 +48,10 @@ class PlayerPanelBehavior : public host::Component {
     void CancelDelete();
     /// Offers the current profile's answers as a CSV file (learning::ProfileCsv) through host::FileOffer.
     void DownloadAnswers();
+    /// Joins the current player to a class (where the game has a sync service): the field asks for
+    /// the server's address, then the code, then over HTTPS the certificate's fingerprint shown
+    /// with the code; OK on the last sends it, and the answer closes the field or says what failed.
+    void BeginJoin();
 
     Mode CurrentMode() const { return mode_; }
     /// Whether Escape belongs to the panel: it is open, or it was closed by Escape in this frame.
@@ -61,6 +65,10 @@ class PlayerPanelBehavior : public host::Component {
     std::string emptyNameKey, longNameKey, notTextKey, takenNameKey;
     /// The downloaded file's name without ".csv".
     std::string answersFileKey;
+    /// Joining a class: the field's titles, the note while the server answers, and what failed.
+    std::string joinAddressKey, joinCodeKey, joinFingerprintKey, joiningKey;
+    std::string joinBadAddressKey, joinUnknownCodeKey, joinUnreachableKey, joinWaitKey, joinAlreadyKey,
+        joinFailedKey;
     /// How long the panel takes to slide in and out, in seconds.
     float slideSeconds = 0.22f;
     /// Canvas units a name may take on a row.
@@ -90,7 +98,13 @@ class PlayerPanelBehavior : public host::Component {
     void OnDestroy() override;
 
   private:
+    enum class JoinStep { None, Address, Code, Fingerprint, Waiting };
     void SetMode(Mode mode);
+    /// Opens the field for `step` holding `text`.
+    void AskJoin(JoinStep step, const std::string& text);
+    void JoinNext();
+    /// The field's entry (again, when the field moved).
+    void BeginEntry(const std::string& text);
     void ShowList();
     void ShowNaming();
     void BeginNaming(bool adding, const std::string& text);
@@ -101,6 +115,8 @@ class PlayerPanelBehavior : public host::Component {
     Parts parts_;
     Mode mode_ = Mode::Closed;
     bool adding_ = false;
+    JoinStep joinStep_ = JoinStep::None;
+    std::string joinAddress_, joinCode_;
     int page_ = 0;
     std::string problemKey_;  // why the typed name was refused, until it is changed
     std::string refusedText_;

@@ -66,4 +66,22 @@ inline constexpr const char* kNameTooLong = "profiles.problem.too_long";
 inline constexpr const char* kNameNotText = "profiles.problem.not_text";
 inline constexpr const char* kNameTaken = "profiles.problem.taken";
 
+// Joining a class, and the title screen's line about it.
+inline constexpr const char* kJoinClass = "sync.join";
+inline constexpr const char* kJoinAddress = "sync.address";
+inline constexpr const char* kJoinCode = "sync.code";
+inline constexpr const char* kJoinFingerprint = "sync.fingerprint";
+inline constexpr const char* kJoining = "sync.joining";
+inline constexpr const char* kJoinBadAddress = "sync.error.address";
+inline constexpr const char* kJoinUnknownCode = "sync.error.code";
+inline constexpr const char* kJoinUnreachable = "sync.error.unreachable";
+inline constexpr const char* kJoinWait = "sync.error.wait";
+inline constexpr const char* kJoinAlready = "sync.error.joined";
+inline constexpr const char* kJoinFailed = "sync.error.failed";
+inline constexpr const char* kSyncSynced = "sync.status.synced";
+inline constexpr const char* kSyncSyncing = "sync.status.syncing";
+inline constexpr const char* kSyncWaiting = "sync.status.waiting";
+inline constexpr const char* kSyncOffline = "sync.status.offline";
+inline constexpr const char* kSyncLeft = "sync.status.left";
+inline constexpr const char* kSyncRefused = "sync.status.refused";
 }  // namespace scenes::captions

@@ -99,6 +99,13 @@ inline constexpr host::Vec2 kDownloadCenter{240, 248};
 inline constexpr host::Vec2 kDownloadSize{408, 48};
 inline constexpr float kDoneY = 188;
 inline constexpr float kDoneWithoutDownloadY = 248;
+// With a class server to join, its button takes the row above Done, which moves down one.
+inline constexpr float kRowStep = 60;
+inline constexpr host::Vec2 kJoinSize{408, 48};
+// Under the player chip: where the player's answers stand with the class server.
+inline constexpr host::Vec2 kSyncStatusCenter{144, 727};
+inline constexpr host::Vec2 kSyncStatusSize{256, 20};
+inline constexpr float kSyncStatusFont = 20;
 inline constexpr host::Vec2 kDoneSize{408, 56};
 inline constexpr float kListCardMargin = 16;  // below Done
 // Typing a name.

@@ -23,6 +23,7 @@
 #include "learning/LearningRecord.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
 #include "menus/PlayerSettings.hpp"
+#include "menus/SyncStatusBehavior.hpp"
 #include "menus/TapToHear.hpp"
 #include "menus/TitleCaptions.hpp"
 #include "menus/TitleLayout.hpp"
@@ -34,6 +35,7 @@
 #include "scenes/FadeLoader.hpp"
 #include "scenes/SceneKit.hpp"
 #include "scenes/SceneNames.hpp"
+#include "sync/SyncService.hpp"
 
 namespace scenes {
 
@@ -188,7 +190,10 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     host::SceneObject& list = sheet.CreateChild("Players List");
     parts.list = list;
     const bool downloads = host::FileOffer::Available();
-    const float doneY = downloads ? kDoneY : kDoneWithoutDownloadY;
+    const bool joins = classsync::SyncService::Find() != nullptr;
+    const float lastY = downloads ? kDoneY : kDoneWithoutDownloadY;  // below the rows and their buttons
+    const float joinY = lastY;
+    const float doneY = joins ? lastY - kRowStep : lastY;
     host::SceneObject& holder = list.CreateChild("Players Card Holder");
     PanelCard(holder, "Players Card", kListCardTop, doneY - kDoneSize.y / 2 - kListCardMargin);
     parts.cardHolder = holder;
@@ -221,12 +226,20 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
          palette::kWrong, &P::AskDelete},
         {"Download Answers", kDownloadCenter, kDownloadSize, captions::kDownloadAnswers, palette::kWhite,
          palette::kChosen, &P::DownloadAnswers},
+        {"Join Class",
+         {240, joinY},
+         kJoinSize,
+         captions::kJoinClass,
+         palette::kWhite,
+         palette::kCalm,
+         &P::BeginJoin},
     };
     // The page arrows stay with the rows; the other buttons follow the last row shown.
     host::SceneObject& actions = list.CreateChild("Players Actions");
     parts.actions = actions;
     for (const PanelButtonData& b : buttons) {
         if (b.op == &P::DownloadAnswers && !downloads) continue;
+        if (b.op == &P::BeginJoin && !joins) continue;
         const bool renames = b.op == &P::BeginRename, deletes = b.op == &P::AskDelete;
         host::Button& button =
             b.key ? PanelButton(actions, b, behavior, taps, kPanelFont,
@@ -372,6 +385,17 @@ void BuildTitleScreen(host::Scene& scene) {
     options.playerButtonKey = captions::kPlayerButton;
     options.chipSuffix = " \u25BE";
     options.chipNameWidth = chipCaption.size.x - 24;
+    // Where the player's answers stand with the class server; empty for a player in no class.
+    auto& syncStatus = menu.AddComponent<SyncStatusBehavior>();
+    syncStatus.label = AddLabel(menu, "Sync Status", kSyncStatusCenter, kSyncStatusSize, "",
+                                {kSyncStatusFont, palette::kSoftInk, false});
+    Anchor(syncStatus.label->Object(), Edge::Top);
+    syncStatus.syncedKey = captions::kSyncSynced;
+    syncStatus.syncingKey = captions::kSyncSyncing;
+    syncStatus.waitingKey = captions::kSyncWaiting;
+    syncStatus.offlineKey = captions::kSyncOffline;
+    syncStatus.leftKey = captions::kSyncLeft;
+    syncStatus.refusedKey = captions::kSyncRefused;
 
     Caption(menu, "Numbers Caption", kNumbersCaptionCenter, kNumbersCaptionSize, captions::kNumbers,
             {kCaptionFont, palette::kSoftInk, false, host::TextAlign::Left}, Edge::Top);
@@ -530,6 +554,16 @@ void BuildTitleScreen(host::Scene& scene) {
     players.notTextKey = captions::kNameNotText;
     players.takenNameKey = captions::kNameTaken;
     players.answersFileKey = captions::kAnswersFileName;
+    players.joinAddressKey = captions::kJoinAddress;
+    players.joinCodeKey = captions::kJoinCode;
+    players.joinFingerprintKey = captions::kJoinFingerprint;
+    players.joiningKey = captions::kJoining;
+    players.joinBadAddressKey = captions::kJoinBadAddress;
+    players.joinUnknownCodeKey = captions::kJoinUnknownCode;
+    players.joinUnreachableKey = captions::kJoinUnreachable;
+    players.joinWaitKey = captions::kJoinWait;
+    players.joinAlreadyKey = captions::kJoinAlready;
+    players.joinFailedKey = captions::kJoinFailed;
     players.rowNameWidth = kRowSize.x - 32;
     PlayerPanelBehavior::Parts parts;
     BuildPlayersPanel(menu, p, parts, taps);

@@ -37,6 +37,11 @@ void MakeRecord(const std::string& path) {
     ASSERT_TRUE(s.SetCurrentProfile(mia));
     learning::GameId game = 0;
     for (int i = 0; i < kCards; ++i) {
+        // Half the cards were played before Mia joined a class: every row carries an event id, and
+        // these a device id and seq as well, which a copy must keep as they are.
+        if (i == kCards / 2) {
+            ASSERT_TRUE(s.Enrol(mia, {"http://127.0.0.1:1", "c", "d", "t", "", 0, false}));
+        }
         if (i % 20 == 0)
             game = *s.BeginGame(mia, learning::GameKind::Normal, 1'700'000'000'000LL + i * 60'000LL);
         std::vector<learning::Submission> subs;
@@ -269,6 +274,14 @@ TEST(SqliteDamage, EachDamagedFileIsRepairedOrCopiedAndTheNextStartGoesOnFromIt)
                               One(recovered, "SELECT count(*) FROM cards"))
                         << "the figures follow the cards copied";
                     EXPECT_EQ(One(recovered, "SELECT name FROM profiles"), "Mia");
+                    EXPECT_EQ(One(recovered, "SELECT device_id FROM enrolments"), "d");
+                    EXPECT_EQ(One(recovered,
+                                  "SELECT count(*) FROM cards WHERE seq IS NOT NULL AND origin = (SELECT id "
+                                  "FROM origins WHERE device_id = 'd')"),
+                              One(recovered,
+                                  "SELECT count(DISTINCT seq) FROM cards WHERE origin = (SELECT id FROM "
+                                  "origins WHERE device_id = 'd')"))
+                        << "the session's cards numbered on under the same device id, no seq twice";
 
                     // The next start: the copy is the record, the damaged file is moved aside.
                     const std::vector<std::string> kept = Rows(recovered, cardsSql);

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include "learning/LearningTestKit.hpp"
 #include "learning/stores/OlderRecords.hpp"
+#include "learning/stores/StoreContract.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
+#include "learning/stores/sqlite/SqliteQueries.hpp"
 #include "learning/stores/sqlite/SqliteStore.hpp"
 
 namespace {
@@ -85,6 +88,70 @@ TEST(SqliteStore, MigratesAFileOfTheFirstSchemaKeepingEveryCard) {
     SqliteOpenResult again = learning::OpenSqliteStore(path);
     ASSERT_TRUE(again.store);
     EXPECT_EQ(again.store->FactSummaries(1).value().back().cards, 3);
+}
+
+// A file from before sync: its cards get event ids, no seq until their player joins a class, and
+// their order among the meetings from when they were shown, a clock set back reordering nothing.
+TEST(SqliteStore, MigratingGivesOlderCardsEventIdsAndTheirOrderBeforeAnyJoining) {
+    TempDir dir;
+    const std::string path = dir.File("record.db");
+    learning_test::WriteVersion2File(path);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        // The fourth card was shown after the third, but the computer's clock had been set back.
+        learning_test::ExecSql(db,
+                               "INSERT INTO cards VALUES(4, 1, 1, 2, 7, 8, 1704099600500, 1600, 1, 0, 1500);"
+                               "INSERT INTO submissions VALUES(4, 0, 56, 1, 1500);");
+        sqlite3_close(db);
+    }
+    SqliteOpenResult r = learning::OpenSqliteStore(path);
+    ASSERT_TRUE(r.store) << r.message;
+    learning::RecordStore& s = *r.store;
+    std::vector<double> seconds;
+    const std::vector<learning::Meeting> meetings = s.LastMeetings(1, {7, Op::multiply, 8}, 5).value();
+    for (const learning::Meeting& m : meetings) seconds.push_back(m.seconds);
+    EXPECT_EQ(seconds, (std::vector<double>{1.5, 2.0, 4.1}));
+    const std::vector<learning::SyncCard> cards = s.SyncCards(1).value();
+    ASSERT_EQ(cards.size(), 4u);
+    std::set<std::string> ids;
+    for (const learning::SyncCard& c : cards) {
+        EXPECT_TRUE(learning::IsEventId(c.eventId)) << c.eventId;
+        EXPECT_EQ(c.seq, 0);
+        ids.insert(c.eventId);
+    }
+    EXPECT_EQ(ids.size(), 4u);
+    // A new card after the set-back one still comes after it; joining then numbers all five.
+    ASSERT_TRUE(s.RecordCard({1, {7, Op::multiply, 8}, 1704099600600, {{56, true, 3.0}}, 3.1}));
+    EXPECT_EQ(s.LastMeetings(1, {7, Op::multiply, 8}, 1).value().front().seconds, 3.0);
+    ASSERT_TRUE(s.Enrol(1, {"http://127.0.0.1:1", "c", "d", "t", "", 0, false}));
+    std::vector<std::int64_t> seqs;
+    const std::vector<learning::SyncCard> numbered = s.SyncCards(1).value();
+    for (const learning::SyncCard& c : numbered) seqs.push_back(c.seq);
+    EXPECT_EQ(seqs, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(s.SyncCards(1).value().front().eventId, cards.front().eventId);
+}
+
+// The event ids a card got are its own for good: the file opened again answers the same.
+TEST(SqliteStore, EventIdsOutliveReopening) {
+    TempDir dir;
+    const std::string path = dir.File("record.db");
+    std::vector<learning::SyncCard> before;
+    {
+        SqliteOpenResult r = learning::OpenSqliteStore(path);
+        ASSERT_TRUE(r.store);
+        const learning::ProfileId p = r.store->AddProfile("Mia").value();
+        const learning::GameId g = r.store->BeginGame(p, learning::GameKind::Normal, 1704099600000).value();
+        ASSERT_TRUE(r.store->RecordCard({g, {7, Op::multiply, 8}, 1704099601000, {{56, true, 2.0}}, 2.1}));
+        ASSERT_TRUE(r.store->Enrol(p, {"http://127.0.0.1:1", "c", "d", "t", "", 0, false}));
+        ASSERT_TRUE(r.store->RecordCard({g, {7, Op::add, 8}, 1704099602000, {{15, true, 2.0}}, 2.1}));
+        before = r.store->SyncCards(p).value();
+    }
+    SqliteOpenResult again = learning::OpenSqliteStore(path);
+    ASSERT_TRUE(again.store);
+    EXPECT_EQ(again.store->SyncCards(1).value(), before);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_NE(before[0].eventId, before[1].eventId);
 }
 
 TEST(SqliteStore, TheExporterReadsAnOlderFileWithoutChangingIt) {
@@ -338,3 +405,67 @@ TEST(SqliteStore, TheFirstRunMakesThePrivateFolderAndFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> PlanOf(sqlite3* db, const std::string& sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr), SQLITE_OK)
+        << sql;
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+}  // namespace
+
+// Every statement the store prepares, after every scenario of the contract has run, as SQLite
+// plans it: none reads a whole table that grows with the cards, and every index of the file serves
+// at least one of them (an index no query needs is only weight).
+TEST(SqliteStore, EveryQueryUsesAnIndexAndEveryIndexServesAQuery) {
+    TempDir dir;
+    std::set<std::string> statements;
+    std::string path;
+    int n = 0;
+    for (const contract::Case& c : contract::Cases()) {
+        path = dir.File("record-" + std::to_string(++n) + ".db");
+        SqliteOpenResult r = learning::OpenSqliteStore(path);
+        ASSERT_TRUE(r.store) << r.message;
+        learning_test::GTestChecker checker;
+        c.run(*r.store, checker);
+        contract::Dump(*r.store);
+        auto* store = dynamic_cast<learning::sqlite_store::SqliteStore*>(r.store.get());
+        ASSERT_NE(store, nullptr);
+        for (const std::string& sql : store->PreparedSql()) statements.insert(sql);
+    }
+    ASSERT_GT(statements.size(), 40u);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::set<std::string> used;
+    const std::set<std::string> growing = {"cards", "submissions", "games", "fact_summary", "fact_times"};
+    for (const std::string& sql : statements) {
+        for (const std::string& step : PlanOf(db, sql)) {
+            for (const std::string& table : growing)
+                EXPECT_NE(step.rfind("SCAN " + table, 0), 0u) << sql << "\n  " << step;
+            const auto at = step.find("INDEX ");
+            if (at != std::string::npos) used.insert(step.substr(at + 6, step.find(' ', at + 6) - at - 6));
+        }
+    }
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
+                                 "ORDER BY name",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    int indexes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        ++indexes;
+        EXPECT_TRUE(used.count(name)) << "no query uses the index " << name;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_GE(indexes, 7);
+}

@@ -34,6 +34,7 @@ std::string Str(const std::string& v) {
 std::string Str(const Fact& f) {
     return std::to_string(f.first) + OperatorText(f.op) + std::to_string(f.second);
 }
+std::string Str(const Enrolment& e);
 template <class T>
 std::string Str(const std::optional<T>& v) {
     return v ? Str(*v) : "none";
@@ -80,6 +81,20 @@ std::string Str(const ProfileSettings& s) {
 }
 std::string Str(const DayFigures& d) {
     return "{day " + Str(d.day) + " cards " + Str(d.cards) + " right-first " + Str(d.rightFirstTime) + "}";
+}
+std::string Str(const SyncCard& s) {
+    // Event ids are random: a dump says only that each is well formed, so that two stores compare.
+    return "{" + std::string(IsEventId(s.eventId) ? "event" : "bad event " + s.eventId) + " " +
+           Str(s.origin) + "#" + Str(s.seq) + " " + GameKindName(s.kind) + " of " + Str(s.originGame) + " " +
+           Str(s.card) + "}";
+}
+std::string Str(const Enrolment& e) {
+    return "{" + Str(e.server) + " child " + Str(e.childId) + " device " + Str(e.deviceId) + " token " +
+           Str(e.token) + " cert " + Str(e.certificate) + " held " + Str(e.held) + (e.left ? " left" : "") +
+           "}";
+}
+std::string Str(const std::pair<std::string, std::int64_t>& p) {
+    return Str(p.first) + ":" + Str(p.second);
 }
 template <class T>
 std::string Str(const std::vector<T>& v) {
@@ -403,12 +418,163 @@ void DailyFiguresCase(RecordStore& s, Checker& c) {
     CHECK_EQ(c, GOT(c, s.DailyFigures(p, INT64_MIN / 2, INT64_MAX / 2)).size(), std::size_t{5});
 }
 
+std::vector<std::int64_t> Seqs(const std::vector<SyncCard>& cards) {
+    std::vector<std::int64_t> out;
+    for (const SyncCard& s : cards) out.push_back(s.seq);
+    return out;
+}
+std::vector<std::string> Origins(const std::vector<SyncCard>& cards) {
+    std::vector<std::string> out;
+    for (const SyncCard& s : cards) out.push_back(s.origin);
+    return out;
+}
+
+// A card of another device, as the server hands it down.
+SyncCard Downloaded(const std::string& event, const std::string& origin, std::int64_t seq, GameId game,
+                    const CardRecord& card) {
+    SyncCard s;
+    s.eventId = event;
+    s.origin = origin;
+    s.seq = seq;
+    s.card = card;
+    s.kind = GameKind::Practice;
+    s.originGame = game;
+    return s;
+}
+
+const Enrolment kEnrolment{"http://127.0.0.1:8080",
+                           "c0ffee00c0ffee00c0ffee00c0ffee00",
+                           "d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1",
+                           std::string(64, 'a'),
+                           "",
+                           0,
+                           false};
+const std::string kLaptop = "1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a";
+const std::string kRenewed = "d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2d2";
+
+// Cards numbered at joining, in the same write after it, acknowledged, downloaded, renewed.
+void SyncCase(RecordStore& s, Checker& c) {
+    const ProfileId p = Add(s, c, "P"), other = Add(s, c, "Other");
+    const GameId g = Begin(s, c, p, GameKind::Normal, kMorning);
+    const GameId og = Begin(s, c, other, GameKind::Normal, kMorning);
+    const Fact f{7, Op::multiply, 8};
+    Record(s, c, Answered(g, f, kMorning + 10, 0, 4.0));
+    Record(s, c, Answered(og, f, kMorning + 15, 0, 1.0));
+    Record(s, c, Answered(g, {2, Op::add, 2}, kMorning + 20, 1, 3.0));
+    CHECK_EQ(c, GOT(c, s.EnrolmentOf(p)), std::optional<Enrolment>{});
+    std::vector<SyncCard> cards = GOT(c, s.SyncCards(p));
+    CHECK_EQ(c, Seqs(cards), (std::vector<std::int64_t>{0, 0}));
+    CHECK_TRUE(c, cards.size() == 2 && IsEventId(cards[0].eventId) && IsEventId(cards[1].eventId) &&
+                      cards[0].eventId != cards[1].eventId);
+    CHECK_EQ(c, GOT(c, s.Unsent(p, 10)).size(), std::size_t{0});
+
+    // Joining numbers the cards already there in record order; the player not enrolled keeps none.
+    CHECK_TRUE(c, s.Enrol(p, kEnrolment));
+    CHECK_EQ(c, GOT(c, s.EnrolmentOf(p)), std::optional<Enrolment>{kEnrolment});
+    Record(s, c, Answered(g, f, kMorning + 30, 0, 2.0));
+    Record(s, c, Answered(og, f, kMorning + 35, 0, 1.0));
+    const std::vector<SyncCard> numbered = GOT(c, s.SyncCards(p));
+    CHECK_EQ(c, Seqs(numbered), (std::vector<std::int64_t>{1, 2, 3}));
+    CHECK_EQ(c, Origins(numbered), std::vector<std::string>(3, kEnrolment.deviceId));
+    if (numbered.size() == 3 && cards.size() == 2) {
+        CHECK_EQ(c, numbered[0].eventId, cards[0].eventId);
+        CHECK_EQ(c, numbered[2].originGame, g);
+        CHECK_EQ(c, numbered[2].kind, GameKind::Normal);
+    }
+    CHECK_EQ(c, Seqs(GOT(c, s.SyncCards(other))), (std::vector<std::int64_t>{0, 0}));
+    CHECK_EQ(c, GOT(c, s.Unsent(p, 10)), numbered);
+    CHECK_EQ(c, Seqs(GOT(c, s.Unsent(p, 2))), (std::vector<std::int64_t>{1, 2}));
+    CHECK_TRUE(c, s.Acknowledge(p, 2));
+    CHECK_TRUE(c, s.Acknowledge(p, 1));  // a late, older answer lowers nothing
+    CHECK_EQ(c, Seqs(GOT(c, s.Unsent(p, 10))), (std::vector<std::int64_t>{3}));
+    CHECK_TRUE(c, !s.Acknowledge(other, 1));
+
+    // The laptop's cards come down with their own origin and seq and are never sent back. Its second
+    // card was shown "before" its first (its clock was set back): it stays after it.
+    const std::vector<SyncCard> down = {
+        Downloaded("00000000-0000-4000-8000-000000000001", kLaptop, 1, 5,
+                   Answered(0, f, kMorning + 25, 1, 5.0)),
+        Downloaded("00000000-0000-4000-8000-000000000002", kLaptop, 2, 5,
+                   Answered(0, f, kMorning + 5, 0, 9.0)),
+    };
+    CHECK_EQ(c, s.AddDownloaded(p, down), std::optional<int>{2});
+    CHECK_EQ(c, s.AddDownloaded(p, down), std::optional<int>{0});
+    CHECK_EQ(c, Seqs(GOT(c, s.Unsent(p, 10))), (std::vector<std::int64_t>{3}));
+    CHECK_EQ(c, GOT(c, s.Seen(p)),
+             (std::vector<std::pair<std::string, std::int64_t>>{{kLaptop, 2}, {kEnrolment.deviceId, 3}}));
+    // This device's cards were shown at 10 and 30, the laptop's at 25 and (its clock set back) 5.
+    const std::vector<Meeting> meetings = GOT(c, s.LastMeetings(p, f, 10));
+    std::vector<double> seconds;
+    for (const Meeting& m : meetings) seconds.push_back(m.seconds);
+    CHECK_EQ(c, seconds, (std::vector<double>{2.0, 9.0, 5.0, 4.0}));
+    const auto recent = GOT(c, s.RecentMeetings(p, 10));
+    CHECK_TRUE(c, recent.size() == 2 && recent[1].second == meetings);
+    const std::vector<FactSummary> facts = GOT(c, s.FactSummaries(p));
+    CHECK_TRUE(c, facts.size() == 2 && facts[1].fact == f && facts[1].cards == 4);
+    const std::vector<SyncCard> all = GOT(c, s.SyncCards(p));
+    CHECK_TRUE(c, all.size() == 5);
+    if (all.size() == 5) {
+        CHECK_EQ(c, all[3].eventId, down[0].eventId);
+        CHECK_EQ(c, all[4].originGame, GameId{5});
+        CHECK_EQ(c, all[4].kind, GameKind::Practice);
+        CHECK_TRUE(c, all[3].card.game == all[4].card.game && all[3].card.game != g);
+    }
+
+    // A card that cannot be a downloaded one refuses the whole batch.
+    std::vector<SyncCard> bad = {
+        Downloaded("00000000-0000-4000-8000-000000000003", kLaptop, 3, 5,
+                   Answered(0, f, kMorning + 40, 0, 1.0)),
+        Downloaded("not an id", kLaptop, 4, 5, Answered(0, f, kMorning + 41, 0, 1.0))};
+    CHECK_EQ(c, s.AddDownloaded(p, bad), std::optional<int>{});
+    bad[1].eventId = "00000000-0000-4000-8000-000000000004";
+    bad[1].card.submissions.clear();
+    CHECK_EQ(c, s.AddDownloaded(p, bad), std::optional<int>{});
+    CHECK_EQ(c, GOT(c, s.SyncCards(p)).size(), std::size_t{5});
+
+    // A refused upload from seq 3 on: that card and later ones go under the new device id from 1.
+    Record(s, c, Answered(g, f, kMorning + 50, 0, 2.0));
+    CHECK_TRUE(c, s.Renew(p, kRenewed, "t2", 3));
+    const std::optional<Enrolment> renewed = GOT(c, s.EnrolmentOf(p));
+    CHECK_TRUE(c, renewed && renewed->deviceId == kRenewed && renewed->token == "t2" && renewed->held == 0);
+    const std::vector<SyncCard> after = GOT(c, s.SyncCards(p));
+    CHECK_EQ(c, Seqs(after), (std::vector<std::int64_t>{1, 2, 1, 1, 2, 2}));
+    CHECK_EQ(c, Origins(after),
+             (std::vector<std::string>{kEnrolment.deviceId, kEnrolment.deviceId, kRenewed, kLaptop, kLaptop,
+                                       kRenewed}));
+    CHECK_EQ(c, Seqs(GOT(c, s.Unsent(p, 10))), (std::vector<std::int64_t>{1, 2}));
+    Record(s, c, Answered(g, f, kMorning + 60, 0, 2.0));
+    CHECK_EQ(c, Seqs(GOT(c, s.Unsent(p, 10))), (std::vector<std::int64_t>{1, 2, 3}));
+
+    CHECK_TRUE(c, s.MarkLeft(p));
+    const std::optional<Enrolment> left = GOT(c, s.EnrolmentOf(p));
+    CHECK_TRUE(c, left && left->left);
+    CHECK_TRUE(c, !s.Enrol(9999, kEnrolment));
+    CHECK_TRUE(c, !s.MarkLeft(other));
+}
+
+// A profile deleted takes its place in the class with it.
+void SyncDeleteCase(RecordStore& s, Checker& c) {
+    const ProfileId p = Add(s, c, "P"), keep = Add(s, c, "Keep");
+    const GameId g = Begin(s, c, p, GameKind::Normal, kMorning);
+    Record(s, c, Answered(g, {1, Op::add, 1}, kMorning, 0, 1.0));
+    CHECK_TRUE(c, s.Enrol(p, kEnrolment));
+    CHECK_TRUE(c, s.DeleteProfile(p));
+    CHECK_EQ(c, GOT(c, s.EnrolmentOf(p)), std::optional<Enrolment>{});
+    CHECK_EQ(c, GOT(c, s.EnrolmentOf(keep)), std::optional<Enrolment>{});
+}
+
 }  // namespace
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
-        {"Profiles", ProfilesCase},       {"Settings", SettingsCase}, {"GamesAndCards", GamesAndCardsCase},
-        {"FactFigures", FactFiguresCase}, {"Meetings", MeetingsCase}, {"DailyFigures", DailyFiguresCase},
+        {"Profiles", ProfilesCase},
+        {"Settings", SettingsCase},
+        {"GamesAndCards", GamesAndCardsCase},
+        {"FactFigures", FactFiguresCase},
+        {"Meetings", MeetingsCase},
+        {"DailyFigures", DailyFiguresCase},
+        {"Sync", SyncCase},
+        {"SyncDelete", SyncDeleteCase},
     };
     return cases;
 }
@@ -435,6 +601,8 @@ std::string Dump(RecordStore& s) {
                 << GameKindName(r.kind) << "\n";
         });
         if (!whole) out << "  submissions <unreadable>\n";
+        out << "  enrolment " << text(s.EnrolmentOf(p.id)) << "\n  sync " << text(s.SyncCards(p.id))
+            << "\n  seen " << text(s.Seen(p.id)) << "\n";
     }
     return out.str();
 }
@@ -517,6 +685,12 @@ void Fill(RecordStore& s, Checker& c) {
     CHECK_TRUE(c, s.EndGame(g, kMorning + 30000));
     const GameId open = Begin(s, c, anna, GameKind::QuickPlay, kMorning + kDay);
     Record(s, c, Answered(open, {12, Op::add, 12}, kMorning + kDay + 500, 0, 1.5));
+    CHECK_TRUE(c, s.Enrol(anna, kEnrolment));
+    CHECK_TRUE(c, s.Acknowledge(anna, 1));
+    CHECK_EQ(c,
+             s.AddDownloaded(anna, {Downloaded("0123abcd-0000-4000-8000-0000000000ff", kLaptop, 7, 3,
+                                               Answered(0, {3, Op::add, 4}, kMorning + 100, 0, 1.25))}),
+             std::optional<int>{1});
 }
 
 void CheckFilled(RecordStore& s, Checker& c) {
@@ -542,10 +716,21 @@ void CheckFilled(RecordStore& s, Checker& c) {
         c, GOT(c, s.FactSummaries(ben)),
         (std::vector<FactSummary>{{{6, Op::subtract, 9}, 1, 1, 2.25}, {{7, Op::multiply, 8}, 1, 0, 9.5}}));
     const std::vector<GameRecord> annas = GOT(c, s.Games(anna));
-    CHECK_EQ(c, annas.size(), std::size_t{1});
-    if (annas.size() == 1) {
+    CHECK_EQ(c, annas.size(), std::size_t{2});  // hers, and the laptop's she downloaded
+    if (annas.size() == 2) {
         CHECK_EQ(c, annas[0].kind, GameKind::QuickPlay);
         CHECK_EQ(c, annas[0].endedAt, std::optional<LocalMillis>{});
+        CHECK_EQ(c, annas[1].kind, GameKind::Practice);
+    }
+    Enrolment held = kEnrolment;
+    held.held = 1;
+    CHECK_EQ(c, GOT(c, s.EnrolmentOf(anna)), std::optional<Enrolment>{held});
+    const std::vector<SyncCard> synced = GOT(c, s.SyncCards(anna));
+    CHECK_EQ(c, Seqs(synced), (std::vector<std::int64_t>{1, 7}));
+    if (synced.size() == 2) {
+        CHECK_EQ(c, synced[1].eventId, std::string("0123abcd-0000-4000-8000-0000000000ff"));
+        CHECK_EQ(c, synced[1].origin, kLaptop);
+        CHECK_EQ(c, synced[1].originGame, GameId{3});
     }
     // New rows after reopening get fresh ids.
     const std::optional<ProfileId> next = s.AddProfile("Cleo");

@@ -2,7 +2,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <set>
 
 #include "host/JsonWriter.hpp"
 #include "learning/ProfileName.hpp"
@@ -98,12 +101,102 @@ bool IndexedDbStore::SaveSettings(learning::ProfileId id, const learning::Profil
     return true;
 }
 
-void IndexedDbStore::SendGame(learning::GameId id) {
+std::string IndexedDbStore::GameRow(learning::GameId id) const {
     const std::optional<learning::GameRecord> g = Game(id);
-    if (!g) return;
-    Send(R"({"op":"game","row":{"id":)" + Num(g->id) + R"(,"profile":)" + Num(g->profile) + R"(,"kind":)" +
-         Num(static_cast<std::int64_t>(g->kind)) + R"(,"start":)" + Num(g->startedAt) + R"(,"end":)" +
-         (g->endedAt ? Num(*g->endedAt) : std::string("null")) + "}}");
+    if (!g) return "";
+    std::string origin;
+    if (const std::optional<GameOrigin> o = OriginOf(id))
+        origin = R"(,"origin":)" + Quote(o->origin) + R"(,"originGame":)" + Num(o->game);
+    return R"({"id":)" + Num(g->id) + R"(,"profile":)" + Num(g->profile) + R"(,"kind":)" +
+           Num(static_cast<std::int64_t>(g->kind)) + R"(,"start":)" + Num(g->startedAt) + R"(,"end":)" +
+           (g->endedAt ? Num(*g->endedAt) : std::string("null")) + origin + "}";
+}
+
+void IndexedDbStore::SendGame(learning::GameId id) {
+    const std::string row = GameRow(id);
+    if (!row.empty()) Send(R"({"op":"game","row":)" + row + "}");
+}
+
+std::string IndexedDbStore::CardRow(learning::CardId id, const learning::CardRecord& card) const {
+    const std::optional<learning::GameRecord> g = Game(card.game);
+    const CardSync sync = SyncOf(id).value_or(CardSync{});
+    std::string subs = "[";
+    for (std::size_t i = 0; i < card.submissions.size(); ++i) {
+        const learning::Submission& s = card.submissions[i];
+        subs += (i ? ",[" : "[") + std::to_string(s.value) + "," + (s.right ? "1" : "0") + "," +
+                Num(learning::SecondsToMillis(s.seconds)) + "]";
+    }
+    subs += "]";
+    return R"({"id":)" + Num(id) + R"(,"game":)" + Num(card.game) + R"(,"profile":)" +
+           Num(g ? g->profile : 0) + R"(,"op":)" + Num(static_cast<std::int64_t>(card.fact.op)) +
+           R"(,"first":)" + Num(card.fact.first) + R"(,"second":)" + Num(card.fact.second) + R"(,"at":)" +
+           Num(card.shownAt) + R"(,"done":)" + Num(learning::SecondsToMillis(card.completedSeconds)) +
+           R"(,"subs":)" + subs + R"(,"event":)" + Quote(sync.eventId) + R"(,"origin":)" +
+           Quote(sync.origin) + R"(,"seq":)" + Num(sync.seq) + R"(,"sortAt":)" + Num(sync.sortAt) +
+           R"(,"down":)" + (sync.downloaded ? "1" : "0") + "}";
+}
+
+void IndexedDbStore::SendEnrolment(learning::ProfileId profile) {
+    const learning::Read<std::optional<learning::Enrolment>> e = EnrolmentOf(profile);
+    if (!e || !*e) return;
+    const learning::Enrolment& v = **e;
+    Send(R"({"op":"enrolment","profile":)" + Num(profile) + R"(,"row":{"server":)" + Quote(v.server) +
+         R"(,"child":)" + Quote(v.childId) + R"(,"device":)" + Quote(v.deviceId) + R"(,"token":)" +
+         Quote(v.token) + R"(,"certificate":)" + Quote(v.certificate) + R"(,"held":)" + Num(v.held) +
+         R"(,"left":)" + (v.left ? "true" : "false") + "}}");
+}
+
+void IndexedDbStore::SendRows(learning::ProfileId profile, learning::GameId sinceGame,
+                              const std::function<bool(const CardSync&)>& pick) {
+    std::string games, cards;
+    const learning::Read<std::vector<learning::GameRecord>> all = Games(profile);
+    for (const learning::GameRecord& g : all.value_or(std::vector<learning::GameRecord>{}))
+        if (g.id > sinceGame) games += (games.empty() ? "" : ",") + GameRow(g.id);
+    ForEachCard(profile, [&](learning::CardId id, const learning::CardRecord& card, const CardSync& sync) {
+        if (pick(sync)) cards += (cards.empty() ? "" : ",") + CardRow(id, card);
+    });
+    Send(R"({"op":"rows","games":[)" + games + R"(],"cards":[)" + cards + "]}");
+}
+
+bool IndexedDbStore::Enrol(learning::ProfileId profile, const learning::Enrolment& enrolment) {
+    if (!MemoryStore::Enrol(profile, enrolment)) return false;
+    SendEnrolment(profile);
+    SendRows(profile, INT64_MAX, [&](const CardSync& s) { return s.origin == enrolment.deviceId; });
+    return true;
+}
+
+bool IndexedDbStore::Renew(learning::ProfileId profile, std::string_view deviceId, std::string_view token,
+                           std::int64_t fromSeq) {
+    if (!MemoryStore::Renew(profile, deviceId, token, fromSeq)) return false;
+    SendEnrolment(profile);
+    SendRows(profile, INT64_MAX, [&](const CardSync& s) { return s.origin == deviceId; });
+    return true;
+}
+
+bool IndexedDbStore::Acknowledge(learning::ProfileId profile, std::int64_t held) {
+    if (!MemoryStore::Acknowledge(profile, held)) return false;
+    SendEnrolment(profile);
+    return true;
+}
+
+bool IndexedDbStore::MarkLeft(learning::ProfileId profile) {
+    if (!MemoryStore::MarkLeft(profile)) return false;
+    SendEnrolment(profile);
+    return true;
+}
+
+std::optional<int> IndexedDbStore::AddDownloaded(learning::ProfileId profile,
+                                                 const std::vector<learning::SyncCard>& cards) {
+    learning::GameId lastGame = 0;
+    const learning::Read<std::vector<learning::GameRecord>> before = Games(profile);
+    for (const learning::GameRecord& g : before.value_or(std::vector<learning::GameRecord>{}))
+        lastGame = std::max(lastGame, g.id);
+    std::set<std::string> events;
+    for (const learning::SyncCard& c : cards) events.insert(c.eventId);
+    const std::optional<int> added = MemoryStore::AddDownloaded(profile, cards);
+    if (!added || *added == 0) return added;
+    SendRows(profile, lastGame, [&](const CardSync& s) { return s.downloaded && events.count(s.eventId); });
+    return added;
 }
 
 std::optional<learning::GameId> IndexedDbStore::BeginGame(learning::ProfileId profile,
@@ -123,20 +216,7 @@ bool IndexedDbStore::EndGame(learning::GameId game, learning::LocalMillis endedA
 std::optional<learning::CardId> IndexedDbStore::RecordCard(const learning::CardRecord& input) {
     auto id = MemoryStore::RecordCard(input);
     if (!id) return id;
-    const learning::CardRecord card = learning::NormalisedCard(input);
-    const std::optional<learning::GameRecord> g = Game(card.game);
-    std::string subs = "[";
-    for (std::size_t i = 0; i < card.submissions.size(); ++i) {
-        const learning::Submission& s = card.submissions[i];
-        subs += (i ? ",[" : "[") + std::to_string(s.value) + "," + (s.right ? "1" : "0") + "," +
-                Num(learning::SecondsToMillis(s.seconds)) + "]";
-    }
-    subs += "]";
-    Send(R"({"op":"card","row":{"id":)" + Num(*id) + R"(,"game":)" + Num(card.game) + R"(,"profile":)" +
-         Num(g ? g->profile : 0) + R"(,"op":)" + Num(static_cast<std::int64_t>(card.fact.op)) +
-         R"(,"first":)" + Num(card.fact.first) + R"(,"second":)" + Num(card.fact.second) + R"(,"at":)" +
-         Num(card.shownAt) + R"(,"done":)" + Num(learning::SecondsToMillis(card.completedSeconds)) +
-         R"(,"subs":)" + subs + "}}");
+    Send(R"({"op":"card","row":)" + CardRow(*id, learning::NormalisedCard(input)) + "}");
     return id;
 }
 
@@ -190,6 +270,7 @@ void IndexedDbStore::LoadCardBegin(double id, double game, double op, double fir
                                    double done) {
     if (loadingCard_) Skipped();
     loadingCard_.reset();
+    loadingSync_ = CardSync{};
     const auto i = Whole(id, 1, kMaxId), g = Whole(game, 1, kMaxId),
                o = Whole(op, 0, learning::kLastOperator), f = Whole(first, -kI32, kI32),
                s = Whole(second, -kI32, kI32), a = Whole(at, -kMaxId, kMaxId), d = Whole(done, 0, kMaxId);
@@ -220,9 +301,46 @@ void IndexedDbStore::LoadSubmissionRow(double value, double right, double ms) {
         {static_cast<std::int32_t>(*v), right != 0, static_cast<double>(*m) / 1000.0});
 }
 
+void IndexedDbStore::LoadCardSync(const char* event, const char* origin, double seq, double sortAt,
+                                  double downloaded) {
+    if (!loadingCard_) return;
+    const auto q = Whole(seq, 0, kMaxId), at = Whole(sortAt, -kMaxId, kMaxId);
+    loadingSync_.eventId = event ? event : "";
+    loadingSync_.origin = origin ? origin : "";
+    loadingSync_.seq = q.value_or(0);
+    loadingSync_.sortAt = at.value_or(loadingCard_->shownAt);
+    loadingSync_.downloaded = downloaded != 0;
+    // A downloaded card that lost its place cannot be told from this device's own: left out.
+    if (loadingSync_.downloaded && (loadingSync_.origin.empty() || loadingSync_.seq <= 0 ||
+                                    !learning::IsEventId(loadingSync_.eventId))) {
+        loadingCard_.reset();
+        Skipped();
+    }
+}
+
 void IndexedDbStore::LoadCardEnd() {
-    if (loadingCard_ && !LoadCard(loadingCardId_, *loadingCard_)) Skipped();
+    if (loadingCard_ && !LoadCard(loadingCardId_, *loadingCard_, loadingSync_)) Skipped();
     loadingCard_.reset();
+    loadingSync_ = CardSync{};
+}
+
+void IndexedDbStore::LoadGameOriginRow(double game, const char* origin, double originGame) {
+    const auto g = Whole(game, 1, kMaxId), o = Whole(originGame, 0, kMaxId);
+    if (!g || !o || !LoadGameOrigin(*g, GameOrigin{origin ? origin : "", *o})) Skipped();
+}
+
+void IndexedDbStore::LoadEnrolmentRow(double profile, const char* server, const char* child,
+                                      const char* device, const char* token, const char* certificate,
+                                      double held, double left) {
+    const auto p = Whole(profile, 1, kMaxId), h = Whole(held, 0, kMaxId);
+    learning::Enrolment e{server ? server : "",
+                          child ? child : "",
+                          device ? device : "",
+                          token ? token : "",
+                          certificate ? certificate : "",
+                          h.value_or(0),
+                          left != 0};
+    if (!p || !h || !LoadEnrolment(*p, e)) Skipped();
 }
 
 void IndexedDbStore::LoadCurrentRow(double id) {
@@ -266,5 +384,18 @@ EMSCRIPTEN_KEEPALIVE void fc_record_load_card_end(IndexedDbStore* s) {
 }
 EMSCRIPTEN_KEEPALIVE void fc_record_load_current(IndexedDbStore* s, double id) {
     s->LoadCurrentRow(id);
+}
+EMSCRIPTEN_KEEPALIVE void fc_record_load_card_sync(IndexedDbStore* s, const char* event, const char* origin,
+                                                   double seq, double sortAt, double downloaded) {
+    s->LoadCardSync(event, origin, seq, sortAt, downloaded);
+}
+EMSCRIPTEN_KEEPALIVE void fc_record_load_game_origin(IndexedDbStore* s, double game, const char* origin,
+                                                     double originGame) {
+    s->LoadGameOriginRow(game, origin, originGame);
+}
+EMSCRIPTEN_KEEPALIVE void fc_record_load_enrolment(IndexedDbStore* s, double profile, const char* server,
+                                                   const char* child, const char* device, const char* token,
+                                                   const char* certificate, double held, double left) {
+    s->LoadEnrolmentRow(profile, server, child, device, token, certificate, held, left);
 }
 }

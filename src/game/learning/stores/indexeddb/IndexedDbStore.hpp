@@ -3,6 +3,7 @@
 // store interface. The whole record is read before the game starts and held in memory, so every
 // query answers at once; each change is applied in memory and handed to the page, which keeps it in
 // one IndexedDB transaction without the game waiting. Emscripten builds only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,13 @@ class IndexedDbStore : public learning::MemoryStore {
                                               learning::LocalMillis startedAt) override;
     bool EndGame(learning::GameId game, learning::LocalMillis endedAt) override;
     std::optional<learning::CardId> RecordCard(const learning::CardRecord& card) override;
+    bool Enrol(learning::ProfileId profile, const learning::Enrolment& enrolment) override;
+    bool Renew(learning::ProfileId profile, std::string_view deviceId, std::string_view token,
+               std::int64_t fromSeq) override;
+    bool Acknowledge(learning::ProfileId profile, std::int64_t held) override;
+    bool MarkLeft(learning::ProfileId profile) override;
+    std::optional<int> AddDownloaded(learning::ProfileId profile,
+                                     const std::vector<learning::SyncCard>& cards) override;
 
     // The page's load calls, one per kept row (see web_record.js); each checks its row.
     void LoadWarning(const char* text);
@@ -40,11 +48,22 @@ class IndexedDbStore : public learning::MemoryStore {
     void LoadSubmissionRow(double value, double right, double ms);
     void LoadCardEnd();
     void LoadCurrentRow(double id);
+    /// The sync columns of the card being loaded (rows kept before sync have none).
+    void LoadCardSync(const char* event, const char* origin, double seq, double sortAt, double downloaded);
+    void LoadGameOriginRow(double game, const char* origin, double originGame);
+    void LoadEnrolmentRow(double profile, const char* server, const char* child, const char* device,
+                          const char* token, const char* certificate, double held, double left);
 
   private:
     void Send(const std::string& change);
     void Skipped() { ++skipped_; }
     void SendGame(learning::GameId id);
+    std::string GameRow(learning::GameId id) const;
+    std::string CardRow(learning::CardId id, const learning::CardRecord& card) const;
+    void SendEnrolment(learning::ProfileId profile);
+    /// The profile's cards (those `pick` takes) and games made since `sinceGame`, in one transaction.
+    void SendRows(learning::ProfileId profile, learning::GameId sinceGame,
+                  const std::function<bool(const CardSync&)>& pick);
 
     int handle_;
     std::string warning_;
@@ -52,6 +71,7 @@ class IndexedDbStore : public learning::MemoryStore {
     bool loading_ = false;
     learning::CardId loadingCardId_ = 0;
     std::unique_ptr<learning::CardRecord> loadingCard_;
+    CardSync loadingSync_;
 };
 
 }  // namespace learning

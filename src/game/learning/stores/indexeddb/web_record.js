@@ -22,9 +22,14 @@ mergeInto(LibraryManager.library, {
       },
       game: function (g) {
         Module._fc_record_load_game(store, num(g.id), num(g.profile), num(g.kind), num(g.start), g.end === null ? NaN : (typeof g.end === 'number' ? g.end : Infinity));
+        if (g.origin !== undefined) ccall('fc_record_load_game_origin', null, ['number', 'number', 'string', 'number'], [store, num(g.id), str(g.origin), num(g.originGame)]);
       },
       card: function (c) {
         Module._fc_record_load_card_begin(store, num(c.id), num(c.game), num(c.op), num(c.first), num(c.second), num(c.at), num(c.done));
+        if (c.event !== undefined) {
+          ccall('fc_record_load_card_sync', null, ['number', 'string', 'string', 'number', 'number', 'number'],
+            [store, str(c.event), str(c.origin), num(c.seq), num(c.sortAt), c.down === 1 ? 1 : 0]);
+        }
         var subs = Array.isArray(c.subs) ? c.subs : [];
         for (var i = 0; i < subs.length; i++) {
           var s = Array.isArray(subs[i]) ? subs[i] : [];
@@ -33,6 +38,12 @@ mergeInto(LibraryManager.library, {
         Module._fc_record_load_card_end(store);
       },
       current: function (id) { Module._fc_record_load_current(store, num(id)); },
+      enrolment: function (profile, e) {
+        if (!e || typeof e !== 'object') e = {};
+        ccall('fc_record_load_enrolment', null,
+          ['number', 'number', 'string', 'string', 'string', 'string', 'string', 'number', 'number'],
+          [store, num(profile), str(e.server), str(e.child), str(e.device), str(e.token), str(e.certificate), num(e.held), e.left === true ? 1 : 0]);
+      },
     });
   },
   fc_js_record_write: function (handle, change) {

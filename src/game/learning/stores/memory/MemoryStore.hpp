@@ -33,6 +33,16 @@ class MemoryStore : public RecordStore {
     Read<std::vector<DayFigures>> DailyFigures(ProfileId profile, std::int64_t fromDay,
                                                std::int64_t toDay) override;
     bool ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) override;
+    Read<std::optional<Enrolment>> EnrolmentOf(ProfileId profile) override;
+    bool Enrol(ProfileId profile, const Enrolment& enrolment) override;
+    bool Renew(ProfileId profile, std::string_view deviceId, std::string_view token,
+               std::int64_t fromSeq) override;
+    bool Acknowledge(ProfileId profile, std::int64_t held) override;
+    bool MarkLeft(ProfileId profile) override;
+    Read<std::vector<SyncCard>> Unsent(ProfileId profile, int limit) override;
+    Read<std::vector<std::pair<std::string, std::int64_t>>> Seen(ProfileId profile) override;
+    std::optional<int> AddDownloaded(ProfileId profile, const std::vector<SyncCard>& cards) override;
+    Read<std::vector<SyncCard>> SyncCards(ProfileId profile) override;
 
     /// Which reads fail from now on, as a damaged file's would: none, the history (games, cards and
     /// everything read from them: the Queries of RecordStore), or every read. Writes still work.
@@ -42,13 +52,38 @@ class MemoryStore : public RecordStore {
     void FailReads(FailedReads which, std::string why = "the record could not be read");
 
   protected:
+    /// What a stored card carries for sync, besides the card: `sortAt` is when it was shown, raised
+    /// to the latest earlier card of the same device so that a clock set back cannot reorder them.
+    struct CardSync {
+        std::string eventId;
+        std::string origin;
+        std::int64_t seq = 0;
+        LocalMillis sortAt = 0;
+        /// Made on another device and downloaded.
+        bool downloaded = false;
+    };
+    /// Where a downloaded game comes from; none for this device's games.
+    struct GameOrigin {
+        std::string origin;
+        GameId game = 0;
+    };
+    /// Calls `f` for each card of the profile, in record order.
+    void ForEachCard(ProfileId profile,
+                     const std::function<void(CardId, const CardRecord&, const CardSync&)>& f) const;
+    std::optional<GameOrigin> OriginOf(GameId game) const;
+    /// The sync columns of a stored card; none for an unknown id.
+    std::optional<CardSync> SyncOf(CardId id) const;
+
     // Loading a kept record (the browser's store): rows with their ids as they were stored. Each
     // returns false, changing nothing, for a row that contradicts the record (unknown owner, id
     // taken, bad value).
     bool LoadProfile(const Profile& profile);
     bool LoadSetting(ProfileId id, const ProfileSettings& settings);
     bool LoadGame(const GameRecord& game);
-    bool LoadCard(CardId id, const CardRecord& card);
+    bool LoadCard(CardId id, const CardRecord& card) { return LoadCard(id, card, CardSync()); }
+    bool LoadCard(CardId id, const CardRecord& card, const CardSync& sync);
+    bool LoadGameOrigin(GameId game, const GameOrigin& origin);
+    bool LoadEnrolment(ProfileId id, const Enrolment& enrolment);
     void LoadCurrentProfile(ProfileId id);
     /// The game's row; none for an unknown game.
     std::optional<GameRecord> Game(GameId id) const;
@@ -57,7 +92,20 @@ class MemoryStore : public RecordStore {
     struct StoredCard {
         CardId id;
         CardRecord card;
+        CardSync sync;
     };
+    std::optional<ProfileId> ProfileOfGame(GameId game) const;
+    /// The cards of the profile (and of one fact, when given) by when they were shown, latest first.
+    std::vector<const StoredCard*> LatestFirst(ProfileId profile, const Fact* fact) const;
+    SyncCard SyncCardOf(const StoredCard& c) const;
+    std::int64_t LastSeq(const std::string& origin) const;
+    /// Keeps lastSeq_ and originAt_ up with a card numbered (or loaded) under its origin.
+    void Numbered(const CardSync& sync);
+    std::map<std::string, std::int64_t> lastSeq_;
+    std::map<std::string, LocalMillis> originAt_;
+    std::map<ProfileId, Enrolment> enrolments_;
+    std::map<GameId, GameOrigin> gameOrigins_;
+    std::map<ProfileId, LocalMillis> localAt_;  // the latest sortAt of this device's cards
     std::map<ProfileId, Profile> profiles_;
     std::map<ProfileId, ProfileSettings> settings_;
     std::map<GameId, GameRecord> games_;

@@ -21,6 +21,30 @@ std::int64_t Bucket(std::int64_t ms) {
     return std::min(ms / kBucketMillis, kLastBucket);
 }
 
+// An event id is kept as its 16 bytes, not its 36 characters: it is on every card.
+std::string EventBytes(std::string_view text) {
+    std::string out;
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '-') continue;
+        out += static_cast<char>(nibble(text[i]) << 4 | nibble(text[i + 1]));
+        ++i;
+    }
+    return out;
+}
+
+std::string EventText(std::string_view bytes) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out += kHex[b >> 4];
+        out += kHex[b & 0x0F];
+    }
+    return out;
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(sqlite3* db, const std::string& path, const char* vfs)
@@ -105,6 +129,7 @@ bool SqliteStore::DeleteProfileOnce(ProfileId id) {
         "DELETE FROM settings WHERE profile_id = ?",
         "DELETE FROM fact_summary WHERE profile_id = ?",
         "DELETE FROM fact_times WHERE profile_id = ?",
+        "DELETE FROM enrolments WHERE profile_id = ?",
         "DELETE FROM meta WHERE key = 'current_profile' AND value = ?",
     };
     for (const char* sql : kDeletes) {
@@ -203,8 +228,6 @@ bool SqliteStore::EndGameOnce(GameId game, LocalMillis endedAt) {
 std::optional<CardId> SqliteStore::RecordCardOnce(const CardRecord& input) {
     if (input.submissions.empty()) return std::nullopt;
     const CardRecord card = NormalisedCard(input);
-    const Meeting m = MeetingOf(card);
-    const std::int64_t answerMs = SecondsToMillis(m.seconds);
     Transaction t(*this);
     std::int64_t profile;
     {
@@ -212,12 +235,54 @@ std::optional<CardId> SqliteStore::RecordCardOnce(const CardRecord& input) {
         if (!q.Bind(card.game).Row()) return Check(q), std::nullopt;
         profile = q.Int(0);
     }
+    // This device's cards keep their order even when its clock is set back (see RecordStore.hpp).
+    LocalMillis sortAt = card.shownAt;
+    {
+        Use q(S("SELECT cards_at FROM profiles WHERE id = ?"));
+        if (q.Bind(profile).Row()) {
+            if (!q.IsNull(0)) sortAt = std::max(sortAt, q.Int(0));
+        } else if (!Check(q)) {
+            return std::nullopt;
+        }
+    }
+    std::string device;
+    {
+        Use q(S("SELECT device_id FROM enrolments WHERE profile_id = ?"));
+        if (q.Bind(profile).Row())
+            device = q.Text(0);
+        else if (!Check(q))
+            return std::nullopt;
+    }
+    std::int64_t origin = 0, seq = 0;
+    if (!device.empty()) {
+        const std::optional<std::int64_t> o = OriginId(device, true);
+        const std::optional<std::int64_t> last = o ? LastSeq(*o) : std::nullopt;
+        if (!last) return std::nullopt;
+        origin = *o;
+        seq = *last + 1;
+    }
+    const std::optional<CardId> id = InsertCard(profile, card, NewEventId(), origin, seq, sortAt, false);
+    if (!id) return std::nullopt;
+    {
+        Use q(S("UPDATE profiles SET cards_at = ? WHERE id = ?"));
+        if (!q.Bind(sortAt).Bind(profile).Run()) return Fail(q), std::nullopt;
+    }
+    if (!t.Commit()) return std::nullopt;
+    return id;
+}
+
+std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecord& card,
+                                              std::string_view eventId, std::int64_t origin,
+                                              std::int64_t number, LocalMillis sortAt, bool downloaded) {
+    const Meeting m = MeetingOf(card);
+    const std::int64_t answerMs = SecondsToMillis(m.seconds);
     const auto op = static_cast<std::int64_t>(card.fact.op);
     CardId id;
     {
         Use q(
             S("INSERT INTO cards(game_id, profile_id, operator, first_number, second_number, shown_at, "
-              "completed_ms, right_first, wrong, answer_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+              "completed_ms, right_first, wrong, answer_ms, event_id, origin, seq, sort_at, downloaded) "
+              "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         q.Bind(card.game)
             .Bind(profile)
             .Bind(op)
@@ -227,7 +292,13 @@ std::optional<CardId> SqliteStore::RecordCardOnce(const CardRecord& input) {
         q.Bind(SecondsToMillis(card.completedSeconds))
             .Bind(m.rightFirstTime ? 1 : 0)
             .Bind(m.wrongAnswers)
-            .Bind(answerMs);
+            .Bind(answerMs)
+            .BindBlob(EventBytes(eventId));
+        if (origin == 0)
+            q.BindNull().BindNull();
+        else
+            q.Bind(origin).Bind(number);
+        q.Bind(sortAt).Bind(downloaded ? 1 : 0);
         if (!q.Run()) return Fail(q), std::nullopt;
         id = sqlite3_last_insert_rowid(db_);
     }
@@ -266,8 +337,153 @@ std::optional<CardId> SqliteStore::RecordCardOnce(const CardRecord& input) {
                  .Run())
             return Fail(q), std::nullopt;
     }
-    if (!t.Commit()) return std::nullopt;
     return id;
+}
+
+std::optional<std::int64_t> SqliteStore::LastSeq(std::int64_t origin) {
+    Use q(S("SELECT coalesce(max(seq), 0) FROM cards WHERE origin = ?"));
+    if (!q.Bind(origin).Row()) return Check(q), std::nullopt;
+    return q.Int(0);
+}
+
+std::optional<std::int64_t> SqliteStore::OriginId(std::string_view device, bool make) {
+    {
+        Use q(S("SELECT id FROM origins WHERE device_id = ?"));
+        if (q.Bind(device).Row()) return q.Int(0);
+        if (!Check(q)) return std::nullopt;
+    }
+    if (!make) return 0;
+    Use q(S("INSERT INTO origins(device_id) VALUES(?)"));
+    if (!q.Bind(device).Run()) return Fail(q), std::nullopt;
+    return sqlite3_last_insert_rowid(db_);
+}
+
+bool SqliteStore::Enrol(ProfileId profile, const Enrolment& enrolment) {
+    return Write([&] { return EnrolOnce(profile, enrolment); });
+}
+
+bool SqliteStore::Renew(ProfileId profile, std::string_view deviceId, std::string_view token,
+                        std::int64_t fromSeq) {
+    return Write([&] { return RenewOnce(profile, deviceId, token, fromSeq); });
+}
+
+bool SqliteStore::Acknowledge(ProfileId profile, std::int64_t held) {
+    return Write([&] {
+        return UpdateEnrolmentOnce("UPDATE enrolments SET held = max(held, ?) WHERE profile_id = ?", profile,
+                                   held);
+    });
+}
+
+bool SqliteStore::MarkLeft(ProfileId profile) {
+    return Write([&] {
+        return UpdateEnrolmentOnce("UPDATE enrolments SET left_class = ? WHERE profile_id = ?", profile, 1);
+    });
+}
+
+std::optional<int> SqliteStore::AddDownloaded(ProfileId profile, const std::vector<SyncCard>& cards) {
+    return Write([&] { return AddDownloadedOnce(profile, cards); });
+}
+
+bool SqliteStore::EnrolOnce(ProfileId profile, const Enrolment& e) {
+    if (e.deviceId.empty() || !ProfileExists(profile)) return false;
+    Transaction t(*this);
+    {
+        Use q(S("INSERT OR REPLACE INTO enrolments VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.Bind(profile).Bind(e.server).Bind(e.childId).Bind(e.deviceId).Bind(e.token).Bind(e.certificate);
+        if (!q.Bind(e.held).Bind(e.left ? 1 : 0).Run()) return Fail(q);
+    }
+    const std::optional<std::int64_t> origin = OriginId(e.deviceId, true);
+    const std::optional<std::int64_t> last = origin ? LastSeq(*origin) : std::nullopt;
+    if (!last) return false;
+    {
+        Use q(
+            S("UPDATE cards SET origin = ?1, seq = ?2 + w.n FROM (SELECT id, row_number() OVER (ORDER BY id) "
+              "AS n FROM cards WHERE profile_id = ?3 AND origin IS NULL) AS w WHERE w.id = cards.id"));
+        if (!q.Bind(*origin).Bind(*last).Bind(profile).Run()) return Fail(q);
+    }
+    return t.Commit();
+}
+
+bool SqliteStore::RenewOnce(ProfileId profile, std::string_view deviceId, std::string_view token,
+                            std::int64_t fromSeq) {
+    if (deviceId.empty()) return false;
+    Transaction t(*this);
+    std::string old;
+    {
+        Use q(S("SELECT device_id FROM enrolments WHERE profile_id = ?"));
+        if (!q.Bind(profile).Row()) return Check(q), false;
+        old = q.Text(0);
+    }
+    if (old == deviceId) return false;
+    const std::optional<std::int64_t> from = OriginId(old, false), to = OriginId(deviceId, true);
+    const std::optional<std::int64_t> last = from && to ? LastSeq(*to) : std::nullopt;
+    if (!last) return false;
+    {
+        Use q(S(
+            "UPDATE cards SET origin = ?1, seq = ?2 + w.n FROM (SELECT id, row_number() OVER (ORDER BY seq) "
+            "AS n FROM cards WHERE origin = ?3 AND seq >= ?4) AS w WHERE w.id = cards.id"));
+        if (!q.Bind(*to).Bind(*last).Bind(*from).Bind(fromSeq).Run()) return Fail(q);
+    }
+    {
+        Use q(S("UPDATE enrolments SET device_id = ?, token = ?, held = 0 WHERE profile_id = ?"));
+        if (!q.Bind(deviceId).Bind(token).Bind(profile).Run()) return Fail(q);
+    }
+    return t.Commit();
+}
+
+bool SqliteStore::UpdateEnrolmentOnce(const char* sql, ProfileId profile, std::int64_t value) {
+    Use q(S(sql));
+    if (!q.Bind(value).Bind(profile).Run()) return Fail(q);
+    return sqlite3_changes(db_) > 0;
+}
+
+std::optional<int> SqliteStore::AddDownloadedOnce(ProfileId profile, const std::vector<SyncCard>& cards) {
+    for (const SyncCard& c : cards)
+        if (c.card.submissions.empty() || !IsEventId(c.eventId) || c.origin.empty() || c.seq <= 0)
+            return std::nullopt;
+    if (!ProfileExists(profile)) return std::nullopt;
+    Transaction t(*this);
+    int added = 0;
+    for (const SyncCard& c : cards) {
+        const std::optional<std::int64_t> origin = OriginId(c.origin, true);
+        if (!origin) return std::nullopt;
+        // Where its device's cards are up to: it is here already, or it comes after them.
+        std::optional<LocalMillis> before;
+        {
+            Use q(
+                S("SELECT seq, sort_at FROM cards WHERE origin = ? AND seq <= ? ORDER BY seq DESC LIMIT 1"));
+            if (q.Bind(*origin).Bind(c.seq).Row()) {
+                if (q.Int(0) == c.seq) continue;
+                before = q.Int(1);
+            } else if (!Check(q)) {
+                return std::nullopt;
+            }
+        }
+        GameId game = 0;
+        {
+            Use q(S("SELECT id FROM games WHERE profile_id = ? AND origin = ? AND origin_game = ?"));
+            if (q.Bind(profile).Bind(*origin).Bind(c.originGame).Row())
+                game = q.Int(0);
+            else if (!Check(q))
+                return std::nullopt;
+        }
+        if (game == 0) {
+            Use q(
+                S("INSERT INTO games(profile_id, kind, started_at, origin, origin_game) VALUES(?, ?, ?, ?, "
+                  "?)"));
+            q.Bind(profile).Bind(static_cast<std::int64_t>(c.kind)).Bind(c.card.shownAt);
+            if (!q.Bind(*origin).Bind(c.originGame).Run()) return Fail(q), std::nullopt;
+            game = sqlite3_last_insert_rowid(db_);
+        }
+        CardRecord card = NormalisedCard(c.card);
+        card.game = game;
+        if (!InsertCard(profile, card, c.eventId, *origin, c.seq,
+                        std::max(card.shownAt, before.value_or(card.shownAt)), true))
+            return std::nullopt;
+        ++added;
+    }
+    if (!t.Commit()) return std::nullopt;
+    return added;
 }
 
 Read<std::vector<GameRecord>> SqliteStore::Games(ProfileId profile) {
@@ -363,7 +579,7 @@ Read<std::vector<Meeting>> SqliteStore::LastMeetings(ProfileId profile, const Fa
     Use q(
         S("SELECT game_id, shown_at, right_first, wrong, answer_ms FROM cards WHERE profile_id = ? AND "
           "operator = ? "
-          "AND first_number = ? AND second_number = ? ORDER BY id DESC LIMIT ?"));
+          "AND first_number = ? AND second_number = ? ORDER BY sort_at DESC, id DESC LIMIT ?"));
     q.Bind(profile).Bind(static_cast<std::int64_t>(fact.op)).Bind(fact.first).Bind(fact.second).Bind(count);
     while (q.Row())
         out.push_back(Meeting{q.Int(0), q.Int(1), q.Int(2) != 0, static_cast<std::int32_t>(q.Int(3)),
@@ -427,6 +643,79 @@ bool SqliteStore::ForEachSubmission(ProfileId profile, const std::function<void(
                           q.Int(7), KindOf(q.Int(8))});
     }
     return Check(q);
+}
+
+Read<std::optional<Enrolment>> SqliteStore::EnrolmentOf(ProfileId profile) {
+    Use q(
+        S("SELECT server, child_id, device_id, token, certificate, held, left_class FROM enrolments "
+          "WHERE profile_id = ?"));
+    if (q.Bind(profile).Row())
+        return std::optional<Enrolment>(
+            Enrolment{q.Text(0), q.Text(1), q.Text(2), q.Text(3), q.Text(4), q.Int(5), q.Int(6) != 0});
+    if (!Check(q)) return std::nullopt;
+    return std::optional<Enrolment>();
+}
+
+Read<std::vector<SyncCard>> SqliteStore::ReadSyncCards(Use& q) {
+    std::vector<SyncCard> out;
+    CardId last = 0;
+    while (q.Row()) {
+        if (out.empty() || q.Int(0) != last) {
+            last = q.Int(0);
+            SyncCard c;
+            c.eventId = EventText(q.Blob(1));
+            c.origin = q.IsNull(2) ? std::string() : q.Text(2);
+            c.seq = q.IsNull(3) ? 0 : q.Int(3);
+            c.card.game = q.Int(4);
+            c.kind = KindOf(q.Int(5));
+            c.originGame = q.Int(6);
+            c.card.fact = FactOf(q.Int(7), q.Int(8), q.Int(9));
+            c.card.shownAt = q.Int(10);
+            c.card.completedSeconds = static_cast<double>(q.Int(11)) / 1000.0;
+            out.push_back(std::move(c));
+        }
+        out.back().card.submissions.push_back(Submission{static_cast<std::int32_t>(q.Int(12)), q.Int(13) != 0,
+                                                         static_cast<double>(q.Int(14)) / 1000.0});
+    }
+    if (!Check(q)) return std::nullopt;
+    return out;
+}
+
+Read<std::vector<SyncCard>> SqliteStore::Unsent(ProfileId profile, int limit) {
+    const Read<std::optional<Enrolment>> e = EnrolmentOf(profile);
+    if (!e) return std::nullopt;
+    if (!*e || limit <= 0) return std::vector<SyncCard>();
+    Use q(
+        S("SELECT c.id, c.event_id, o.device_id, c.seq, c.game_id, g.kind, coalesce(g.origin_game, g.id), "
+          "c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, s.right, s.ms "
+          "FROM cards c JOIN games g ON g.id = c.game_id JOIN submissions s ON s.card_id = c.id "
+          "LEFT JOIN origins o ON o.id = c.origin WHERE c.id IN (SELECT id FROM cards WHERE origin = "
+          "(SELECT id FROM origins WHERE device_id = ?1) AND seq > ?2 ORDER BY seq LIMIT ?3) "
+          "ORDER BY c.seq, s.seq"));
+    q.Bind((*e)->deviceId).Bind((*e)->held).Bind(limit);
+    return ReadSyncCards(q);
+}
+
+Read<std::vector<SyncCard>> SqliteStore::SyncCards(ProfileId profile) {
+    Use q(
+        S("SELECT c.id, c.event_id, o.device_id, c.seq, c.game_id, g.kind, coalesce(g.origin_game, g.id), "
+          "c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, s.right, s.ms "
+          "FROM cards c JOIN games g ON g.id = c.game_id JOIN submissions s ON s.card_id = c.id "
+          "LEFT JOIN origins o ON o.id = c.origin WHERE c.profile_id = ? ORDER BY c.id, s.seq"));
+    q.Bind(profile);
+    return ReadSyncCards(q);
+}
+
+Read<std::vector<std::pair<std::string, std::int64_t>>> SqliteStore::Seen(ProfileId profile) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    Use q(
+        S("SELECT o.device_id, max(c.seq) FROM cards c JOIN origins o ON o.id = c.origin WHERE c.profile_id "
+          "= ? "
+          "GROUP BY c.origin ORDER BY o.device_id"));
+    q.Bind(profile);
+    while (q.Row()) out.emplace_back(q.Text(0), q.Int(1));
+    if (!Check(q)) return std::nullopt;
+    return out;
 }
 
 // Damage is dealt with at the first statement after it that starts at rest (no other statement

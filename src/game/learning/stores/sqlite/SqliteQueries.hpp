@@ -34,6 +34,13 @@ class SqliteStore final : public RecordStore {
 
     /// At opening: the checks found the file damaged (`cutShort`: not a whole number of pages).
     void DamagedAtOpening(bool cutShort);
+    /// The text of every statement this connection has prepared so far, for a test that asks
+    /// SQLite how it runs each one.
+    std::vector<std::string> PreparedSql() const {
+        std::vector<std::string> out;
+        for (const auto& [sql, statement] : statements_) out.emplace_back(sql);
+        return out;
+    }
 
     // Writes: each runs its ...Once body through Write.
     std::optional<ProfileId> AddProfile(std::string_view name) override;
@@ -44,6 +51,12 @@ class SqliteStore final : public RecordStore {
     std::optional<GameId> BeginGame(ProfileId profile, GameKind kind, LocalMillis startedAt) override;
     bool EndGame(GameId game, LocalMillis endedAt) override;
     std::optional<CardId> RecordCard(const CardRecord& input) override;
+    bool Enrol(ProfileId profile, const Enrolment& enrolment) override;
+    bool Renew(ProfileId profile, std::string_view deviceId, std::string_view token,
+               std::int64_t fromSeq) override;
+    bool Acknowledge(ProfileId profile, std::int64_t held) override;
+    bool MarkLeft(ProfileId profile) override;
+    std::optional<int> AddDownloaded(ProfileId profile, const std::vector<SyncCard>& cards) override;
 
     // Reads.
     Read<std::vector<Profile>> Profiles() override;
@@ -58,6 +71,10 @@ class SqliteStore final : public RecordStore {
     Read<std::vector<DayFigures>> DailyFigures(ProfileId profile, std::int64_t fromDay,
                                                std::int64_t toDay) override;
     bool ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) override;
+    Read<std::optional<Enrolment>> EnrolmentOf(ProfileId profile) override;
+    Read<std::vector<SyncCard>> Unsent(ProfileId profile, int limit) override;
+    Read<std::vector<std::pair<std::string, std::int64_t>>> Seen(ProfileId profile) override;
+    Read<std::vector<SyncCard>> SyncCards(ProfileId profile) override;
 
   private:
     std::optional<ProfileId> AddProfileOnce(std::string_view name);
@@ -68,6 +85,22 @@ class SqliteStore final : public RecordStore {
     std::optional<GameId> BeginGameOnce(ProfileId profile, GameKind kind, LocalMillis startedAt);
     bool EndGameOnce(GameId game, LocalMillis endedAt);
     std::optional<CardId> RecordCardOnce(const CardRecord& input);
+    bool EnrolOnce(ProfileId profile, const Enrolment& enrolment);
+    bool RenewOnce(ProfileId profile, std::string_view deviceId, std::string_view token,
+                   std::int64_t fromSeq);
+    bool UpdateEnrolmentOnce(const char* sql, ProfileId profile, std::int64_t value);
+    std::optional<int> AddDownloadedOnce(ProfileId profile, const std::vector<SyncCard>& cards);
+    /// Inserts the card's rows and its figures; its id, or none (with the failure noted).
+    std::optional<CardId> InsertCard(ProfileId profile, const CardRecord& card, std::string_view eventId,
+                                     std::int64_t origin, std::int64_t seq, LocalMillis sortAt,
+                                     bool downloaded);
+    /// The rows of a query over cards joined with their game and submissions (see SyncCards).
+    Read<std::vector<SyncCard>> ReadSyncCards(Use& q);
+    /// The highest seq under `origin` (a row of origins); none when it could not be read.
+    std::optional<std::int64_t> LastSeq(std::int64_t origin);
+    /// The row of origins naming `device`, made when `make` (else 0 when there is none); none when
+    /// it could not be read or made.
+    std::optional<std::int64_t> OriginId(std::string_view device, bool make);
 
     static bool Succeeded(bool ok) { return ok; }
     template <class T>

@@ -66,6 +66,34 @@ INSERT INTO fact_times
     {3, R"sql(
 CREATE INDEX cards_by_day ON cards(profile_id, shown_at, right_first);
 )sql"},
+    // Sync with a class server: every card an event id (its 16 bytes), and the cards of an enrolled
+    // profile a dense seq under the device id the server gave (kept once in origins, named by its
+    // row); downloaded cards keep theirs. A card's order among the meetings with its fact is when it
+    // was shown, raised to the latest earlier card of its device (sort_at), so that a clock set back
+    // reorders nothing; cards_at keeps the latest of this device's per profile. Cards kept before
+    // get their ids and order now.
+    {4, R"sql(
+CREATE TABLE origins(id INTEGER PRIMARY KEY, device_id TEXT NOT NULL UNIQUE);
+ALTER TABLE cards ADD COLUMN event_id BLOB;
+ALTER TABLE cards ADD COLUMN origin INTEGER;
+ALTER TABLE cards ADD COLUMN seq INTEGER;
+ALTER TABLE cards ADD COLUMN sort_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN downloaded INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE games ADD COLUMN origin INTEGER;
+ALTER TABLE games ADD COLUMN origin_game INTEGER;
+ALTER TABLE profiles ADD COLUMN cards_at INTEGER;
+UPDATE cards SET event_id = randomblob(16);
+UPDATE cards SET sort_at = w.m
+  FROM (SELECT id, max(shown_at) OVER (PARTITION BY profile_id ORDER BY id) AS m FROM cards) AS w
+  WHERE w.id = cards.id;
+UPDATE profiles SET cards_at = (SELECT max(sort_at) FROM cards WHERE cards.profile_id = profiles.id);
+CREATE TABLE enrolments(profile_id INTEGER PRIMARY KEY, server TEXT NOT NULL, child_id TEXT NOT NULL,
+                        device_id TEXT NOT NULL, token TEXT NOT NULL, certificate TEXT NOT NULL,
+                        held INTEGER NOT NULL, left_class INTEGER NOT NULL);
+DROP INDEX cards_by_fact;
+CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number, sort_at);
+CREATE UNIQUE INDEX cards_by_origin ON cards(origin, seq) WHERE origin IS NOT NULL;
+)sql"},
 };
 
 }  // namespace

@@ -70,6 +70,12 @@ class Use {
                                     SQLITE_TRANSIENT) == SQLITE_OK;
         return *this;
     }
+    Use& BindBlob(std::string_view bytes) {
+        if (stmt_ && ok_)
+            ok_ = sqlite3_bind_blob(stmt_, ++index_, bytes.data(), static_cast<int>(bytes.size()),
+                                    SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
     Use& BindNull() {
         if (stmt_ && ok_) ok_ = sqlite3_bind_null(stmt_, ++index_) == SQLITE_OK;
         return *this;
@@ -94,6 +100,10 @@ class Use {
     bool IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
     std::string Text(int col) const {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+    }
+    std::string Blob(int col) const {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
         return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
     }
 

@@ -1,0 +1,88 @@
+#include "sync/SyncService.hpp"
+
+#include "learning/LearningRecord.hpp"
+
+namespace classsync {
+
+SyncService::SyncService() {
+    // A game just played is sent at once, while the child may still be near the network.
+    gameEnded_ = GameEvents::GameEnded.Subscribe(this, &SyncService::OnGameEnded);
+}
+
+SyncService::~SyncService() = default;
+
+SyncService* SyncService::Find() {
+    host::Engine* engine = host::Engine::TryCurrent();
+    return engine ? engine->FindService<SyncService>() : nullptr;
+}
+
+SyncService& SyncService::Install(host::Engine& engine, std::unique_ptr<Transport> transport) {
+    SyncService& s = engine.Service<SyncService>();
+    s.SetTransport(std::move(transport));
+    return s;
+}
+
+void SyncService::SetTransport(std::unique_ptr<Transport> transport) {
+    client_.reset();
+    transport_ = std::move(transport);
+    if (!transport_) return;
+    client_ = std::make_unique<SyncClient>(
+        [] {
+            learning::LearningRecord* record = learning::LearningRecord::Find();
+            return record ? &record->Store() : nullptr;
+        },
+        *transport_);
+}
+
+std::optional<learning::ProfileId> SyncService::Current() const {
+    const learning::LearningRecord* record = learning::LearningRecord::Find();
+    if (!record || record->Current().id == 0) return std::nullopt;
+    return record->Current().id;
+}
+
+void SyncService::JoinCurrent(const std::string& server, const std::string& code,
+                              const std::string& fingerprint, std::function<void(JoinResult)> done) {
+    const std::optional<learning::ProfileId> profile = Current();
+    if (!client_ || !profile) return done(JoinResult{JoinOutcome::Failed, "there is no player to join"});
+    JoinRequest request{server, code, false, fingerprint};
+    client_->Join(*profile, request, [this, profile, request, done](JoinResult r) mutable {
+        if (r.outcome != JoinOutcome::UnknownCode) {
+            if (r.outcome == JoinOutcome::Joined) next_ = {};
+            return done(std::move(r));
+        }
+        request.link = true;
+        client_->Join(*profile, request, [this, done](JoinResult linked) {
+            if (linked.outcome == JoinOutcome::Joined) next_ = {};
+            done(std::move(linked));
+        });
+    });
+}
+
+Status SyncService::CurrentStatus() {
+    const std::optional<learning::ProfileId> profile = Current();
+    return client_ && profile ? client_->StatusOf(*profile) : Status::NotJoined;
+}
+
+void SyncService::SyncCurrent() {
+    const std::optional<learning::ProfileId> profile = Current();
+    if (!client_ || !profile) return;
+    client_->Sync(*profile, [this](Status s) {
+        next_ = std::chrono::steady_clock::now() + (s == Status::UpToDate ? refreshAfter : retryAfter);
+    });
+}
+
+void SyncService::OnEndOfFrame() {
+    if (!transport_ || !client_) return;
+    transport_->Deliver();
+    if (client_->Busy() || std::chrono::steady_clock::now() < next_) return;
+    const std::optional<learning::ProfileId> profile = Current();
+    if (!profile) return;
+    const Status s = client_->StatusOf(*profile);
+    if (s == Status::NotJoined || s == Status::Left) {
+        next_ = std::chrono::steady_clock::now() + retryAfter;
+        return;
+    }
+    SyncCurrent();
+}
+
+}  // namespace classsync

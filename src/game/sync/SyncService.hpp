@@ -1,0 +1,58 @@
+#pragma once
+// The class server in the running game: an engine service that owns the transport and the sync
+// client, hands the transport's answers to the client at the end of each frame (on the game
+// thread, as the speech helper's results are), and syncs the player now playing whenever it can:
+// when the record opens, after each game, and again a while after a pass that found no server.
+// A game with no service installed, or whose player never joined a class, sends nothing.
+//
+//   classsync::SyncService::Install(engine, std::make_unique<classsync::CurlTransport>());
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "event_bus/GameEvents.hpp"
+#include "host/Engine.hpp"
+#include "sync/SyncClient.hpp"
+#include "sync/Transport.hpp"
+
+namespace classsync {
+
+class SyncService : public host::EngineService {
+  public:
+    SyncService();
+    ~SyncService() override;
+
+    /// The service of the current engine; nullptr when the program installed none.
+    static SyncService* Find();
+    /// Installs the service on `engine` with `transport`.
+    static SyncService& Install(host::Engine& engine, std::unique_ptr<Transport> transport);
+
+    /// Joins the player now playing; a code that is no class code is tried as a link code (a
+    /// second device of a child already in the class). `done` runs on the game thread.
+    void JoinCurrent(const std::string& server, const std::string& code, const std::string& fingerprint,
+                     std::function<void(JoinResult)> done);
+    /// The status of the player now playing.
+    Status CurrentStatus();
+    /// Starts a pass for the player now playing (one running is not started twice).
+    void SyncCurrent();
+
+    /// How long after a pass that found no server (or cards waiting) the next is tried, and after
+    /// one that left everything up to date.
+    std::chrono::seconds retryAfter{30};
+    std::chrono::seconds refreshAfter{300};
+
+    void OnEndOfFrame() override;
+
+  private:
+    void SetTransport(std::unique_ptr<Transport> transport);
+    void OnGameEnded() { next_ = {}; }
+    std::optional<learning::ProfileId> Current() const;
+
+    std::unique_ptr<Transport> transport_;
+    std::unique_ptr<SyncClient> client_;
+    std::chrono::steady_clock::time_point next_{};
+    Subscription gameEnded_;
+};
+
+}  // namespace classsync

@@ -1,0 +1,151 @@
+// Joining a class from the players' panel, and the title screen's line about the sync, with a
+// scripted transport standing in for the network (the real server is met in tests/e2e).
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "host/TextInput.hpp"
+#include "host/Widgets.hpp"
+#include "learning/LearningRecord.hpp"
+#include "learning/stores/memory/MemoryStore.hpp"
+#include "menus/PlayerPanelBehavior.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "screens/SceneTestKit.hpp"
+#include "sync/SyncService.hpp"
+
+namespace {
+
+using Mode = PlayerPanelBehavior::Mode;
+
+// Answers each request with the next scripted reply (none left: no network), at the next Deliver.
+class ScriptedTransport : public classsync::Transport {
+  public:
+    void Post(classsync::Request request, std::function<void(classsync::Reply)> done) override {
+        requests->push_back(request.url + " " + request.body);
+        classsync::Reply reply;
+        if (!replies->empty()) {
+            reply = replies->front();
+            replies->pop_front();
+        }
+        ready_.emplace_back(std::move(done), std::move(reply));
+    }
+    void Deliver() override {
+        auto ready = std::move(ready_);
+        ready_.clear();
+        for (auto& [done, reply] : ready) done(reply);
+    }
+    bool WaitForReply(std::chrono::milliseconds) override { return !ready_.empty(); }
+
+    std::shared_ptr<std::vector<std::string>> requests = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::deque<classsync::Reply>> replies = std::make_shared<std::deque<classsync::Reply>>();
+
+  private:
+    std::vector<std::pair<std::function<void(classsync::Reply)>, classsync::Reply>> ready_;
+};
+
+class TitleJoinClass : public scene_test::GameScenesTest {
+  protected:
+    void SetUp() override {
+        GameScenesTest::SetUp();
+        record =
+            &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
+        auto transport = std::make_unique<ScriptedTransport>();
+        requests = transport->requests;
+        replies = transport->replies;
+        classsync::SyncService::Install(driver.Engine(), std::move(transport));
+        ASSERT_TRUE(driver.Engine().LoadSceneNow("Title Screen"));
+        driver.RunSeconds(1.0f);
+    }
+    void Press(const std::string& name) {
+        Click(name);
+        driver.Frames(1);
+    }
+    void Enter(const std::string& text) {
+        for (std::size_t i = host::TextInput::Text().size(); i > 0; --i)
+            driver.PressKey(host::Key::Backspace);
+        driver.Queue(host::InputEvent::Typed(text));
+        driver.Frame();
+        driver.PressKey(host::Key::Return);
+        driver.Frames(2);
+    }
+    /// The label's text, its lines joined by spaces.
+    std::string Text(const std::string& path) {
+        host::SceneObject* o = driver.Engine().Find(path);
+        host::Label* l = o ? o->GetComponent<host::Label>() : nullptr;
+        std::string text = l ? l->text : "<none>";
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        return text;
+    }
+    PlayerPanelBehavior& Panel() {
+        return *driver.Engine().Find("Title Screen")->GetComponent<PlayerPanelBehavior>();
+    }
+    std::optional<learning::Enrolment> Enrolment() {
+        return record->Store().EnrolmentOf(record->Current().id).value();
+    }
+
+    learning::LearningRecord* record = nullptr;
+    std::shared_ptr<std::vector<std::string>> requests;
+    std::shared_ptr<std::deque<classsync::Reply>> replies;
+};
+
+TEST_F(TitleJoinClass, TheAddressThenTheCodeJoinAndTheTitleSaysWhereTheAnswersStand) {
+    EXPECT_EQ(Text("Sync Status"), "") << "a player in no class";
+    Press("Player Chip");
+    driver.RunSeconds(0.4f);
+    Press("Join Class");
+    EXPECT_EQ(Panel().CurrentMode(), Mode::Naming);
+    EXPECT_EQ(Text("Name Title"), "Server address");
+
+    // Plain http off this computer is refused before anything is sent.
+    Enter("http://192.168.1.20:8080");
+    EXPECT_EQ(Text("Name Problem"), "A server on another computer needs https.");
+    EXPECT_EQ(Text("Name Title"), "Server address");
+    Enter("127.0.0.1:8080");
+    EXPECT_EQ(Text("Name Title"), "Class code");
+    EXPECT_TRUE(requests->empty());
+
+    // Not a class code: tried as a link code, which the server takes.
+    replies->push_back({404, R"({"error":"no such code"})", "", ""});
+    replies->push_back(
+        {201,
+         R"({"child_id":"c0ffee00c0ffee00c0ffee00c0ffee00","device_id":"d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1","device_token":")" +
+             std::string(64, 'a') + R"("})",
+         "", ""});
+    Enter("K7QM2XWP");
+    ASSERT_GE(requests->size(), 2u);
+    EXPECT_EQ((*requests)[0], R"(http://127.0.0.1:8080/api/v1/join {"code":"K7QM2XWP"})");
+    EXPECT_EQ((*requests)[1], R"(http://127.0.0.1:8080/api/v1/link {"code":"K7QM2XWP"})");
+    EXPECT_EQ(Panel().CurrentMode(), Mode::List);
+    const std::optional<learning::Enrolment> e = Enrolment();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->server, "http://127.0.0.1:8080");
+    EXPECT_EQ(e->deviceId, "d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1");
+
+    // The first pass finds no server: the title says so, and the record keeps everything.
+    driver.RunSeconds(1.5f);
+    ASSERT_GE(requests->size(), 3u);
+    EXPECT_EQ((*requests)[2].rfind("http://127.0.0.1:8080/api/v1/sync/download ", 0), 0u) << (*requests)[2];
+    EXPECT_EQ(Text("Sync Status"), "Class: offline, trying again");
+}
+
+TEST_F(TitleJoinClass, ACodeTheServerDoesNotKnowIsSaidAndTheFieldAsksAgain) {
+    Press("Player Chip");
+    driver.RunSeconds(0.4f);
+    Press("Join Class");
+    Enter("127.0.0.1:8080");
+    replies->push_back({404, R"({"error":"no such code"})", "", ""});
+    replies->push_back({404, R"({"error":"no such code"})", "", ""});
+    Enter("ABCDEFGH");
+    EXPECT_EQ(Panel().CurrentMode(), Mode::Naming);
+    EXPECT_EQ(Text("Name Title"), "Class code");
+    EXPECT_EQ(Text("Name Problem"), "No such code, or it has expired.");
+    EXPECT_FALSE(Enrolment());
+    Press("Name Cancel");
+    EXPECT_EQ(Panel().CurrentMode(), Mode::List);
+    EXPECT_EQ(Text("Sync Status"), "");
+}
+
+}  // namespace
