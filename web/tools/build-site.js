@@ -1,13 +1,15 @@
 // Assembles the page in build-web/: the hand-written page files, the compiled game (.js and .wasm),
 // the icons, and the service worker with this build's file list and version. Scripts are minified
 // (terser, from Debian's node-terser) and the page's comments and indentation dropped: a phone
-// downloads every byte of them before the first frame.
+// downloads every byte of them before the first frame. Beside each text or wasm file go its brotli
+// (.br) and gzip (.gz) forms, for a server that sends them as they are (web/serve.js, docs/HOSTING.md).
 //
 //   node web/tools/build-site.js --game DIR --out DIR
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const { drawIcon, encodePng } = require('./icons.js');
 
 let terser;
@@ -25,6 +27,18 @@ const ICONS = [
   { file: 'icon-512.png', size: 512, maskable: false },
   { file: 'icon-maskable-512.png', size: 512, maskable: true },
 ];
+
+// The files worth compressing: the icons are PNGs, compressed already.
+const COMPRESSED = new Set(['.html', '.js', '.wasm', '.webmanifest']);
+
+/** The brotli and gzip forms of a file, each at its format's best. */
+function precompress(bytes) {
+  const { BROTLI_PARAM_QUALITY, BROTLI_MAX_QUALITY, BROTLI_PARAM_SIZE_HINT } = zlib.constants;
+  return [
+    ['.br', zlib.brotliCompressSync(bytes, { params: { [BROTLI_PARAM_QUALITY]: BROTLI_MAX_QUALITY, [BROTLI_PARAM_SIZE_HINT]: bytes.length } })],
+    ['.gz', zlib.gzipSync(bytes, { level: 9 })],
+  ];
+}
 
 function args(argv) {
   const out = {};
@@ -128,7 +142,11 @@ async function build({ game, out }) {
     .replace('@FILES@', JSON.stringify(cached));
   files.set('sw.js', Buffer.from(await minifyScript('sw.js', worker)));
 
-  for (const [name, bytes] of files) write(path.join(out, name), bytes);
+  for (const [name, bytes] of files) {
+    write(path.join(out, name), bytes);
+    if (!COMPRESSED.has(path.extname(name))) continue;
+    for (const [suffix, compressed] of precompress(bytes)) write(path.join(out, name + suffix), compressed);
+  }
   return { version, files: [...files.keys()] };
 }
 
