@@ -211,7 +211,12 @@ if (require.main === module) {
   }
   let tls = null;
   try {
-    if (opts.tls) tls = selfSignedTls(opts.tls);
+    if (opts.tls) {
+      // The private key must never be one of the files served.
+      const root = path.resolve(opts.root), dir = path.resolve(opts.tls);
+      if (dir === root || dir.startsWith(root + path.sep)) throw new Error(`the certificate folder ${opts.tls} is inside the served folder`);
+      tls = selfSignedTls(opts.tls);
+    }
   } catch (e) {
     console.error(`serve: ${e.message}`);
     process.exit(2);

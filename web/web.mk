@@ -2,8 +2,8 @@
 #   make web-build : build-web/ with index.html, the game's .js and .wasm, manifest, icons, service worker
 #   make web       : build, then serve build-web/ on http://localhost:8080 (WEB_PORT=... to change;
 #                    WEB_HOST=0.0.0.0 to let a phone on the same network open it too; WEB_HTTPS=1 for
-#                    https:// on a self-signed certificate made in build-web/tls, so the browser
-#                    asks for brotli as it does from a real host)
+#                    https:// on a self-signed certificate made in build-web-tls/, so the browser
+#                    asks for brotli as it does from a real host; the key stays outside the served folder)
 #   make test-web  : build, then the browser tests (Playwright driving Debian's chromium)
 #   make bench-web : build, then what the page costs a phone (download, first frame, Play to the first
 #                    card, paints, longest task), beside a trivial emscripten page (bench-baseline/)
@@ -35,7 +35,7 @@ web-build: web-deps
 	@$(WEB_ENV) node web/tools/build-site.js --game $(WEB_OBJ)/apps/flashcards-web --out $(WEB_OUT)
 
 web: web-build
-	@node web/serve.js --root $(WEB_OUT) --port $(WEB_PORT) --host $(WEB_HOST) $(if $(WEB_HTTPS),--tls $(WEB_OUT)/tls)
+	@node web/serve.js --root $(WEB_OUT) --port $(WEB_PORT) --host $(WEB_HOST) $(if $(WEB_HTTPS),--tls $(WEB_OUT)-tls)
 
 # The learning record's store contract, compiled for the browser, served beside its runner page.
 WEB_CONTRACT := $(WEB_OBJ)/record-contract-site
