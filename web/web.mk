@@ -24,15 +24,18 @@ web-deps:
 	@bash scripts/install-deps.sh web
 	@bash scripts/fetch-box2d-source.sh $(WEB_OBJ)/_box2d >/dev/null
 
-web-node-deps: web-deps
+web-node-deps:
 	@if [ ! -d web/node_modules/playwright-core ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then \
 		cd web && npm ci --no-audit --no-fund --loglevel=error; \
 	fi
 
-web-build: web-deps
+# The wasm is cut in two after the link (web/tools/split-wasm.js profiles the first frame in Chromium,
+# hence the node modules), then the site is assembled from the two parts.
+web-build: web-deps web-node-deps
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release -DFC_BOX2D_SOURCE_DIR=$$(bash scripts/fetch-box2d-source.sh $(WEB_OBJ)/_box2d) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_OBJ) --target flashcards-web -j $(JOBS)
-	@$(WEB_ENV) node web/tools/build-site.js --game $(WEB_OBJ)/apps/flashcards-web --out $(WEB_OUT)
+	@$(WEB_ENV) node web/tools/split-wasm.js --game $(WEB_OBJ)/apps/flashcards-web --out $(WEB_OBJ)/split
+	@$(WEB_ENV) node web/tools/build-site.js --game $(WEB_OBJ)/split --out $(WEB_OUT)
 
 web: web-build
 	@node web/serve.js --root $(WEB_OUT) --port $(WEB_PORT) --host $(WEB_HOST) $(if $(WEB_HTTPS),--tls $(WEB_OUT)-tls)

@@ -22,6 +22,8 @@ try {
 const WEB = path.resolve(__dirname, '..');
 const PAGE_FILES = ['index.html', 'record.js', 'page.js', 'speech.js', 'manifest.webmanifest'];
 const GAME_FILES = ['flashcards.js', 'flashcards.wasm'];
+// The rest of the game, when the wasm is split (tools/split-wasm.js): fetched after the first frame.
+const REST_FILE = 'flashcards.deferred.wasm';
 const ICONS = [
   { file: 'icon-192.png', size: 192, maskable: false },
   { file: 'icon-512.png', size: 512, maskable: false },
@@ -66,7 +68,7 @@ const LANG = path.resolve(WEB, '..', 'data', 'lang');
  * name), as the script index.html carries, so the page speaks the player's language before the game
  * has loaded.
  */
-function pageTexts() {
+function pageTexts(rest) {
   const table = {};
   for (const file of fs.readdirSync(LANG).filter((f) => f.endsWith('.json')).sort()) {
     const all = JSON.parse(fs.readFileSync(path.join(LANG, file), 'utf8'));
@@ -75,7 +77,8 @@ function pageTexts() {
     table[path.basename(file, '.json')] = words;
   }
   // Safe inside a <script>: no "</" can end it early.
-  return '<script>window.FC_TEXTS = ' + JSON.stringify(table).replace(/</g, '\\u003c') + ';</script>';
+  const restLine = rest ? `window.FC_REST = ${JSON.stringify(rest)};` : '';
+  return '<script>' + restLine + 'window.FC_TEXTS = ' + JSON.stringify(table).replace(/</g, '\\u003c') + ';</script>';
 }
 
 
@@ -122,13 +125,15 @@ async function build({ game, out }) {
     if (!fs.existsSync(from)) throw new Error(`missing ${from}: build the flashcards-web target first`);
     files.set(f, fs.readFileSync(from));
   }
+  const rest = fs.existsSync(path.join(game, REST_FILE)) ? REST_FILE : null;
+  if (rest) files.set(rest, fs.readFileSync(path.join(game, rest)));
   for (const [name, bytes] of files) {
     if (name.endsWith('.js')) files.set(name, Buffer.from(await minifyScript(name, bytes.toString('utf8'), { ownScope: name === 'flashcards.js' })));
     else if (name.endsWith('.html')) files.set(name, Buffer.from(compactHtml(bytes.toString('utf8'))));
   }
   {
     const page = files.get('index.html').toString('utf8');
-    files.set('index.html', Buffer.from(page.replace('@PAGE_TEXTS@', () => pageTexts())));
+    files.set('index.html', Buffer.from(page.replace('@PAGE_TEXTS@', () => pageTexts(rest))));
   }
   for (const icon of ICONS) files.set(icon.file, encodePng(icon.size, icon.size, drawIcon(icon.size, icon.maskable)));
 
