@@ -1,8 +1,9 @@
 // Cuts the game's wasm in two: what the page runs up to its first frame and while the title screen
 // rests (flashcards.wasm, the first download), and the rest (flashcards.deferred.wasm, which page.js
 // fetches and compiles after the first frame). Which functions the first part needs is not guessed:
-// the build's instrumented copy is loaded in Chromium, fresh and again with its record kept (a
-// second visit), on two screen shapes, and each function it ran stays in the first part.
+// the build's instrumented copy is loaded in Chromium in each of the game's languages, with the
+// browser's voices and without, fresh and (in English) again on a record that has been played and
+// set, on two screen shapes, and each function it ran stays in the first part.
 //
 //   node web/tools/split-wasm.js --game DIR --out DIR
 //
@@ -51,31 +52,81 @@ function readProfile(page) {
   });
 }
 
+/** Loads the page to its first frame, then lets the title rest and turns the screen, as a phone may. */
+async function firstFrameAndRest(page, PHONE) {
+  await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 60000 });
+  // The title's fade-in, then a turn to a wider shape and back: a resize lays the screen out again.
+  await page.waitForTimeout(1500);
+  await page.setViewportSize({ width: 800, height: 600 });
+  await page.waitForTimeout(300);
+  await page.setViewportSize(PHONE.viewport);
+  await page.waitForTimeout(300);
+}
+
+/** Stands in for the browser's voices (a headless one has none): the title differs with a voice. */
+function fakeVoices() {
+  const voices = ['en-US', 'en-GB', 'fr-FR', 'de-DE', 'es-ES'].map((lang, i) => ({ name: `Voice ${lang}`, lang, localService: true, default: i === 0 }));
+  window.SpeechSynthesisUtterance = class {
+    constructor(text) { this.text = text; this.lang = ''; this.voice = null; this.rate = 1; }
+  };
+  window.speechSynthesis.getVoices = () => voices;
+  window.speechSynthesis.speak = () => {};
+  window.speechSynthesis.cancel = () => {};
+}
+
+/**
+ * A record that has been used: a player with a name beyond ASCII, a two-card game with a miss, then
+ * reading aloud turned on.
+ */
+async function useTheGame(page, h) {
+  const name = 'Zoë "Bo" 🦊';
+  await h.tap(page, 'button', 'Who is playing? Player 1');
+  await h.tap(page, 'button', 'Add player');
+  await page.locator('#name-entry').waitFor({ state: 'visible' });
+  await page.keyboard.insertText(name);
+  await page.keyboard.press('Enter');
+  await h.widget(page, 'button', `Who is playing? ${name}`).waitFor({ state: 'attached', timeout: 20000 });
+  await h.chooseTwoCardGame(page, h.tap);
+  await h.tap(page, 'button', 'Play');
+  await h.answerAllCards(page, (text) => h.tapAnswer(page, text), { wrong: (answer, i) => (i === 0 ? String(answer + 1) : null) });
+  await h.settled(page);
+  await page.reload();
+  await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 60000 });
+  await h.tap(page, 'checkbox', 'Read aloud');
+  await h.until(async () => (await h.checked(page, 'Read aloud')) === 'true', 'reading aloud on');
+  await h.settled(page);
+}
+
 async function profileRuns(site, dir) {
-  const { launch, startServer, PHONE } = require('../tests/helpers.js');
-  const server = await startServer(site);
-  const browser = await launch();
+  const h = require('../tests/helpers.js');
+  const server = await h.startServer(site);
+  const browser = await h.launch();
   const profiles = [];
+  const failures = [];
   try {
-    const context = await browser.newContext({ ...PHONE, serviceWorkers: 'block' });
-    const page = await context.newPage();
-    const failures = [];
-    page.on('pageerror', (e) => failures.push(e.message));
-    for (const visit of ['first', 'second']) {
-      if (visit === 'first') await page.goto(server.url);
-      else await page.reload();
-      await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 60000 });
-      // The title's fade-in, then a turn to a wider shape and back: a resize lays the screen out again.
-      await page.waitForTimeout(1500);
-      await page.setViewportSize({ width: 800, height: 600 });
-      await page.waitForTimeout(300);
-      await page.setViewportSize(PHONE.viewport);
-      await page.waitForTimeout(300);
-      // The record's writes of the first visit are kept before the second.
-      await page.evaluate(() => window.FlashRecord && Module.recordHandle && FlashRecord.settled(Module.recordHandle));
-      const file = path.join(dir, `${visit}.prof`);
+    // The browser in each of the game's languages (and a regional variety), with voices and
+    // without, on a first visit; then, in English, a second visit to a record that has been used.
+    const visits = [];
+    for (const locale of ['en-US', 'en-GB', 'fr-FR', 'de-DE', 'es-ES', 'es-MX']) {
+      for (const voices of [false, true]) visits.push({ locale, voices, used: false });
+    }
+    visits.push({ locale: 'en-US', voices: true, used: true });
+    for (const visit of visits) {
+      const context = await browser.newContext({ ...h.PHONE, locale: visit.locale, serviceWorkers: 'block' });
+      if (visit.voices) await context.addInitScript(fakeVoices);
+      const page = await context.newPage();
+      page.on('pageerror', (e) => failures.push(e.message));
+      await page.goto(server.url);
+      if (visit.used) {
+        await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 60000 });
+        await useTheGame(page, h);
+        await page.reload();
+      }
+      await firstFrameAndRest(page, h.PHONE);
+      const file = path.join(dir, `${profiles.length}.prof`);
       fs.writeFileSync(file, Buffer.from(await readProfile(page)));
       profiles.push(file);
+      await context.close();
     }
     if (failures.length) throw new Error(`the page failed while profiled: ${failures.join('; ')}`);
   } finally {
