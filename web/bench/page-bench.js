@@ -266,10 +266,39 @@ function mainTasks(events, from, to) {
  * The main thread's tasks while the page loads (navigation to its first frame and a second after)
  * and while Play of the 402-card deck runs (the press to the first card), from a trace.
  */
+const TRACE = { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing'] };
+function traceMark(events, name) {
+  const e = events.find((x) => x.name === name && (x.ph === 'R' || x.ph === 'I' || x.ph === 'n' || x.ph === 'b'));
+  return e ? e.ts : null;
+}
+
+/** The main thread's tasks from the tap on Progress to the Progress screen, on a loaded page. */
+async function progressTasks(browser, url, profile) {
+  const { context, page } = await openContext(browser, profile);
+  try {
+    await page.goto(url, { timeout: 60000 });
+    await h.until(() => page.evaluate(() => document.body.dataset.rest === '1'), 'the whole game', 60000);
+    await page.waitForTimeout(1000);
+    await browser.startTracing(page, TRACE);
+    await page.evaluate(() => performance.mark('fc-bench-progress'));
+    await quietTap(page, 'button', 'Progress');
+    await h.until(() => page.evaluate(() => [...document.querySelectorAll('#mirror [data-role="button"]')].some((e) => e.textContent === 'Back')), 'the Progress screen', 60000);
+    await page.waitForTimeout(500);
+    await page.evaluate(() => performance.mark('fc-bench-progress-shown'));
+    const trace = JSON.parse((await browser.stopTracing()).toString());
+    const events = trace.traceEvents || trace;
+    const from = traceMark(events, 'fc-bench-progress'), to = traceMark(events, 'fc-bench-progress-shown');
+    if (from === null || to === null) throw new Error('the trace lacks the bench marks');
+    return mainTasks(events, from, to);
+  } finally {
+    await context.close();
+  }
+}
+
 async function longestTasks(browser, url, profile) {
   const { context, page } = await openContext(browser, profile);
   try {
-    await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing'] });
+    await browser.startTracing(page, TRACE);
     await page.evaluate(() => performance.mark('fc-bench-start')).catch(() => {});
     await page.goto(url, { timeout: 60000 });
     await h.until(() => page.evaluate(() => document.body.dataset.firstFrame === '1'), 'the first frame', 60000);
@@ -445,14 +474,17 @@ async function main() {
     console.log(`  idle title screen     [${fmt(title)}]`);
 
     const tasks = [];
-    for (let i = 0; i < Math.min(runs, 3); i++) tasks.push(await longestTasks(browser, game.url, PROFILES['CPU / 4']));
+    for (let i = 0; i < Math.min(runs, 3); i++) {
+      tasks.push({ ...(await longestTasks(browser, game.url, PROFILES['CPU / 4'])), progress: await progressTasks(browser, game.url, PROFILES['CPU / 4']) });
+    }
     const top = (v) => v.slice(0, 4).map((d) => d.toFixed(1)).join(' ');
     console.log(`Main-thread tasks at CPU / 4, ${tasks.length} runs (ms; the longest few of each phase):`);
     for (const t of tasks) {
       console.log(`  load: longest ${t.load[0].toFixed(1)} [${top(t.load)}], over 50 ms: ${t.load.filter((d) => d > 50).length}` +
-        `   Play (402 cards): longest ${t.play[0].toFixed(1)} [${top(t.play)}], over 50 ms: ${t.play.filter((d) => d > 50).length}`);
+        `   Play (402 cards): longest ${t.play[0].toFixed(1)} [${top(t.play)}], over 50 ms: ${t.play.filter((d) => d > 50).length}` +
+        `   Progress: longest ${t.progress[0].toFixed(1)} [${top(t.progress)}], over 50 ms: ${t.progress.filter((d) => d > 50).length}`);
     }
-    const worst = Math.max(...tasks.map((t) => Math.max(t.load[0], t.play[0])));
+    const worst = Math.max(...tasks.map((t) => Math.max(t.load[0], t.play[0], t.progress[0])));
     console.log(`  worst ${worst.toFixed(1)} ms, goal none over 50 ms: ${worst <= 50 ? 'met' : 'MISSED'}`);
   } finally {
     await browser.close();

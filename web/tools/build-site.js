@@ -6,6 +6,7 @@
 //
 //   node web/tools/build-site.js --game DIR --out DIR
 'use strict';
+const { execFileSync } = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
@@ -33,12 +34,21 @@ const ICONS = [
 // The files worth compressing: the icons are PNGs, compressed already.
 const COMPRESSED = new Set(['.html', '.js', '.wasm', '.webmanifest']);
 
-/** The brotli and gzip forms of a file, each at its format's best. */
-function precompress(bytes) {
+/**
+ * The brotli and gzip forms of a file, each at its format's best: gzip from zopfli (Debian's zopfli,
+ * a few per cent smaller than zlib's best and still plain gzip) where it is installed.
+ */
+function precompress(file, bytes) {
   const { BROTLI_PARAM_QUALITY, BROTLI_MAX_QUALITY, BROTLI_PARAM_SIZE_HINT } = zlib.constants;
+  let gz;
+  try {
+    gz = execFileSync('zopfli', ['-c', file], { maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch (e) {
+    gz = zlib.gzipSync(bytes, { level: 9 });
+  }
   return [
     ['.br', zlib.brotliCompressSync(bytes, { params: { [BROTLI_PARAM_QUALITY]: BROTLI_MAX_QUALITY, [BROTLI_PARAM_SIZE_HINT]: bytes.length } })],
-    ['.gz', zlib.gzipSync(bytes, { level: 9 })],
+    ['.gz', gz],
   ];
 }
 
@@ -150,7 +160,11 @@ async function build({ game, out }) {
   for (const [name, bytes] of files) {
     write(path.join(out, name), bytes);
     if (!COMPRESSED.has(path.extname(name))) continue;
-    for (const [suffix, compressed] of precompress(bytes)) write(path.join(out, name + suffix), compressed);
+    // Made again only when the file changed since its copies were written.
+    const target = path.join(out, name);
+    const fresh = (suffix) => fs.existsSync(target + suffix) && fs.statSync(target + suffix).mtimeMs >= fs.statSync(target).mtimeMs;
+    if (fresh('.br') && fresh('.gz')) continue;
+    for (const [suffix, compressed] of precompress(target, bytes)) fs.writeFileSync(target + suffix, compressed);
   }
   return { version, files: [...files.keys()] };
 }
