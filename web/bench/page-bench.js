@@ -427,7 +427,9 @@ async function main() {
   const game = await serve(ROOT);
   const baseline = await serve(BASELINE);
   const gpu = process.env.FC_BENCH_NO_GPU ? [] : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--enable-gpu-rasterization'];
-  const browser = await chromium.launch({ executablePath: h.chromiumPath(), headless: true, args: ['--no-sandbox', '--disable-dev-shm-usage', ...gpu] });
+  // The loopback server's certificate is its own, self-signed: trusted here as a phone trusts a host's
+  // (a service worker registers only from a trusted origin).
+  const browser = await chromium.launch({ executablePath: h.chromiumPath(), headless: true, args: ['--no-sandbox', '--disable-dev-shm-usage', '--ignore-certificate-errors', ...gpu] });
   console.log(`Chromium ${browser.version()}, ${gpu.length ? 'GPU compositing (SwiftShader)' : 'software compositing'}`);
   try {
     const anchorDir = optionArg('--anchor');

@@ -3,25 +3,35 @@
 // new feature adds to the download is seen when it lands. Sizes are of the linked module before the
 // size passes and the cut; brotli is of each feature's code alone.
 'use strict';
-const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-// First match wins: a demangled name's namespace or prefix, to the feature it belongs to.
+// First match wins, on the start of a function's name (its namespace or class).
 const FEATURES = [
-  [/^(b2|Zintra::ballistics|host::Physics|projectile_demo)/, 'physics (Box2D)'],
-  [/^(learning::sqlite|learning::)/, 'learning record'],
+  [/^(b2[A-Z]|Zintra::ballistics|host::Physics|projectile_demo)/, 'physics (Box2D)'],
+  [/^learning::/, 'learning record'],
   [/^progress/, 'Progress'],
-  [/^(scenes::|screens::|GameEvents|menus|title_layout|main_layout)/, 'screens and scenes'],
+  [/^(PlayerPanel|NameEntry|Player)/, 'players\' panel'],
+  [/^(scenes::|screens::|GameEvents|menus|title_layout|main_layout|\w+Behavior\b|TapToHear|GameSetup|GameOver)/, 'screens and scenes'],
   [/^(card_model|card_list|flash_card|FlashCard|Deck|Card)/, 'cards and decks'],
   [/^(game_sound|audio_synth|GameSound)/, 'sound'],
   [/^language/, 'languages'],
-  [/^(platform::|platform)/, 'web platform'],
-  [/^(host::|Zintra::|palette|messenger)/, 'host and kit'],
+  [/^platform/, 'web platform'],
+  [/^(host::|Zintra|palette|[Mm]essenger|TypedEvent|Subscription)/, 'host and kit'],
   [/^(nlohmann|fmt::)/, 'JSON and formatting'],
-  [/^(std::|__cxx|__cxa|operator new|operator delete|__|emscripten|em|dl|mem|str|malloc|free|sbrk|vfprintf|printf|snprintf|fmt_|pop_arg|frexp|wc|mb|abort)/, 'C and C++ runtime'],
+  [/^(std::|__cxxabiv1|__cxa|__|operator new|operator delete|mangled_name)/, 'C++ library'],
 ];
+
+/** A function's name from the symbol map (which escapes spaces and brackets as \xx), without its
+ * return type, its arguments or template arguments, nor the optimizer's prefix for merged copies. */
+function head(name) {
+  const plain = name.replace(/\\([0-9a-f]{2})/g, (m, hex) => String.fromCharCode(parseInt(hex, 16))).replace(/^byn\$mgfn-shared\$/, '');
+  // The qualified name is the last word before the first bracket that opens the arguments.
+  const cut = plain.search(/[(<]/);
+  const before = (cut < 0 ? plain : plain.slice(0, cut)).trim().split(' ');
+  return before[before.length - 1].replace(/^\(anonymous namespace\)::/, '');
+}
 
 function leb(bytes, at) {
   let value = 0, shift = 0, b;
@@ -83,15 +93,14 @@ function featureBytes(gameDir) {
   const { sizes, data } = functionSizes(bytes);
   const entries = fs.readFileSync(mapFile, 'utf8').split('\n').map((l) => /^(\d+):(.*)$/.exec(l)).filter(Boolean)
     .map((m) => ({ index: Number(m[1]), name: m[2] })).filter((e) => sizes.has(e.index));
-  const demangled = execFileSync('c++filt', { input: entries.map((e) => e.name).join('\n'), encoding: 'utf8', maxBuffer: 1 << 26 }).split('\n');
   const groups = new Map();
-  entries.forEach((e, i) => {
-    const name = (demangled[i] || e.name).replace(/^(\w+ )*(\(anonymous namespace\)::)?/, '');
-    const feature = (FEATURES.find(([re]) => re.test(name)) || [null, 'other'])[1];
+  for (const e of entries) {
+    const name = head(e.name);
+    const feature = (FEATURES.find(([re]) => re.test(name)) || [null, /^[a-z_]\w*$/.test(name) ? 'C library' : 'other'])[1];
     if (!groups.has(feature)) groups.set(feature, []);
     const { from, to } = sizes.get(e.index);
     groups.get(feature).push(bytes.subarray(from, to));
-  });
+  }
   const brotli = (b) => zlib.brotliCompressSync(b, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
   const rows = [...groups].map(([name, parts]) => {
     const code = Buffer.concat(parts);
