@@ -736,8 +736,10 @@
             await new Promise((r) => setTimeout(r, pause));
           }
         }
+        performance.mark('fc-rest-compiled');
         if (this.instance) return;
         this.arrived(await WebAssembly.instantiate(this.module, { primary: Module.asm }));
+        performance.mark('fc-rest-in');
       })();
     },
     /**

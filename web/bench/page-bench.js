@@ -277,7 +277,7 @@ async function progressTasks(browser, url, profile) {
   const { context, page } = await openContext(browser, profile);
   try {
     await page.goto(url, { timeout: 60000 });
-    await h.until(() => page.evaluate(() => document.body.dataset.rest === '1'), 'the whole game', 60000);
+    await h.until(() => page.evaluate(() => document.body.dataset.firstFrame === '1' && (document.body.dataset.rest === '1' || !window.FC_REST)), 'the whole game', 60000);
     await page.waitForTimeout(1000);
     await browser.startTracing(page, TRACE);
     await page.evaluate(() => performance.mark('fc-bench-progress'));
@@ -426,19 +426,15 @@ async function main() {
   if (!fs.existsSync(path.join(BASELINE, 'baseline.js'))) throw new Error(`no baseline page in ${BASELINE}: run make bench-web`);
   const game = await serve(ROOT);
   const baseline = await serve(BASELINE);
+  const anchorDir = optionArg('--anchor');
+  const anchor = anchorDir ? { root: path.resolve(anchorDir), ...(await serve(path.resolve(anchorDir))) } : null;
   const gpu = process.env.FC_BENCH_NO_GPU ? [] : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--enable-gpu-rasterization'];
   // The loopback server's certificate is its own, self-signed: trusted here as a phone trusts a host's
   // (a service worker registers only from a trusted origin).
   const browser = await chromium.launch({ executablePath: h.chromiumPath(), headless: true, args: ['--no-sandbox', '--disable-dev-shm-usage', '--ignore-certificate-errors', ...gpu] });
   console.log(`Chromium ${browser.version()}, ${gpu.length ? 'GPU compositing (SwiftShader)' : 'software compositing'}`);
   try {
-    const anchorDir = optionArg('--anchor');
-    const anchor = anchorDir ? { root: path.resolve(anchorDir), ...(await serve(path.resolve(anchorDir))) } : null;
-    try {
-      await bytes(browser, game.url, anchor);
-    } finally {
-      if (anchor) await anchor.close();
-    }
+    await bytes(browser, game.url, anchor);
     if (process.argv.includes('--bytes-only')) return;
 
     for (const name of ['unthrottled', 'slow 4G, CPU / 4']) {
@@ -448,6 +444,11 @@ async function main() {
       console.log(`  game      median ${median(g).toFixed(1)}  [${ms(g)}]`);
       console.log(`  baseline  median ${median(b).toFixed(1)}  [${ms(b)}]  (trivial emscripten page, one text)`);
       console.log(ratioLine('game / baseline', g, b, name === 'unthrottled' ? null : 1.8));
+      if (anchor && name !== 'unthrottled') {
+        const [g2, a] = await interleaved(runs, () => firstFrame(browser, game.url, profile), () => firstFrame(browser, anchor.url, profile));
+        console.log(`  beside the anchor build, ${runs} more each: game median ${median(g2).toFixed(1)}, anchor median ${median(a).toFixed(1)} [${ms(a)}]`);
+        console.log(ratioLine('game / anchor', g2, a, null));
+      }
     }
     {
       const profile = PROFILES['slow 4G, CPU / 4'];
@@ -475,9 +476,11 @@ async function main() {
     console.log(`  after a right answer  [${fmt(answer)}]`);
     console.log(`  idle title screen     [${fmt(title)}]`);
 
-    const tasks = [];
+    const traced = async (url) => ({ ...(await longestTasks(browser, url, PROFILES['CPU / 4'])), progress: await progressTasks(browser, url, PROFILES['CPU / 4']) });
+    const tasks = [], anchorTasks = [];
     for (let i = 0; i < Math.min(runs, 3); i++) {
-      tasks.push({ ...(await longestTasks(browser, game.url, PROFILES['CPU / 4'])), progress: await progressTasks(browser, game.url, PROFILES['CPU / 4']) });
+      tasks.push(await traced(game.url));
+      if (anchor) anchorTasks.push(await traced(anchor.url));
     }
     const top = (v) => v.slice(0, 4).map((d) => d.toFixed(1)).join(' ');
     console.log(`Main-thread tasks at CPU / 4, ${tasks.length} runs (ms; the longest few of each phase):`);
@@ -486,12 +489,19 @@ async function main() {
         `   Play (402 cards): longest ${t.play[0].toFixed(1)} [${top(t.play)}], over 50 ms: ${t.play.filter((d) => d > 50).length}` +
         `   Progress: longest ${t.progress[0].toFixed(1)} [${top(t.progress)}], over 50 ms: ${t.progress.filter((d) => d > 50).length}`);
     }
-    const worst = Math.max(...tasks.map((t) => Math.max(t.load[0], t.play[0], t.progress[0])));
+    const worstOf = (list) => Math.max(...list.map((t) => Math.max(t.load[0], t.play[0], t.progress[0])));
+    for (const t of anchorTasks) {
+      console.log(`  anchor: load ${t.load[0].toFixed(1)} (over 50 ms: ${t.load.filter((d) => d > 50).length})   Play ${t.play[0].toFixed(1)} (${t.play.filter((d) => d > 50).length})` +
+        `   Progress ${t.progress[0].toFixed(1)} (${t.progress.filter((d) => d > 50).length})`);
+    }
+    if (anchorTasks.length) console.log(`  anchor worst ${worstOf(anchorTasks).toFixed(1)} ms`);
+    const worst = worstOf(tasks);
     console.log(`  worst ${worst.toFixed(1)} ms, goal none over 50 ms: ${worst <= 50 ? 'met' : 'MISSED'}`);
   } finally {
     await browser.close();
     await game.close();
     await baseline.close();
+    if (anchor) await anchor.close();
   }
 }
 
