@@ -855,6 +855,7 @@
     audio,
   };
 
+  const recordOpening = window.FlashRecord && window.indexedDB ? FlashRecord.open('flashcards-record') : null;
   window.Module = {
     page,
     canvas,
@@ -862,12 +863,12 @@
     printErr: logLine,
     loadSplitModule: (file, imports, name) => rest.loadNow(file, imports, name),
     onAbort: (what) => page.fatal(word('page.stopped', { reason: what }) || 'Flash Cards stopped: ' + what),
-    // The learning record is read from IndexedDB (record.js) while the game downloads; the game
-    // starts once it is in.
+    // The learning record is read from IndexedDB (record.js) while the game downloads (the runtime
+    // calls preRun only once the wasm is in, too late to begin then); the game starts once it is in.
     preRun: [() => {
-      if (!window.FlashRecord || !window.indexedDB) return;
+      if (!recordOpening) return;
       Module.addRunDependency('record');
-      FlashRecord.open('flashcards-record').then((handle) => {
+      recordOpening.then((handle) => {
         Module.recordHandle = handle;
         Module.removeRunDependency('record');
       });
