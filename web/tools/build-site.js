@@ -122,7 +122,7 @@ function compactHtml(text) {
     .join('\n') + '\n';
 }
 
-async function build({ game, out }) {
+async function build({ game, out, compress = true }) {
   fs.mkdirSync(out, { recursive: true });
   const files = new Map();
   for (const f of PAGE_FILES) files.set(f, fs.readFileSync(path.join(WEB, f)));
@@ -159,7 +159,7 @@ async function build({ game, out }) {
 
   for (const [name, bytes] of files) {
     write(path.join(out, name), bytes);
-    if (!COMPRESSED.has(path.extname(name))) continue;
+    if (!compress || !COMPRESSED.has(path.extname(name))) continue;
     // Made again only when the file changed since its copies were written.
     const target = path.join(out, name);
     const fresh = (suffix) => fs.existsSync(target + suffix) && fs.statSync(target + suffix).mtimeMs >= fs.statSync(target).mtimeMs;

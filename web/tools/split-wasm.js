@@ -146,7 +146,7 @@ async function split({ game, out }) {
   try {
     const { build } = require('./build-site.js');
     const site = path.join(work, 'site');
-    await build({ game, out: site });
+    await build({ game, out: site, compress: false });
     const profiles = await profileRuns(site, work);
     const merged = path.join(work, 'merged.prof');
     execFileSync('wasm-split', ['--merge-profiles', ...profiles, '-o', merged]);
