@@ -18,7 +18,7 @@ packages=(
 groups=("$@" ${FC_INSTALL_GROUPS:-})
 for group in "${groups[@]}"; do
   case "$group" in
-    web) packages+=(emscripten chromium python3 dpkg-dev node-terser); command -v npm >/dev/null 2>&1 || packages+=(nodejs npm) ;;  # a node that brings its own npm conflicts with Debian's npm
+    web) packages+=(emscripten chromium python3 dpkg-dev node-terser brotli zopfli); command -v npm >/dev/null 2>&1 || packages+=(nodejs npm) ;;  # a node that brings its own npm conflicts with Debian's npm
     x11) packages+=(xvfb xauth) ;;
     # The class server; postgresql-15 only gives its tests initdb and pg_ctl for throwaway clusters.
     server) packages+=(libssl-dev openssl libsodium-dev libcli11-dev libpqxx-dev libpq-dev postgresql-15) ;;

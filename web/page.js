@@ -5,7 +5,8 @@
 // puts a real text input over the game's name field (so a phone's own keyboard, its input methods and
 // emoji, and screen readers work), hands the files the game offers over as downloads, and shows its
 // own few words in the game's language. flashcards.js (the game, compiled to wasm) calls in through
-// Module.page.
+// Module.page. The game comes in two parts: what the first frame needs, then the rest, fetched and
+// compiled after the first frame while the title screen is already up (see "The rest of the game").
 'use strict';
 
 (function () {
@@ -25,6 +26,13 @@
 
   let running = false;
   let firstFrameDrawn = false;
+  // Input held while the rest of the game is on its way (see "The rest of the game").
+  const held = [];
+  // `ends` marks the call that ends a gesture (a pointer's lift, a key, a press through the mirror).
+  function toGame(call, ends = true) {
+    if (rest.ready()) call();
+    else rest.hold(call, ends);
+  }
   let pendingHalf = null;  // the timer that draws the second half of the first picture
   canvas.style.visibility = 'hidden';  // until the first picture is whole
   // The name field's input (see "The name field"), the text last sent to the game, and where it is.
@@ -253,6 +261,7 @@
       message.hidden = true;
       performance.mark('fc-first-frame');
       document.body.dataset.firstFrame = '1';
+      rest.load();
     }
   }
 
@@ -300,7 +309,7 @@
     if (!(r.width > 0 && r.height > 0)) return;
     const x = ((ev.clientX - r.left) / r.width) * W;
     const y = H - ((ev.clientY - r.top) / r.height) * H;
-    Module._fc_web_pointer(phase, x, y);
+    toGame(() => Module._fc_web_pointer(phase, x, y), phase >= 2);
   }
   // Whether the player goes by the keyboard or a screen reader (through the mirror) rather than by
   // touching the canvas: only then does the game move the focus, so a finger sees no focus ring.
@@ -318,7 +327,7 @@
   canvas.addEventListener('pointermove', (ev) => pointer(0, ev));
   // A finger that lifts leaves nothing hovered: a touched key must not keep its hover shade.
   function leave(ev) {
-    if (running && ev.isPrimary) Module._fc_web_pointer(4, -W, -H);
+    if (running && ev.isPrimary) toGame(() => Module._fc_web_pointer(4, -W, -H));
   }
   canvas.addEventListener('pointerup', (ev) => {
     pointer(2, ev);
@@ -354,14 +363,19 @@
       if (ev.key !== 'Tab') ev.preventDefault();
       return;
     }
-    const known = Module.ccall('fc_web_key', 'number', ['number', 'string', 'string'],
-      [down ? 1 : 0, ev.code || '', ev.key || '']);
-    // Tab keeps moving the focus through the mirror; other keys of the game stay with the game.
-    if (known && ev.key !== 'Tab') ev.preventDefault();
+    const press = () => Module.ccall('fc_web_key', 'number', ['number', 'string', 'string'], [down ? 1 : 0, ev.code || '', ev.key || '']);
+    // Tab keeps moving the focus through the mirror; other keys of the game stay with the game (a
+    // key held for the rest of the game is taken to be one of its keys).
+    if (!rest.ready()) {
+      rest.hold(press);
+      if (ev.key !== 'Tab') ev.preventDefault();
+      return;
+    }
+    if (press() && ev.key !== 'Tab') ev.preventDefault();
   }
   window.addEventListener('keydown', (ev) => key(true, ev));
   window.addEventListener('keyup', (ev) => key(false, ev));
-  window.addEventListener('blur', () => { if (running) Module._fc_web_release_keys(); });
+  window.addEventListener('blur', () => { if (running) toGame(() => Module._fc_web_release_keys()); });
 
   // --- Accessibility mirror ---------------------------------------------------------------------
 
@@ -382,7 +396,7 @@
         ev.preventDefault();
         byKeys = true;
         audio.unlock();
-        if (running) Module._fc_web_activate(id);
+        if (running) toGame(() => Module._fc_web_activate(id));
       });
     }
     el.className = 'a11y';
@@ -563,7 +577,8 @@
 
   function sendName() {
     sentText = nameInput.value;
-    if (running) Module.ccall('fc_web_text_set', null, ['string'], [sentText]);
+    const text = sentText;
+    if (running) toGame(() => Module.ccall('fc_web_text_set', null, ['string'], [text]));
   }
 
   function makeNameInput() {
@@ -663,6 +678,93 @@
     }
   }
 
+  // --- The rest of the game ----------------------------------------------------------------------
+
+  // flashcards.wasm holds what the first frame and a resting title screen run; everything else
+  // (the game screen, physics, the players' panel, Progress...) is in the rest (window.FC_REST,
+  // named by build-site.js), whose functions the first part calls through table slots that the
+  // rest fills when it is instantiated. It is fetched and compiled after the first frame, never by
+  // a synchronous request: input that comes before it is held, with a word that the game is
+  // getting ready, and goes to the game in order once the rest is in.
+  const waiting = document.getElementById('waiting');
+  const rest = {
+    file: window.FC_REST || null,
+    module: null,
+    instance: null,
+    loading: null,
+    // Input goes straight to the game once the rest is in and nothing held is still to go before it.
+    ready() { return !this.file || (this.instance !== null && !held.length); },
+    hold(call, ends = true) {
+      held.push({ call, ends });
+      if (this.instance) return;  // being replayed: this one follows the others
+      if (waiting.hidden) {
+        waiting.textContent = word('page.loading') || 'Loading Flash Cards\u2026';
+        waiting.hidden = false;
+      }
+      this.load();
+    },
+    arrived(instance) {
+      if (!this.instance) this.instance = instance;
+      document.body.dataset.rest = '1';
+      waiting.hidden = true;
+      this.replay();
+    },
+    // The game takes one press a frame: each held gesture goes in a frame of its own.
+    replay() {
+      while (held.length) {
+        const { call, ends } = held.shift();
+        call();
+        if (ends && held.length) {
+          requestAnimationFrame(() => requestAnimationFrame(() => this.replay()));
+          return;
+        }
+      }
+    },
+    load() {
+      if (!this.file || this.loading) return;
+      this.loading = (async () => {
+        // Offline before the service worker has it, or a server that failed: try again, less and
+        // less often, while the title screen goes on working.
+        for (let pause = 1000; !this.module; pause = Math.min(pause * 2, 30000)) {
+          try {
+            const response = await fetch(this.file);
+            if (!response.ok) throw new Error(`HTTP ${response.status}`);
+            this.module = WebAssembly.compileStreaming ? await WebAssembly.compileStreaming(response)
+              : await WebAssembly.compile(await response.arrayBuffer());
+          } catch (e) {
+            console.warn(`[warning] The rest of the game did not load (${e.message}); trying again`);
+            await new Promise((r) => setTimeout(r, pause));
+          }
+        }
+        performance.mark('fc-rest-compiled');
+        if (this.instance) return;
+        this.arrived(await WebAssembly.instantiate(this.module, { primary: Module.asm }));
+        performance.mark('fc-rest-in');
+      })();
+    },
+    /**
+     * Emscripten's hook for a call into the rest before it is in. Input waits for the rest, so
+     * only something unforeseen comes here; it is answered at once, from the compiled rest when it
+     * is there, else by fetching it synchronously, and says so in the log.
+     */
+    loadNow(file, imports, name) {
+      console.warn(`[warning] The game needed its rest (function ${name}) before it had arrived`);
+      if (!this.module) {
+        const xhr = new XMLHttpRequest();
+        xhr.open('GET', this.file || file, false);
+        xhr.overrideMimeType('text/plain; charset=x-user-defined');
+        xhr.send(null);
+        const text = xhr.responseText;
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xff;
+        this.module = new WebAssembly.Module(bytes);
+      }
+      const instance = new WebAssembly.Instance(this.module, imports);
+      this.arrived(instance);
+      return [instance, this.module];
+    },
+  };
+
   // --- The game's calls -------------------------------------------------------------------------
 
   function show(text, withReload) {
@@ -753,18 +855,20 @@
     audio,
   };
 
+  const recordOpening = window.FlashRecord && window.indexedDB ? FlashRecord.open('flashcards-record') : null;
   window.Module = {
     page,
     canvas,
     print: (text) => console.log(text),
     printErr: logLine,
+    loadSplitModule: (file, imports, name) => rest.loadNow(file, imports, name),
     onAbort: (what) => page.fatal(word('page.stopped', { reason: what }) || 'Flash Cards stopped: ' + what),
-    // The learning record is read from IndexedDB (record.js) while the game downloads; the game
-    // starts once it is in.
+    // The learning record is read from IndexedDB (record.js) while the game downloads (the runtime
+    // calls preRun only once the wasm is in, too late to begin then); the game starts once it is in.
     preRun: [() => {
-      if (!window.FlashRecord || !window.indexedDB) return;
+      if (!recordOpening) return;
       Module.addRunDependency('record');
-      FlashRecord.open('flashcards-record').then((handle) => {
+      recordOpening.then((handle) => {
         Module.recordHandle = handle;
         Module.removeRunDependency('record');
       });

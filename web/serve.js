@@ -1,11 +1,15 @@
 // A small static server for the built page: GET and HEAD of files under one folder, with the types
-// a browser needs (application/wasm for streaming compilation), gzip for clients that accept it,
-// ETag revalidation, and no way out of the folder.
+// a browser needs (application/wasm for streaming compilation), brotli or gzip for clients that
+// accept them (the build's precompressed .br and .gz beside each file, else compressed here once),
+// ETag revalidation, and no way out of the folder. With --tls DIR it serves HTTPS on a self-signed
+// certificate kept in DIR: browsers ask for brotli only over HTTPS.
 //
-//   node web/serve.js [--root build-web] [--port 8080] [--host 127.0.0.1]
+//   node web/serve.js [--root build-web] [--port 8080] [--host 127.0.0.1] [--tls DIR]
 'use strict';
+const childProcess = require('child_process');
 const fs = require('fs');
 const http = require('http');
+const https = require('https');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
@@ -53,11 +57,44 @@ function resolve(root, urlPath) {
   return stat.isFile() ? { file, stat } : 404;
 }
 
-function createServer(rootDir, { log = () => {} } = {}) {
-  const root = fs.realpathSync(path.resolve(rootDir));
-  const gzipped = new Map();  // file -> { mtimeMs, size, bytes }
+// Best first: a phone downloads about a sixth less of the game in brotli than in gzip.
+const ENCODINGS = [
+  { name: 'br', suffix: '.br', tag: '-br', compress: (b) => zlib.brotliCompressSync(b, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: b.length } }) },
+  { name: 'gzip', suffix: '.gz', tag: '-gz', compress: (b) => zlib.gzipSync(b, { level: 9 }) },
+];
 
-  return http.createServer((req, res) => {
+/**
+ * The encodings an Accept-Encoding header allows, by name: q=0 refuses one, "*" stands for any not
+ * named, and no header at all allows only the file as it is.
+ */
+function acceptedEncodings(header) {
+  const q = new Map();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const qParam = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    const value = qParam ? Number(qParam.slice(2)) : 1;
+    q.set(name, Number.isFinite(value) ? value : 0);
+  }
+  const allowed = (name) => (q.has(name) ? q.get(name) > 0 : q.has('*') && q.get('*') > 0);
+  return ENCODINGS.filter((e) => allowed(e.name));
+}
+
+/** A precompressed copy beside `file`, when the build wrote one after the file's last change. */
+function precompressed(file, stat, suffix) {
+  try {
+    const s = fs.statSync(file + suffix);
+    return s.isFile() && s.mtimeMs >= stat.mtimeMs ? fs.readFileSync(file + suffix) : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+function createServer(rootDir, { log = () => {}, tls = null } = {}) {
+  const root = fs.realpathSync(path.resolve(rootDir));
+  const compressed = new Map();  // file + encoding -> { mtimeMs, size, bytes }
+
+  const handler = (req, res) => {
     const fail = (status, text) => {
       res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': Buffer.byteLength(text) });
       res.end(req.method === 'HEAD' ? undefined : text);
@@ -73,9 +110,9 @@ function createServer(rootDir, { log = () => {} } = {}) {
     const { file, stat } = found;
     const ext = path.extname(file).toLowerCase();
     // Revalidation is cheap: an unchanged file answers 304 with no body.
-    const gzip = COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '');
+    const encoding = COMPRESSIBLE.has(ext) ? acceptedEncodings(req.headers['accept-encoding'])[0] || null : null;
     // Each encoding is its own representation, with its own tag.
-    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${gzip ? '-gz' : ''}"`;
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${encoding ? encoding.tag : ''}"`;
     const headers = {
       ETag: etag,
       'Content-Type': TYPES[ext] || 'application/octet-stream',
@@ -99,20 +136,39 @@ function createServer(rootDir, { log = () => {} } = {}) {
     } catch (e) {
       return fail(404, 'Not found\n');
     }
-    if (gzip) {
-      let entry = gzipped.get(file);
+    if (encoding) {
+      const key = file + encoding.suffix;
+      let entry = compressed.get(key);
       if (!entry || entry.mtimeMs !== stat.mtimeMs || entry.size !== stat.size) {
-        entry = { mtimeMs: stat.mtimeMs, size: stat.size, bytes: zlib.gzipSync(body, { level: 9 }) };
-        gzipped.set(file, entry);
+        entry = { mtimeMs: stat.mtimeMs, size: stat.size, bytes: precompressed(file, stat, encoding.suffix) || encoding.compress(body) };
+        compressed.set(key, entry);
       }
       body = entry.bytes;
-      headers['Content-Encoding'] = 'gzip';
+      headers['Content-Encoding'] = encoding.name;
     }
     headers['Content-Length'] = body.length;
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : body);
     log(`200 ${req.method} ${req.url}`);
-  });
+  };
+  return tls ? https.createServer(tls, handler) : http.createServer(handler);
+}
+
+/**
+ * A key and a self-signed certificate for localhost and 127.0.0.1 in `dir`, made with openssl the
+ * first time and kept for the next run (a browser told to trust it once keeps trusting it).
+ */
+function selfSignedTls(dir) {
+  const key = path.join(dir, 'localhost-key.pem');
+  const cert = path.join(dir, 'localhost-cert.pem');
+  if (!fs.existsSync(key) || !fs.existsSync(cert)) {
+    fs.mkdirSync(dir, { recursive: true });
+    const made = childProcess.spawnSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-sha256', '-days', '30',
+      '-subj', '/CN=localhost', '-addext', 'subjectAltName=DNS:localhost,IP:127.0.0.1',
+      '-keyout', key, '-out', cert], { encoding: 'utf8' });
+    if (made.error || made.status !== 0) throw new Error(`cannot make a certificate with openssl: ${made.error ? made.error.message : made.stderr.trim()}`);
+  }
+  return { key: fs.readFileSync(key), cert: fs.readFileSync(cert) };
 }
 
 /** The addresses other machines can reach a server listening on `host` at: its own, or every
@@ -129,12 +185,13 @@ function networkUrls(host, port) {
 }
 
 function parseArgs(argv) {
-  const opts = { root: 'build-web', port: 8080, host: '127.0.0.1' };
+  const opts = { root: 'build-web', port: 8080, host: '127.0.0.1', tls: null };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i], value = argv[i + 1];
     if (value === undefined) throw new Error(`missing value for ${name}`);
     if (name === '--root') opts.root = value;
     else if (name === '--host') opts.host = value;
+    else if (name === '--tls') opts.tls = value;
     else if (name === '--port') {
       opts.port = Number(value);
       if (!Number.isInteger(opts.port) || opts.port < 0 || opts.port > 65535) throw new Error(`bad port ${value}`);
@@ -152,7 +209,19 @@ if (require.main === module) {
     console.error(`serve: ${e.message}`);
     process.exit(2);
   }
-  const server = createServer(opts.root, { log: (line) => console.log(line) });
+  let tls = null;
+  try {
+    if (opts.tls) {
+      // The private key must never be one of the files served.
+      const root = path.resolve(opts.root), dir = path.resolve(opts.tls);
+      if (dir === root || dir.startsWith(root + path.sep)) throw new Error(`the certificate folder ${opts.tls} is inside the served folder`);
+      tls = selfSignedTls(opts.tls);
+    }
+  } catch (e) {
+    console.error(`serve: ${e.message}`);
+    process.exit(2);
+  }
+  const server = createServer(opts.root, { log: (line) => console.log(line), tls });
   server.on('error', (e) => {
     console.error(`serve: ${e.message}`);
     process.exit(1);
@@ -161,8 +230,10 @@ if (require.main === module) {
     const { port } = server.address();
     const loopback = opts.host === '127.0.0.1' || opts.host === '::1' || opts.host === 'localhost';
     const shown = loopback || opts.host === '0.0.0.0' || opts.host === '::' ? 'localhost' : opts.host;
-    console.log(`Flash Cards at http://${shown}:${port}/ (Ctrl-C stops)`);
-    for (const url of networkUrls(opts.host, port)) console.log(`  on this network: ${url}`);
+    const scheme = tls ? 'https' : 'http';
+    console.log(`Flash Cards at ${scheme}://${shown}:${port}/ (Ctrl-C stops)`);
+    if (tls) console.log('  The certificate is self-signed: the browser asks once whether to trust it.');
+    for (const url of networkUrls(opts.host, port)) console.log(`  on this network: ${url.replace(/^http:/, scheme + ':')}`);
     if (!loopback) {
       console.log('  A phone plays it at these addresses; adding it to the home screen and playing offline');
       console.log('  need HTTPS (or localhost): see docs/PLAYING.md.');
@@ -170,4 +241,4 @@ if (require.main === module) {
   });
 }
 
-module.exports = { createServer, resolve, parseArgs, networkUrls };
+module.exports = { createServer, resolve, parseArgs, networkUrls, acceptedEncodings, selfSignedTls };

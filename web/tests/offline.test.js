@@ -30,6 +30,8 @@ test('after one visit the game reloads and plays with no network', { timeout: 12
     await h.reloadOffline(page, context, server);
     serverUp = false;
     assert.equal(await page.evaluate(() => fetch('never-cached.txt').then(() => 'reached', () => 'offline')), 'offline');
+    // Both parts of the game come from the worker: the first frame's and the rest.
+    await h.until(() => page.evaluate(() => document.body.dataset.rest === '1'), 'the rest of the game, offline');
 
     await h.chooseTwoCardGame(page, h.tap);
     await h.tap(page, 'button', 'Play');

@@ -1,13 +1,16 @@
 // Assembles the page in build-web/: the hand-written page files, the compiled game (.js and .wasm),
 // the icons, and the service worker with this build's file list and version. Scripts are minified
 // (terser, from Debian's node-terser) and the page's comments and indentation dropped: a phone
-// downloads every byte of them before the first frame.
+// downloads every byte of them before the first frame. Beside each text or wasm file go its brotli
+// (.br) and gzip (.gz) forms, for a server that sends them as they are (web/serve.js, docs/HOSTING.md).
 //
 //   node web/tools/build-site.js --game DIR --out DIR
 'use strict';
+const { execFileSync } = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const { drawIcon, encodePng } = require('./icons.js');
 
 let terser;
@@ -20,11 +23,34 @@ try {
 const WEB = path.resolve(__dirname, '..');
 const PAGE_FILES = ['index.html', 'record.js', 'page.js', 'speech.js', 'manifest.webmanifest'];
 const GAME_FILES = ['flashcards.js', 'flashcards.wasm'];
+// The rest of the game, when the wasm is split (tools/split-wasm.js): fetched after the first frame.
+const REST_FILE = 'flashcards.deferred.wasm';
 const ICONS = [
   { file: 'icon-192.png', size: 192, maskable: false },
   { file: 'icon-512.png', size: 512, maskable: false },
   { file: 'icon-maskable-512.png', size: 512, maskable: true },
 ];
+
+// The files worth compressing: the icons are PNGs, compressed already.
+const COMPRESSED = new Set(['.html', '.js', '.wasm', '.webmanifest']);
+
+/**
+ * The brotli and gzip forms of a file, each at its format's best: gzip from zopfli (Debian's zopfli,
+ * a few per cent smaller than zlib's best and still plain gzip) where it is installed.
+ */
+function precompress(file, bytes) {
+  const { BROTLI_PARAM_QUALITY, BROTLI_MAX_QUALITY, BROTLI_PARAM_SIZE_HINT } = zlib.constants;
+  let gz;
+  try {
+    gz = execFileSync('zopfli', ['-c', file], { maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch (e) {
+    gz = zlib.gzipSync(bytes, { level: 9 });
+  }
+  return [
+    ['.br', zlib.brotliCompressSync(bytes, { params: { [BROTLI_PARAM_QUALITY]: BROTLI_MAX_QUALITY, [BROTLI_PARAM_SIZE_HINT]: bytes.length } })],
+    ['.gz', gz],
+  ];
+}
 
 function args(argv) {
   const out = {};
@@ -52,7 +78,7 @@ const LANG = path.resolve(WEB, '..', 'data', 'lang');
  * name), as the script index.html carries, so the page speaks the player's language before the game
  * has loaded.
  */
-function pageTexts() {
+function pageTexts(rest) {
   const table = {};
   for (const file of fs.readdirSync(LANG).filter((f) => f.endsWith('.json')).sort()) {
     const all = JSON.parse(fs.readFileSync(path.join(LANG, file), 'utf8'));
@@ -61,7 +87,8 @@ function pageTexts() {
     table[path.basename(file, '.json')] = words;
   }
   // Safe inside a <script>: no "</" can end it early.
-  return '<script>window.FC_TEXTS = ' + JSON.stringify(table).replace(/</g, '\\u003c') + ';</script>';
+  const restLine = rest ? `window.FC_REST = ${JSON.stringify(rest)};` : '';
+  return '<script>' + restLine + 'window.FC_TEXTS = ' + JSON.stringify(table).replace(/</g, '\\u003c') + ';</script>';
 }
 
 
@@ -95,7 +122,7 @@ function compactHtml(text) {
     .join('\n') + '\n';
 }
 
-async function build({ game, out }) {
+async function build({ game, out, compress = true }) {
   fs.mkdirSync(out, { recursive: true });
   const files = new Map();
   for (const f of PAGE_FILES) files.set(f, fs.readFileSync(path.join(WEB, f)));
@@ -108,13 +135,15 @@ async function build({ game, out }) {
     if (!fs.existsSync(from)) throw new Error(`missing ${from}: build the flashcards-web target first`);
     files.set(f, fs.readFileSync(from));
   }
+  const rest = fs.existsSync(path.join(game, REST_FILE)) ? REST_FILE : null;
+  if (rest) files.set(rest, fs.readFileSync(path.join(game, rest)));
   for (const [name, bytes] of files) {
     if (name.endsWith('.js')) files.set(name, Buffer.from(await minifyScript(name, bytes.toString('utf8'), { ownScope: name === 'flashcards.js' })));
     else if (name.endsWith('.html')) files.set(name, Buffer.from(compactHtml(bytes.toString('utf8'))));
   }
   {
     const page = files.get('index.html').toString('utf8');
-    files.set('index.html', Buffer.from(page.replace('@PAGE_TEXTS@', () => pageTexts())));
+    files.set('index.html', Buffer.from(page.replace('@PAGE_TEXTS@', () => pageTexts(rest))));
   }
   for (const icon of ICONS) files.set(icon.file, encodePng(icon.size, icon.size, drawIcon(icon.size, icon.maskable)));
 
@@ -128,7 +157,15 @@ async function build({ game, out }) {
     .replace('@FILES@', JSON.stringify(cached));
   files.set('sw.js', Buffer.from(await minifyScript('sw.js', worker)));
 
-  for (const [name, bytes] of files) write(path.join(out, name), bytes);
+  for (const [name, bytes] of files) {
+    write(path.join(out, name), bytes);
+    if (!compress || !COMPRESSED.has(path.extname(name))) continue;
+    // Made again only when the file changed since its copies were written.
+    const target = path.join(out, name);
+    const fresh = (suffix) => fs.existsSync(target + suffix) && fs.statSync(target + suffix).mtimeMs >= fs.statSync(target).mtimeMs;
+    if (fresh('.br') && fresh('.gz')) continue;
+    for (const [suffix, compressed] of precompress(target, bytes)) fs.writeFileSync(target + suffix, compressed);
+  }
   return { version, files: [...files.keys()] };
 }
 
