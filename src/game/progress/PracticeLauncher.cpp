@@ -1,10 +1,13 @@
 #include "progress/PracticeLauncher.hpp"
 
 #include <random>
+#include <utility>
 
 #include "card_model/GameSetup.hpp"
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
+#include "language/ReadAloud.hpp"
+#include "language/Sentences.hpp"
 #include "language/TextFit.hpp"
 #include "learning/LearningRecord.hpp"
 #include "path/TodaySession.hpp"
@@ -124,9 +127,30 @@ void TodayLines::Start() {
                                                         {&fluentText, day->factsFluent},
                                                         {&minutesText, day->minutes},
                                                         {&daysText, day->daysThisWeek}};
-    for (std::size_t i = 0; i < labels_.size() && i < std::size(lines); ++i)
-        if (host::Label* l = labels_[i].Get())
-            l->text = captions::Fill(*lines[i].first, {{"count", std::to_string(lines[i].second)}});
+    for (std::size_t i = 0; i < labels_.size() && i < std::size(lines); ++i) {
+        const std::string text =
+            captions::Fill(*lines[i].first, {{"count", std::to_string(lines[i].second)}});
+        if (host::Label* l = labels_[i].Get()) l->text = text;
+        said_ += (said_.empty() ? "" : ". ") + text;
+    }
+}
+
+void TodayLines::Update() {
+    if (said_.empty()) return;
+    const std::string lines = std::exchange(said_, std::string());
+    const std::shared_ptr<FlashCardSaveStats>& results = GameInfo::gameResults;
+    if (!results) {
+        language::SayAloud(lines);
+        return;
+    }
+    int64_t wrong = 0;
+    for (const auto& c : *results->GetDeck())
+        if (c && c->TimesAnsweredIncorrect() > 0) wrong += c->TimesAnsweredIncorrect();
+    const int64_t cards = results->Count();
+    const language::Language l = language::CurrentLanguage();
+    language::SayAloud(language::SummarySentence(l, language::ResultLevelFor(cards, wrong), cards,
+                                                 GameInfo::gameDuration, wrong, language::NumberForm::Words) +
+                       " " + lines + ".");
 }
 
 void NewlyFluentLine::Show() {

@@ -78,9 +78,13 @@ class TodayLines : public host::Component {
 
     void SetLabels(std::vector<host::Ref<host::Label>> labels) { labels_ = std::move(labels); }
     void Start() override;
+    /// Where reading aloud is on, the game's summary is said again with the day's lines after it,
+    /// once, the frame after the game's own summary was begun (which it replaces).
+    void Update() override;
 
   private:
     std::vector<host::Ref<host::Label>> labels_;
+    std::string said_;  // the day's lines, until they are said
 };
 
 }  // namespace progress

@@ -15,6 +15,8 @@
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
+#include "language/ReadAloud.hpp"
+#include "language/TestSpeech.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
@@ -366,6 +368,43 @@ TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
     ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
     EXPECT_EQ(Deck()->deck.Count() + 1, 2) << "both facts due for review";
     EXPECT_EQ(record.Practice().cards.front().group, learning::PracticeGroup::Due);
+}
+
+// Today's practice: the first is the warm-up, recorded as a game of its own kind; Play Again
+// replays the setup, which names the session, so the deck plans a fresh one from the record (no
+// warm-up now) and the summary says the day's lines aloud after its own.
+TEST_F(RecordedGame, TodaysPracticeBeginsWithTheWarmUpAndPlayAgainPlansAfresh) {
+    std::vector<language_test::Said> said;
+    host::Speech::SetBackend(std::make_unique<language_test::RecordingSpeech>(said));
+    LearningRecord& record = Start(std::make_unique<MemoryStore>());
+    Setup({}, {}, "Today");
+    language::SetReadAloud(true);  // once playing: on the title a first tap would only be read out
+    // The child knows +0, +1 and +2 and misses the first sample of every other family, which drops
+    // that family's harder one.
+    int cards = 0;
+    while (!driver.Engine().Find("Game Over") && cards < 30) {
+        const auto card = Deck()->CurrentFlashCard();
+        AnswerCard(std::min(card->FirstNumber(), card->SecondNumber()) > 2 ? 1 : 0);
+        ++cards;
+    }
+    ASSERT_TRUE(driver.Engine().Find("Game Over"));
+    EXPECT_EQ(cards, 12) << "three families sampled twice, six once";
+    driver.Frames(3);
+    ASSERT_GE(said.size(), 2u);
+    const std::string& summary = said[said.size() - 2].text;
+    EXPECT_EQ(said.back().text.rfind(summary + " ", 0), 0u) << "the game's summary, then the day's lines";
+    EXPECT_NE(said.back().text.find("Days played this week: 1."), std::string::npos) << said.back().text;
+
+    Click("Play Again");
+    ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+    const auto games = record.Store().Games(record.Current().id).value();
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].kind, GameKind::Placement);
+    EXPECT_EQ(games[1].kind, GameKind::Today);
+    EXPECT_GT(Deck()->deck.Count() + 1, cards) << "a day's session, not the warm-up again";
+    EXPECT_EQ(Deck()->SessionLength(), 600.0f) << "ten minutes by default";
+    language::SetReadAloud(false);
+    host::Speech::SetBackend(nullptr);
 }
 
 TEST_F(RecordedGame, QuittingMidGameKeepsTheCompletedCardsAndNotTheOneInProgress) {
