@@ -89,6 +89,7 @@ void FlashCardDeckBehavior::Start() {
     const bool today = DealSession();
     const bool practice = !today && !GameInfo::practiceCards.empty();
     if (today) {
+        // Already dealt, in the session's order.
     } else if (practice) {
         // A practice round is dealt in the order it was chosen (the neediest card first, so on top),
         // each card a fresh one.
