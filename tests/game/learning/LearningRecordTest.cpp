@@ -15,6 +15,8 @@
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
+#include "language/ReadAloud.hpp"
+#include "language/TestSpeech.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
@@ -305,6 +307,10 @@ TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNe
     ASSERT_EQ(GameInfo::practiceCards.size(), 4u);
     EXPECT_EQ(GameInfo::practiceCards[0]->SecondNumber(), missed.second);
 
+    // Played the next day: a fact is fluent only once its last three meetings span two days.
+    const host::LocalDateTime now = host::Clock::Now();
+    host::Clock::SetDateTimeSource(
+        [now] { return learning::FromLocalMillis(learning::ToLocalMillis(now) + 86'400'000); });
     Click("Play Again");
     ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
     driver.RunSeconds(1.0f);
@@ -315,9 +321,16 @@ TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNe
               "Newly fluent facts: 3");
 }
 
-// Fluent facts wait for their review day on the host's local date: nothing to practise on the day
-// they became fluent, due the next day.
+// Fluent facts wait for their review day on the host's local date: a fact becomes fluent on its
+// second day (moving up to the second box), so nothing is due until two days after.
 TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
+    const host::LocalDateTime now = host::Clock::Now();
+    const auto onDay = [now](int days) {
+        host::Clock::SetDateTimeSource([now, days] {
+            return learning::FromLocalMillis(learning::ToLocalMillis(now) + days * 86'400'000LL);
+        });
+    };
+    onDay(-1);
     LearningRecord& record = Start(std::make_unique<MemoryStore>());
     Click("Practise");
     driver.Frames(2);
@@ -325,6 +338,7 @@ TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
               "Play a game first: then Practise\ndeals the cards you need.");
     Setup({1}, {"Subtract"});  // 1 - 0 and 1 - 1
     for (int game = 0; game < 3; ++game) {
+        if (game == 1) onDay(0);
         if (game > 0) {
             Click("Play Again");
             ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
@@ -343,14 +357,54 @@ TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
               "Nothing to practise today:\nevery card you played is fluent!");
     EXPECT_FALSE(Deck());
 
-    // The next day, at the same hour.
-    const host::LocalDateTime now = host::Clock::Now();
-    host::Clock::SetDateTimeSource(
-        [now] { return learning::FromLocalMillis(learning::ToLocalMillis(now) + 86'400'000); });
+    // The next day, at the same hour: still nothing; the day after, both.
+    onDay(1);
+    Click("Practise");
+    driver.Frames(2);
+    EXPECT_EQ(driver.Engine().Find("Practice Message/Text")->GetComponent<host::Label>()->text,
+              "Nothing to practise today:\nevery card you played is fluent!");
+    onDay(2);
     Click("Practise");
     ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
     EXPECT_EQ(Deck()->deck.Count() + 1, 2) << "both facts due for review";
     EXPECT_EQ(record.Practice().cards.front().group, learning::PracticeGroup::Due);
+}
+
+// Today's practice: the first is the warm-up, recorded as a game of its own kind; Play Again
+// replays the setup, which names the session, so the deck plans a fresh one from the record (no
+// warm-up now) and the summary says the day's lines aloud after its own.
+TEST_F(RecordedGame, TodaysPracticeBeginsWithTheWarmUpAndPlayAgainPlansAfresh) {
+    std::vector<language_test::Said> said;
+    host::Speech::SetBackend(std::make_unique<language_test::RecordingSpeech>(said));
+    LearningRecord& record = Start(std::make_unique<MemoryStore>());
+    Setup({}, {}, "Today");
+    language::SetReadAloud(true);  // once playing: on the title a first tap would only be read out
+    // The child knows +0, +1 and +2 and misses the first sample of every other family, which drops
+    // that family's harder one.
+    int cards = 0;
+    while (!driver.Engine().Find("Game Over") && cards < 30) {
+        const auto card = Deck()->CurrentFlashCard();
+        AnswerCard(std::min(card->FirstNumber(), card->SecondNumber()) > 2 ? 1 : 0);
+        ++cards;
+    }
+    ASSERT_TRUE(driver.Engine().Find("Game Over"));
+    EXPECT_EQ(cards, 12) << "three families sampled twice, six once";
+    driver.Frames(3);
+    ASSERT_GE(said.size(), 2u);
+    const std::string& summary = said[said.size() - 2].text;
+    EXPECT_EQ(said.back().text.rfind(summary + " ", 0), 0u) << "the game's summary, then the day's lines";
+    EXPECT_NE(said.back().text.find("Days played this week: 1."), std::string::npos) << said.back().text;
+
+    Click("Play Again");
+    ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
+    const auto games = record.Store().Games(record.Current().id).value();
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].kind, GameKind::Placement);
+    EXPECT_EQ(games[1].kind, GameKind::Today);
+    EXPECT_GT(Deck()->deck.Count() + 1, cards) << "a day's session, not the warm-up again";
+    EXPECT_EQ(Deck()->SessionLength(), 600.0f) << "ten minutes by default";
+    language::SetReadAloud(false);
+    host::Speech::SetBackend(nullptr);
 }
 
 TEST_F(RecordedGame, QuittingMidGameKeepsTheCompletedCardsAndNotTheOneInProgress) {
