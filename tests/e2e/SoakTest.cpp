@@ -26,7 +26,8 @@ class SoakSeed : public ::testing::TestWithParam<uint32_t> {};
 TEST_P(SoakSeed, KeepsEveryInvariant) {
     const soak::SeedResult r = soak::PlaySeedInProcess(GetParam());
     EXPECT_EQ(r.failure, "") << soak::ScriptText(r);
-    EXPECT_GE(r.script.size(), soak::Options{}.maxCommands) << "the script ended early";
+    // In its last tenth the script may quit from the title with Escape, as a child may.
+    EXPECT_GT(r.script.size(), soak::Options{}.maxCommands * 9 / 10) << "the script ended early";
 }
 
 INSTANTIATE_TEST_SUITE_P(InTheSuite, SoakSeed, ::testing::Range(1u, 9u));
