@@ -205,19 +205,25 @@ void FactPicture::OnDisable() {
 
 void FactPicture::Show() {
     FlashCardGraphics* view = view_.Get();
-    const std::shared_ptr<FlashCard> card = view ? view->CurrentFlashCard() : nullptr;
+    std::shared_ptr<FlashCard> card = view ? view->CurrentFlashCard() : nullptr;
     if (!card) return;
-    const int32_t op = static_cast<int32_t>(card->Operator());
-    picture_ = fact_picture::PictureOf(card->FirstNumber(), op, card->SecondNumber());
-    card_ = card;
-    const auto& colours = view->BackgroundColors();
-    const auto colour = colours.find(card->Operator());
-    dotColor_ = colour != colours.end() ? colour->second : firstColor;
-    const language::Language l = language::CurrentLanguage();
-    lineText_ = fact_picture::StrategyLine(l, card->FirstNumber(), op, card->SecondNumber(),
-                                           language::NumberForm::Digits);
+    ShowFact(card->FirstNumber(), static_cast<int32_t>(card->Operator()), card->SecondNumber());
+    card_ = std::move(card);
+}
+
+void FactPicture::ShowFact(int32_t first, int32_t op, int32_t second) {
+    card_.reset();
+    picture_ = fact_picture::PictureOf(first, op, second);
+    dotColor_ = firstColor;
+    if (FlashCardGraphics* view = view_.Get()) {
+        const auto& colours = view->BackgroundColors();
+        const auto colour = colours.find(static_cast<FlashCard::OperatorType>(op));
+        if (colour != colours.end()) dotColor_ = colour->second;
+    }
+    lineText_ =
+        fact_picture::StrategyLine(language::CurrentLanguage(), first, op, second, language::NumberForm::Digits);
     if (host::Label* fact = fact_.Get()) {
-        fact->text = fact_picture::FactText(card->FirstNumber(), op, card->SecondNumber());
+        fact->text = fact_picture::FactText(first, op, second);
         fact->color = inkColor;
     }
     if (host::Label* line = line_.Get()) {

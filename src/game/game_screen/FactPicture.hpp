@@ -98,6 +98,8 @@ class FactPicture : public host::Widget {
 
     /// Draws the view's current card, in the current language.
     void Show();
+    /// Draws `first op second` (a fact the view's card cannot hold yet, as a tool may).
+    void ShowFact(int32_t first, int32_t op, int32_t second);
     void Hide();
     bool Showing() const { return showing_; }
     /// What is drawn while showing.
