@@ -106,6 +106,8 @@ class FactPicture : public host::Widget {
     const fact_picture::Picture& Shown() const { return picture_; }
     /// The strategy line while showing ("" when hidden).
     const std::string& Line() const { return lineText_; }
+    /// The colour of the first number's dots, the jumps and the arrays: the card's own.
+    host::Color DotColor() const { return dotColor_; }
     /// The card drawn, while showing.
     const std::shared_ptr<FlashCard>& Card() const { return card_; }
 
