@@ -8,6 +8,7 @@
 #include "game_screen/FlashCardGraphics.hpp"
 #include "language/Sentences.hpp"
 #include "language/TextFit.hpp"
+#include "path/Families.hpp"
 
 namespace fact_picture {
 
@@ -118,19 +119,50 @@ std::string FactText(int32_t first, int32_t op, int32_t second) {
     return std::to_string(first) + " " + sign + " " + std::to_string(second) + " = " + std::to_string(answer);
 }
 
-std::string StrategyKey(int32_t /*first*/, int32_t op, int32_t /*second*/) {
-    switch (op) {
-        case kAdd:
-            return "picture.add";
-        case kSubtract:
-            return "picture.subtract";
-        case kMultiply:
-            return "picture.multiply";
-        case kDivide:
-            return "picture.divide";
+namespace {
+
+/// The times table a multiplication family is built on (0 for families of no one table).
+int32_t TableOf(path::FamilyId id) {
+    using path::FamilyId;
+    switch (id) {
+        case FamilyId::MulTwo:
+            return 2;
+        case FamilyId::MulThree:
+            return 3;
+        case FamilyId::MulFour:
+            return 4;
+        case FamilyId::MulFive:
+            return 5;
+        case FamilyId::MulSix:
+            return 6;
+        case FamilyId::MulSeven:
+            return 7;
+        case FamilyId::MulEight:
+            return 8;
+        case FamilyId::MulNine:
+            return 9;
+        case FamilyId::MulTen:
+            return 10;
+        case FamilyId::MulEleven:
+            return 11;
+        case FamilyId::MulTwelve:
+            return 12;
         default:
-            return "";
+            return 0;
     }
+}
+
+}  // namespace
+
+std::string StrategyKey(int32_t first, int32_t op, int32_t second) {
+    if (op < kAdd || op > kDivide) return "";
+    const path::Family& family = path::FamilyOf(op, first, second);
+    const std::string key = std::string("picture.") + family.key;
+    // Times 0 and times 1 are two rules a child learns apart. (A key never ends in ".zero" or ".one",
+    // which name the forms of a plural.)
+    if (family.id == path::FamilyId::MulZeroOne)
+        return key + (std::min(first, second) == 0 ? ".times_zero" : ".times_one");
+    return key + ".line";
 }
 
 std::string StrategyLine(language::Language language, int32_t first, int32_t op, int32_t second,
@@ -139,31 +171,40 @@ std::string StrategyLine(language::Language language, int32_t first, int32_t op,
     if (key.empty()) return "";
     const int64_t a = first, b = second;
     language::TextArgs args{{"a", a}, {"b", b}};
+    // The addition behind a sum or a difference (b and the answer make a), in its easier order.
+    auto addition = [&](int64_t x, int64_t y, int64_t sum) {
+        // Counting on from the larger number, unless a negative number makes "larger" misleading.
+        const bool plain = x >= 0 && y >= 0;
+        const int64_t big = plain ? std::max(x, y) : x, small = plain ? std::min(x, y) : y;
+        args.insert(args.end(), {{"answer", op == kAdd ? sum : x},
+                                 {"big", big},
+                                 {"small", small},
+                                 {"double", 2 * small},
+                                 {"fill", 10 - big},
+                                 {"rest", small - (10 - big)}});
+    };
     switch (op) {
-        case kAdd: {
-            const int64_t big = std::max(a, b), small = std::min(a, b);
-            args.insert(args.end(), {{"answer", a + b},
-                                     {"big", big},
-                                     {"small", small},
-                                     {"double", 2 * small},
-                                     {"fill", 10 - big},
-                                     {"rest", small - (10 - big)}});
+        case kAdd:
+            addition(a, b, a + b);
+            break;
+        case kSubtract:
+            addition(a - b, b, a);
+            // Counting up from the number taken away: to 10, then on to the first number.
+            args.insert(args.end(), {{"up", 10 - b}, {"on", a - 10}});
+            break;
+        case kMultiply: {
+            const path::Family& family = path::FamilyOf(op, first, second);
+            int64_t table = TableOf(family.id);
+            if (family.id == path::FamilyId::MulSquares) table = a;
+            const int64_t n = table == a ? b : a;
+            args.insert(args.end(), {{"answer", a * b},
+                                     {"n", n},
+                                     {"ten", 10 * n},
+                                     {"five", 5 * n},
+                                     {"four", 4 * n},
+                                     {"two", 2 * n}});
             break;
         }
-        case kSubtract: {
-            // As an addition: b and the answer make a.
-            const int64_t d = a - b;
-            args.insert(args.end(), {{"answer", d},
-                                     {"big", std::max(b, d)},
-                                     {"small", std::min(b, d)},
-                                     {"double", 2 * std::min(b, d)},
-                                     {"fill", 10 - b},
-                                     {"rest", a - 10}});
-            break;
-        }
-        case kMultiply:
-            args.insert(args.end(), {{"answer", a * b}});
-            break;
         case kDivide:
             args.insert(args.end(), {{"answer", Quotient(a, b)}});
             break;
@@ -174,6 +215,9 @@ std::string StrategyLine(language::Language language, int32_t first, int32_t op,
                                   ? language::OperatorWord(language, FlashCard::OperatorType::multiply)
                                   : std::string("\xC3\x97");
     args.emplace_back("x", times);
+    // The numbers a line names itself ("10 × 6") are placeholders too, so the voice says them as
+    // words like the rest.
+    for (int n : {0, 1, 2, 4, 5, 10}) args.emplace_back("n" + std::to_string(n), n);
     return language::Text(language, key, args, form);
 }
 
@@ -220,8 +264,8 @@ void FactPicture::ShowFact(int32_t first, int32_t op, int32_t second) {
         const auto colour = colours.find(static_cast<FlashCard::OperatorType>(op));
         if (colour != colours.end()) dotColor_ = colour->second;
     }
-    lineText_ =
-        fact_picture::StrategyLine(language::CurrentLanguage(), first, op, second, language::NumberForm::Digits);
+    lineText_ = fact_picture::StrategyLine(language::CurrentLanguage(), first, op, second,
+                                           language::NumberForm::Digits);
     if (host::Label* fact = fact_.Get()) {
         fact->text = fact_picture::FactText(first, op, second);
         fact->color = inkColor;

@@ -61,8 +61,8 @@ Picture PictureOf(int32_t first, int32_t op, int32_t second);
 /// The fact written out with its answer: "7 + 8 = 15", "56 ÷ 8 = 7".
 std::string FactText(int32_t first, int32_t op, int32_t second);
 
-/// The language key of the strategy line of a fact ("picture.add.near_doubles"): its family's line,
-/// or the operator's own line when its family has none.
+/// The language key of the strategy line of a fact: its family's ("picture.add.near_doubles.line"),
+/// or for × 0 and × 1 the rule's; empty for an operator outside the four.
 std::string StrategyKey(int32_t first, int32_t op, int32_t second);
 
 /// The strategy line of a fact in `language`, its numbers filled in ("Double 7 is 14, and one more

@@ -65,7 +65,8 @@ TEST_F(FactPictureScene, AMissShowsThePictureUntilTheNextKey) {
     EXPECT_EQ(Picture()->Shown().kind, fact_picture::Kind::Array);
     EXPECT_EQ(Picture()->Shown().rows, 7);
     EXPECT_EQ(Picture()->Shown().columns, card->SecondNumber());
-    EXPECT_EQ(Label("Fact"), "7 x " + std::to_string(card->SecondNumber()) + " = " + std::to_string(card->Answer()));
+    EXPECT_EQ(Label("Fact"),
+              "7 x " + std::to_string(card->SecondNumber()) + " = " + std::to_string(card->Answer()));
     EXPECT_FALSE(Label("Strategy").empty());
     EXPECT_EQ(Label("Strategy").find('{'), std::string::npos) << Label("Strategy");
 
@@ -96,12 +97,12 @@ TEST_F(FactPictureScene, TheStrategyLineIsReadAloudWithTheMiss) {
     Type(card->Answer() + 1);
     driver.Frames(2);
     ASSERT_EQ(said.size(), 1u);
-    const std::string line =
-        fact_picture::StrategyLine(language::Language::English, card->FirstNumber(), 2, card->SecondNumber(),
-                                   language::NumberForm::Words);
+    const std::string line = fact_picture::StrategyLine(language::Language::English, card->FirstNumber(), 2,
+                                                        card->SecondNumber(), language::NumberForm::Words);
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(said[0].text, "Try again! " + line);
-    EXPECT_EQ(line.find_first_of("0123456789"), std::string::npos) << "numbers in words for the voice: " << line;
+    EXPECT_EQ(line.find_first_of("0123456789"), std::string::npos)
+        << "numbers in words for the voice: " << line;
 }
 
 }  // namespace

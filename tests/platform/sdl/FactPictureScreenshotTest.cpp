@@ -39,8 +39,8 @@ class FactPictureShot : public scene_test::GameScenesTest {
 
     /// Misses the first card of a game of `number` with `toggle`, then draws `first op second` on the
     /// card shown again (the fact chosen, so the pictures are the same every run), on a phone.
-    RgbaImage MissAndShoot(language::Language l, int number, const std::string& toggle, int32_t first, int32_t op,
-                           int32_t second, const std::string& name) {
+    RgbaImage MissAndShoot(language::Language l, int number, const std::string& toggle, int32_t first,
+                           int32_t op, int32_t second, const std::string& name) {
         record->SetLanguage(language::Code(l));
         EXPECT_TRUE(driver.Engine().LoadSceneNow("Title Screen"));
         driver.Engine().SetCanvasHeight(kPhoneCanvas);
@@ -77,10 +77,11 @@ class FactPictureShot : public scene_test::GameScenesTest {
     int Near(const RgbaImage& img, Rgba colour) {
         const host::Rect face = picture->ScreenRect();
         int n = 0;
-        screenshot_test::ForEachPixel(img, {face.center + host::Vec2{0, 4}, {face.size.x - 40, 120}}, [&](Rgba p) {
-            if (std::abs(p.r - colour.r) + std::abs(p.g - colour.g) + std::abs(p.b - colour.b) < 24) ++n;
-            return true;
-        });
+        screenshot_test::ForEachPixel(
+            img, {face.center + host::Vec2{0, 4}, {face.size.x - 40, 120}}, [&](Rgba p) {
+                if (std::abs(p.r - colour.r) + std::abs(p.g - colour.g) + std::abs(p.b - colour.b) < 24) ++n;
+                return true;
+            });
         return n;
     }
 
