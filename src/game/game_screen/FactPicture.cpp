@@ -231,7 +231,7 @@ using host::Vec2;
 // The picture's area on the card, in the widget's lengths (metres on a 7 x 6.2 card), between the
 // fact above it and the strategy line below.
 constexpr float kPictureY = 0.05f;
-constexpr Vec2 kPictureArea{6.4f, 3.2f};
+constexpr Vec2 kPictureArea{6.4f, 3.0f};
 
 host::Color Lighter(host::Color c, float towardsWhite) {
     return {c.r + (1 - c.r) * towardsWhite, c.g + (1 - c.g) * towardsWhite, c.b + (1 - c.b) * towardsWhite,
