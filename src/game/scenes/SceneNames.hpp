@@ -8,5 +8,6 @@ namespace scenes {
 inline const std::string kTitleScreenScene = "Title Screen";
 inline const std::string kMainScene = "Main";
 inline const std::string kProgressScene = "Progress";
+inline const std::string kPathScene = "Path";
 
 }  // namespace scenes
