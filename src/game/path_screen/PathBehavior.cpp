@@ -145,10 +145,19 @@ void PathBehavior::ShowOperator(std::int32_t op) {
     const bool whole = AllFluent(steps);
     if (host::SceneObject* c = certificate_.Get()) c->SetActive(whole);
     if (host::Label* t = certificateText_.Get())
-        t->text = whole ? language::Text("pathscreen.certificate.body",
-                                         {{"name", playerName_}, {"operation", OperationName(op)}})
+        t->text = whole ? language::InTwoLinesCut(
+                              language::Text("pathscreen.certificate.body",
+                                             {{"name", playerName_}, {"operation", OperationName(op)}}),
+                              t->size.x, t->fontSize, t->bold)
                         : "";
-    if (host::Button* b = save_.Get()) b->Object().SetActive(whole && host::FileOffer::Available());
+    const bool saving = whole && host::FileOffer::Available();
+    if (host::Button* b = save_.Get()) b->Object().SetActive(saving);
+    // The title keeps to the middle, or to the left of Save where there is one.
+    if (host::Label* t = certificateTitle_.Get()) {
+        host::Vec3 at = t->Object().LocalPosition();
+        at.x = saving ? -70.0f : 0.0f;
+        t->Object().SetLocalPosition(at);
+    }
 }
 
 std::string PathBehavior::CertificateSvg() const {

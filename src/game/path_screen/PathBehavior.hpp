@@ -52,9 +52,10 @@ class PathBehavior : public host::Component {
         banner_ = banner;
         bannerText_ = text;
     }
-    void SetCertificate(host::Ref<host::SceneObject> panel, host::Ref<host::Label> text,
-                        host::Ref<host::Button> save) {
+    void SetCertificate(host::Ref<host::SceneObject> panel, host::Ref<host::Label> title,
+                        host::Ref<host::Label> text, host::Ref<host::Button> save) {
         certificate_ = panel;
+        certificateTitle_ = title;
         certificateText_ = text;
         save_ = save;
     }
@@ -89,6 +90,7 @@ class PathBehavior : public host::Component {
     host::Ref<host::SceneObject> banner_;
     host::Ref<host::Label> bannerText_;
     host::Ref<host::SceneObject> certificate_;
+    host::Ref<host::Label> certificateTitle_;
     host::Ref<host::Label> certificateText_;
     host::Ref<host::Button> save_;
 

@@ -31,16 +31,15 @@ constexpr host::Vec2 kTabSize{100, 44};
 constexpr float kFirstStepY = 624;
 constexpr float kStepPitch = 36;
 constexpr float kDiscX = 32;
-constexpr float kNameX = 156;
-constexpr host::Vec2 kNameBox{200, 30};
-constexpr float kCountX = 296;
-constexpr host::Vec2 kCountBox{76, 28};
+constexpr float kNameX = 160;
+constexpr host::Vec2 kNameBox{208, 30};
+constexpr float kCountX = 302;
+constexpr host::Vec2 kCountBox{64, 28};
 constexpr float kStarX[3] = {356, 394, 432};
 constexpr host::Vec2 kStarBox{36, 34};
-constexpr host::Vec2 kCertificateCenter{240, 62};
-constexpr host::Vec2 kCertificateSize{448, 92};
-constexpr host::Vec2 kSaveCenter{392, 62};
-constexpr host::Vec2 kSaveSize{128, 60};
+constexpr host::Vec2 kCertificateCenter{240, 74};
+constexpr host::Vec2 kCertificateSize{448, 124};
+constexpr host::Vec2 kSaveSize{124, 44};
 constexpr host::Vec2 kBannerCenter{240, 420};
 constexpr host::Vec2 kBannerSize{420, 120};
 
@@ -123,20 +122,24 @@ void BuildPath(host::Scene& scene) {
         AnchorChildren(row, Edge::Top);
     }
 
-    // The certificate, when the whole operation is fluent.
+    // The certificate, when the whole operation is fluent: its title, who knows what, and Save where
+    // the platform hands files over.
     host::Image& certificate = AddImage(root, "Certificate", kCertificateCenter, kCertificateSize, kGold, 16);
     certificate.outlineColor = view.starOn;
     certificate.outlineWidth = 3;
+    host::Label& certificateTitle =
+        Localized(AddLabel(certificate.Object(), "Title", {0, 30}, {260, 34}, "", {24, palette::kInk, true}),
+                  "pathscreen.certificate.title");
     host::Label& certificateText =
-        AddLabel(certificate.Object(), "Text", {-66, 0}, {300, 80}, "", {18, palette::kInk, true});
-    host::Button& save = AddButton(certificate.Object(), "Save", kSaveCenter - kCertificateCenter, kSaveSize,
-                                   "", palette::kGo, {20, palette::kWhite, true});
+        AddLabel(certificate.Object(), "Text", {0, -22}, {420, 52}, "", {18, palette::kInk, true});
+    host::Button& save = AddButton(certificate.Object(), "Save", {150, 30}, kSaveSize, "", palette::kGo,
+                                   {20, palette::kWhite, true});
     Localized(CaptionOf(save), "pathscreen.certificate.save");
     save.onClick = [ref] {
         if (ref) ref->SaveCertificate();
     };
     Anchor(certificate.Object(), Edge::Bottom);
-    view.SetCertificate(certificate.Object(), certificateText, save);
+    view.SetCertificate(certificate.Object(), certificateTitle, certificateText, save);
 
     // The celebration, over the steps for a moment.
     host::Image& banner = AddImage(root, "Celebration", kBannerCenter, kBannerSize, kGold, 24);
