@@ -116,8 +116,8 @@ void BuildPath(host::Scene& scene) {
             parts.stars[static_cast<std::size_t>(k)] =
                 AddLabel(row, "Star " + std::to_string(k + 1), {kStarX[k], y}, kStarBox, "\xE2\x98\x85",
                          {28, view.starOff, false});
-        // What a screen reader says of the step (drawn nowhere: no colour).
-        parts.says = AddLabel(row, "Says", {240, y}, {1, 1}, "", {1, {0, 0, 0, 0}, false});
+        // What a screen reader says of the step; its stars are what the eye reads.
+        parts.says = AddLabel(row, "Says", {240, y}, {452, kStepPitch - 4}, "", {10, {0, 0, 0, 0}, false});
         view.SetRow(i, parts);
         AnchorChildren(row, Edge::Top);
     }
