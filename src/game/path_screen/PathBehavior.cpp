@@ -65,7 +65,13 @@ void PathBehavior::Read() {
     weekStart_ = WeekStart(today);
     learning::LearningRecord* record = learning::LearningRecord::Find();
     History history;
+    learning::FactRules rules = learning::kFactRules;
+    std::int32_t maxFactor = path::kMaxFactor;
     if (record && record->Current().id != 0) {
+        // The player's own fluency time, as Progress and Practise judge by.
+        rules = learning::RulesFor(record->Settings().fluencyMillis);
+        // x11 and x12 (and their ÷) are steps for a player who takes them.
+        maxFactor = record->Settings().upToTwelve ? path::kMaxFactorWithTwelve : path::kMaxFactor;
         const learning::ProfileId id = record->Current().id;
         playerName_ = record->Current().name;
         const auto meetings = record->Store().RecentMeetings(id, kMeetingsRead);
@@ -77,11 +83,9 @@ void PathBehavior::Read() {
             for (const learning::DayFigures& d : *figures)
                 if (d.cards > 0) daysPlayed_.push_back(d.day);
     }
-    const learning::FactRules& rules = learning::kFactRules;
     for (std::int32_t op = 0; op < 4; ++op) {
-        steps_[static_cast<std::size_t>(op)] = StepsOf(op, history, rules, path::kMaxFactor);
-        for (path::FamilyId f : FluentToday(op, history, rules, path::kMaxFactor, today))
-            celebrated_.push_back(f);
+        steps_[static_cast<std::size_t>(op)] = StepsOf(op, history, rules, maxFactor);
+        for (path::FamilyId f : FluentToday(op, history, rules, maxFactor, today)) celebrated_.push_back(f);
     }
     daysThisWeek_ = DaysPlayedThisWeek(daysPlayed_, today);
     // Start on the operation the child is working on: the first with a step still short of its stars.

@@ -41,20 +41,20 @@ class PathScreen : public ::testing::Test {
         GameInfo::Reset();
         host::Log::SetConsoleEnabled(true);
     }
-    /// A fast card right first time, `daysAgo`.
-    void Card(Fact fact, int daysAgo) {
+    /// A card right first time in `seconds`, `daysAgo`.
+    void Card(Fact fact, int daysAgo, double seconds = 1.2) {
         const learning::LocalMillis at = (today - daysAgo) * kDay + 9 * 3'600'000;
         const auto game = *store_->BeginGame(record_->Current().id, learning::GameKind::Normal, at);
         FlashCard f;
         f.SetFirstNumber(fact.first);
         f.SetOperator(fact.op);
         f.SetSecondNumber(fact.second);
-        ASSERT_TRUE(store_->RecordCard({game, fact, at, {{f.Answer(), true, 1.2}}, 1.2}));
+        ASSERT_TRUE(store_->RecordCard({game, fact, at, {{f.Answer(), true, seconds}}, seconds}));
     }
-    /// Every fact of a family answered fast on these days.
-    void Family(Op op, FamilyId id, std::initializer_list<int> daysAgo) {
+    /// Every fact of a family answered right first time on these days.
+    void Family(Op op, FamilyId id, std::initializer_list<int> daysAgo, double seconds = 1.2) {
         for (auto [first, second] : path::FactsOf(id, path::kMaxFactor))
-            for (int d : daysAgo) Card({first, op, second}, d);
+            for (int d : daysAgo) Card({first, op, second}, d, seconds);
     }
     void Open() {
         ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kPathScene));
@@ -176,6 +176,29 @@ TEST_F(PathScreen, AWholeOperationFluentGivesACertificateToSave) {
     driver.Frames(1);
     EXPECT_FALSE(Shown("Path/Certificate"));
     EXPECT_EQ(View().CertificateSvg(), "");
+}
+
+// The stars follow the player's own settings: their fluency time, and 11 and 12 when they take them.
+TEST_F(PathScreen, ThePlayersFluencyTimeAndTablesToTwelve) {
+    Family(Op::multiply, FamilyId::MulTwo, {3, 2, 1}, 2.5);
+    learning::ProfileSettings s = record_->Settings();
+    for (auto [millis, stars] : {std::pair{3000, 3}, std::pair{2000, 1}}) {
+        s.fluencyMillis = millis;
+        ASSERT_TRUE(record_->SaveSettings(s));
+        Open();
+        ASSERT_TRUE(driver.Click("Path/Tabs/Multiplication"));
+        driver.Frames(1);
+        ASSERT_EQ(Text("Path/Steps/Step 2/Name"),
+                  "\xC3\x97"
+                  "2");
+        EXPECT_EQ(StarsShown(2), stars) << millis;
+    }
+    const std::size_t upToTen = View().Steps(2).size();
+    s.upToTwelve = true;
+    ASSERT_TRUE(record_->SaveSettings(s));
+    Open();
+    EXPECT_EQ(View().Steps(2).size(), upToTen + 2) << "x11 and x12";
+    EXPECT_EQ(View().Steps(2)[upToTen].family, FamilyId::MulEleven);
 }
 
 TEST_F(PathScreen, FromTheTitlesStarAndBack) {
