@@ -141,7 +141,8 @@ for (const L of LANGUAGES) {
         assert.equal(s.voice, L.voice);
       }
       assert.equal(said[0].text, L.cards[cards[0]]);
-      assert.equal(said[1].text, L.tryAgain);
+      // The miss, then the strategy line of the fact's picture.
+      assert.ok(said[1].text.startsWith(L.tryAgain + ' ') && said[1].text.length > L.tryAgain.length + 1, said[1].text);
       assert.equal(said[2].text, L.cards[cards[1]]);
       assert.ok(said[3].text.startsWith(L.summaryStart) && said[3].text.endsWith(L.summaryEnd), said[3].text);
       // Each was handed to the browser's speech with that voice.

@@ -22,6 +22,7 @@ void FlashCardFeedback::ShowRetry(std::optional<int32_t> hint) {
     // Everything on the card shakes except what physics moves (the card itself).
     parts_.clear();
     for (host::SceneObject* child : Object().Children()) parts_.push_back({*child, child->LocalPosition().x});
+    if (FactPicture* picture = _picture.Get()) picture->Show();
     shownAt_ = host::Clock::Time();
     Update();
 }
@@ -30,6 +31,7 @@ void FlashCardFeedback::MarkWrong() {
     markedWrong_ = true;
     if (host::Label* caption = _caption.Get()) caption->text = "";
     if (host::SceneObject* mark = _wrongMark.Get()) mark->SetActive(true);
+    if (FactPicture* picture = _picture.Get()) picture->Hide();
     SetSortOrder(Object(), droppedSortOrder);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game_screen/FactPicture.hpp"
 #include "host/Math.hpp"
 #include "host/Ref.hpp"
 #include "host/Scene.hpp"
@@ -41,8 +42,11 @@ class FlashCardFeedback : public host::Component {
         _wrongMark = wrongMark;
     }
 
+    /// Scene wiring: the picture of the fact, shown on the card when it is shown again.
+    void SetPicture(host::Ref<FactPicture> picture) { _picture = picture; }
+
     /// This card is shown again after a wrong answer: shake, flash and the "try again" caption,
-    /// or the hint caption when `hint` holds the answer to give.
+    /// or the hint caption when `hint` holds the answer to give; the fact's picture over its face.
     void ShowRetry(std::optional<int32_t> hint);
     /// This card was answered wrong and drops away: the cross shows, the caption goes, and the card
     /// is drawn at droppedSortOrder.
@@ -64,6 +68,7 @@ class FlashCardFeedback : public host::Component {
     host::Ref<host::Label> _caption;
     host::Ref<host::Image> _flash;
     host::Ref<host::SceneObject> _wrongMark;
+    host::Ref<FactPicture> _picture;
     bool retrying_ = false;
     bool markedWrong_ = false;
     std::optional<int32_t> hint_;

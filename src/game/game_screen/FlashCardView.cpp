@@ -2,6 +2,7 @@
 // numbers right-aligned above a line, the operator on the left, the answer below). It lives in the
 // world so physics can drop it onto the shelf, fling it or let it fall. A card shown again after a
 // wrong answer shakes, flashes red and says so above itself; a dropped one shows a cross.
+#include "game_screen/FactPicture.hpp"
 #include "game_screen/FlashCardFeedback.hpp"
 #include "game_screen/FlashCardGraphics.hpp"
 #include "game_screen/GameCaptions.hpp"
@@ -32,6 +33,11 @@ constexpr float kMarkDiameter = 1.4f;
 constexpr host::Vec2 kStrokeSize{1.0f, 0.22f};
 constexpr float kCaptionFont = 0.58f;
 constexpr host::Vec2 kCaptionBox{9.2f, 0.9f};
+// The picture's texts: the fact with its answer at the top, the strategy line at the bottom.
+constexpr float kPictureFactY = 2.3f;
+constexpr host::Vec2 kPictureFactBox{6.4f, 1.1f};
+constexpr float kPictureLineY = -2.25f;
+constexpr host::Vec2 kPictureLineBox{6.6f, 1.3f};
 
 host::Label& CardLabel(host::SceneObject& card, const std::string& name, host::Vec2 at, host::Vec2 box,
                        host::TextAlign align) {
@@ -88,6 +94,22 @@ host::Template FlashCardViewTemplate() {
         }
         mark.SetActive(false);
 
+        // The picture of a missed fact lies over the face (drawn after the numbers, so it hides them)
+        // and under the caption, which stays in view above the card.
+        host::SceneObject& pictureObject = card.CreateChild("Fact Picture");
+        auto& picture = pictureObject.AddComponent<FactPicture>();
+        picture.worldSpace = true;
+        picture.size = kCardSize;
+        picture.inkColor = palette::kInk;
+        picture.edgeColor = palette::kInk;
+        picture.secondColor = palette::kHint;
+        host::Label& pictureFact = AddLabel(pictureObject, "Fact", {0, kPictureFactY}, kPictureFactBox, "",
+                                            {picture.factFont, palette::kInk, true});
+        pictureFact.worldSpace = true;
+        host::Label& pictureLine = AddLabel(pictureObject, "Strategy", {0, kPictureLineY}, kPictureLineBox,
+                                            "", {picture.lineFont, palette::kInk, false});
+        pictureLine.worldSpace = true;
+
         host::Label& caption = AddLabel(card, "Caption", {0, main_layout::kCardCaptionY}, kCaptionBox, "",
                                         {kCaptionFont, palette::kWrong, true});
         caption.worldSpace = true;
@@ -102,6 +124,8 @@ host::Template FlashCardViewTemplate() {
         feedback.hintColor = palette::kHint;
         feedback.droppedSortOrder = main_layout::kDroppedCardSortOrder;
         feedback.SetParts(caption, flash, mark);
+        picture.SetParts(view, pictureFact, pictureLine);
+        feedback.SetPicture(picture);
         return card;
     };
 }

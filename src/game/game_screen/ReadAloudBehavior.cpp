@@ -1,6 +1,7 @@
 #include "game_screen/ReadAloudBehavior.hpp"
 
 #include "card_model/GameInfo.hpp"
+#include "game_screen/FactPicture.hpp"
 #include "language/ReadAloud.hpp"
 #include "language/Sentences.hpp"
 
@@ -21,6 +22,16 @@ void ReadAloudBehavior::Update() {
             std::string said = language::TryAgainSentence(l);
             if (wrongAnswers_ >= hintAfterWrongAnswers)
                 said += " " + language::HintSentence(l, card->Answer(), language::NumberForm::Words);
+            // The strategy line of the picture the card shows, in words.
+            const FlashCardGraphics* view = deck->CurrentFlashCardGraphic();
+            const FactPicture* picture =
+                view ? view->Object().GetComponentInChildren<FactPicture>() : nullptr;
+            if (picture && picture->Showing() && picture->Card() == card) {
+                const std::string line =
+                    fact_picture::StrategyLine(l, card->FirstNumber(), static_cast<int32_t>(card->Operator()),
+                                               card->SecondNumber(), language::NumberForm::Words);
+                if (!line.empty()) said += " " + line;
+            }
             language::SayAloud(said);
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Reads the game screen aloud when the read-aloud switch is on, in the current language: each card
 // as it is dealt ("sept fois trois"), "try again" after a wrong answer (with the answer from the
-// second miss on the same card, when the card shows it too), and the summary when the game ends. It
+// second miss on the same card, when the card shows it too, and the strategy line of the fact's
+// picture when the card shows one), and the summary when the game ends. It
 // watches the deck controller instead of being told, so the controller stays as it is.
 #include <cstdint>
 #include <memory>

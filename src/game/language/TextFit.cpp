@@ -33,15 +33,18 @@ float EmWidth(char32_t c) {
         static constexpr std::string_view kNarrowest = "'.,:;Iijl|";
         static constexpr std::string_view kNarrow = " !\"()-/[]frt";
         static constexpr std::string_view kWide = "%&@MWmw";
+        static constexpr std::string_view kSigns = "+<=>~";  // the arithmetic signs are wider than a digit
         const char a = static_cast<char>(c);
         if (kNarrowest.find(a) != std::string_view::npos) return 0.40f;
         if (kNarrow.find(a) != std::string_view::npos) return 0.54f;
         if (kWide.find(a) != std::string_view::npos) return 1.13f;
+        if (kSigns.find(a) != std::string_view::npos) return 0.96f;
         if (a >= 'A' && a <= 'Z') return 0.88f;
         return 0.74f;
     }
     if (c == 0xA0) return 0.54f;                            // no-break space
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return 0.88f;  // capitals with accents
+    if (c == 0xD7 || c == 0xF7) return 0.96f;               // "×" and "÷", as wide as "+"
     if (c >= 0xDF && c <= 0xFF) return 0.76f;               // small letters with accents
     if (c == 0x2026) return 1.02f;                          // "…"
     if (c >= 0x25B0 && c <= 0x25C5) return 0.82f;           // the arrows the panels draw

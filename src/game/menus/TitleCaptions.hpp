@@ -25,6 +25,7 @@ inline constexpr const char* kPlayerButton = "title.player_button";
 /// (whose own words are in progress/ProgressCaptions.hpp).
 inline constexpr const char* kPractise = "title.practise";
 inline constexpr const char* kProgress = "title.progress";
+inline constexpr const char* kPath = "pathscreen.title_button";
 /// Said instead of starting a practice round that would have no cards.
 inline constexpr const char* kNothingPlayed = "title.nothing_played";
 inline constexpr const char* kNothingToPractise = "title.nothing_to_practise";
@@ -39,6 +40,7 @@ inline constexpr const char* kSayPlay = "say.title.play";
 inline constexpr const char* kSayQuickPlay = "say.title.quick_play";
 inline constexpr const char* kSayPractise = "say.title.practise";
 inline constexpr const char* kSayProgress = "say.title.progress";
+inline constexpr const char* kSayPath = "pathscreen.say_title_button";
 inline constexpr const char* kSaySameAsLastTime = "say.title.same_as_last_time";
 /// Today's practice: the day's session built from the player's record.
 inline constexpr const char* kToday = "path.today";

@@ -17,13 +17,17 @@ inline constexpr float kTitleFont = 34;
 inline constexpr host::Vec2 kSoundCenter{390, 820};
 inline constexpr host::Vec2 kSoundSize{148, 46};
 inline constexpr float kSoundFont = 22;
-// Who is playing, and beside it their Progress.
-inline constexpr host::Vec2 kChipCenter{144, 760};
-inline constexpr host::Vec2 kChipSize{256, 46};
+// Who is playing, and beside it their path (a star) and their Progress.
+inline constexpr host::Vec2 kChipCenter{130, 760};
+inline constexpr host::Vec2 kChipSize{228, 46};
+inline constexpr host::Vec2 kPathCenter{276, 760};
+inline constexpr host::Vec2 kPathSize{56, 46};
+inline constexpr float kPathFont = 30;
 inline constexpr float kChipFont = 22;
 inline constexpr float kBadgeSize = 34;
-inline constexpr host::Vec2 kProgressSlotCenter{372, 760};
-inline constexpr host::Vec2 kProgressSlotSize{184, 46};
+inline constexpr host::Vec2 kProgressSlotCenter{388, 760};
+inline constexpr host::Vec2 kProgressSlotSize{152, 46};
+inline constexpr float kProgressFont = 20;
 // The numbers' caption on the left, "Same as last time" on the right of it.
 inline constexpr host::Vec2 kNumbersCaptionCenter{100, 700};
 inline constexpr host::Vec2 kNumbersCaptionSize{168, 34};

@@ -31,6 +31,7 @@
 #include "menus/TitleScreenBehavior.hpp"
 #include "menus/TitleScreenScene.hpp"
 #include "progress/PracticeLauncher.hpp"
+#include "scene_control/SceneUtilsVisuals.hpp"
 #include "scenes/Captions.hpp"
 #include "scenes/FadeLoader.hpp"
 #include "scenes/SceneKit.hpp"
@@ -48,6 +49,8 @@ constexpr host::Color kAddColor{0.85f, 0.0f, 0.0f, 1.0f};
 constexpr host::Color kSubtractColor{0.431f, 0.431f, 1.0f, 1.0f};
 constexpr host::Color kMultiplyColor{0.0f, 0.65f, 0.0f, 1.0f};
 constexpr host::Color kDivideColor{0.6f, 0.1f, 0.6f, 1.0f};
+// The path's star: the gold of an earned star on the path screen, at 3 : 1 on white.
+constexpr host::Color kPathStar = host::Color::FromRGBA8(176, 128, 0);
 
 /// Keeps the number, operator and negative-answers toggles showing the choice, whatever changed it
 /// (a tap, the reset as the screen opens, "Same as last time", a practice round's choice).
@@ -525,9 +528,20 @@ void BuildTitleScreen(host::Scene& scene) {
     taps.Guard(today, Say(captions::kSayToday));
     host::Button& progressButton =
         CaptionedButton(menu, "Progress", kProgressSlotCenter, kProgressSlotSize, captions::kProgress,
-                        palette::kWhite, {kChipFont, palette::kInk, true}, Edge::Top);
+                        palette::kWhite, {kProgressFont, palette::kInk, true}, Edge::Top);
     progressButton.onClick = Call(practice, &progress::PracticeLauncher::OnProgress);
     taps.Guard(progressButton, Say(captions::kSayProgress));
+    // The child's path, a star between the player and their Progress.
+    host::Button& pathButton = CaptionedButton(menu, "Path", kPathCenter, kPathSize, nullptr, palette::kWhite,
+                                               {kPathFont, kPathStar, false}, Edge::Top);
+    CaptionOf(pathButton).text = "\xE2\x98\x85";
+    FollowLanguage(pathButton.Object(), [b = host::Ref<host::Button>(pathButton)] {
+        if (b) b->accessibleName = language::Text(captions::kPath);
+    });
+    pathButton.onClick = [] {
+        if (!Zintra::SceneUtilsVisuals::IsFading()) Zintra::SceneUtilsVisuals::LoadScene(kPathScene);
+    };
+    taps.Guard(pathButton, Say(captions::kSayPath));
     // Why a practice round cannot start, for a few seconds over the count.
     host::Image& message =
         AddImage(menu, "Practice Message", kMessageCenter, kMessageSize, palette::kInk, 18);

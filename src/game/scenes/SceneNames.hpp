@@ -11,7 +11,8 @@
 #define FC_GAME_SCREENS(SCREEN)                                 \
     SCREEN(kTitleScreenScene, "Title Screen", BuildTitleScreen) \
     SCREEN(kMainScene, "Main", BuildMain)                       \
-    SCREEN(kProgressScene, "Progress", BuildProgress)
+    SCREEN(kProgressScene, "Progress", BuildProgress)           \
+    SCREEN(kPathScene, "Path", BuildPath)
 
 namespace scenes {
 
