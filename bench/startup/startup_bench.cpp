@@ -10,6 +10,11 @@
 //                         polls SDL's events and sleeps to 60 frames a second (startup_anchor).
 //   BM_AfterRightAnswer   frames presented and CPU from 3 to 5 seconds after a right answer (the
 //                         flung card long gone), against the same window on the title screen at rest.
+//   BM_AtRest/0, /1       the title screen (0) or a card waiting for its answer (1) at rest for two
+//                         seconds: the loop's wake-ups a second, the process's voluntary context
+//                         switches a second and its CPU, against a loop that polls and sleeps to 60
+//                         frames a second and one that blocks in SDL_WaitEvent (startup_anchor), the
+//                         three taking turns.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -199,8 +204,68 @@ void BM_AfterRightAnswer(benchmark::State& state) {
     state.counters["title_cpu_percent"] = Median(titlePercent);
 }
 
+/// "CPU wall wake-ups switches" of an anchor, or "CPU wall presented frames switches" of the game.
+struct Rest {
+    double cpu = 0, wall = 0, wakeups = 0, switches = 0;
+    bool Read(const Run& r, bool game) {
+        int presented = 0;
+        long frames = 0, switchCount = 0;
+        const int n = game
+                          ? std::sscanf(r.out.c_str(), "%lf %lf %d %ld %ld", &cpu, &wall, &presented, &frames,
+                                        &switchCount)
+                          : std::sscanf(r.out.c_str(), "%lf %lf %ld %ld", &cpu, &wall, &frames, &switchCount);
+        wakeups = static_cast<double>(frames) / std::max(wall, 1e-9);
+        switches = static_cast<double>(switchCount) / std::max(wall, 1e-9);
+        return r.ok && n == (game ? 5 : 4) && wall > 0;
+    }
+    double Percent() const { return 100 * cpu / wall; }
+};
+
+void BM_AtRest(benchmark::State& state) {
+    const bool card = state.range(0) == 1;
+    std::vector<double> game[3], poll[3], wait[3], ratio;  // wake-ups/s, switches/s, CPU %
+    benchmark::IterationCount i = 0;
+    for (auto _ : state) {
+        Run g, p, w;
+        auto runGame = [&] { g = RunProgram(FC_STARTUP_GAME, {card ? "answer" : "title"}); };
+        auto runPoll = [&] { p = RunProgram(FC_STARTUP_ANCHOR, {"2"}); };
+        auto runWait = [&] { w = RunProgram(FC_STARTUP_ANCHOR, {"2", "wait"}); };
+        // Each of the three goes first, second and third in turn.
+        switch (i++ % 3) {
+            case 0:
+                runGame(), runPoll(), runWait();
+                break;
+            case 1:
+                runPoll(), runWait(), runGame();
+                break;
+            default:
+                runWait(), runGame(), runPoll();
+        }
+        Rest rg, rp, rw;
+        if (!rg.Read(g, true) || !rp.Read(p, false) || !rw.Read(w, false)) {
+            state.SkipWithError("a run at rest reported nothing");
+            return;
+        }
+        state.SetIterationTime(rg.wall + rp.wall + rw.wall);
+        for (auto [into, r] : {std::pair{game, &rg}, std::pair{poll, &rp}, std::pair{wait, &rw}}) {
+            into[0].push_back(r->wakeups);
+            into[1].push_back(r->switches);
+            into[2].push_back(r->Percent());
+        }
+        ratio.push_back(rg.cpu / rg.wall / std::max(rp.cpu / rp.wall, 1e-9));
+    }
+    const char* names[3] = {"wakeups_per_s", "switches_per_s", "cpu_percent"};
+    for (int k = 0; k < 3; ++k) {
+        state.counters[std::string("game_") + names[k]] = Median(game[k]);
+        state.counters[std::string("poll_") + names[k]] = Median(poll[k]);
+        state.counters[std::string("wait_") + names[k]] = Median(wait[k]);
+    }
+    Ratio(state, "cpu_ratio_to_poll", ratio);
+}
+
 }  // namespace
 
+BENCHMARK(BM_AtRest)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(6);
 BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_IdleCpu)->Arg(5)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(8);
 BENCHMARK(BM_AfterRightAnswer)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(4);

@@ -27,6 +27,7 @@
 
 #include "host/Engine.hpp"
 #include "host/Log.hpp"
+#include "host/Speech.hpp"
 #include "platform/espeak/SpeechProtocol.hpp"
 
 extern char** environ;
@@ -220,6 +221,7 @@ struct EspeakSpeechBackend::Core {
             if (!quit) warnings.push_back(warning);
         }
         changed.notify_all();
+        host::Speech::NoteVoicesChanged();
     }
 
     bool Spawn(Helper& h, std::string& why) {
@@ -334,6 +336,8 @@ struct EspeakSpeechBackend::Core {
             phase = Phase::Ready;
         }
         changed.notify_all();
+        // The title shows "checking" until this answer: a loop asleep at rest must wake to show it.
+        host::Speech::NoteVoicesChanged();
         return true;
     }
 
