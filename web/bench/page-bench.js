@@ -11,6 +11,9 @@
 //                       against a 13-card one (goal: within 1.1x), unthrottled and at 4x CPU
 //   paints              canvas repaints from 3 to 5 s after a right answer, against the same window
 //                       on the title screen at rest
+//   at rest             animation frames a second, and the renderer's and the GPU process's CPU
+//                       (% of a core), over 3 s of the title screen and of a card waiting for its
+//                       answer, each against the trivial page (goals: no frames; renderer within 1.2x)
 //   longest task        the longest main-thread tasks while the page loads and while Play of the
 //                       402-card deck runs, at 4x CPU, from Chromium's trace (goal: none over 50 ms)
 //
@@ -181,6 +184,67 @@ async function paintsOnIdleTitle(browser, url) {
   }
 }
 
+/** Counts, in the page, every animation frame run from the start, whoever asked for it. */
+function countAnimationFrames(page) {
+  return page.addInitScript(() => {
+    window.fcAnimationFrames = 0;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => request((time) => {
+      window.fcAnimationFrames++;
+      callback(time);
+    });
+  });
+}
+
+/** CPU seconds so far of the browser's renderer processes and of its GPU process. */
+async function processCpu(browser) {
+  const cdp = await browser.newBrowserCDPSession();
+  try {
+    const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+    const sum = (type) => processInfo.filter((p) => p.type === type).reduce((t, p) => t + p.cpuTime, 0);
+    return { renderer: sum('renderer'), gpu: sum('GPU') + sum('gpu') };
+  } finally {
+    await cdp.detach();
+  }
+}
+
+/**
+ * Animation frames a second and renderer and GPU CPU (% of a core) over 3 s of a page at rest, once
+ * `settle(page)` has brought it there. Only this page's context is open meanwhile.
+ */
+async function atRest(browser, url, settle) {
+  const { context, page } = await openContext(browser, PROFILES.unthrottled);
+  try {
+    await countAnimationFrames(page);
+    await page.goto(url, { timeout: 60000 });
+    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 60000 });
+    await settle(page);
+    await page.waitForTimeout(1500);
+    const frames = () => page.evaluate(() => window.fcAnimationFrames || 0);
+    const f0 = await frames();
+    const c0 = await processCpu(browser);
+    const t0 = Date.now();
+    await page.waitForTimeout(3000);
+    const c1 = await processCpu(browser);
+    const seconds = (Date.now() - t0) / 1000;
+    const f1 = await frames();
+    return {
+      frames: (f1 - f0) / seconds,
+      renderer: (100 * (c1.renderer - c0.renderer)) / seconds,
+      gpu: (100 * (c1.gpu - c0.gpu)) / seconds,
+    };
+  } finally {
+    await context.close();
+  }
+}
+
+const onTitle = async () => {};
+async function onWaitingCard(page) {
+  await chooseDeck(page, DECKS[13]);
+  await h.tap(page, 'button', 'Play');
+  await h.until(async () => h.question((await h.announced(page)).trim()), 'the first card');
+}
+
 /**
  * Taps the mirror element of a widget found by role and text, and waits, with plain evaluations, for
  * a condition: the harness's own selector engine would add tasks of its own to the traced page.
@@ -327,6 +391,21 @@ async function main() {
     console.log(`Canvas repaints / animation frames from 3 to 5 s, ${paintRuns} runs each:`);
     console.log(`  after a right answer  [${fmt(answer)}]`);
     console.log(`  idle title screen     [${fmt(title)}]`);
+
+    const restRuns = Math.min(runs, 5);
+    for (const [screen, settle] of [['title screen', onTitle], ['waiting card', onWaitingCard]]) {
+      const [g, b] = await interleaved(restRuns, () => atRest(browser, game.url, settle), () => atRest(browser, baseline.url, onTitle));
+      const list = (v, k) => v.map((x) => x[k].toFixed(k === 'frames' ? 1 : 2)).join(' ');
+      console.log(`At rest on the ${screen}, 3 s, ${restRuns} runs each (animation frames/s; renderer and GPU CPU, % of a core):`);
+      for (const [name, v] of [['game', g], ['baseline', b]]) {
+        console.log(`  ${name.padEnd(9)} frames/s median ${median(v.map((x) => x.frames)).toFixed(1)} [${list(v, 'frames')}]` +
+          `  renderer median ${median(v.map((x) => x.renderer)).toFixed(2)} [${list(v, 'renderer')}]` +
+          `  GPU median ${median(v.map((x) => x.gpu)).toFixed(2)} [${list(v, 'gpu')}]`);
+      }
+      const frames = median(g.map((x) => x.frames));
+      console.log(`  game animation frames/s ${frames.toFixed(1)}, goal 0: ${frames === 0 ? 'met' : 'MISSED'}`);
+      console.log(ratioLine('renderer CPU game / baseline', g.map((x) => x.renderer), b.map((x) => Math.max(x.renderer, 1e-3)), 1.2));
+    }
 
     const tasks = [];
     for (let i = 0; i < Math.min(runs, 3); i++) tasks.push(await longestTasks(browser, game.url, PROFILES['CPU / 4']));

@@ -4,6 +4,7 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -102,8 +103,10 @@ EM_BOOL Tick(double timeMs, void*) {
     app.looping = false;
     app.slept = true;
     const double wait = app.engine->NextDeadline() - app.engine->Time();
+    // A browser's timers take at most 2^31 - 1 ms; a later deadline wakes the page once on the way.
     if (std::isfinite(wait))
-        app.timer = emscripten_set_timeout(WakeAtDeadline, std::ceil(wait * 1000.0), nullptr);
+        app.timer =
+            emscripten_set_timeout(WakeAtDeadline, std::min(std::ceil(wait * 1000.0), 2147483647.0), nullptr);
     return EM_FALSE;
 }
 
