@@ -5,6 +5,8 @@
 //                           seconds;
 //   startup_game title    - the title screen at rest: the window from 3 to 5 seconds after its fade-in
 //                           is over;
+//   startup_game card     - a game of 13 cards: the window from 3 to 5 seconds after its first card
+//                           waits for its answer with the fade-in over (a child reading the card);
 //   startup_game answer   - a game of 13 cards: once the first card waits, types its answer on the
 //                           keyboard (through SDL's event queue, as a player's keys arrive) and looks
 //                           at the window from 3 to 5 seconds after the answer was taken.
@@ -117,8 +119,8 @@ struct Window {
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "first";
     const double idleSeconds = argc >= 3 ? std::atof(argv[2]) : 10.0;
-    if (mode != "first" && mode != "idle" && mode != "title" && mode != "answer") {
-        std::fprintf(stderr, "usage: startup_game first | idle SECONDS | title | answer\n");
+    if (mode != "first" && mode != "idle" && mode != "title" && mode != "card" && mode != "answer") {
+        std::fprintf(stderr, "usage: startup_game first | idle SECONDS | title | card | answer\n");
         return 2;
     }
     RegisterGameScenes();
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
             }
             return !window.Step(f.presented);
         }
-        // answer
+        // card, answer
         if (!loaded) {
             if (!FadeIdle(f.engine)) return true;
             loaded = true;
@@ -150,6 +152,11 @@ int main(int argc, char** argv) {
             return true;
         }
         FlashCardDeckBehavior* deck = Deck(f.engine);
+        if (mode == "card") {
+            if (window.from < 0 && deck && deck->WaitingForAnswer() && FadeIdle(f.engine))
+                window.Set(3.0, 2.0);
+            return !window.Step(f.presented);
+        }
         if (!typed) {
             if (!deck || !deck->WaitingForAnswer() || !FadeIdle(f.engine)) return true;
             if (cardSince < 0) {
