@@ -27,6 +27,7 @@
 
 #include "host/Engine.hpp"
 #include "host/Log.hpp"
+#include "host/LoopPost.hpp"
 #include "host/Speech.hpp"
 #include "platform/espeak/SpeechProtocol.hpp"
 
@@ -387,6 +388,7 @@ struct EspeakSpeechBackend::Core {
                     answer = Answer{request.id, {}, {}};
                     lock.unlock();
                     changed.notify_all();
+                    host::PostToLoop({});
                     continue;
                 }
             }
@@ -414,6 +416,8 @@ struct EspeakSpeechBackend::Core {
                 answer = std::move(a);
             }
             changed.notify_all();
+            // The game thread plays the samples at the end of a frame: one asleep at rest must run.
+            host::PostToLoop({});
         }
         h.End(std::chrono::milliseconds(0));
     }
