@@ -12,8 +12,10 @@
 //   paints              canvas repaints from 3 to 5 s after a right answer, against the same window
 //                       on the title screen at rest
 //   at rest             animation frames a second, and the renderer's and the GPU process's CPU
-//                       (% of a core), over 3 s of the title screen and of a card waiting for its
-//                       answer, each against the trivial page (goals: no frames; renderer within 1.2x)
+//                       (% of a core), over 6 s of the title screen and of a card waiting for its
+//                       answer, each against the trivial page (goals: no frames; renderer within 1.2x,
+//                       compared over all runs together: Chromium counts a process's CPU in ticks of
+//                       about 10 ms, a good share of what either page spends in one window)
 //   longest task        the longest main-thread tasks while the page loads and while Play of the
 //                       402-card deck runs, at 4x CPU, from Chromium's trace (goal: none over 50 ms)
 //
@@ -208,9 +210,11 @@ async function processCpu(browser) {
   }
 }
 
+const REST_MS = 6000;
+
 /**
- * Animation frames a second and renderer and GPU CPU (% of a core) over 3 s of a page at rest, once
- * `settle(page)` has brought it there. Only this page's context is open meanwhile.
+ * Animation frames a second and renderer and GPU CPU (% of a core) over REST_MS of a page at rest,
+ * once `settle(page)` has brought it there. Only this page's context is open meanwhile.
  */
 async function atRest(browser, url, settle) {
   const { context, page } = await openContext(browser, PROFILES.unthrottled);
@@ -219,12 +223,17 @@ async function atRest(browser, url, settle) {
     await page.goto(url, { timeout: 60000 });
     await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 60000 });
     await settle(page);
-    await page.waitForTimeout(1500);
     const frames = () => page.evaluate(() => window.fcAnimationFrames || 0);
+    // At rest once a second has passed without a frame (a card lands and its body goes to sleep).
+    await h.until(async () => {
+      const before = await frames();
+      await page.waitForTimeout(1000);
+      return (await frames()) === before;
+    }, 'the page to rest', 15000);
     const f0 = await frames();
     const c0 = await processCpu(browser);
     const t0 = Date.now();
-    await page.waitForTimeout(3000);
+    await page.waitForTimeout(REST_MS);
     const c1 = await processCpu(browser);
     const seconds = (Date.now() - t0) / 1000;
     const f1 = await frames();
@@ -396,7 +405,7 @@ async function main() {
     for (const [screen, settle] of [['title screen', onTitle], ['waiting card', onWaitingCard]]) {
       const [g, b] = await interleaved(restRuns, () => atRest(browser, game.url, settle), () => atRest(browser, baseline.url, onTitle));
       const list = (v, k) => v.map((x) => x[k].toFixed(k === 'frames' ? 1 : 2)).join(' ');
-      console.log(`At rest on the ${screen}, 3 s, ${restRuns} runs each (animation frames/s; renderer and GPU CPU, % of a core):`);
+      console.log(`At rest on the ${screen}, ${REST_MS / 1000} s, ${restRuns} runs each (animation frames/s; renderer and GPU CPU, % of a core):`);
       for (const [name, v] of [['game', g], ['baseline', b]]) {
         console.log(`  ${name.padEnd(9)} frames/s median ${median(v.map((x) => x.frames)).toFixed(1)} [${list(v, 'frames')}]` +
           `  renderer median ${median(v.map((x) => x.renderer)).toFixed(2)} [${list(v, 'renderer')}]` +
@@ -404,7 +413,12 @@ async function main() {
       }
       const frames = median(g.map((x) => x.frames));
       console.log(`  game animation frames/s ${frames.toFixed(1)}, goal 0: ${frames === 0 ? 'met' : 'MISSED'}`);
-      console.log(ratioLine('renderer CPU game / baseline', g.map((x) => x.renderer), b.map((x) => Math.max(x.renderer, 1e-3)), 1.2));
+      const total = (v, k) => v.reduce((t, x) => t + x[k], 0);
+      for (const k of ['renderer', 'gpu']) {
+        const r = total(g, k) / Math.max(total(b, k), 1e-9);
+        const goal = k === 'renderer' ? `, goal within 1.2x: ${r <= 1.2 ? 'met' : 'MISSED'}` : '';
+        console.log(`  ${k} CPU game / baseline over all runs: ${total(b, k) > 0 ? r.toFixed(2) : 'baseline measured 0'}${goal}`);
+      }
     }
 
     const tasks = [];
