@@ -376,6 +376,8 @@
   window.addEventListener('keydown', (ev) => key(true, ev));
   window.addEventListener('keyup', (ev) => key(false, ev));
   window.addEventListener('blur', () => { if (running) toGame(() => Module._fc_web_release_keys()); });
+  // A game at rest asks for no frames; coming back into view it paints once more.
+  document.addEventListener('visibilitychange', () => { if (running && !document.hidden) toGame(() => Module._fc_web_invalidate()); });
 
   // --- Accessibility mirror ---------------------------------------------------------------------
 

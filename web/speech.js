@@ -24,7 +24,16 @@
   }
   if (synth) {
     refresh();
-    if (synth.addEventListener) synth.addEventListener('voiceschanged', () => { listed = true; refresh(); });
+    if (synth.addEventListener) {
+      synth.addEventListener('voiceschanged', () => {
+        listed = true;
+        refresh();
+        // A game at rest asks for no frames: it is told, so the title can say whether there is a voice.
+        if (typeof Module !== 'undefined' && typeof Module._fc_web_voices_changed === 'function') {
+          try { Module._fc_web_voices_changed(); } catch (e) { /* not started yet: it asks when it starts */ }
+        }
+      });
+    }
     setTimeout(() => { listed = true; }, VOICE_LIST_WAIT_MS);
   }
 

@@ -10,12 +10,22 @@
 //                         polls SDL's events and sleeps to 60 frames a second (startup_anchor).
 //   BM_AfterRightAnswer   frames presented and CPU from 3 to 5 seconds after a right answer (the
 //                         flung card long gone), against the same window on the title screen at rest.
+//   BM_AtRest/0, /1       the title screen (0) or a card waiting for its answer (1) at rest for two
+//                         seconds: the loop's wake-ups a second, the process's voluntary context
+//                         switches a second and its CPU, against a loop that polls and sleeps to 60
+//                         frames a second and one that blocks in SDL_WaitEvent (startup_anchor), the
+//                         three taking turns. On an X server of their own (Xvfb, when installed) as
+//                         a desktop has one: SDL's offscreen driver cannot block, and its
+//                         SDL_WaitEvent polls every millisecond (x11 = 0 in the counters then).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,9 +45,11 @@ struct Run {
     double peakRssMb = 0;  // peak resident set
 };
 
-/// Runs `path` with `args` to its end on the offscreen video and dummy audio drivers.
-Run RunProgram(const std::string& path, const std::vector<std::string>& args) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+/// Runs `path` with `args` to its end on the `video` driver (offscreen unless said) and the dummy
+/// audio driver.
+Run RunProgram(const std::string& path, const std::vector<std::string>& args,
+               const char* video = "offscreen") {
+    setenv("SDL_VIDEODRIVER", video, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Run r;
     int fds[2];
@@ -199,8 +211,122 @@ void BM_AfterRightAnswer(benchmark::State& state) {
     state.counters["title_cpu_percent"] = Median(titlePercent);
 }
 
+/// An X server of the benchmark's own on a display of its own (no TCP), for the programs that must
+/// block as on a desktop. Stopped by its pid.
+struct XServer {
+    pid_t pid = -1;
+    std::string display;
+    std::string previous;  // DISPLAY before
+    bool hadDisplay = false;
+    bool Start() {
+        for (int n = 90; n < 100 && pid < 0; ++n) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            struct stat st {};
+            if (stat(socket.c_str(), &st) == 0) continue;
+            const std::string name = ":" + std::to_string(n);
+            std::vector<std::string> args{"Xvfb", name, "-screen", "0", "1024x1024x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+            pid_t child = -1;
+            const bool spawned = posix_spawnp(&child, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+            posix_spawn_file_actions_destroy(&actions);
+            if (!spawned) return false;
+            for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i) usleep(50000);
+            if (stat(socket.c_str(), &st) != 0) {
+                kill(child, SIGTERM);
+                waitpid(child, nullptr, 0);
+                continue;
+            }
+            pid = child;
+            display = name;
+        }
+        if (pid < 0) return false;
+        const char* d = std::getenv("DISPLAY");
+        hadDisplay = d != nullptr;
+        previous = d ? d : "";
+        setenv("DISPLAY", display.c_str(), 1);
+        return true;
+    }
+    ~XServer() {
+        if (pid < 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        if (hadDisplay)
+            setenv("DISPLAY", previous.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+};
+
+/// "CPU wall wake-ups switches" of an anchor, or "CPU wall presented frames switches" of the game.
+struct Rest {
+    double cpu = 0, wall = 0, wakeups = 0, switches = 0;
+    bool Read(const Run& r, bool game) {
+        int presented = 0;
+        long frames = 0, switchCount = 0;
+        const int n = game
+                          ? std::sscanf(r.out.c_str(), "%lf %lf %d %ld %ld", &cpu, &wall, &presented, &frames,
+                                        &switchCount)
+                          : std::sscanf(r.out.c_str(), "%lf %lf %ld %ld", &cpu, &wall, &frames, &switchCount);
+        wakeups = static_cast<double>(frames) / std::max(wall, 1e-9);
+        switches = static_cast<double>(switchCount) / std::max(wall, 1e-9);
+        return r.ok && n == (game ? 5 : 4) && wall > 0;
+    }
+    double Percent() const { return 100 * cpu / wall; }
+};
+
+void BM_AtRest(benchmark::State& state) {
+    const bool card = state.range(0) == 1;
+    XServer x;
+    const char* video = x.Start() ? "x11" : "offscreen";
+    std::vector<double> game[3], poll[3], wait[3], ratio;  // wake-ups/s, switches/s, CPU %
+    benchmark::IterationCount i = 0;
+    for (auto _ : state) {
+        Run g, p, w;
+        auto runGame = [&] { g = RunProgram(FC_STARTUP_GAME, {card ? "card" : "title"}, video); };
+        auto runPoll = [&] { p = RunProgram(FC_STARTUP_ANCHOR, {"2"}, video); };
+        auto runWait = [&] { w = RunProgram(FC_STARTUP_ANCHOR, {"2", "wait"}, video); };
+        // Each of the three goes first, second and third in turn.
+        switch (i++ % 3) {
+            case 0:
+                runGame(), runPoll(), runWait();
+                break;
+            case 1:
+                runPoll(), runWait(), runGame();
+                break;
+            default:
+                runWait(), runGame(), runPoll();
+        }
+        Rest rg, rp, rw;
+        if (!rg.Read(g, true) || !rp.Read(p, false) || !rw.Read(w, false)) {
+            state.SkipWithError("a run at rest reported nothing");
+            return;
+        }
+        state.SetIterationTime(rg.wall + rp.wall + rw.wall);
+        for (auto [into, r] : {std::pair{game, &rg}, std::pair{poll, &rp}, std::pair{wait, &rw}}) {
+            into[0].push_back(r->wakeups);
+            into[1].push_back(r->switches);
+            into[2].push_back(r->Percent());
+        }
+        ratio.push_back(rg.cpu / rg.wall / std::max(rp.cpu / rp.wall, 1e-9));
+    }
+    const char* names[3] = {"wakeups_per_s", "switches_per_s", "cpu_percent"};
+    for (int k = 0; k < 3; ++k) {
+        state.counters[std::string("game_") + names[k]] = Median(game[k]);
+        state.counters[std::string("poll_") + names[k]] = Median(poll[k]);
+        state.counters[std::string("wait_") + names[k]] = Median(wait[k]);
+    }
+    Ratio(state, "cpu_ratio_to_poll", ratio);
+    state.counters["x11"] = video == std::string("x11") ? 1 : 0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_AtRest)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(6);
 BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_IdleCpu)->Arg(5)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(8);
 BENCHMARK(BM_AfterRightAnswer)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(4);

@@ -5,10 +5,16 @@
 //                           seconds;
 //   startup_game title    - the title screen at rest: the window from 3 to 5 seconds after its fade-in
 //                           is over;
+//   startup_game card     - a game of 13 cards: the window from 3 to 5 seconds after its first card
+//                           waits for its answer with the fade-in over (a child reading the card);
 //   startup_game answer   - a game of 13 cards: once the first card waits, types its answer on the
 //                           keyboard (through SDL's event queue, as a player's keys arrive) and looks
 //                           at the window from 3 to 5 seconds after the answer was taken.
-// The last three write "CPU-seconds wall-seconds frames-presented frames" for their window.
+// The last three write "CPU-seconds wall-seconds frames-presented frames switches" for their window:
+// the frames are the loop's wake-ups (a loop asleep at rest runs none), the switches the process's
+// voluntary context switches. Timers wake the loop at the window's start and end, so a loop that
+// sleeps at rest still reaches both; the frame that closes the window is not counted.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,6 +37,19 @@ double CpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+long Switches() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+}
+
+Uint32 Wake(Uint32, void*) {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+    return 0;
 }
 
 double Seconds() {
@@ -62,8 +81,17 @@ void PushKey(SDL_Keycode key, SDL_Scancode scancode, bool down) {
 struct Window {
     double from = -1, to = -1;
     double cpuStart = 0, wallStart = 0;
+    long switchesStart = 0;
     int presented = 0, frames = 0;
     bool open = false;
+
+    /// Opens `wait` seconds from now for `length` seconds.
+    void Set(double wait, double length) {
+        from = Seconds() + wait;
+        to = from + length;
+        SDL_AddTimer(static_cast<Uint32>(wait * 1000) + 1, Wake, nullptr);
+        SDL_AddTimer(static_cast<Uint32>((wait + length) * 1000) + 1, Wake, nullptr);
+    }
 
     /// Called after every frame; true once the window has closed (and its line is written).
     bool Step(bool framePresented) {
@@ -72,13 +100,17 @@ struct Window {
             open = true;
             cpuStart = CpuSeconds();
             wallStart = now;
+            switchesStart = Switches();
             return false;  // this frame ran before the window opened
         }
         if (!open) return false;
-        ++frames;
-        if (framePresented) ++presented;
-        if (now < to) return false;
-        std::printf("%.6f %.6f %d %d\n", CpuSeconds() - cpuStart, now - wallStart, presented, frames);
+        if (now < to) {
+            ++frames;
+            if (framePresented) ++presented;
+            return false;
+        }
+        std::printf("%.6f %.6f %d %d %ld\n", CpuSeconds() - cpuStart, now - wallStart, presented, frames,
+                    Switches() - switchesStart);
         return true;
     }
 };
@@ -87,8 +119,8 @@ struct Window {
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "first";
     const double idleSeconds = argc >= 3 ? std::atof(argv[2]) : 10.0;
-    if (mode != "first" && mode != "idle" && mode != "title" && mode != "answer") {
-        std::fprintf(stderr, "usage: startup_game first | idle SECONDS | title | answer\n");
+    if (mode != "first" && mode != "idle" && mode != "title" && mode != "card" && mode != "answer") {
+        std::fprintf(stderr, "usage: startup_game first | idle SECONDS | title | card | answer\n");
         return 2;
     }
     RegisterGameScenes();
@@ -105,14 +137,11 @@ int main(int argc, char** argv) {
         }
         if (mode == "idle" || mode == "title") {
             if (window.from < 0 && FadeIdle(f.engine)) {
-                const double wait = mode == "idle" ? 0.0 : 3.0;
-                const double length = mode == "idle" ? idleSeconds : 2.0;
-                window.from = Seconds() + wait;
-                window.to = window.from + length;
+                window.Set(mode == "idle" ? 0.0 : 3.0, mode == "idle" ? idleSeconds : 2.0);
             }
             return !window.Step(f.presented);
         }
-        // answer
+        // card, answer
         if (!loaded) {
             if (!FadeIdle(f.engine)) return true;
             loaded = true;
@@ -123,9 +152,17 @@ int main(int argc, char** argv) {
             return true;
         }
         FlashCardDeckBehavior* deck = Deck(f.engine);
+        if (mode == "card") {
+            if (window.from < 0 && deck && deck->WaitingForAnswer() && FadeIdle(f.engine))
+                window.Set(3.0, 2.0);
+            return !window.Step(f.presented);
+        }
         if (!typed) {
             if (!deck || !deck->WaitingForAnswer() || !FadeIdle(f.engine)) return true;
-            if (cardSince < 0) cardSince = Seconds();
+            if (cardSince < 0) {
+                cardSince = Seconds();
+                SDL_AddTimer(1001, Wake, nullptr);  // a card at rest sleeps: wake it when read
+            }
             if (Seconds() - cardSince < 1.0) return true;  // as a child reads the card
             for (char c : std::to_string(deck->CurrentFlashCard()->Answer()))
                 typing.push_back({SDLK_0 + (c - '0'),
@@ -142,8 +179,7 @@ int main(int argc, char** argv) {
         if (!answered) {
             if (!deck || deck->WaitingForAnswer()) return true;
             answered = true;
-            window.from = Seconds() + 3.0;
-            window.to = window.from + 2.0;
+            window.Set(3.0, 2.0);
         }
         return !window.Step(f.presented);
     };

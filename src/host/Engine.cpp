@@ -17,6 +17,7 @@
 
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
+#include "host/LoopPost.hpp"
 #include "host/Prefetch.hpp"
 
 namespace host {
@@ -470,6 +471,7 @@ void Engine::RunTasks(bool fixedStep) {
                 continue;
             }
             if (due) {
+                taskResumed_ = true;
                 c->runningTask_ = true;
                 try {
                     it->Resume();
@@ -528,7 +530,7 @@ void Engine::EndOfFrame() {
     CompactComponents();
 }
 
-void Engine::Frame(const InputEvents& events, float dt) {
+void Engine::Frame(const InputEvents& events, float dt, bool afterSleep) {
     if (inFrame_) {
         Log::Error("Engine.Frame: called from inside a frame; ignored");
         return;
@@ -539,14 +541,28 @@ void Engine::Frame(const InputEvents& events, float dt) {
         ~FrameEnd() { flag = false; }
     } frameEnd{inFrame_};
     ++frameCount_;
+    const bool sleptAtRest = afterSleep && frameCount_ > 1 && restedAfter_ == frameCount_ - 1;
+    const std::uint64_t versionBefore = HierarchyVersion(), lifeBefore = lifeEpoch_;
+    const bool loadBefore = pendingLoad_.has_value();
+    const std::size_t destroysBefore = destroys_.size();
+    taskResumed_ = false;
     // A frame at rest comes after a sleep, with the components out of the cache: ask for all of those
     // step 5 will call at once, so their loads overlap instead of coming one after the other.
     if (dueListFresh())
         for (const std::uint32_t i : updateDue_) PrefetchBytes(updating_[i], 192);
+    if (!(dt >= 0.0f)) dt = 0.0f;  // NaN and negative durations count as no time
+    // Asleep at rest nothing could change, so the whole time slept is game time, and it has passed
+    // when the input that woke the loop arrives: a child's answer is timed from the moment it came,
+    // and a fade or a wait begun now runs from then. The frame itself then takes no time.
+    if (sleptAtRest && std::isfinite(dt)) {
+        time_ += static_cast<double>(dt);
+        Clock::SetTime(static_cast<float>(time_));
+        dt = 0.0f;
+    }
     // 1. input (widget callbacks run here)
     ApplyInput(events);
-    // 2. clock
-    if (!(dt >= 0.0f)) dt = 0.0f;  // NaN and negative durations count as no time
+    const int posted = RunLoopPosts();
+    // 2. clock (a frame that merely took long, a stall, still counts 0.1 s)
     const float step = std::min(dt, kMaxDeltaTime);
     time_ += step;
     Clock::SetTime(static_cast<float>(time_));
@@ -641,6 +657,44 @@ void Engine::Frame(const InputEvents& events, float dt) {
     RunTasks(false);
     // 7. end of frame
     EndOfFrame();
+    quietFrame_ = events.empty() && posted == 0 && !taskResumed_ && !loadBefore && frameCount_ > 1 &&
+                  versionBefore == HierarchyVersion() && lifeBefore == lifeEpoch_ &&
+                  destroysBefore == destroys_.size() && !pendingLoad_;
+}
+
+double Engine::EarliestDue() const {
+    double earliest = Component::kOnChange;
+    auto take = [&](double at) {
+        if (at < earliest) earliest = at;
+        return earliest <= time_;
+    };
+    if (pendingLoad_ || LoopPostPending()) return Component::kEveryFrame;
+    // Something may be left to start (the check is kept while nothing it reads changed).
+    if (restingStartVersion_ != HierarchyVersion() || restingStartEpoch_ != lifeEpoch_)
+        return Component::kEveryFrame;
+    if (!dueListFresh()) return Component::kEveryFrame;
+    for (const std::uint32_t i : updateDue_)
+        if (take(updating_[i]->UpdateDue())) return earliest;
+    for (const Component* c : taskOwners_) {
+        if (!c || c->destroyed_) continue;
+        for (const Task& t : c->tasks_)
+            if (take(t.DueAt())) return earliest;
+    }
+    for (const auto& d : destroys_)
+        if (d.object && take(d.at)) return earliest;
+    for (const EngineService* s : serviceOrder_)
+        if (take(s->NextDue())) return earliest;
+    return earliest;
+}
+
+double Engine::NextDeadline() const {
+    return EarliestDue();
+}
+
+bool Engine::AtRest() const {
+    const bool rest = quietFrame_ && !inFrame_ && EarliestDue() > time_;
+    if (rest) restedAfter_ = frameCount_;
+    return rest;
 }
 
 void Engine::BuildDrawList(DrawList& out) {

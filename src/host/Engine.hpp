@@ -3,8 +3,11 @@
 // Engine::Frame(events, dt) once per frame (desktop loop, headless driver, browser animation frame).
 //
 // One frame, in this order:
-//  1. the events become this frame's input; services handle them (widget presses run here);
-//  2. the clock advances (time, deltaTime clamped to 0.1 s);
+//  1. the events become this frame's input; services handle them (widget presses run here), then
+//     work posted to the loop runs (LoopPost.hpp);
+//  2. the clock advances (time, deltaTime clamped to 0.1 s). After a sleep at rest, time has advanced
+//     by the whole time slept before step 1, so the input that woke the loop is seen at the moment it
+//     came; that frame's deltaTime is then 0 and adds nothing to the fixed steps;
 //  3. each whole fixed step (0.02 s) accumulated: services step (physics), then tasks waiting for
 //     the fixed step resume;
 //  4. Start of every component that has not started, in creation order;
@@ -46,6 +49,9 @@ class EngineService {
     virtual void OnEndOfFrame() {}
     /// Draw-list building; `layer` order is the order services are created.
     virtual void OnDraw(DrawList&) {}
+    /// When the service next has something to do that no input brings about, as Component::UpdateDue
+    /// says it (physics with a body awake: every frame).
+    virtual double NextDue() const { return Component::kOnChange; }
 };
 
 struct DisplayRequest {
@@ -65,8 +71,23 @@ class Engine {
     static Engine& Current();
     static Engine* TryCurrent();
 
-    /// Runs one frame with these platform events and this frame duration in seconds.
-    void Frame(const InputEvents& events, float dt);
+    /// Runs one frame with these platform events and this frame duration in seconds. `afterSleep`:
+    /// the platform slept since the last frame because the engine was at rest (AtRest); then `time`
+    /// advances by the whole of `dt` before the input is handled, so answer times, fades and timed
+    /// waits stay exact, and the frame's deltaTime is 0. Ignored when the last frame did not end at
+    /// rest (a frame that took long counts 0.1 s, as always).
+    void Frame(const InputEvents& events, float dt, bool afterSleep = false);
+    /// Whether nothing can change until input, posted work (PostToLoop) or NextDeadline(): no task
+    /// waits for the next frame or fixed step, no component or service is due every frame, nothing
+    /// is left to start, load or destroy now, and the last frame changed nothing a later one would
+    /// follow. Then the platform may sleep until one of those comes.
+    bool AtRest() const;
+    /// The game time (as `time` counts it) of the next timed event: the end of a WaitForSeconds, a
+    /// delayed destroy, a component's or service's timed change. +infinity when there is none; at
+    /// most the current time when something is due now.
+    double NextDeadline() const;
+    /// The game time as of the current frame, in full precision.
+    double Time() const { return time_; }
     /// Fills `out` with what the current state draws.
     void BuildDrawList(DrawList& out);
     uint64_t FrameCount() const { return frameCount_; }
@@ -189,6 +210,8 @@ class Engine {
     void DoLoad(const std::string& name);
     void CallSafely(Component* c, void (Component::*hook)(), const char* hookName);
     void CompactComponents();
+    /// NextDeadline's search; stops at the first thing that is due now.
+    double EarliestDue() const;
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
@@ -236,6 +259,12 @@ class Engine {
     double time_ = 0.0;
     float fixedAccumulator_ = 0.0f;
     uint64_t frameCount_ = 0;
+    // The last frame ran no input, posted work, Start, task, load or destroy and changed no component's
+    // life or the hierarchy: the followers' Updates have seen the state that stays.
+    bool quietFrame_ = false;
+    bool taskResumed_ = false;
+    // The frame after which AtRest last answered true: a platform that slept then slept at rest.
+    mutable uint64_t restedAfter_ = 0;
     bool inFrame_ = false;
     bool loading_ = false;
     bool quitRequested_ = false;

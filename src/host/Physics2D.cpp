@@ -293,6 +293,17 @@ Physics2DService::~Physics2DService() {
     }
 }
 
+double Physics2DService::NextDue() const {
+    for (const auto& e : impl_->entries) {
+        const b2Body& body = *e->body;
+        if (body.IsEnabled() && body.IsAwake() && body.GetType() != b2_staticBody)
+            return Component::kEveryFrame;
+        const SceneObject& o = *e->object;
+        if (o.Position().XY() != e->syncedPos || o.Rotation() != e->syncedRot) return Component::kEveryFrame;
+    }
+    return Component::kOnChange;
+}
+
 Vec2 Physics2DService::Gravity() const {
     return FromB2(impl_->world.GetGravity());
 }

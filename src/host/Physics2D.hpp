@@ -145,6 +145,9 @@ class Physics2DService : public EngineService {
     std::size_t BodyCount() const;
 
     void OnFixedStep(float dt) override;
+    /// Every frame while a body is awake or an object with a body was moved by code since the last
+    /// step; otherwise the world waits for a change.
+    double NextDue() const override;
 
     /// One object's body and fixtures; opaque outside the physics code.
     struct Entry;

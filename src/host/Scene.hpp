@@ -7,6 +7,7 @@
 // OnDisable and OnDestroy from the Engine (see Engine.hpp for the frame order).
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <list>
 #include <memory>
 #include <string>
@@ -44,6 +45,15 @@ class Component : public Trackable {
     /// Called every frame. A component that does not override it is called once and then no more
     /// (so a screen of widgets pays nothing for it); an override must not call this base version.
     virtual void Update();
+    /// When this component's Update next has something to do that nothing else brings about: the
+    /// game time of its next timed change, kEveryFrame while it moves on by itself (an animation),
+    /// kOnChange when it only follows input or other state. The loop may sleep while no component,
+    /// task or service is due, and runs a frame again on input, a posted result or the earliest time
+    /// given here; every Update runs in that frame as in any other. An Update that follows state
+    /// which changes by itself (a clock, another thread) without saying so must keep kEveryFrame.
+    virtual double UpdateDue() const { return kEveryFrame; }
+    static constexpr double kEveryFrame = -std::numeric_limits<double>::infinity();
+    static constexpr double kOnChange = std::numeric_limits<double>::infinity();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 

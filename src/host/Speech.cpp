@@ -1,8 +1,10 @@
 #include "host/Speech.hpp"
 
+#include <atomic>
 #include <set>
 
 #include "host/Log.hpp"
+#include "host/LoopPost.hpp"
 
 namespace host {
 namespace {
@@ -19,11 +21,25 @@ SpeechState& State() {
 
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> g_voicesGeneration{1};
+}
+
+std::uint64_t Speech::VoicesGeneration() {
+    return g_voicesGeneration.load();
+}
+
+void Speech::NoteVoicesChanged() {
+    ++g_voicesGeneration;
+    PostToLoop({});
+}
+
 void Speech::SetBackend(std::unique_ptr<SpeechBackend> backend) {
     SpeechState& s = State();
     s.backend->Stop();
     s.backend = backend ? std::move(backend) : std::make_unique<SilentSpeechBackend>();
     s.warned.clear();
+    ++g_voicesGeneration;
 }
 
 SpeechBackend& Speech::Backend() {

@@ -2,6 +2,7 @@
 // Reading text aloud. SpeechBackend is what a device offers (a synthesiser that plays through the
 // host's audio on the desktop, the browser's own voices on the web); Speech is the process-wide one.
 // The default backend has no voices, so a game without speech behaves the same, only quietly.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,11 @@ class Speech {
     static bool IsSpeaking() { return Backend().IsSpeaking(); }
     /// Whether the backend is still finding out which voices it has (see SpeechBackend::Checking).
     static bool Checking() { return Backend().Checking(); }
+    /// Changes whenever the device's answer about its voices may have changed (its check ended, a
+    /// browser listed its voices): what shows that answer asks again then, not on every frame.
+    static std::uint64_t VoicesGeneration();
+    /// Called by a platform, on any thread, when its voices may have changed; wakes a resting loop.
+    static void NoteVoicesChanged();
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/Task.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "host/Clock.hpp"
 
@@ -32,6 +33,22 @@ bool Task::ReadyAt(float now) const {
             return false;
     }
     return false;
+}
+
+double Task::DueAt() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (Done()) return kNever;
+    const auto& p = handle_.promise();
+    switch (p.wait) {
+        case WaitKind::Seconds:
+            return p.resumeAt;
+        case WaitKind::Until:
+            return p.condition ? kNever : -kNever;
+        case WaitKind::None:
+        case WaitKind::FixedStep:
+            return -kNever;
+    }
+    return -kNever;
 }
 
 void WaitForSeconds::await_suspend(Task::Handle h) const {

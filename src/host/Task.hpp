@@ -64,6 +64,11 @@ class Task {
     void Resume();
     /// True when the task's current wait is over at game time `now` (frame-checked waits only).
     bool ReadyAt(float now) const;
+    /// When the current wait can next end without anything else changing: the end of a
+    /// WaitForSeconds, -infinity for a wait that is over at the next frame or fixed step (none, an
+    /// empty condition, the fixed step), +infinity for a condition (only a change of state can make it
+    /// hold) and for a finished task.
+    double DueAt() const;
 
   private:
     void Destroy() {

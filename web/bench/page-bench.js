@@ -16,6 +16,11 @@
 //                       against a 13-card one (goal: within 1.1x), unthrottled and at 4x CPU
 //   paints              canvas repaints from 3 to 5 s after a right answer, against the same window
 //                       on the title screen at rest
+//   at rest             animation frames a second, and the renderer's and the GPU process's CPU
+//                       (% of a core), over 6 s of the title screen and of a card waiting for its
+//                       answer, each against the trivial page (goals: no frames; renderer within 1.2x,
+//                       compared over all runs together: Chromium counts a process's CPU in ticks of
+//                       about 10 ms, a good share of what either page spends in one window)
 //   longest task        the longest main-thread tasks while the page loads, while Play of the
 //                       402-card deck runs and while Progress opens, at 4x CPU, from Chromium's
 //                       trace (goal: none over 50 ms)
@@ -226,6 +231,74 @@ async function paintsOnIdleTitle(browser, url) {
   } finally {
     await context.close();
   }
+}
+
+/** Counts, in the page, every animation frame run from the start, whoever asked for it. */
+function countAnimationFrames(page) {
+  return page.addInitScript(() => {
+    window.fcAnimationFrames = 0;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => request((time) => {
+      window.fcAnimationFrames++;
+      callback(time);
+    });
+  });
+}
+
+/** CPU seconds so far of the browser's renderer processes and of its GPU process. */
+async function processCpu(browser) {
+  const cdp = await browser.newBrowserCDPSession();
+  try {
+    const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+    const sum = (type) => processInfo.filter((p) => p.type === type).reduce((t, p) => t + p.cpuTime, 0);
+    return { renderer: sum('renderer'), gpu: sum('GPU') + sum('gpu') };
+  } finally {
+    await cdp.detach();
+  }
+}
+
+const REST_MS = 6000;
+
+/**
+ * Animation frames a second and renderer and GPU CPU (% of a core) over REST_MS of a page at rest,
+ * once `settle(page)` has brought it there. Only this page's context is open meanwhile.
+ */
+async function atRest(browser, url, settle) {
+  const { context, page } = await openContext(browser, PROFILES.unthrottled);
+  try {
+    await countAnimationFrames(page);
+    await page.goto(url, { timeout: 60000 });
+    await page.waitForSelector('body[data-first-frame]', { state: 'attached', timeout: 60000 });
+    await settle(page);
+    const frames = () => page.evaluate(() => window.fcAnimationFrames || 0);
+    // At rest once a second has passed without a frame (a card lands and its body goes to sleep).
+    await h.until(async () => {
+      const before = await frames();
+      await page.waitForTimeout(1000);
+      return (await frames()) === before;
+    }, 'the page to rest', 15000);
+    const f0 = await frames();
+    const c0 = await processCpu(browser);
+    const t0 = Date.now();
+    await page.waitForTimeout(REST_MS);
+    const c1 = await processCpu(browser);
+    const seconds = (Date.now() - t0) / 1000;
+    const f1 = await frames();
+    return {
+      frames: (f1 - f0) / seconds,
+      renderer: (100 * (c1.renderer - c0.renderer)) / seconds,
+      gpu: (100 * (c1.gpu - c0.gpu)) / seconds,
+    };
+  } finally {
+    await context.close();
+  }
+}
+
+const onTitle = async () => {};
+async function onWaitingCard(page) {
+  await chooseDeck(page, DECKS[13]);
+  await h.tap(page, 'button', 'Play');
+  await h.until(async () => h.question((await h.announced(page)).trim()), 'the first card');
 }
 
 /**
@@ -475,6 +548,26 @@ async function main() {
     console.log(`Canvas repaints / animation frames from 3 to 5 s, ${paintRuns} runs each:`);
     console.log(`  after a right answer  [${fmt(answer)}]`);
     console.log(`  idle title screen     [${fmt(title)}]`);
+
+    const restRuns = Math.min(runs, 5);
+    for (const [screen, settle] of [['title screen', onTitle], ['waiting card', onWaitingCard]]) {
+      const [g, b] = await interleaved(restRuns, () => atRest(browser, game.url, settle), () => atRest(browser, baseline.url, onTitle));
+      const list = (v, k) => v.map((x) => x[k].toFixed(k === 'frames' ? 1 : 2)).join(' ');
+      console.log(`At rest on the ${screen}, ${REST_MS / 1000} s, ${restRuns} runs each (animation frames/s; renderer and GPU CPU, % of a core):`);
+      for (const [name, v] of [['game', g], ['baseline', b]]) {
+        console.log(`  ${name.padEnd(9)} frames/s median ${median(v.map((x) => x.frames)).toFixed(1)} [${list(v, 'frames')}]` +
+          `  renderer median ${median(v.map((x) => x.renderer)).toFixed(2)} [${list(v, 'renderer')}]` +
+          `  GPU median ${median(v.map((x) => x.gpu)).toFixed(2)} [${list(v, 'gpu')}]`);
+      }
+      const frames = median(g.map((x) => x.frames));
+      console.log(`  game animation frames/s ${frames.toFixed(1)}, goal 0: ${frames === 0 ? 'met' : 'MISSED'}`);
+      const total = (v, k) => v.reduce((t, x) => t + x[k], 0);
+      for (const k of ['renderer', 'gpu']) {
+        const r = total(g, k) / Math.max(total(b, k), 1e-9);
+        const goal = k === 'renderer' ? `, goal within 1.2x: ${r <= 1.2 ? 'met' : 'MISSED'}` : '';
+        console.log(`  ${k} CPU game / baseline over all runs: ${total(b, k) > 0 ? r.toFixed(2) : 'baseline measured 0'}${goal}`);
+      }
+    }
 
     const traced = async (url) => ({ ...(await longestTasks(browser, url, PROFILES['CPU / 4'])), progress: await progressTasks(browser, url, PROFILES['CPU / 4']) });
     const tasks = [], anchorTasks = [];

@@ -27,6 +27,8 @@ class FillMeterBehavior : public host::Component {
 
     void Start() override { Refresh(); }
     void Update() override { Refresh(); }
+    /// The value is set by the deck as answers come, in frames that run anyway.
+    double UpdateDue() const override { return kOnChange; }
 
   private:
     void Refresh();

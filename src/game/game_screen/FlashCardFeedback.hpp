@@ -60,6 +60,8 @@ class FlashCardFeedback : public host::Component {
     bool Animating() const;
 
     void Update() override;
+    /// Every frame while the shake or the flash runs.
+    double UpdateDue() const override { return shownAt_ < 0 ? kOnChange : kEveryFrame; }
 
   private:
     void Place(float offset);

@@ -22,6 +22,8 @@ class ReadAloudBehavior : public host::Component {
     void SetDeck(host::Ref<FlashCardDeckBehavior> deck) { deck_ = deck; }
 
     void Update() override;
+    /// It follows the deck, whose cards move on by answers and timed waits, in frames that run anyway.
+    double UpdateDue() const override { return kOnChange; }
 
   private:
     host::Ref<FlashCardDeckBehavior> deck_;

@@ -49,6 +49,7 @@ class NumberPadBehavior : public host::Component {
     void Awake() override;
     void Start() override;
     void Update() override { HandleKeyboard(); }
+    double UpdateDue() const override { return kOnChange; }
     void OnDestroy() override;
 
   private:

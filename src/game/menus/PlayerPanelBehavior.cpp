@@ -387,7 +387,16 @@ void PlayerPanelBehavior::Slide() {
     }
 }
 
+double PlayerPanelBehavior::UpdateDue() const {
+    const bool open = mode_ != Mode::Closed;
+    if (closing_ || (open && slide_ < 1)) return kEveryFrame;
+    if (mode_ != Mode::Naming || host::TextInput::PlatformDrawsText()) return kOnChange;
+    if (caretAt_ < 0) return kEveryFrame;
+    return caretAt_ + (caretPhase_ < 0.5f ? 0.5f - caretPhase_ : 1.0f - caretPhase_);
+}
+
 void PlayerPanelBehavior::Update() {
+    if (mode_ != Mode::Naming) caretAt_ = -1;
     const bool open = mode_ != Mode::Closed;
     if (open || closing_) Slide();
     if (!open) return;
@@ -422,7 +431,11 @@ void PlayerPanelBehavior::Update() {
             (input->Entry().rect.center != r.center || input->Entry().rect.size != r.size))
             BeginEntry(host::TextInput::Text());
     }
-    caretPhase_ = std::fmod(caretPhase_ + host::Clock::DeltaTime(), 1.0f);
+    // The whole time since the caret was last placed, a sleep at rest included, so it blinks on time.
+    const double now = host::Clock::Time();
+    const float elapsed = caretAt_ < 0 ? host::Clock::DeltaTime() : static_cast<float>(now - caretAt_);
+    caretAt_ = now;
+    caretPhase_ = std::fmod(caretPhase_ + elapsed, 1.0f);
     if (host::Label* l = parts_.nameText.Get()) {
         const std::string& typed = host::TextInput::Text();
         if (host::TextInput::PlatformDrawsText())

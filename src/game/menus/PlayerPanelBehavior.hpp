@@ -95,6 +95,8 @@ class PlayerPanelBehavior : public host::Component {
 
     void Start() override;
     void Update() override;
+    /// Every frame while it slides; while a name is typed, when the caret next blinks.
+    double UpdateDue() const override;
     void OnDestroy() override;
 
   private:
@@ -128,4 +130,5 @@ class PlayerPanelBehavior : public host::Component {
     bool closing_ = false;
     std::uint64_t escapeFrame_ = 0;  // the frame whose Escape closed the panel
     float caretPhase_ = 0;
+    double caretAt_ = -1;  // game time the caret's phase was taken at; negative while not naming
 };

@@ -139,6 +139,13 @@ void TapToHear::Unmark() {
     if (host::SceneObject* mark = mark_.Get(); mark && mark->ActiveSelf()) mark->SetActive(false);
 }
 
+double TapToHear::UpdateDue() const {
+    double due = kOnChange;
+    if (mark_ && mark_->ActiveSelf()) due = static_cast<double>(markedAt_) + kSecondTapSeconds;
+    if (held_ && !heldActed_) due = std::min(due, static_cast<double>(heldSince_) + kLongPressSeconds);
+    return due;
+}
+
 void TapToHear::Update() {
     const bool reading = language::ReadAloudOn();
     const float now = host::Clock::Time();

@@ -45,6 +45,8 @@ class TapToHear : public host::Component {
     host::Selectable* Marked() const { return marked_.Get(); }
 
     void Update() override;
+    /// When a mark's second-tap time runs out or a held press becomes a long press.
+    double UpdateDue() const override;
 
   private:
     struct Guarded {

@@ -40,8 +40,9 @@ void TitleOptionsBehavior::Update() {
     // Asked every frame while it lasts: the answer should show as soon as it comes.
     const bool checking = host::Speech::Checking();
     if (checking != checking_ || host::Clock::Time() >= nextVoiceCheck_ ||
-        shownLanguage_ != language::LanguageGeneration()) {
+        shownLanguage_ != language::LanguageGeneration() || voices_ != host::Speech::VoicesGeneration()) {
         checking_ = checking;
+        voices_ = host::Speech::VoicesGeneration();
         hasVoice_ = language::HasVoice(language::CurrentLanguage());
         nextVoiceCheck_ = host::Clock::Time() + voiceCheckSeconds;
     }

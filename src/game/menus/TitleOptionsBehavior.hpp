@@ -56,6 +56,9 @@ class TitleOptionsBehavior : public host::Component {
 
     void Awake() override;
     void Update() override;
+    /// It follows the player, the language and the device's voices, each of which says when it
+    /// changes (speech through host::Speech::VoicesGeneration).
+    double UpdateDue() const override { return kOnChange; }
 
   private:
     void Show();
@@ -78,4 +81,5 @@ class TitleOptionsBehavior : public host::Component {
     bool shown_ = false;
     bool hasVoice_ = true;
     double nextVoiceCheck_ = 0;
+    std::uint64_t voices_ = 0;  // host::Speech::VoicesGeneration() at the last voice check
 };

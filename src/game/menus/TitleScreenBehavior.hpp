@@ -47,6 +47,8 @@ class TitleScreenBehavior : public host::Component {
 
     void Start() override;
     void Update() override;
+    /// What it follows changes only by a tap, a key or another screen's code.
+    double UpdateDue() const override { return kOnChange; }
 
   private:
     /// The number of cards a normal game with the current choices deals; also shown on the label.

@@ -109,6 +109,11 @@ void PracticeLauncher::Update() {
     if (panel && panel->ActiveSelf() && host::Clock::Time() >= hideAt_) panel->SetActive(false);
 }
 
+double PracticeLauncher::UpdateDue() const {
+    const host::SceneObject* panel = panel_.Get();
+    return panel && panel->ActiveSelf() ? hideAt_ : kOnChange;
+}
+
 void PracticeLauncher::OnProgress() {
     Zintra::SceneUtilsVisuals::LoadScene(progressScene);
 }

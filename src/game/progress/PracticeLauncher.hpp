@@ -43,6 +43,7 @@ class PracticeLauncher : public host::Component {
     void Start() override;
     /// Hides the message when its time is up.
     void Update() override;
+    double UpdateDue() const override;
 
   private:
     host::Ref<host::SceneObject> panel_;

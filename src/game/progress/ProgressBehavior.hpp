@@ -84,6 +84,7 @@ class ProgressBehavior : public host::Component {
     void Start() override;
     /// Escape released: back.
     void Update() override;
+    double UpdateDue() const override { return kOnChange; }
 
   private:
     void Load();

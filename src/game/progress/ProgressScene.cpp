@@ -275,6 +275,8 @@ class ProgressLayout : public host::Component {
 
     void Awake() override { Apply(); }
     void Update() override { Apply(); }
+    // The canvas changes height only with the window or page, which brings a frame.
+    double UpdateDue() const override { return kOnChange; }
 
   private:
     void Reapply() {

@@ -32,6 +32,8 @@ class SoundToggleSync : public host::Component {
     host::Ref<host::Label> caption;
     void Start() override { Apply(); }
     void Update() override { Apply(); }
+    // The switch changes by a tap or a screen's own code, in a frame that runs anyway.
+    double UpdateDue() const override { return kOnChange; }
 
   private:
     void Apply() {
@@ -57,6 +59,7 @@ class LanguageFollower : public host::Component {
     void Update() override {
         if (shown_ != language::LanguageGeneration()) Run();
     }
+    double UpdateDue() const override { return kOnChange; }
 
   private:
     void Run() {

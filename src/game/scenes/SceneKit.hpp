@@ -96,8 +96,10 @@ host::SceneObject& Anchor(host::SceneObject& object, CanvasAnchor::Edge edge);
 /// Anchors every child of `parent` that exists now.
 void AnchorChildren(host::SceneObject& parent, CanvasAnchor::Edge edge);
 
-/// Keeps a button's caption readable on its face, grey while the button cannot be pressed.
-class ButtonCaptionColor : public host::Component {
+/// Keeps a button's caption readable on its face, grey while the button cannot be pressed. The
+/// colour is taken in every frame that runs and again as the picture is made, so it follows the
+/// button without a frame of its own when the loop rests.
+class ButtonCaptionColor : public host::UiElement {
   public:
     host::Ref<host::Button> button;
     host::Ref<host::Label> caption;
@@ -105,6 +107,11 @@ class ButtonCaptionColor : public host::Component {
     host::Color disabledColor = palette::kDisabledInk;
     void Start() override { Apply(); }
     void Update() override { Apply(); }
+    double UpdateDue() const override { return kOnChange; }
+
+  protected:
+    void Emit(host::DrawList&) const override {}
+    void BeforeDraw() override { Apply(); }
 
   private:
     void Apply();
@@ -149,8 +156,8 @@ host::Toggle& AddSoundToggle(host::SceneObject& parent, const std::string& name,
 /// Item") with the game's sounds defined. A copy in a later scene removes itself.
 void AddAudioManager(host::Scene& scene);
 
-/// Keeps a toggle's caption readable on both of its faces.
-class ToggleCaptionColor : public host::Component {
+/// Keeps a toggle's caption readable on both of its faces (taken as ButtonCaptionColor takes it).
+class ToggleCaptionColor : public host::UiElement {
   public:
     host::Ref<host::Toggle> toggle;
     host::Ref<host::Label> caption;
@@ -158,6 +165,11 @@ class ToggleCaptionColor : public host::Component {
     host::Color offColor = palette::kInk;
     void Start() override { Apply(); }
     void Update() override { Apply(); }
+    double UpdateDue() const override { return kOnChange; }
+
+  protected:
+    void Emit(host::DrawList&) const override {}
+    void BeforeDraw() override { Apply(); }
 
   private:
     void Apply();

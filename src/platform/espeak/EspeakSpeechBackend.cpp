@@ -27,6 +27,8 @@
 
 #include "host/Engine.hpp"
 #include "host/Log.hpp"
+#include "host/LoopPost.hpp"
+#include "host/Speech.hpp"
 #include "platform/espeak/SpeechProtocol.hpp"
 
 extern char** environ;
@@ -220,6 +222,7 @@ struct EspeakSpeechBackend::Core {
             if (!quit) warnings.push_back(warning);
         }
         changed.notify_all();
+        host::Speech::NoteVoicesChanged();
     }
 
     bool Spawn(Helper& h, std::string& why) {
@@ -334,6 +337,8 @@ struct EspeakSpeechBackend::Core {
             phase = Phase::Ready;
         }
         changed.notify_all();
+        // The title shows "checking" until this answer: a loop asleep at rest must wake to show it.
+        host::Speech::NoteVoicesChanged();
         return true;
     }
 
@@ -383,6 +388,7 @@ struct EspeakSpeechBackend::Core {
                     answer = Answer{request.id, {}, {}};
                     lock.unlock();
                     changed.notify_all();
+                    host::PostToLoop({});
                     continue;
                 }
             }
@@ -410,6 +416,8 @@ struct EspeakSpeechBackend::Core {
                 answer = std::move(a);
             }
             changed.notify_all();
+            // The game thread plays the samples at the end of a frame: one asleep at rest must run.
+            host::PostToLoop({});
         }
         h.End(std::chrono::milliseconds(0));
     }

@@ -1,7 +1,9 @@
 #include "platform/headless/HeadlessDriver.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "host/Clock.hpp"
 #include "host/Widgets.hpp"
@@ -42,6 +44,20 @@ void HeadlessDriver::Frame() {
 
 void HeadlessDriver::Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
+}
+
+float HeadlessDriver::SleepAtRest(float seconds) {
+    if (!engine_.AtRest()) return 0.0f;
+    double slept = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+    slept = std::min(slept, engine_.NextDeadline() - engine_.Time());
+    // Rounded up to a float that reaches the deadline, as a platform's timer wakes at or after it.
+    float step = static_cast<float>(slept);
+    while (engine_.Time() + static_cast<double>(step) < engine_.Time() + slept)
+        step = std::nextafter(step, std::numeric_limits<float>::infinity());
+    host::InputEvents events;
+    events.swap(pending_);
+    engine_.Frame(events, step, true);
+    return step;
 }
 
 void HeadlessDriver::RunSeconds(float seconds) {

@@ -27,6 +27,11 @@ class HeadlessDriver {
     /// Runs one frame with the queued events.
     void Frame();
     void Frames(int count);
+    /// What a desktop loop does at rest, with a clock that jumps: when the engine is at rest, the next
+    /// frame comes after `seconds` (or at the engine's next deadline, if that is sooner) with no frames
+    /// in between, as after a sleep, and gets the queued events, as input that woke the loop. Returns
+    /// the seconds slept; 0, running nothing, when the engine was not at rest.
+    float SleepAtRest(float seconds);
     /// Runs frames until `seconds` of game time have passed (at least one frame).
     void RunSeconds(float seconds);
     /// Runs frames until `done()` holds, at most `maxFrames`; returns whether it held.

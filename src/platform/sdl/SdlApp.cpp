@@ -1,15 +1,19 @@
 #include "platform/sdl/SdlApp.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/Audio.hpp"
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
+#include "host/LoopPost.hpp"
 #include "host/TextInput.hpp"
 #include "platform/sdl/EventTranslator.hpp"
 
@@ -244,6 +248,18 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
         int measured = 0;
         double measuredSeconds = 0;
         double last = clock.Now();
+        // Work posted from another thread (speech found its voices) wakes a loop asleep at rest.
+        const Uint32 wakeEvent = SDL_RegisterEvents(1);
+        if (wakeEvent != static_cast<Uint32>(-1))
+            host::SetLoopWaker([wakeEvent] {
+                SDL_Event wake{};
+                wake.type = wakeEvent;
+                SDL_PushEvent(&wake);
+            });
+        struct WakerEnd {
+            ~WakerEnd() { host::SetLoopWaker({}); }
+        } wakerEnd;
+        bool slept = false;
         // What the window's size, flags and drawable size are, asked of SDL again only after a window
         // event or a display request (SDL reports every change of them as a window event), so a frame
         // at rest does not call into the window system for them.
@@ -284,7 +300,7 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
             }
             events = TakeFrameEvents(pending);
 
-            engine.Frame(events, static_cast<float>(frameStart - last));
+            engine.Frame(events, static_cast<float>(frameStart - last), std::exchange(slept, false));
             last = frameStart;
             if (auto request = engine.TakeDisplayRequest()) {
                 ApplyDisplayRequest(s.window, *request);
@@ -317,6 +333,23 @@ int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&
             if (config.afterFrame) {
                 SdlAppFrame frame{s.window, s.renderer, engine, index, presented};
                 if (!config.afterFrame(frame)) break;
+            }
+
+            // At rest nothing changes until input, a window event, posted work or the engine's next
+            // deadline: block until one of them instead of running frames that draw the same picture.
+            // A frame that changed the picture is followed by one more, which shows it has settled.
+            if (config.sleepAtRest && !presented && pending.empty() && !dirty && engine.AtRest()) {
+                const double wait = engine.NextDeadline() - engine.Time();
+                if (wait > 0) {
+                    // Whole milliseconds, rounded up, so the frame that wakes is at or past the deadline.
+                    const double ms = std::ceil(wait * 1000.0);
+                    if (ms >= static_cast<double>(std::numeric_limits<int>::max()))
+                        SDL_WaitEvent(nullptr);
+                    else
+                        SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+                    slept = true;
+                    continue;
+                }
             }
 
             const double spent = clock.Now() - frameStart;

@@ -47,6 +47,10 @@ struct SdlAppConfig {
     /// host::kMaxCanvasHeight) instead of bars above and below. Scenes laid out for the reference
     /// canvas alone (the library's demos) leave it off.
     bool growCanvas = true;
+    /// While the engine is at rest (host::Engine::AtRest), block until input, a window event, work
+    /// posted to the loop or the engine's next deadline, instead of running frames that change
+    /// nothing. Tests that step a still screen frame by frame turn it off.
+    bool sleepAtRest = true;
     /// Called after every frame; returning false ends the loop as a quit would. The game leaves it
     /// empty; tests and benchmarks use it to look at the window or stop after some frames.
     std::function<bool(SdlAppFrame&)> afterFrame;
@@ -56,10 +60,10 @@ struct SdlAppConfig {
 /// runs once the engine exists (register scenes, load the first one). Each frame: the window's events
 /// become the engine's input, Engine::Frame runs, a display request resizes the window or switches
 /// full screen, and the draw list is rendered (skipped when it looks the same as the one on screen,
-/// host::LooksTheSame, so an idle screen costs next to no CPU). Frames are paced by vsync, or by
-/// sleeping to 60 per second when vsync is off or ineffective. Failures give one error line and a
-/// non-zero SdlExit code; with no usable display that line is the only output (SDL's video probes are
-/// kept from adding their own).
+/// host::LooksTheSame). Frames are paced by vsync, or by sleeping to 60 per second when vsync is off
+/// or ineffective; at rest the loop blocks until something can change (SdlAppConfig::sleepAtRest). Failures
+/// give one error line and a non-zero SdlExit code; with no usable display that line is the only output
+/// (SDL's video probes are kept from adding their own).
 int RunSdlApp(const SdlAppConfig& config, const std::function<void(host::Engine&)>& setup);
 
 /// Applies a display request to a window: full screen (desktop resolution) or a windowed size in

@@ -4,16 +4,20 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Audio.hpp"
 #include "host/FileOffer.hpp"
 #include "host/Locale.hpp"
 #include "host/Log.hpp"
+#include "host/LoopPost.hpp"
 #include "host/Speech.hpp"
 #include "host/TextInput.hpp"
 #include "platform/web/WebAudioBackend.hpp"
@@ -48,6 +52,11 @@ struct App {
     /// The first frame, run in a task of its own and painted in the next one.
     std::optional<FrameResult> first;
     double lastTime = -1;
+    // At rest the page asks for no animation frames: Wake asks again on input, on any call from the
+    // page, on posted work and at the engine's next deadline (`timer`).
+    bool looping = false;
+    bool slept = false;
+    long timer = 0;
 };
 App* g_app = nullptr;
 
@@ -78,11 +87,45 @@ bool Report(App& app, const FrameResult& r) {
     return true;
 }
 
+void WakeAtDeadline(void*);
+
 EM_BOOL Tick(double timeMs, void*) {
     App& app = *g_app;
     const double dt = app.lastTime < 0 ? 0.0 : (timeMs - app.lastTime) / 1000.0;
     app.lastTime = timeMs;
-    return Report(app, app.session->Frame(static_cast<float>(dt))) ? EM_TRUE : EM_FALSE;
+    const FrameResult r = app.session->Frame(static_cast<float>(dt), std::exchange(app.slept, false));
+    if (!Report(app, r)) {
+        app.looping = false;
+        return EM_FALSE;
+    }
+    if (r.drawChanged || !app.session->AtRest()) return EM_TRUE;
+    // Nothing can change before input or the next deadline: the page paints nothing meanwhile.
+    app.looping = false;
+    app.slept = true;
+    const double wait = app.engine->NextDeadline() - app.engine->Time();
+    // A browser's timers take at most 2^31 - 1 ms; a later deadline wakes the page once on the way.
+    if (std::isfinite(wait))
+        app.timer =
+            emscripten_set_timeout(WakeAtDeadline, std::min(std::ceil(wait * 1000.0), 2147483647.0), nullptr);
+    return EM_FALSE;
+}
+
+/// Asks for animation frames again after the loop stopped at rest.
+void Wake() {
+    App* app = g_app;
+    if (!app || !app->session || app->first || app->session->Quit()) return;
+    if (app->timer) {
+        emscripten_clear_timeout(app->timer);
+        app->timer = 0;
+    }
+    if (app->looping) return;
+    app->looping = true;
+    emscripten_request_animation_frame_loop(Tick, nullptr);
+}
+
+void WakeAtDeadline(void*) {
+    if (g_app) g_app->timer = 0;
+    Wake();
 }
 
 /// Runs the next setup step, and after the last one the first frame, each in a task of its own.
@@ -122,7 +165,10 @@ void Continue(void*) {
     }
     const FrameResult rest = first;
     app.first.reset();
-    if (Report(app, rest)) emscripten_request_animation_frame_loop(Tick, nullptr);
+    if (Report(app, rest)) {
+        app.looping = true;
+        emscripten_request_animation_frame_loop(Tick, nullptr);
+    }
 }
 
 }  // namespace
@@ -148,6 +194,7 @@ void RunWebApp(WebAppConfig config, std::vector<SetupStep> steps) {
     }
     if (auto audio = WebAudioBackend::Open()) host::Audio::SetBackend(std::move(audio));
     if (auto speech = WebSpeechBackend::Open()) host::Speech::SetBackend(std::move(speech));
+    host::SetLoopWaker(Wake);
     host::Locale::SetPreferred(BrowserLanguages());
     auto app = std::make_unique<App>();
     app->engine = std::make_unique<host::Engine>();
@@ -164,34 +211,46 @@ void RunWebApp(WebAppConfig config, std::vector<SetupStep> steps) {
 
 }  // namespace platform::web
 
-// Called by the page's event handlers.
+// Called by the page's event handlers; every call wakes a loop stopped at rest, since the page
+// calls only when something may have changed.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void fc_web_pointer(int phase, float x, float y) {
     using platform::web::PointerPhase;
+    platform::web::Wake();
     if (!platform::web::g_app || !platform::web::g_app->session || phase < 0 || phase > 4) return;
     platform::web::g_app->session->Pointer(static_cast<PointerPhase>(phase), x, y);
 }
 EMSCRIPTEN_KEEPALIVE int fc_web_key(int down, const char* code, const char* key) {
+    platform::web::Wake();
     if (!platform::web::g_app || !platform::web::g_app->session || !code || !key) return 0;
     return platform::web::g_app->session->KeyEvent(down != 0, code, key) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE void fc_web_text_set(const char* text) {
+    platform::web::Wake();
     if (platform::web::g_app && platform::web::g_app->session && text)
         platform::web::g_app->session->TextSet(text);
 }
 EMSCRIPTEN_KEEPALIVE void fc_web_release_keys() {
+    platform::web::Wake();
     if (platform::web::g_app && platform::web::g_app->session)
         platform::web::g_app->session->ReleaseAllKeys();
 }
 EMSCRIPTEN_KEEPALIVE int fc_web_activate(unsigned id) {
+    platform::web::Wake();
     if (!platform::web::g_app || !platform::web::g_app->session) return 0;
     return platform::web::g_app->session->Activate(id) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE void fc_web_invalidate() {
+    platform::web::Wake();
     if (platform::web::g_app && platform::web::g_app->session) platform::web::g_app->session->Invalidate();
 }
 EMSCRIPTEN_KEEPALIVE void fc_web_canvas_height(float height) {
+    platform::web::Wake();
     if (platform::web::g_app && platform::web::g_app->session)
         platform::web::g_app->session->SetCanvasHeight(height);
+}
+// The browser listed its voices: the title asks again whether there is one for its language.
+EMSCRIPTEN_KEEPALIVE void fc_web_voices_changed() {
+    host::Speech::NoteVoicesChanged();
 }
 }

@@ -105,7 +105,7 @@ const std::string& WebSession::Language() const {
     return host::Locale::Current();
 }
 
-FrameResult WebSession::Frame(float dt) {
+FrameResult WebSession::Frame(float dt, bool afterSleep) {
     FrameResult r;
     if (quit_) {
         batches_.assign(1, {});
@@ -116,7 +116,7 @@ FrameResult WebSession::Frame(float dt) {
     events.swap(batches_.front());
     batches_.erase(batches_.begin());
     if (batches_.empty()) batches_.emplace_back();
-    engine_.Frame(events, dt);
+    engine_.Frame(events, dt, afterSleep);
     r.display = engine_.TakeDisplayRequest();
     if (engine_.QuitRequested()) {
         quit_ = r.quit = true;

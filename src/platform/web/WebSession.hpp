@@ -74,7 +74,13 @@ class WebSession {
     void SetCanvasHeight(float height);
 
     /// Runs one frame of `dt` seconds with the queued events. After a quit, frames do nothing.
-    FrameResult Frame(float dt);
+    /// `afterSleep`: the page stopped its frames because the game was at rest (host::Engine::Frame).
+    FrameResult Frame(float dt, bool afterSleep = false);
+    /// Whether the page may stop asking for frames: the game is at rest, no events wait for a frame
+    /// and the picture on the page is the game's last one.
+    bool AtRest() const {
+        return !quit_ && !forceDraw_ && batches_.size() == 1 && batches_.front().empty() && engine_.AtRest();
+    }
 
     const EncodedDrawList& Drawing() const { return shown_; }
     std::string AccessibilityJson() const { return accessibility_.ToJson(); }

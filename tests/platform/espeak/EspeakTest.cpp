@@ -4,6 +4,7 @@
 // aloud hears its first card.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "card_model/GameInfo.hpp"
 #include "host/Log.hpp"
+#include "host/LoopPost.hpp"
 #include "language/ReadAloud.hpp"
 #include "language/Sentences.hpp"
 #include "platform/espeak/EspeakSpeechBackend.hpp"
@@ -222,3 +224,23 @@ TEST(EspeakGame, AGameReadAloudHearsItsFirstCardWithoutAnyCallOfItsOwn) {
 }
 
 }  // namespace
+
+// A loop asleep at rest runs no frames to collect the samples: their arrival wakes it, and the frame it
+// wakes for plays them.
+TEST_F(Espeak, ASentenceReadyWakesALoopAtRestAndPlaysInTheFrameItWakesFor) {
+    auto audio = std::make_unique<ListeningAudio>();
+    ListeningAudio& heard = *audio;
+    host::Audio::SetBackend(std::move(audio));
+    platform::HeadlessDriver driver;
+    espeak.DeliverEachFrame(driver.Engine());
+    driver.Frames(2);
+    host::RunLoopPosts();  // what the voices' check posted
+    std::atomic<int> wakes{0};
+    host::SetLoopWaker([&] { ++wakes; });
+    EXPECT_EQ(espeak.Speak("sept fois trois", "fr"), host::SpeechResult::Speaking);
+    EXPECT_TRUE(Eventually([&] { return wakes > 0; })) << "the samples woke the loop";
+    EXPECT_TRUE(heard.played.empty()) << "no frame has run yet";
+    driver.Frame();
+    host::SetLoopWaker({});
+    EXPECT_EQ(heard.played.size(), 1u);
+}

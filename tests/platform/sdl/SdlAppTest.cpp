@@ -3,15 +3,18 @@
 // draw nothing, and the failures that stop the game or only silence it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "host/Log.hpp"
+#include "host/LoopPost.hpp"
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
@@ -120,6 +123,7 @@ class SdlApp : public ::testing::Test {
     void SetUp() override {
         host::Log::SetConsoleEnabled(false);
         config.audio = false;
+        config.sleepAtRest = false;  // these step the screen frame by frame, at rest or not
     }
     void TearDown() override { host::Log::SetConsoleEnabled(true); }
 
@@ -167,6 +171,47 @@ class SdlApp : public ::testing::Test {
     host::LogCapture log;
     uint64_t frames = 0;
 };
+
+// At rest the loop runs no frames: work posted from another thread wakes it for one frame in which
+// the work runs, and a key is answered in the frame it wakes (Escape on the title quits).
+TEST_F(SdlApp, AtRestTheLoopSleepsUntilPostedWorkOrAKeyWakesIt) {
+    config.sleepAtRest = true;
+    std::atomic<bool> ended{false}, forced{false};
+    std::thread poker;
+    bool ran = false;
+    uint64_t restedAt = 0, ranAt = 0, last = 0;
+    const int code = Run([&](SdlAppFrame& f) {
+        last = f.index;
+        if (ran && ranAt == 0) ranAt = f.index;
+        if (poker.joinable() || !FadeIdle(f.engine) || f.presented || !f.engine.AtRest()) return true;
+        restedAt = f.index;
+        poker = std::thread([&] {
+            SDL_Delay(300);
+            host::PostToLoop([&] { ran = true; });
+            SDL_Delay(300);
+            PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            PushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            // A loop that slept through the key would never end the test: close its window instead.
+            for (int i = 0; i < 300 && !ended; ++i) SDL_Delay(10);
+            if (!ended) {
+                forced = true;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        });
+        return true;
+    });
+    ended = true;
+    if (poker.joinable()) poker.join();
+    EXPECT_EQ(code, platform::kSdlExitOk);
+    ASSERT_GT(restedAt, 0u) << "the title came to rest";
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ranAt, restedAt + 1)
+        << "no frame ran while it slept; the posted work ran in the one it woke for";
+    EXPECT_FALSE(forced) << "the key woke it and quit the game";
+    EXPECT_LE(last - ranAt, 6u) << "within a few frames of the wake";
+}
 
 TEST_F(SdlApp, OpensTheResizablePortraitWindowOnTheTitleScreen) {
     RgbaImage shown;
@@ -490,6 +535,7 @@ TEST_F(SdlApp, AMissingFontStopsWithOneErrorAndAMissingSoundDeviceOnlyWarns) {
 
     log.Clear();
     config = {};
+    config.sleepAtRest = false;
     config.audio = true;
     const char* saved = std::getenv("SDL_AUDIODRIVER");
     const std::string previous = saved ? saved : "";

@@ -665,3 +665,28 @@ TEST(DrawEncodingTest, RecordsSitAtTheOffsetsThePageReads) {
 }
 
 }  // namespace
+
+// The page may stop its frames only while nothing waits for one: the game at rest, no queued press
+// (a press and its release take a frame each) and no repaint asked for.
+TEST_F(WebSessionTest, ThePageRestsOnlyWhenNoPressOrRepaintWaitsForAFrame) {
+    BuildScreen();
+    auto settle = [&] {
+        for (int i = 0; i < 5 && !session.AtRest(); ++i) session.Frame(kDt);
+        return session.AtRest();
+    };
+    ASSERT_TRUE(settle());
+    session.Pointer(PointerPhase::Down, 240, 200);
+    session.Pointer(PointerPhase::Up, 240, 200);
+    EXPECT_FALSE(session.AtRest()) << "the press waits";
+    session.Frame(kDt);
+    EXPECT_FALSE(session.AtRest()) << "the release waits for a frame of its own";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play Button"});
+    session.Invalidate();
+    EXPECT_FALSE(session.AtRest()) << "a resized canvas is painted first";
+    ASSERT_TRUE(settle());
+    // After a sleep the whole time slept is the game's.
+    const double before = engine.Time();
+    session.Frame(30.0f, true);
+    EXPECT_NEAR(engine.Time() - before, 30.0, 1e-4);
+}
