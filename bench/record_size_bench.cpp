@@ -8,9 +8,9 @@
 // Measured at 20,000 answers, where the pages every table and index costs even when nearly empty
 // no longer hide what each answer adds; small_* counters give the same at 1,000 answers.
 //
-// Reads: each read of the store, on the same 20,000-answer file, timed round after round in turn (the
-// median of each, microseconds). Before and after a change of the schema, the same program built
-// from each commit is run alternately.
+// Reads: each read of the store, on a 20,000-answer file made the same way, timed round after round
+// in turn (the median of each, microseconds). The figures before a change of the schema come from
+// this same program built at the commit before it, run alternately with this one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -62,16 +62,14 @@ CREATE TABLE fact_times(profile_id INTEGER NOT NULL, operator INTEGER NOT NULL, 
 CREATE INDEX cards_by_day ON cards(profile_id, shown_at, right_first);
 )sql";
 
-// The same rows in the anchor's columns. Submissions come from the cards' own (see SubmissionsSql).
-std::string AnchorCopySql(const std::string& submissions) {
+// The same rows in the anchor's columns, its derived tables filled as its steps fill them.
+std::string AnchorCopySql() {
     return "INSERT INTO profiles SELECT id, name, created_at FROM t.profiles;"
            "INSERT INTO games SELECT id, profile_id, kind, started_at, ended_at FROM t.games;"
            "INSERT INTO cards SELECT id, game_id, profile_id, operator, first_number, second_number, "
            "shown_at, "
            "completed_ms, right_first, wrong, answer_ms FROM t.cards;"
-           "INSERT INTO submissions " +
-           submissions +
-           ";"
+           "INSERT INTO submissions SELECT card_id, seq, value, right, ms FROM t.submissions;"
            "INSERT INTO fact_summary SELECT profile_id, operator, first_number, second_number, count(*), "
            "sum(right_first) FROM cards GROUP BY 1, 2, 3, 4;"
            "INSERT INTO fact_times SELECT profile_id, operator, first_number, second_number, "
@@ -99,12 +97,6 @@ std::int64_t Compacted(const std::string& path) {
     const std::int64_t bytes = Int(db, "PRAGMA page_count") * Int(db, "PRAGMA page_size");
     sqlite3_close(db);
     return bytes;
-}
-
-// How the store keeps its submissions, as a SELECT of (card_id, seq, value, right, ms) over `t`.
-std::string SubmissionsSql(sqlite3* db) {
-    (void)db;
-    return "SELECT card_id, seq, value, right, ms FROM t.submissions";
 }
 
 struct Played {
@@ -158,7 +150,7 @@ Sizes Measure(std::int64_t answers, const char* name, Played* played = nullptr) 
     sqlite3* db = nullptr;
     sqlite3_open(anchorPath.c_str(), &db);
     Exec(db, std::string(kSchema3) + "ATTACH '" + path + "' AS t;");
-    const bool copied = Exec(db, "BEGIN;" + AnchorCopySql(SubmissionsSql(db)) + "COMMIT; DETACH t;");
+    const bool copied = Exec(db, "BEGIN;" + AnchorCopySql() + "COMMIT; DETACH t;");
     sqlite3_close(db);
     out.anchor =
         copied ? static_cast<double>(Compacted(anchorPath)) * 1000.0 / static_cast<double>(p.answers) : -1;
