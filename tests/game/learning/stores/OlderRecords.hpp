@@ -86,4 +86,56 @@ COMMIT;
     sqlite3_close(db);
 }
 
+/// A file as the fourth schema kept it: the second file through the third and fourth steps, frozen,
+/// then Sam (joined to a class as device dev-sam) with three cards numbered under it, the second shown
+/// while the computer's clock was set back, and a card downloaded from his other device; and one card
+/// of Mia's from the last day of 1969.
+inline void WriteVersion4File(const std::string& path) {
+    WriteVersion2File(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, R"sql(
+BEGIN;
+CREATE INDEX cards_by_day ON cards(profile_id, shown_at, right_first);
+CREATE TABLE origins(id INTEGER PRIMARY KEY, device_id TEXT NOT NULL UNIQUE);
+ALTER TABLE cards ADD COLUMN event_id BLOB;
+ALTER TABLE cards ADD COLUMN origin INTEGER;
+ALTER TABLE cards ADD COLUMN seq INTEGER;
+ALTER TABLE cards ADD COLUMN sort_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN downloaded INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE games ADD COLUMN origin INTEGER;
+ALTER TABLE games ADD COLUMN origin_game INTEGER;
+ALTER TABLE profiles ADD COLUMN cards_at INTEGER;
+UPDATE cards SET event_id = randomblob(16);
+UPDATE cards SET sort_at = w.m
+  FROM (SELECT id, max(shown_at) OVER (PARTITION BY profile_id ORDER BY id) AS m FROM cards) AS w
+  WHERE w.id = cards.id;
+UPDATE profiles SET cards_at = (SELECT max(sort_at) FROM cards WHERE cards.profile_id = profiles.id);
+CREATE TABLE enrolments(profile_id INTEGER PRIMARY KEY, server TEXT NOT NULL, child_id TEXT NOT NULL,
+                        device_id TEXT NOT NULL, token TEXT NOT NULL, certificate TEXT NOT NULL,
+                        held INTEGER NOT NULL, left_class INTEGER NOT NULL);
+DROP INDEX cards_by_fact;
+CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number, sort_at);
+CREATE UNIQUE INDEX cards_by_origin ON cards(origin, seq) WHERE origin IS NOT NULL;
+PRAGMA user_version = 4;
+INSERT INTO profiles VALUES(2, 'Sam', 1704186000000, 1704186030000);
+INSERT INTO enrolments VALUES(2, 'https://127.0.0.1:8443', 'c-7', 'dev-sam', 'tok', 'cert', 1, 0);
+INSERT INTO origins VALUES(1, 'dev-sam'), (2, 'dev-tab');
+INSERT INTO games VALUES(2, 2, 0, 1704186000000, 1704186060000, NULL, NULL);
+INSERT INTO games VALUES(3, 2, 1, 1704100000000, NULL, 2, 40);
+INSERT INTO cards VALUES(5, 2, 2, 2, 6, 7, 1704186010000, 3100, 0, 1, 3000, randomblob(16), 1, 1, 1704186010000, 0);
+INSERT INTO submissions VALUES(5, 0, 41, 0, 1200), (5, 1, 42, 1, 3000);
+INSERT INTO cards VALUES(6, 2, 2, 2, 6, 7, 1704186000500, 2200, 1, 0, 2100, randomblob(16), 1, 2, 1704186010000, 0);
+INSERT INTO submissions VALUES(6, 0, 42, 1, 2100);
+INSERT INTO cards VALUES(7, 2, 2, 0, 3, 4, 1704186030000, 900, 1, 0, 800, randomblob(16), 1, 3, 1704186030000, 0);
+INSERT INTO submissions VALUES(7, 0, 7, 1, 800);
+INSERT INTO cards VALUES(8, 3, 2, 2, 6, 7, 1704100000000, 5100, 1, 0, 5000, randomblob(16), 2, 9, 1704100000000, 1);
+INSERT INTO submissions VALUES(8, 0, 42, 1, 5000);
+INSERT INTO cards VALUES(9, 1, 1, 0, 2, 2, -1000, 700, 1, 0, 600, randomblob(16), NULL, NULL, -1000, 0);
+INSERT INTO submissions VALUES(9, 0, 4, 1, 600);
+COMMIT;
+)sql");
+    sqlite3_close(db);
+}
+
 }  // namespace learning_test

@@ -152,7 +152,7 @@ TEST(SqliteRace, GamesAndTheExporterOpeningOneFileAtOnceAllRecordEverything) {
             EXPECT_EQ(Count(db, "SELECT sum(cards) FROM fact_summary"),
                       row.earlierCards + players * kCardsEach)
                 << "each step ran once";
-            EXPECT_EQ(Count(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'cards_by_day'"), 1);
+            EXPECT_EQ(Count(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'day_figures'"), 1);
             sqlite3_close(db);
         }
     }

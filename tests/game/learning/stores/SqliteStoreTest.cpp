@@ -132,6 +132,71 @@ TEST(SqliteStore, MigratingGivesOlderCardsEventIdsAndTheirOrderBeforeAnyJoining)
     EXPECT_EQ(s.SyncCards(1).value().front().eventId, cards.front().eventId);
 }
 
+// Every row of `sql` in the file, each as its columns joined by '|'.
+std::vector<std::string> Rows(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::string> out;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const unsigned char* text = sqlite3_column_text(st, i);
+            row += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "null");
+        }
+        out.push_back(row);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(SqliteStore, MigratingAFileOfTheFourthSchemaKeepsEveryCardItsIdsAndItsPlace) {
+    TempDir dir;
+    const std::string path = dir.File("record.db");
+    learning_test::WriteVersion4File(path);
+    const std::string cardsSql =
+        "SELECT c.id, c.game_id, c.profile_id, c.operator, c.first_number, c.second_number, c.shown_at, "
+        "c.completed_ms, c.right_first, c.wrong, c.answer_ms, hex(c.event_id), o.device_id, c.seq, "
+        "c.downloaded, ";
+    const std::string cardsFrom = " FROM cards c LEFT JOIN origins o ON o.id = c.origin ORDER BY c.id";
+    const std::string subsSql = "SELECT * FROM submissions ORDER BY card_id, seq";
+    const std::vector<std::string> cards = Rows(path, cardsSql + "c.sort_at" + cardsFrom);
+    const std::vector<std::string> subs = Rows(path, subsSql);
+    ASSERT_EQ(cards.size(), 8u);
+    {
+        SqliteOpenResult r = learning::OpenSqliteStore(path);
+        ASSERT_TRUE(r.store) << r.message;
+        learning::RecordStore& s = *r.store;
+        // Sam's 6 x 7: the card of the set-back clock after the one before it, the downloaded one last.
+        std::vector<double> seconds;
+        const std::vector<learning::Meeting> meetings = s.LastMeetings(2, {6, Op::multiply, 7}, 5).value();
+        for (const learning::Meeting& m : meetings) seconds.push_back(m.seconds);
+        EXPECT_EQ(seconds, (std::vector<double>{2.1, 3.0, 5.0}));
+        EXPECT_EQ(s.DailyFigures(1, -2, 19724).value(),
+                  (std::vector<learning::DayFigures>{{-1, 1, 1}, {19723, 3, 2}}));
+        EXPECT_EQ(s.DailyFigures(2, 19723, 19724).value(),
+                  (std::vector<learning::DayFigures>{{19723, 1, 1}, {19724, 3, 2}}));
+        EXPECT_EQ(s.Seen(2).value(),
+                  (std::vector<std::pair<std::string, std::int64_t>>{{"dev-sam", 3}, {"dev-tab", 9}}));
+        // A new card goes on from Sam's seq and after his latest card, though shown before it.
+        ASSERT_TRUE(s.RecordCard({2, {6, Op::multiply, 7}, 1704186020000, {{42, true, 1.5}}, 1.6}));
+        EXPECT_EQ(s.LastMeetings(2, {6, Op::multiply, 7}, 1).value().front().seconds, 1.5);
+        const std::vector<learning::SyncCard> unsent = s.Unsent(2, 10).value();
+        ASSERT_EQ(unsent.size(), 3u);
+        EXPECT_EQ(unsent.back().seq, 4);
+    }
+    EXPECT_EQ(Scalar(path, "PRAGMA user_version"), learning::SqliteSchemaVersion());
+    std::vector<std::string> after = Rows(path, cardsSql + "c.shown_at + c.sort_lag" + cardsFrom);
+    ASSERT_EQ(after.size(), 9u);
+    after.pop_back();
+    EXPECT_EQ(after, cards);
+    std::vector<std::string> subsAfter = Rows(path, subsSql);
+    subsAfter.pop_back();
+    EXPECT_EQ(subsAfter, subs);
+}
+
 // The event ids a card got are its own for good: the file opened again answers the same.
 TEST(SqliteStore, EventIdsOutliveReopening) {
     TempDir dir;
@@ -467,5 +532,5 @@ TEST(SqliteStore, EveryQueryUsesAnIndexAndEveryIndexServesAQuery) {
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    EXPECT_GE(indexes, 7);
+    EXPECT_GE(indexes, 6);
 }

@@ -22,6 +22,13 @@ std::int64_t Bucket(std::int64_t ms) {
     return std::min(ms / kBucketMillis, kLastBucket);
 }
 
+constexpr std::int64_t kDayMillis = 86'400'000;
+
+// The day (since 1970-01-01, local time) a local time falls on, rounded down before 1970 too.
+std::int64_t DayOf(LocalMillis at) {
+    return at / kDayMillis - (at % kDayMillis < 0 ? 1 : 0);
+}
+
 // An event id is kept as its 16 bytes, not its 36 characters: it is on every card.
 std::string EventBytes(std::string_view text) {
     std::string out;
@@ -130,6 +137,7 @@ bool SqliteStore::DeleteProfileOnce(ProfileId id) {
         "DELETE FROM settings WHERE profile_id = ?",
         "DELETE FROM fact_summary WHERE profile_id = ?",
         "DELETE FROM fact_times WHERE profile_id = ?",
+        "DELETE FROM day_figures WHERE profile_id = ?",
         "DELETE FROM enrolments WHERE profile_id = ?",
         "DELETE FROM meta WHERE key = 'current_profile' AND value = ?",
     };
@@ -294,7 +302,7 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
     {
         Use q(
             S("INSERT INTO cards(game_id, profile_id, operator, first_number, second_number, shown_at, "
-              "completed_ms, right_first, wrong, answer_ms, event_id, origin, seq, sort_at, downloaded) "
+              "completed_ms, right_first, wrong, answer_ms, event_id, origin, seq, sort_lag, downloaded) "
               "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         q.Bind(card.game)
             .Bind(profile)
@@ -311,7 +319,7 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
             q.BindNull().BindNull();
         else
             q.Bind(origin).Bind(number);
-        q.Bind(sortAt).Bind(downloaded ? 1 : 0);
+        q.Bind(sortAt - card.shownAt).Bind(downloaded ? 1 : 0);
         if (!q.Run()) return Fail(q), std::nullopt;
         id = sqlite3_last_insert_rowid(db_);
     }
@@ -348,6 +356,13 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
                  .Bind(card.fact.second)
                  .Bind(Bucket(answerMs))
                  .Run())
+            return Fail(q), std::nullopt;
+    }
+    {
+        Use q(
+            S("INSERT INTO day_figures VALUES(?, ?, 1, ?) ON CONFLICT DO UPDATE SET cards = cards + 1, "
+              "right_first = right_first + excluded.right_first"));
+        if (!q.Bind(profile).Bind(DayOf(card.shownAt)).Bind(m.rightFirstTime ? 1 : 0).Run())
             return Fail(q), std::nullopt;
     }
     return id;
@@ -463,8 +478,9 @@ std::optional<int> SqliteStore::AddDownloadedOnce(ProfileId profile, const std::
         // Where its device's cards are up to: it is here already, or it comes after them.
         std::optional<LocalMillis> before;
         {
-            Use q(
-                S("SELECT seq, sort_at FROM cards WHERE origin = ? AND seq <= ? ORDER BY seq DESC LIMIT 1"));
+            Use q(S(
+                "SELECT seq, shown_at + sort_lag FROM cards WHERE origin = ? AND seq <= ? ORDER BY seq DESC "
+                "LIMIT 1"));
             if (q.Bind(*origin).Bind(c.seq).Row()) {
                 if (q.Int(0) == c.seq) continue;
                 before = q.Int(1);
@@ -592,7 +608,7 @@ Read<std::vector<Meeting>> SqliteStore::LastMeetings(ProfileId profile, const Fa
     Use q(
         S("SELECT game_id, shown_at, right_first, wrong, answer_ms FROM cards WHERE profile_id = ? AND "
           "operator = ? "
-          "AND first_number = ? AND second_number = ? ORDER BY sort_at DESC, id DESC LIMIT ?"));
+          "AND first_number = ? AND second_number = ? ORDER BY shown_at + sort_lag DESC, id DESC LIMIT ?"));
     q.Bind(profile).Bind(static_cast<std::int64_t>(fact.op)).Bind(fact.first).Bind(fact.second).Bind(count);
     while (q.Row())
         out.push_back(Meeting{q.Int(0), q.Int(1), q.Int(2) != 0, static_cast<std::int32_t>(q.Int(3)),
@@ -626,18 +642,11 @@ Read<std::vector<DayFigures>> SqliteStore::DailyFigures(ProfileId profile, std::
                                                         std::int64_t toDay) {
     std::vector<DayFigures> out;
     if (toDay < fromDay) return out;
-    constexpr std::int64_t kDayMillis = 86'400'000;
-    // Days far outside any clock's reach would overflow the milliseconds; such a span holds no card.
-    constexpr std::int64_t kFarDay = std::int64_t{1} << 32;
-    const std::int64_t first = std::clamp(fromDay, -kFarDay, kFarDay);
-    const std::int64_t from = first * kDayMillis;
-    const std::int64_t to = (std::clamp(toDay, -kFarDay, kFarDay) + 1) * kDayMillis;
-    // Counted from the first day's midnight, so the division never meets a negative number.
     Use q(
-        S("SELECT (shown_at - ?1) / 86400000, count(*), sum(right_first) FROM cards "
-          "WHERE profile_id = ?2 AND shown_at >= ?1 AND shown_at < ?3 GROUP BY 1 ORDER BY 1"));
-    q.Bind(from).Bind(profile).Bind(to);
-    while (q.Row()) out.push_back(DayFigures{first + q.Int(0), q.Int(1), q.Int(2)});
+        S("SELECT day, cards, right_first FROM day_figures WHERE profile_id = ? AND day >= ? AND day <= ? "
+          "ORDER BY day"));
+    q.Bind(profile).Bind(fromDay).Bind(toDay);
+    while (q.Row()) out.push_back(DayFigures{q.Int(0), q.Int(1), q.Int(2)});
     if (!Check(q)) return std::nullopt;
     return out;
 }

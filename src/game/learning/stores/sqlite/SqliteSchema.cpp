@@ -94,6 +94,23 @@ DROP INDEX cards_by_fact;
 CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number, sort_at);
 CREATE UNIQUE INDEX cards_by_origin ON cards(origin, seq) WHERE origin IS NOT NULL;
 )sql"},
+    // Less of the file per card. A day's figures kept in a row of their own, which the progress chart
+    // reads, instead of an entry per card in an index of the cards by date. A card's place among the
+    // meetings with its fact kept as how far its device's clock had already gone past its shown time:
+    // 0 on all but the cards of a clock set back, and a 0 costs no byte, where a second time cost six.
+    {5, R"sql(
+CREATE TABLE day_figures(profile_id INTEGER NOT NULL, day INTEGER NOT NULL, cards INTEGER NOT NULL,
+                         right_first INTEGER NOT NULL, PRIMARY KEY(profile_id, day)) WITHOUT ROWID;
+INSERT INTO day_figures
+  SELECT profile_id, (shown_at - (shown_at % 86400000 + 86400000) % 86400000) / 86400000, count(*),
+         sum(right_first) FROM cards GROUP BY 1, 2;
+DROP INDEX cards_by_day;
+DROP INDEX cards_by_fact;
+ALTER TABLE cards ADD COLUMN sort_lag INTEGER NOT NULL DEFAULT 0;
+UPDATE cards SET sort_lag = sort_at - shown_at WHERE sort_at <> shown_at;
+ALTER TABLE cards DROP COLUMN sort_at;
+CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number, shown_at + sort_lag);
+)sql"},
 };
 
 }  // namespace
@@ -108,6 +125,10 @@ const std::vector<sqlite_repair::DerivedTable>& DerivedTables() {
          "DELETE FROM fact_times; INSERT INTO fact_times SELECT profile_id, operator, first_number, "
          "second_number, min(answer_ms / 100, 600), count(*) FROM cards GROUP BY profile_id, operator, "
          "first_number, second_number, min(answer_ms / 100, 600);"},
+        {"day_figures",
+         "DELETE FROM day_figures; INSERT INTO day_figures SELECT profile_id, (shown_at - (shown_at % "
+         "86400000 + "
+         "86400000) % 86400000) / 86400000, count(*), sum(right_first) FROM cards GROUP BY 1, 2;"},
     };
     return tables;
 }
