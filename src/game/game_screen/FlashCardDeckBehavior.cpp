@@ -66,14 +66,22 @@ bool FlashCardDeckBehavior::DealSession() {
     warmUp_ = session->warmUp;
     sessionLength_ = session->seconds;
     sessionElapsed_ = 0.0f;
+    sessionTick_ = host::Clock::Time();
     return true;
 }
 
 void FlashCardDeckBehavior::Update() {
+    TickSession();
+}
+
+void FlashCardDeckBehavior::TickSession() {
     // The session's time runs while its cards are on screen, the pauses between them too, but not
-    // while the screen fades.
-    if (dealing_ && sessionLength_ > 0.0f && !Zintra::SceneUtilsVisuals::IsFading())
-        sessionElapsed_ += host::Clock::DeltaTime();
+    // while the screen fades. It is read from `time`, which a loop asleep at rest moves on by the
+    // whole sleep, where deltaTime is clamped.
+    const double now = host::Clock::Time();
+    if (sessionTick_ >= 0 && dealing_ && sessionLength_ > 0.0f && !Zintra::SceneUtilsVisuals::IsFading())
+        sessionElapsed_ += static_cast<float>(now - sessionTick_);
+    sessionTick_ = now;
 }
 
 void FlashCardDeckBehavior::Start() {
@@ -147,6 +155,7 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         GameEvents::CardCompleted.Broadcast();
         // Today's practice ends at the first card completed after its time: the deck is emptied so
         // the game ends as any other.
+        TickSession();
         if (sessionLength_ > 0.0f && sessionElapsed_ >= sessionLength_ && deck.Count() > 0) {
             host::Log::Info("Today's practice: time is up after " +
                             std::to_string(saveStats->GetDeck()->size()) + " cards");

@@ -94,6 +94,9 @@ class FlashCardDeckBehavior : public host::Component {
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// The session's time is read from the clock when it is needed, so the deck never keeps the loop
+    /// awake.
+    double UpdateDue() const override { return kOnChange; }
     void OnDestroy() override;
 
   private:
@@ -125,4 +128,6 @@ class FlashCardDeckBehavior : public host::Component {
     bool dealing_ = false;
     float sessionLength_ = 0.0f;
     float sessionElapsed_ = 0.0f;
+    double sessionTick_ = -1;  // the time TickSession last looked at
+    void TickSession();
 };

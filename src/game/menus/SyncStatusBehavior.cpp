@@ -4,6 +4,11 @@
 #include "language/Texts.hpp"
 #include "sync/SyncService.hpp"
 
+double SyncStatusBehavior::UpdateDue() const {
+    const classsync::SyncService* sync = classsync::SyncService::Find();
+    return sync && sync->Active() ? next_ : kOnChange;
+}
+
 void SyncStatusBehavior::Update() {
     const double now = host::Clock::Time();
     if (now < next_) return;

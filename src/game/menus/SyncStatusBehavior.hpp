@@ -17,6 +17,9 @@ class SyncStatusBehavior : public host::Component {
     float everySeconds = 1.0f;
 
     void Update() override;
+    /// Nothing to look at for a player in no class (or with no sync service): the loop may sleep.
+    /// Otherwise the next look, once a second.
+    double UpdateDue() const override;
 
   private:
     double next_ = 0;

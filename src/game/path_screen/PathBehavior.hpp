@@ -78,6 +78,8 @@ class PathBehavior : public host::Component {
 
     void Awake() override;
     void Update() override;
+    /// Every frame while the celebration pulses; otherwise it follows input (Escape) alone.
+    double UpdateDue() const override { return celebrationEnds_ >= 0 ? kEveryFrame : kOnChange; }
 
   private:
     void Read();

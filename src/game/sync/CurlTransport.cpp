@@ -1,10 +1,12 @@
 #include "sync/CurlTransport.hpp"
 
 #include <curl/curl.h>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include "host/LoopPost.hpp"
 
 #include <cctype>
 #include <condition_variable>
@@ -173,6 +175,8 @@ struct CurlTransport::Core {
             if (stopping) return;
             replies.emplace_back(std::move(job.second), std::move(reply));
             answered.notify_all();
+            // A loop asleep at rest runs a frame, whose end hands the answer over.
+            host::PostToLoop([] {});
         }
     }
 };

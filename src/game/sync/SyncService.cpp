@@ -1,5 +1,8 @@
 #include "sync/SyncService.hpp"
 
+#include <algorithm>
+
+#include "host/Clock.hpp"
 #include "learning/LearningRecord.hpp"
 
 namespace classsync {
@@ -76,13 +79,27 @@ void SyncService::OnEndOfFrame() {
     transport_->Deliver();
     if (client_->Busy() || std::chrono::steady_clock::now() < next_) return;
     const std::optional<learning::ProfileId> profile = Current();
+    timed_ = false;
     if (!profile) return;
     const Status s = client_->StatusOf(*profile);
     if (s == Status::NotJoined || s == Status::Left) {
         next_ = std::chrono::steady_clock::now() + retryAfter;
         return;
     }
+    timed_ = true;
     SyncCurrent();
+}
+
+bool SyncService::Active() const {
+    return transport_ && client_ && (timed_ || client_->Busy());
+}
+
+double SyncService::NextDue() const {
+    // A request out wakes the loop when its answer comes (the transport posts to the loop); the
+    // next pass is due when next_ comes.
+    if (!transport_ || !client_ || !timed_ || client_->Busy()) return host::Component::kOnChange;
+    const double left = std::chrono::duration<double>(next_ - std::chrono::steady_clock::now()).count();
+    return host::Clock::Time() + std::max(0.0, left);
 }
 
 }  // namespace classsync

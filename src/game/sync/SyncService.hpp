@@ -43,6 +43,11 @@ class SyncService : public host::EngineService {
     std::chrono::seconds refreshAfter{300};
 
     void OnEndOfFrame() override;
+    /// The next pass's time while the player now playing is in a class or a request is out; none
+    /// otherwise, so a game whose player never joined sleeps at rest.
+    double NextDue() const override;
+    /// Whether the player now playing is in a class, or a request is out.
+    bool Active() const;
 
   private:
     void SetTransport(std::unique_ptr<Transport> transport);
@@ -52,6 +57,8 @@ class SyncService : public host::EngineService {
     std::unique_ptr<Transport> transport_;
     std::unique_ptr<SyncClient> client_;
     std::chrono::steady_clock::time_point next_{};
+    // The last end of frame found the player in a class: passes follow on a timer.
+    bool timed_ = false;
     Subscription gameEnded_;
 };
 
