@@ -117,7 +117,14 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         res_.set("X-Content-Type-Options", "nosniff");
         res_.set("X-Frame-Options", "DENY");
         if constexpr (kTls) res_.set("Strict-Transport-Security", "max-age=31536000");
-        for (const auto& [k, v] : r.headers) res_.insert(k, v);
+        // A route may say how long its answer keeps (the game's files are revalidated, not refetched).
+        for (const auto& [k, v] : r.headers) {
+            if (beast::iequals(k, "Cache-Control")) {
+                res_.set(http::field::cache_control, v);
+            } else {
+                res_.insert(k, v);
+            }
+        }
         res_.body() = r.body;
         res_.keep_alive(keepAlive);
         res_.prepare_payload();

@@ -76,7 +76,11 @@ const std::vector<BadCase>& Cases() {
         {"negative_second", "POST", "/api/v1/sync/upload", As::Tablet,
          CardWith([](json& c) { c["fact"]["second"] = -1; }), 400},
         {"unknown_operator", "POST", "/api/v1/sync/upload", As::Tablet,
-         CardWith([](json& c) { c["fact"]["op"] = 3; }), 400},
+         CardWith([](json& c) { c["fact"]["op"] = 4; }), 400},
+        {"dividend_past_144", "POST", "/api/v1/sync/upload", As::Tablet, CardWith([](json& c) {
+             c["fact"] = {{"first", 145}, {"op", 3}, {"second", 12}};
+         }),
+         400},
         {"fractional_number", "POST", "/api/v1/sync/upload", As::Tablet,
          CardWith([](json& c) { c["fact"]["first"] = 7.5; }), 400},
         {"right_that_is_wrong", "POST", "/api/v1/sync/upload", As::Tablet,

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <stdexcept>
+#include <string_view>
 
 #include "server/store/Submissions.hpp"
 
@@ -76,6 +78,17 @@ CREATE TABLE tombstones (
   child_id TEXT PRIMARY KEY,
   erased_at INTEGER NOT NULL);
 )sql",
+    // The teacher's pages judge every held card of a class at each look: what they read of a card is
+    // kept in columns of its own rather than parsed out of its answers each time. The fluency time is
+    // the child's device's, synced with its cards.
+    R"sql(
+ALTER TABLE cards ADD COLUMN right_first INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN first_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN last_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE cards SET right_first = json_extract(submissions, '$[0][1]'),
+  first_ms = json_extract(submissions, '$[0][2]'), last_ms = json_extract(submissions, '$[#-1][2]');
+ALTER TABLE children ADD COLUMN fluency_ms INTEGER NOT NULL DEFAULT 3000;
+)sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
@@ -123,6 +136,7 @@ class Stmt {
     }
     /// The step's result code, for a caller that tells a constraint apart from other failures.
     int StepCode() { return sqlite3_step(st_); }
+    sqlite3_stmt* Raw() { return st_; }
     void Reset() {
         sqlite3_reset(st_);
         sqlite3_clear_bindings(st_);
@@ -390,12 +404,12 @@ std::optional<ChildOwner> SqliteStore::FindChild(const std::string& childId) {
 std::vector<ChildInfo> SqliteStore::Children(std::int64_t classId) {
     std::lock_guard lock(mutex_);
     Stmt s(db_,
-           "SELECT c.id, c.display_name, (SELECT COUNT(*) FROM cards WHERE child_id = c.id) FROM children c "
-           "WHERE c.class_id = ? ORDER BY c.created_at, c.id");
+           "SELECT c.id, c.display_name, (SELECT COUNT(*) FROM cards WHERE child_id = c.id), c.fluency_ms "
+           "FROM children c WHERE c.class_id = ? ORDER BY c.created_at, c.id");
     s.Bind(1, classId);
     std::vector<ChildInfo> out;
     while (s.Step()) {
-        ChildInfo c{s.Text(0), std::nullopt, s.Int(2)};
+        ChildInfo c{s.Text(0), std::nullopt, s.Int(2), static_cast<std::int32_t>(s.Int(3))};
         if (!s.IsNull(1)) c.displayName = s.Text(1);
         out.push_back(std::move(c));
     }
@@ -406,6 +420,61 @@ bool SqliteStore::SetDisplayName(const std::string& childId, const std::optional
     std::lock_guard lock(mutex_);
     Stmt(db_, "UPDATE children SET display_name = ? WHERE id = ?").Bind(1, name).Bind(2, childId).Step();
     return Changes(db_) > 0;
+}
+
+bool SqliteStore::SetFluencyMs(const std::string& childId, std::int32_t ms) {
+    std::lock_guard lock(mutex_);
+    Stmt(db_, "UPDATE children SET fluency_ms = ? WHERE id = ?").Bind(1, ms).Bind(2, childId).Step();
+    return Changes(db_) > 0;
+}
+
+std::vector<CardSummary> SqliteStore::ClassCards(std::int64_t classId,
+                                                 const std::vector<std::string>& childIds) {
+    std::lock_guard lock(mutex_);
+    std::vector<CardSummary> out;
+    if (childIds.empty()) return out;
+    std::map<std::string, std::int32_t, std::less<>> childIndex, deviceIndex;
+    for (std::size_t i = 0; i < childIds.size(); ++i)
+        childIndex.emplace(childIds[i], static_cast<std::int32_t>(i));
+    // One child is read through its own index; a class through its children's.
+    const bool one = childIds.size() == 1;
+    Stmt s(db_, one ? "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, "
+                      "last_ms, game_id FROM cards WHERE child_id = ? AND child_id IN (SELECT id FROM "
+                      "children WHERE class_id = ?)"
+                    : "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, "
+                      "last_ms, game_id FROM cards WHERE child_id IN (SELECT id FROM children WHERE "
+                      "class_id = ?)");
+    if (one) {
+        s.Bind(1, childIds[0]).Bind(2, classId);
+    } else {
+        s.Bind(1, classId);
+    }
+    while (s.Step()) {
+        auto text = [&](int col) {
+            return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s.Raw(), col)),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(s.Raw(), col)));
+        };
+        auto child = childIndex.find(text(0));
+        if (child == childIndex.end()) continue;
+        auto device = deviceIndex.find(text(1));
+        if (device == deviceIndex.end())
+            device = deviceIndex.emplace(std::string(text(1)), static_cast<std::int32_t>(deviceIndex.size()))
+                         .first;
+        CardSummary c;
+        c.child = child->second;
+        c.device = device->second;
+        c.seq = s.Int(2);
+        c.first = static_cast<std::int32_t>(s.Int(3));
+        c.op = static_cast<std::int32_t>(s.Int(4));
+        c.second = static_cast<std::int32_t>(s.Int(5));
+        c.shownAt = s.Int(6);
+        c.rightFirst = s.Int(7) != 0;
+        c.firstMs = static_cast<std::int32_t>(s.Int(8));
+        c.lastMs = static_cast<std::int32_t>(s.Int(9));
+        c.gameId = s.Int(10);
+        out.push_back(c);
+    }
+    return out;
 }
 
 std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) {
@@ -470,8 +539,8 @@ UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Car
     Stmt insert(
         db_,
         "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, "
-        "game_id, game_kind, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (event_id) DO NOTHING");
+        "game_id, game_kind, received_at, right_first, first_ms, last_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?) ON CONFLICT (event_id) DO NOTHING");
     Stmt origin(db_, "SELECT device_id, child_id, seq FROM cards WHERE event_id = ?");
     for (const Card& c : cards) {
         insert.Bind(1, c.eventId)
@@ -485,7 +554,10 @@ UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Car
             .Bind(9, SubmissionsToText(c.submissions))
             .Bind(10, c.gameId)
             .Bind(11, c.gameKind)
-            .Bind(12, now);
+            .Bind(12, now)
+            .Bind(13, std::int64_t{c.submissions.front().right})
+            .Bind(14, c.submissions.front().ms)
+            .Bind(15, c.submissions.back().ms);
         int rc = insert.StepCode();
         insert.Reset();
         if ((rc & 0xff) == SQLITE_CONSTRAINT) {  // the (device, child, seq) is held under another event id
