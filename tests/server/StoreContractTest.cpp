@@ -159,6 +159,8 @@ TEST_P(StoreContract, ClassCardsSummariseEachCardOfTheAskedChildrenOnly) {
     EXPECT_NE(cards[0].device, cards[1].device);
     EXPECT_EQ(store->ClassCards(cls, {child}).size(), 2u);
     EXPECT_TRUE(store->ClassCards(cls + 1, {child}).empty()) << "another class's id reads nothing";
+    EXPECT_EQ(store->CardsSince(child, "", {}, SIZE_MAX).size(), 2u)
+        << "all of them, as a parent's export asks";
 
     auto fluencyOf = [&](const std::string& id) {
         for (const auto& c : store->Children(cls)) {

@@ -2,7 +2,9 @@
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -607,12 +609,13 @@ std::vector<Card> PostgresStore::CardsSince(const std::string& childId, const st
         for (const auto& id : ids) {
             if (out.size() >= limit) break;
             auto it = seen.find(id);
-            for (const auto& r : w.exec_params("SELECT event_id, device_id, child_id, seq, first, op, "
-                                               "second, shown_at, submissions, game_id, "
-                                               "game_kind FROM cards WHERE child_id = $1 AND device_id = $2 "
-                                               "AND seq > $3 ORDER BY seq LIMIT $4",
-                                               childId, id, it == seen.end() ? std::int64_t{0} : it->second,
-                                               static_cast<std::int64_t>(limit - out.size()))) {
+            for (const auto& r : w.exec_params(
+                     "SELECT event_id, device_id, child_id, seq, first, op, "
+                     "second, shown_at, submissions, game_id, "
+                     "game_kind FROM cards WHERE child_id = $1 AND device_id = $2 "
+                     "AND seq > $3 ORDER BY seq LIMIT $4",
+                     childId, id, it == seen.end() ? std::int64_t{0} : it->second,
+                     static_cast<std::int64_t>(std::min<std::size_t>(limit - out.size(), INT64_MAX)))) {
                 out.push_back(ReadCard(r));
             }
         }
