@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "server/store/Submissions.hpp"
 
@@ -112,6 +113,23 @@ Card ReadCard(const pqxx::row& r) {
 
 }  // namespace
 
+// What every upload runs, prepared once on each connection (parsed and planned once, not per card).
+const std::pair<const char*, const char*> kPrepared[] = {
+    {"find_device", "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = $1"},
+    {"is_erased", "SELECT 1 FROM tombstones WHERE child_id = $1"},
+    {"child_alive", "SELECT 1 FROM children WHERE id = $1 FOR SHARE"},
+    {"device_held", "SELECT held FROM devices WHERE id = $1 FOR UPDATE"},
+    {"insert_card",
+     "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, "
+     "game_id, "
+     "game_kind, received_at, right_first, first_ms, last_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
+     "$10, "
+     "$11, $12, $13, $14, $15) ON CONFLICT (event_id) DO NOTHING"},
+    {"card_origin", "SELECT device_id, child_id, seq FROM cards WHERE event_id = $1"},
+    {"held_run", "SELECT seq FROM cards WHERE device_id = $1 AND child_id = $2 AND seq > $3 ORDER BY seq"},
+    {"set_held", "UPDATE devices SET held = $1 WHERE id = $2"},
+};
+
 // A pool of connections, so requests on several threads reach PostgreSQL at once (each transaction
 // on a connection of its own). A connection is made when none is idle and fewer than `size` exist;
 // one that broke (PostgreSQL restarted) is dropped, so the request that met it fails and changes
@@ -135,7 +153,9 @@ struct PostgresStore::Impl {
         }
         lock.unlock();
         try {
-            return std::make_unique<pqxx::connection>(url);
+            auto c = std::make_unique<pqxx::connection>(url);
+            for (const auto& [name, sql] : kPrepared) c->prepare(name, sql);
+            return c;
         } catch (...) {
             Release(nullptr);
             throw;
@@ -156,13 +176,14 @@ struct PostgresStore::Impl {
 namespace {
 
 // Runs `body` in one transaction on a connection of the pool; a broken connection is not returned.
-template <class F>
+// A single read runs as a nontransaction: no BEGIN and COMMIT around one statement.
+template <class Tx = pqxx::work, class F>
 auto InTransaction(PostgresStore::Impl& impl, F&& body) {
     auto conn = impl.Acquire();
     try {
         // The transaction ends (rolled back unless the body committed) before the connection goes back.
         auto result = [&] {
-            pqxx::work w(*conn);
+            Tx w(*conn);
             return body(w);
         }();
         impl.Release(std::move(conn));
@@ -472,14 +493,13 @@ std::vector<CardSummary> PostgresStore::ClassCards(std::int64_t classId,
 }
 
 std::optional<DeviceInfo> PostgresStore::FindDevice(const std::string& tokenHash) {
-    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<DeviceInfo> {
-        auto r = w.exec_params(
-            "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = $1",
-            tokenHash);
-        if (r.empty()) return std::nullopt;
-        return DeviceInfo{r[0][0].as<std::string>(), r[0][1].as<std::string>(), r[0][2].as<std::int64_t>(),
-                          r[0][3].as<bool>()};
-    });
+    return InTransaction<pqxx::nontransaction>(
+        *impl_, [&](pqxx::nontransaction& w) -> std::optional<DeviceInfo> {
+            auto r = w.exec_prepared("find_device", tokenHash);
+            if (r.empty()) return std::nullopt;
+            return DeviceInfo{r[0][0].as<std::string>(), r[0][1].as<std::string>(),
+                              r[0][2].as<std::int64_t>(), r[0][3].as<bool>()};
+        });
 }
 
 namespace {
@@ -520,9 +540,8 @@ bool PostgresStore::RevokeDevice(const std::string& deviceId, Millis now) {
 }
 
 bool PostgresStore::IsErased(const std::string& childId) {
-    return InTransaction(*impl_, [&](pqxx::work& w) {
-        return !w.exec_params("SELECT 1 FROM tombstones WHERE child_id = $1", childId).empty();
-    });
+    return InTransaction<pqxx::nontransaction>(
+        *impl_, [&](pqxx::nontransaction& w) { return !w.exec_prepared("is_erased", childId).empty(); });
 }
 
 UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {
@@ -533,27 +552,22 @@ UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<C
             // original) count and advance `held` one after the other.
             // The child's row is locked against an erase for the batch's length; an erase that came first
             // is seen here.
-            if (w.exec_params("SELECT 1 FROM children WHERE id = $1 FOR SHARE", device.childId).empty()) {
+            if (w.exec_prepared("child_alive", device.childId).empty()) {
                 r.erased = true;
                 return r;
             }
-            auto h = w.exec_params("SELECT held FROM devices WHERE id = $1 FOR UPDATE", device.id);
+            auto h = w.exec_prepared("device_held", device.id);
             r.held = h.empty() ? 0 : h[0][0].as<std::int64_t>();
             for (const Card& c : cards) {
-                auto ins = w.exec_params(
-                    "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, "
-                    "submissions, game_id, game_kind, received_at, right_first, first_ms, last_ms) VALUES "
-                    "($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15) "
-                    "ON CONFLICT (event_id) DO NOTHING",
-                    c.eventId, device.id, device.childId, c.seq, c.first, c.op, c.second, c.shownAt,
-                    SubmissionsToText(c.submissions), c.gameId, c.gameKind, now, c.submissions.front().right,
-                    c.submissions.front().ms, c.submissions.back().ms);
+                auto ins = w.exec_prepared(
+                    "insert_card", c.eventId, device.id, device.childId, c.seq, c.first, c.op, c.second,
+                    c.shownAt, SubmissionsToText(c.submissions), c.gameId, c.gameKind, now,
+                    c.submissions.front().right, c.submissions.front().ms, c.submissions.back().ms);
                 if (ins.affected_rows() > 0) {
                     ++r.stored;
                     continue;
                 }
-                auto o = w.exec_params1("SELECT device_id, child_id, seq FROM cards WHERE event_id = $1",
-                                        c.eventId);
+                auto o = w.exec_prepared1("card_origin", c.eventId);
                 if (o[0].as<std::string>() != device.id || o[1].as<std::string>() != device.childId ||
                     o[2].as<std::int64_t>() != c.seq) {
                     r.conflict = true;
@@ -562,14 +576,12 @@ UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<C
                     return r;  // not committed: the batch leaves nothing
                 }
             }
-            for (;;) {
-                auto n =
-                    w.exec_params("SELECT 1 FROM cards WHERE device_id = $1 AND child_id = $2 AND seq = $3",
-                                  device.id, device.childId, r.held + 1);
-                if (n.empty()) break;
+            // The run of sequence numbers that follows what was held, in one walk of the device's index.
+            for (const auto& row : w.exec_prepared("held_run", device.id, device.childId, r.held)) {
+                if (row[0].as<std::int64_t>() != r.held + 1) break;
                 ++r.held;
             }
-            w.exec_params("UPDATE devices SET held = $1 WHERE id = $2", r.held, device.id);
+            w.exec_prepared("set_held", r.held, device.id);
             w.commit();
             return r;
         });

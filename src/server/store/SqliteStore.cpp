@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 
 #include "server/store/Submissions.hpp"
 
@@ -105,12 +106,38 @@ void Exec(sqlite3* db, const char* sql) {
     }
 }
 
+}  // namespace
+
+// Each statement is prepared once per connection and kept: a request then only binds and steps.
+// Keyed by the SQL literal's address, which is the same at every call of a statement.
+struct SqliteStore::Statements {
+    sqlite3* db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> prepared;
+
+    sqlite3_stmt* Get(const char* sql) {
+        auto it = prepared.find(sql);
+        if (it != prepared.end()) return it->second;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            Fail(db, "prepare");
+        prepared.emplace(sql, st);
+        return st;
+    }
+    ~Statements() {
+        for (auto& [sql, st] : prepared) sqlite3_finalize(st);
+    }
+};
+
+namespace {
+
+// A kept statement for the length of one use; reset (bindings cleared) when it goes.
 class Stmt {
   public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) Fail(db, "prepare");
+    Stmt(SqliteStore::Statements& cache, const char* sql) : db_(cache.db), st_(cache.Get(sql)) {}
+    ~Stmt() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
     }
-    ~Stmt() { sqlite3_finalize(st_); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -157,17 +184,27 @@ class Stmt {
 // by another writer; anything not committed is rolled back.
 class Transaction {
   public:
-    explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
+    explicit Transaction(SqliteStore::Statements& cache) : cache_(cache) { Run("BEGIN IMMEDIATE"); }
     ~Transaction() {
-        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!done_) {
+            sqlite3_stmt* st = cache_.Get("ROLLBACK");
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
     }
     void Commit() {
-        Exec(db_, "COMMIT");
+        Run("COMMIT");
         done_ = true;
     }
 
   private:
-    sqlite3* db_;
+    void Run(const char* sql) {
+        sqlite3_stmt* st = cache_.Get(sql);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) Fail(cache_.db, sql);
+    }
+    SqliteStore::Statements& cache_;
     bool done_ = false;
 };
 
@@ -200,6 +237,8 @@ SqliteStore::SqliteStore(const std::string& path) {
         sqlite3_close(db_);
         throw std::runtime_error("cannot open " + path + ": " + msg);
     }
+    statements_ = std::make_unique<Statements>();
+    statements_->db = db_;
     try {
         sqlite3_busy_timeout(db_, 5000);
         // WAL keeps readers off the writer's back; FULL makes an acknowledged card survive a power cut,
@@ -207,25 +246,27 @@ SqliteStore::SqliteStore(const std::string& path) {
         Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         Migrate();
     } catch (...) {
+        statements_.reset();
         sqlite3_close(db_);
         throw;
     }
 }
 
 SqliteStore::~SqliteStore() {
+    statements_.reset();
     sqlite3_close(db_);
 }
 
 int SqliteStore::SchemaVersion() {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "PRAGMA user_version");
+    Stmt s(*statements_, "PRAGMA user_version");
     s.Step();
     return static_cast<int>(s.Int(0));
 }
 
 void SqliteStore::Migrate() {
-    Transaction tx(db_);
-    Stmt v(db_, "PRAGMA user_version");
+    Transaction tx(*statements_);
+    Stmt v(*statements_, "PRAGMA user_version");
     v.Step();
     int version = static_cast<int>(v.Int(0));
     if (version > kSchemaVersion) {
@@ -240,7 +281,7 @@ void SqliteStore::Migrate() {
 std::optional<std::int64_t> SqliteStore::AddTeacher(const std::string& login, const std::string& passwordHash,
                                                     Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_,
+    Stmt s(*statements_,
            "INSERT INTO teachers (login, password_hash, created_at) VALUES (?, ?, ?) ON CONFLICT (login) DO "
            "NOTHING");
     s.Bind(1, login).Bind(2, passwordHash).Bind(3, now).Step();
@@ -250,7 +291,7 @@ std::optional<std::int64_t> SqliteStore::AddTeacher(const std::string& login, co
 
 std::optional<Teacher> SqliteStore::FindTeacher(const std::string& login) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT id, login, password_hash FROM teachers WHERE login = ?");
+    Stmt s(*statements_, "SELECT id, login, password_hash FROM teachers WHERE login = ?");
     s.Bind(1, login);
     if (!s.Step()) return std::nullopt;
     return Teacher{s.Int(0), s.Text(1), s.Text(2)};
@@ -259,11 +300,11 @@ std::optional<Teacher> SqliteStore::FindTeacher(const std::string& login) {
 void SqliteStore::AddSession(const std::string& tokenHash, std::int64_t teacherId, const std::string& csrf,
                              Millis now, Millis expiresAt) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
+    Transaction tx(*statements_);
     // Expired sessions go as new ones come, so the table never grows past the live ones.
-    Stmt(db_, "DELETE FROM sessions WHERE expires_at <= ?").Bind(1, now).Step();
+    Stmt(*statements_, "DELETE FROM sessions WHERE expires_at <= ?").Bind(1, now).Step();
     Stmt s(
-        db_,
+        *statements_,
         "INSERT INTO sessions (token_hash, teacher_id, csrf, created_at, expires_at) VALUES (?, ?, ?, ?, ?)");
     s.Bind(1, tokenHash).Bind(2, teacherId).Bind(3, csrf).Bind(4, now).Bind(5, expiresAt).Step();
     tx.Commit();
@@ -271,7 +312,7 @@ void SqliteStore::AddSession(const std::string& tokenHash, std::int64_t teacherI
 
 std::optional<SessionInfo> SqliteStore::FindSession(const std::string& tokenHash, Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_,
+    Stmt s(*statements_,
            "SELECT s.teacher_id, t.login, s.csrf FROM sessions s JOIN teachers t ON t.id = s.teacher_id "
            "WHERE s.token_hash = ? AND s.expires_at > ?");
     s.Bind(1, tokenHash).Bind(2, now);
@@ -281,19 +322,19 @@ std::optional<SessionInfo> SqliteStore::FindSession(const std::string& tokenHash
 
 void SqliteStore::DeleteSession(const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    Stmt(db_, "DELETE FROM sessions WHERE token_hash = ?").Bind(1, tokenHash).Step();
+    Stmt(*statements_, "DELETE FROM sessions WHERE token_hash = ?").Bind(1, tokenHash).Step();
 }
 
 std::int64_t SqliteStore::AddClass(std::int64_t teacherId, const std::string& name, Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "INSERT INTO classes (teacher_id, name, created_at) VALUES (?, ?, ?)");
+    Stmt s(*statements_, "INSERT INTO classes (teacher_id, name, created_at) VALUES (?, ?, ?)");
     s.Bind(1, teacherId).Bind(2, name).Bind(3, now).Step();
     return sqlite3_last_insert_rowid(db_);
 }
 
 std::vector<ClassInfo> SqliteStore::Classes(std::int64_t teacherId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT id, name, created_at FROM classes WHERE teacher_id = ? ORDER BY id");
+    Stmt s(*statements_, "SELECT id, name, created_at FROM classes WHERE teacher_id = ? ORDER BY id");
     s.Bind(1, teacherId);
     std::vector<ClassInfo> out;
     while (s.Step()) out.push_back({s.Int(0), s.Text(1), s.Int(2)});
@@ -302,7 +343,7 @@ std::vector<ClassInfo> SqliteStore::Classes(std::int64_t teacherId) {
 
 std::optional<std::int64_t> SqliteStore::ClassTeacher(std::int64_t classId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT teacher_id FROM classes WHERE id = ?");
+    Stmt s(*statements_, "SELECT teacher_id FROM classes WHERE id = ?");
     s.Bind(1, classId);
     if (!s.Step()) return std::nullopt;
     return s.Int(0);
@@ -310,13 +351,15 @@ std::optional<std::int64_t> SqliteStore::ClassTeacher(std::int64_t classId) {
 
 void SqliteStore::AddJoinCode(const std::string& code, std::int64_t classId, Millis now, Millis expiresAt) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "INSERT INTO join_codes (code, class_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    Stmt s(*statements_,
+           "INSERT INTO join_codes (code, class_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
     s.Bind(1, code).Bind(2, classId).Bind(3, now).Bind(4, expiresAt).Step();
 }
 
 bool SqliteStore::RevokeJoinCode(std::int64_t classId, const std::string& code, Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "UPDATE join_codes SET revoked_at = COALESCE(revoked_at, ?) WHERE code = ? AND class_id = ?");
+    Stmt s(*statements_,
+           "UPDATE join_codes SET revoked_at = COALESCE(revoked_at, ?) WHERE code = ? AND class_id = ?");
     s.Bind(1, now).Bind(2, code).Bind(3, classId).Step();
     return Changes(db_) > 0;
 }
@@ -325,17 +368,18 @@ std::optional<std::int64_t> SqliteStore::JoinClass(const std::string& code, Mill
                                                    const std::string& childId, const std::string& deviceId,
                                                    const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt c(db_, "SELECT class_id FROM join_codes WHERE code = ? AND expires_at > ? AND revoked_at IS NULL");
+    Transaction tx(*statements_);
+    Stmt c(*statements_,
+           "SELECT class_id FROM join_codes WHERE code = ? AND expires_at > ? AND revoked_at IS NULL");
     c.Bind(1, code).Bind(2, now);
     if (!c.Step()) return std::nullopt;
     std::int64_t classId = c.Int(0);
-    Stmt(db_, "INSERT INTO children (id, class_id, created_at) VALUES (?, ?, ?)")
+    Stmt(*statements_, "INSERT INTO children (id, class_id, created_at) VALUES (?, ?, ?)")
         .Bind(1, childId)
         .Bind(2, classId)
         .Bind(3, now)
         .Step();
-    Stmt(db_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+    Stmt(*statements_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
         .Bind(1, deviceId)
         .Bind(2, childId)
         .Bind(3, tokenHash)
@@ -348,7 +392,8 @@ std::optional<std::int64_t> SqliteStore::JoinClass(const std::string& code, Mill
 void SqliteStore::AddLinkCode(const std::string& code, const std::string& childId, Millis now,
                               Millis expiresAt) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "INSERT INTO link_codes (code, child_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    Stmt s(*statements_,
+           "INSERT INTO link_codes (code, child_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
     s.Bind(1, code).Bind(2, childId).Bind(3, now).Bind(4, expiresAt).Step();
 }
 
@@ -356,13 +401,14 @@ std::optional<std::string> SqliteStore::LinkDevice(const std::string& code, Mill
                                                    const std::string& deviceId,
                                                    const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt c(db_, "SELECT child_id FROM link_codes WHERE code = ? AND expires_at > ? AND used_at IS NULL");
+    Transaction tx(*statements_);
+    Stmt c(*statements_,
+           "SELECT child_id FROM link_codes WHERE code = ? AND expires_at > ? AND used_at IS NULL");
     c.Bind(1, code).Bind(2, now);
     if (!c.Step()) return std::nullopt;
     std::string childId = c.Text(0);
-    Stmt(db_, "UPDATE link_codes SET used_at = ? WHERE code = ?").Bind(1, now).Bind(2, code).Step();
-    Stmt(db_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+    Stmt(*statements_, "UPDATE link_codes SET used_at = ? WHERE code = ?").Bind(1, now).Bind(2, code).Step();
+    Stmt(*statements_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
         .Bind(1, deviceId)
         .Bind(2, childId)
         .Bind(3, tokenHash)
@@ -375,13 +421,16 @@ std::optional<std::string> SqliteStore::LinkDevice(const std::string& code, Mill
 bool SqliteStore::ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
                                 const std::string& tokenHash, Millis now) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt c(db_, "SELECT child_id FROM devices WHERE id = ? AND revoked_at IS NULL");
+    Transaction tx(*statements_);
+    Stmt c(*statements_, "SELECT child_id FROM devices WHERE id = ? AND revoked_at IS NULL");
     c.Bind(1, oldDeviceId);
     if (!c.Step()) return false;
     std::string childId = c.Text(0);
-    Stmt(db_, "UPDATE devices SET revoked_at = ? WHERE id = ?").Bind(1, now).Bind(2, oldDeviceId).Step();
-    Stmt(db_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+    Stmt(*statements_, "UPDATE devices SET revoked_at = ? WHERE id = ?")
+        .Bind(1, now)
+        .Bind(2, oldDeviceId)
+        .Step();
+    Stmt(*statements_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
         .Bind(1, newDeviceId)
         .Bind(2, childId)
         .Bind(3, tokenHash)
@@ -394,7 +443,7 @@ bool SqliteStore::ReplaceDevice(const std::string& oldDeviceId, const std::strin
 std::optional<ChildOwner> SqliteStore::FindChild(const std::string& childId) {
     std::lock_guard lock(mutex_);
     Stmt s(
-        db_,
+        *statements_,
         "SELECT c.class_id, k.teacher_id FROM children c JOIN classes k ON k.id = c.class_id WHERE c.id = ?");
     s.Bind(1, childId);
     if (!s.Step()) return std::nullopt;
@@ -403,7 +452,7 @@ std::optional<ChildOwner> SqliteStore::FindChild(const std::string& childId) {
 
 std::vector<ChildInfo> SqliteStore::Children(std::int64_t classId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_,
+    Stmt s(*statements_,
            "SELECT c.id, c.display_name, (SELECT COUNT(*) FROM cards WHERE child_id = c.id), c.fluency_ms "
            "FROM children c WHERE c.class_id = ? ORDER BY c.created_at, c.id");
     s.Bind(1, classId);
@@ -418,13 +467,16 @@ std::vector<ChildInfo> SqliteStore::Children(std::int64_t classId) {
 
 bool SqliteStore::SetDisplayName(const std::string& childId, const std::optional<std::string>& name) {
     std::lock_guard lock(mutex_);
-    Stmt(db_, "UPDATE children SET display_name = ? WHERE id = ?").Bind(1, name).Bind(2, childId).Step();
+    Stmt(*statements_, "UPDATE children SET display_name = ? WHERE id = ?")
+        .Bind(1, name)
+        .Bind(2, childId)
+        .Step();
     return Changes(db_) > 0;
 }
 
 bool SqliteStore::SetFluencyMs(const std::string& childId, std::int32_t ms) {
     std::lock_guard lock(mutex_);
-    Stmt(db_, "UPDATE children SET fluency_ms = ? WHERE id = ?").Bind(1, ms).Bind(2, childId).Step();
+    Stmt(*statements_, "UPDATE children SET fluency_ms = ? WHERE id = ?").Bind(1, ms).Bind(2, childId).Step();
     return Changes(db_) > 0;
 }
 
@@ -438,12 +490,13 @@ std::vector<CardSummary> SqliteStore::ClassCards(std::int64_t classId,
         childIndex.emplace(childIds[i], static_cast<std::int32_t>(i));
     // One child is read through its own index; a class through its children's.
     const bool one = childIds.size() == 1;
-    Stmt s(db_, one ? "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, "
-                      "last_ms, game_id FROM cards WHERE child_id = ? AND child_id IN (SELECT id FROM "
-                      "children WHERE class_id = ?)"
-                    : "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, "
-                      "last_ms, game_id FROM cards WHERE child_id IN (SELECT id FROM children WHERE "
-                      "class_id = ?)");
+    Stmt s(*statements_,
+           one ? "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, "
+                 "last_ms, game_id FROM cards WHERE child_id = ? AND child_id IN (SELECT id FROM "
+                 "children WHERE class_id = ?)"
+               : "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, "
+                 "last_ms, game_id FROM cards WHERE child_id IN (SELECT id FROM children WHERE "
+                 "class_id = ?)");
     if (one) {
         s.Bind(1, childIds[0]).Bind(2, classId);
     } else {
@@ -479,7 +532,8 @@ std::vector<CardSummary> SqliteStore::ClassCards(std::int64_t classId,
 
 std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = ?");
+    Stmt s(*statements_,
+           "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = ?");
     s.Bind(1, tokenHash);
     if (!s.Step()) return std::nullopt;
     return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
@@ -487,7 +541,7 @@ std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) 
 
 std::optional<DeviceInfo> SqliteStore::FindDeviceById(const std::string& deviceId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = ?");
+    Stmt s(*statements_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = ?");
     s.Bind(1, deviceId);
     if (!s.Step()) return std::nullopt;
     return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
@@ -495,7 +549,7 @@ std::optional<DeviceInfo> SqliteStore::FindDeviceById(const std::string& deviceI
 
 std::vector<DeviceInfo> SqliteStore::Devices(const std::string& childId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_,
+    Stmt s(*statements_,
            "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE child_id = ? ORDER BY "
            "created_at, id");
     s.Bind(1, childId);
@@ -506,7 +560,7 @@ std::vector<DeviceInfo> SqliteStore::Devices(const std::string& childId) {
 
 bool SqliteStore::RevokeDevice(const std::string& deviceId, Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt(db_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?) WHERE id = ?")
+    Stmt(*statements_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?) WHERE id = ?")
         .Bind(1, now)
         .Bind(2, deviceId)
         .Step();
@@ -515,33 +569,33 @@ bool SqliteStore::RevokeDevice(const std::string& deviceId, Millis now) {
 
 bool SqliteStore::IsErased(const std::string& childId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT 1 FROM tombstones WHERE child_id = ?");
+    Stmt s(*statements_, "SELECT 1 FROM tombstones WHERE child_id = ?");
     s.Bind(1, childId);
     return s.Step();
 }
 
 UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
+    Transaction tx(*statements_);
     UploadResult r;
     // Checked inside the transaction: an erase that came between the request's check and this one
     // is seen here, not as a broken reference.
-    Stmt alive(db_, "SELECT 1 FROM children WHERE id = ?");
+    Stmt alive(*statements_, "SELECT 1 FROM children WHERE id = ?");
     alive.Bind(1, device.childId);
     if (!alive.Step()) {
         r.erased = true;
         return r;
     }
-    Stmt heldNow(db_, "SELECT held FROM devices WHERE id = ?");
+    Stmt heldNow(*statements_, "SELECT held FROM devices WHERE id = ?");
     heldNow.Bind(1, device.id);
     r.held = heldNow.Step() ? heldNow.Int(0) : 0;
 
     Stmt insert(
-        db_,
+        *statements_,
         "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, "
         "game_id, game_kind, received_at, right_first, first_ms, last_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
         "?, ?, ?, ?, ?, ?, ?) ON CONFLICT (event_id) DO NOTHING");
-    Stmt origin(db_, "SELECT device_id, child_id, seq FROM cards WHERE event_id = ?");
+    Stmt origin(*statements_, "SELECT device_id, child_id, seq FROM cards WHERE event_id = ?");
     for (const Card& c : cards) {
         insert.Bind(1, c.eventId)
             .Bind(2, device.id)
@@ -582,15 +636,12 @@ UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Car
             return r;
         }
     }
-    Stmt next(db_, "SELECT 1 FROM cards WHERE device_id = ? AND child_id = ? AND seq = ?");
-    for (;;) {
-        next.Bind(1, device.id).Bind(2, device.childId).Bind(3, r.held + 1);
-        bool there = next.Step();
-        next.Reset();
-        if (!there) break;
-        ++r.held;
-    }
-    Stmt(db_, "UPDATE devices SET held = ? WHERE id = ?").Bind(1, r.held).Bind(2, device.id).Step();
+    // One walk along the device's index from what was held: the run of sequence numbers that follows.
+    Stmt next(*statements_,
+              "SELECT seq FROM cards WHERE device_id = ? AND child_id = ? AND seq > ? ORDER BY seq");
+    next.Bind(1, device.id).Bind(2, device.childId).Bind(3, r.held);
+    while (next.Step() && next.Int(0) == r.held + 1) ++r.held;
+    Stmt(*statements_, "UPDATE devices SET held = ? WHERE id = ?").Bind(1, r.held).Bind(2, device.id).Step();
     tx.Commit();
     return r;
 }
@@ -601,11 +652,12 @@ std::vector<Card> SqliteStore::CardsSince(const std::string& childId, const std:
     std::lock_guard lock(mutex_);
     std::vector<Card> out;
     Stmt devices(
-        db_, "SELECT DISTINCT device_id FROM cards WHERE child_id = ? AND device_id <> ? ORDER BY device_id");
+        *statements_,
+        "SELECT DISTINCT device_id FROM cards WHERE child_id = ? AND device_id <> ? ORDER BY device_id");
     devices.Bind(1, childId).Bind(2, exceptDevice);
     std::vector<std::string> ids;
     while (devices.Step()) ids.push_back(devices.Text(0));
-    Stmt s(db_,
+    Stmt s(*statements_,
            "SELECT event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, game_id, "
            "game_kind "
            "FROM cards WHERE child_id = ? AND device_id = ? AND seq > ? ORDER BY seq LIMIT ?");
@@ -622,16 +674,16 @@ std::vector<Card> SqliteStore::CardsSince(const std::string& childId, const std:
 
 bool SqliteStore::EraseChild(const std::string& childId, Millis now) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt(db_, "DELETE FROM cards WHERE child_id = ?").Bind(1, childId).Step();
-    Stmt(db_, "DELETE FROM link_codes WHERE child_id = ?").Bind(1, childId).Step();
-    Stmt(db_, "DELETE FROM children WHERE id = ?").Bind(1, childId).Step();
+    Transaction tx(*statements_);
+    Stmt(*statements_, "DELETE FROM cards WHERE child_id = ?").Bind(1, childId).Step();
+    Stmt(*statements_, "DELETE FROM link_codes WHERE child_id = ?").Bind(1, childId).Step();
+    Stmt(*statements_, "DELETE FROM children WHERE id = ?").Bind(1, childId).Step();
     if (Changes(db_) == 0) return false;
-    Stmt(db_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?), held = 0 WHERE child_id = ?")
+    Stmt(*statements_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?), held = 0 WHERE child_id = ?")
         .Bind(1, now)
         .Bind(2, childId)
         .Step();
-    Stmt(db_, "INSERT INTO tombstones (child_id, erased_at) VALUES (?, ?)")
+    Stmt(*statements_, "INSERT INTO tombstones (child_id, erased_at) VALUES (?, ?)")
         .Bind(1, childId)
         .Bind(2, now)
         .Step();
@@ -641,11 +693,12 @@ bool SqliteStore::EraseChild(const std::string& childId, Millis now) {
 
 std::int64_t SqliteStore::DropTombstones(Millis before) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt(db_, "DELETE FROM devices WHERE child_id IN (SELECT child_id FROM tombstones WHERE erased_at < ?)")
+    Transaction tx(*statements_);
+    Stmt(*statements_,
+         "DELETE FROM devices WHERE child_id IN (SELECT child_id FROM tombstones WHERE erased_at < ?)")
         .Bind(1, before)
         .Step();
-    Stmt(db_, "DELETE FROM tombstones WHERE erased_at < ?").Bind(1, before).Step();
+    Stmt(*statements_, "DELETE FROM tombstones WHERE erased_at < ?").Bind(1, before).Step();
     std::int64_t n = Changes(db_);
     tx.Commit();
     return n;

@@ -60,10 +60,14 @@ class SqliteStore : public Store {
     bool EraseChild(const std::string& childId, Millis now) override;
     std::int64_t DropTombstones(Millis before) override;
 
+    /// The connection's prepared statements, kept for its life.
+    struct Statements;
+
   private:
     void Migrate();
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Statements> statements_;
 };
 
 }  // namespace server
