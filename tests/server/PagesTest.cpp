@@ -134,9 +134,17 @@ TEST_F(PagesTest, TheClassGridShowsEachChildAndOnlyToItsTeacher) {
     grid = Get(page, session);
     EXPECT_NE(grid.body.find("class=\"s-fluent\" data-v=\"100001\">1/1</td>"), std::string::npos)
         << Between(grid.body, "<tbody>", "</tbody>");
+    // A miss uploaded after the last look shows at the next.
+    json miss = CardJson(Uuid(4), 4);
+    miss["shown_at"] = NowMs() - 1000;
+    ASSERT_EQ(Upload(tablet, json::array({miss})).status, 200);
+    grid = Get(page, session);
+    EXPECT_NE(grid.body.find("class=\"s-learning\" data-v=\"1\">0/1</td>"), std::string::npos)
+        << Between(grid.body, "<tbody>", "</tbody>");
     auto csv = Get("/teacher/classes/" + std::to_string(classId) + "/class.csv", session);
     EXPECT_EQ(csv.status, 200);
-    EXPECT_NE(csv.body.find(tablet.childId + ",Sam <b>,7 \u00d7 8,2,7,8,fluent,3,3,4000"), std::string::npos)
+    EXPECT_NE(csv.body.find(tablet.childId + ",Sam <b>,7 \u00d7 8,2,7,8,learning,4,3,4000"),
+              std::string::npos)
         << csv.body;
 
     std::string khan = FormLogin("mr.khan", "battery staple");

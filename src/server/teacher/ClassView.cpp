@@ -1,7 +1,6 @@
 #include "server/teacher/ClassView.hpp"
 
 #include <algorithm>
-#include <numeric>
 #include <set>
 
 namespace server {
@@ -73,16 +72,32 @@ ClassView BuildClassView(std::vector<ChildInfo> children, const std::vector<Card
 
     // Each fact's meetings in the order the child met them: by the time each card was shown, but one
     // device's cards in its own sequence order, so a device whose clock went back cannot reorder them.
+    // Sorted through packed keys, so the sort compares integers in one array rather than following
+    // indices into the cards.
+    struct Sortable {
+        std::uint64_t fact;   // child, op, first, second
+        std::uint64_t place;  // device, seq
+        std::uint32_t index;
+        bool operator<(const Sortable& o) const { return fact != o.fact ? fact < o.fact : place < o.place; }
+    };
+    std::vector<Sortable> keys(cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const CardSummary& c = cards[i];
+        keys[i] = {(static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.child)) << 32) |
+                       (static_cast<std::uint64_t>(c.op & 0xff) << 24) |
+                       (static_cast<std::uint64_t>(c.first & 0xfff) << 12) |
+                       static_cast<std::uint64_t>(c.second & 0xfff),
+                   (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.device)) << 40) |
+                       (static_cast<std::uint64_t>(c.seq) & ((std::uint64_t{1} << 40) - 1)),
+                   static_cast<std::uint32_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<std::size_t> order(cards.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const CardSummary &x = cards[a], &y = cards[b];
-        return std::tie(x.child, x.op, x.first, x.second, x.device, x.seq) <
-               std::tie(y.child, y.op, y.first, y.second, y.device, y.seq);
-    });
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
     std::vector<std::set<std::int64_t>> weekDays(n);
     const Millis weekStart = now - 7 * kDayMs;
     std::map<FactKey, HardFact> hard;
+    std::map<FactKey, std::vector<std::int64_t>> hardTimes;
     std::vector<const CardSummary*> merged;
     for (std::size_t i = 0; i < order.size();) {
         const CardSummary& head = cards[order[i]];
@@ -137,13 +152,14 @@ ClassView BuildClassView(std::vector<ChildInfo> children, const std::vector<Card
 
         HardFact& h = hard[key];
         h.key = key;
+        auto& times = hardTimes[key];
+        for (const CardSummary* c : merged) times.push_back(c->firstMs);
         h.meetings += s.meetings;
         h.rightFirst += s.rightFirst;
         if (s.state == fact::State::Learning) ++h.learning;
         i = j;
     }
 
-    std::map<FactKey, std::vector<std::int64_t>> hardTimes;
     for (const CardSummary& c : cards) {
         if (c.child < 0 || static_cast<std::size_t>(c.child) >= n) continue;
         auto ci = static_cast<std::size_t>(c.child);
@@ -152,7 +168,6 @@ ClassView BuildClassView(std::vector<ChildInfo> children, const std::vector<Card
                                            : std::max(c.first, c.second);
         if (top > 10) v.maxTable = 12;
         v.lastShown[ci] = std::max(v.lastShown[ci], c.shownAt);
-        hardTimes[{c.op, c.first, c.second}].push_back(c.firstMs);
         if (c.shownAt >= weekStart) {
             weekDays[ci].insert(LocalDay(c.shownAt));
             ++v.week[ci].cards;

@@ -64,6 +64,11 @@ tbody th { text-align: left; background: var(--white); border-radius: 6px; }
 .who { color: var(--soft); }
 )css";
 
+// A card in the game's colours, for the browser's tab.
+inline constexpr char kTeacherIcon[] =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><rect x="3" y="6" width="26" height="20" )svg"
+    R"svg(rx="4" fill="#2666d9"/><path d="M11 16h10M16 11v10" stroke="#fff" stroke-width="3"/></svg>)svg";
+
 // Sorting a table by a heading: each cell's data-v holds what it sorts by (a number where the column
 // is numeric), the heading's aria-sort says which way.
 inline constexpr char kTeacherJs[] = R"js('use strict';

@@ -162,7 +162,8 @@ std::string Page(const std::string& title, const std::string& body, const Sessio
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>" +
         Escape(title) +
-        " · Flash Cards class</title><link rel=\"stylesheet\" href=\"/teacher/teacher.css\">"
+        " · Flash Cards class</title><link rel=\"icon\" href=\"/teacher/icon.svg\">"
+        "<link rel=\"stylesheet\" href=\"/teacher/teacher.css\">"
         "<script src=\"/teacher/teacher.js\" defer></script></head><body>"
         "<header class=\"bar\"><a class=\"home\" href=\"/teacher/\">Flash Cards · classes</a>";
     if (s) {
@@ -240,6 +241,49 @@ TeacherPages::TeacherPages(Store& store, Api& api, std::function<Millis()> clock
     }
 }
 
+std::shared_ptr<const ClassView> TeacherPages::ViewOf(std::int64_t classId,
+                                                      const std::vector<ChildInfo>& children) {
+    std::lock_guard lock(cacheMutex_);
+    CachedClass& c = cache_[classId];
+    c.seen = ++looks_;
+    const Millis minute = Now() / 60000;
+    if (c.view && c.viewChildren == children && c.viewMinute == minute) return c.view;
+    bool same = c.childIds.size() == children.size();
+    for (std::size_t i = 0; same && i < children.size(); ++i) same = c.childIds[i] == children[i].id;
+    if (!same) {
+        c.childIds.clear();
+        c.counts.clear();
+        for (const auto& child : children) {
+            c.childIds.push_back(child.id);
+            c.counts.push_back(child.cards);
+        }
+        c.cards = store_.ClassCards(classId, c.childIds);
+    } else {
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (children[i].cards == c.counts[i]) continue;
+            const auto child = static_cast<std::int32_t>(i);
+            std::erase_if(c.cards, [&](const CardSummary& card) { return card.child == child; });
+            for (CardSummary card : store_.ClassCards(classId, {children[i].id})) {
+                card.child = child;
+                c.cards.push_back(card);
+            }
+            c.counts[i] = children[i].cards;
+        }
+    }
+    c.view = std::make_shared<const ClassView>(BuildClassView(children, c.cards, Now()));
+    c.viewChildren = children;
+    c.viewMinute = minute;
+    auto out = c.view;
+    while (cache_.size() > kCachedClasses) {
+        auto oldest = cache_.begin();
+        for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+            if (it->second.seen < oldest->second.seen) oldest = it;
+        }
+        cache_.erase(oldest);
+    }
+    return out;
+}
+
 bool TeacherPages::Serves(const std::string& target) {
     std::string path = target.substr(0, target.find('?'));
     return path == "/teacher" || path.rfind("/teacher/", 0) == 0;
@@ -288,6 +332,10 @@ Response TeacherPages::Route(const Request& req, std::string& pattern) {
     if (is({"teacher.css"})) {
         pattern = "/teacher/teacher.css";
         return Asset("text/css; charset=utf-8", kTeacherCss);
+    }
+    if (is({"icon.svg"})) {
+        pattern = "/teacher/icon.svg";
+        return Asset("image/svg+xml", kTeacherIcon);
     }
     if (is({"teacher.js"})) {
         pattern = "/teacher/teacher.js";
@@ -456,9 +504,8 @@ Response TeacherPages::Route(const Request& req, std::string& pattern) {
         auto cls = ownClass(seg[1]);
         if (m != "GET" || !cls) return notFound();
         auto children = store_.Children(cls->id);
-        std::vector<std::string> ids;
-        for (const auto& c : children) ids.push_back(c.id);
-        ClassView view = BuildClassView(children, store_.ClassCards(cls->id, ids), Now());
+        auto kept = ViewOf(cls->id, children);
+        const ClassView& view = *kept;
         Response r;
         r.contentType = "text/csv; charset=utf-8";
         r.body = ClassCsv(view);
@@ -471,9 +518,8 @@ Response TeacherPages::Route(const Request& req, std::string& pattern) {
         auto cls = ownClass(seg[1]);
         if (m != "GET" || !cls) return notFound();
         auto children = store_.Children(cls->id);
-        std::vector<std::string> ids;
-        for (const auto& c : children) ids.push_back(c.id);
-        ClassView view = BuildClassView(children, store_.ClassCards(cls->id, ids), Now());
+        auto kept = ViewOf(cls->id, children);
+        const ClassView& view = *kept;
         // The operation shown: the one asked for, else the one with the most cards.
         std::int32_t op = 0;
         for (std::int32_t o = 1; o < 4; ++o) {
