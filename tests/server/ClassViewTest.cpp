@@ -117,7 +117,7 @@ TEST(ClassViewTest, TablesWeekAndHardestFacts) {
         }
     };
     const std::vector<Meet> fluent = {{0, 1, 3, true, 1000}, {0, 2, 2, true, 1000}, {0, 3, 1, true, 1000}};
-    const std::vector<Meet> missed = {{0, 4, 20, false, 5000}, {0, 5, 2, false, 5000}, {0, 6, 1, true, 5000}};
+    const std::vector<Meet> missed = {{0, 4, 20, false, 5000}, {0, 5, 7, false, 5000}, {0, 6, 1, true, 5000}};
     add(0, {2, 7, 8}, fluent);
     add(0, {2, 3, 7}, fluent);
     add(0, {2, 7, 9}, missed);
@@ -135,10 +135,11 @@ TEST(ClassViewTest, TablesWeekAndHardestFacts) {
     EXPECT_EQ(view.cardsByOp[2], 12);
     EXPECT_EQ(view.cardsByOp[0], 3);
 
-    // Child a: days 3, 2, 1 this week; the card 20 days ago is not.
+    // Child a: days 3, 2, 1 this week; the cards 7 and 20 days ago are not (seven days, today's
+    // included).
     EXPECT_EQ(view.week[0].days, 3);
-    EXPECT_EQ(view.week[0].cards, 8);
-    EXPECT_EQ(view.week[0].millis, 6 * 1000 + 1 * 7000 + 5000);
+    EXPECT_EQ(view.week[0].cards, 7);
+    EXPECT_EQ(view.week[0].millis, 6 * 1000 + 5000);
 
     ASSERT_FALSE(view.hardest.empty());
     EXPECT_EQ(view.hardest[0].key, (FactKey{2, 7, 9}));

@@ -95,7 +95,8 @@ ClassView BuildClassView(std::vector<ChildInfo> children, const std::vector<Card
     std::vector<std::size_t> order(cards.size());
     for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
     std::vector<std::set<std::int64_t>> weekDays(n);
-    const Millis weekStart = now - 7 * kDayMs;
+    // This week: today and the six days before it (the server's day; a device's own is close to it).
+    const std::int64_t weekStartDay = LocalDay(now) - 6;
     std::map<FactKey, HardFact> hard;
     std::map<FactKey, std::vector<std::int64_t>> hardTimes;
     std::vector<const CardSummary*> merged;
@@ -168,7 +169,7 @@ ClassView BuildClassView(std::vector<ChildInfo> children, const std::vector<Card
                                            : std::max(c.first, c.second);
         if (top > 10) v.maxTable = 12;
         v.lastShown[ci] = std::max(v.lastShown[ci], c.shownAt);
-        if (c.shownAt >= weekStart) {
+        if (LocalDay(c.shownAt) >= weekStartDay) {
             weekDays[ci].insert(LocalDay(c.shownAt));
             ++v.week[ci].cards;
             v.week[ci].millis += c.lastMs;

@@ -30,7 +30,7 @@ struct FactStanding {
 };
 
 struct WeekPlay {
-    /// Distinct days (the device's own) with a card in the last seven days.
+    /// Distinct days (the device's own) with a card, today and the six days before.
     std::int32_t days = 0;
     std::int64_t cards = 0;
     /// Time the week's cards were up, from each card's appearance to its right answer.
