@@ -198,6 +198,7 @@ class Driver {
     std::vector<double> latenciesMs;
     std::int64_t stored = 0;
     int errors = 0;
+    int reconnects = 0;
     int peakConnections = 0;
 
   private:
@@ -212,6 +213,7 @@ class Driver {
     struct Job {
         std::size_t batch;
         Clock::time_point arrived;
+        bool reconnected = false;
     };
 
     void Schedule() {
@@ -255,14 +257,15 @@ class Driver {
         c->req.keep_alive(true);
         c->req.body() = BatchBody(w_, b);
         c->req.prepare_payload();
-        auto write = [this, c, job] {
+        const bool reused = c->connected;
+        auto write = [this, c, job, reused] {
             c->stream.expires_after(std::chrono::seconds(30));
-            http::async_write(c->stream, c->req, [this, c, job](beast::error_code ec, std::size_t) {
-                if (ec) return Failed(c, job);
+            http::async_write(c->stream, c->req, [this, c, job, reused](beast::error_code ec, std::size_t) {
+                if (ec) return Failed(c, job, reused);
                 c->res = {};
                 http::async_read(c->stream, c->buffer, c->res,
-                                 [this, c, job](beast::error_code ec2, std::size_t) {
-                                     if (ec2) return Failed(c, job);
+                                 [this, c, job, reused](beast::error_code ec2, std::size_t) {
+                                     if (ec2) return Failed(c, job, reused);
                                      Done(c, job);
                                  });
             });
@@ -270,17 +273,25 @@ class Driver {
         if (c->connected) return write();
         c->stream.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_),
                                 [this, c, job, write](beast::error_code ec) {
-                                    if (ec) return Failed(c, job);
+                                    if (ec) return Failed(c, job, false);
                                     c->connected = true;
                                     write();
                                 });
     }
 
-    void Failed(std::shared_ptr<Conn> c, Job job) {
-        ++errors;
+    // A kept-alive connection the server has closed meanwhile (it drops idle ones after its timeout)
+    // is connected again at once, as an HTTP client does; any other failure is retried shortly.
+    void Failed(std::shared_ptr<Conn> c, Job job, bool reused) {
         c->connected = false;
+        c->buffer.clear();
         beast::error_code ignored;
         c->stream.socket().close(ignored);
+        if (reused && !job.reconnected) {
+            job.reconnected = true;
+            ++reconnects;
+            return Send(c, job);
+        }
+        ++errors;
         Retry(c, job);
     }
 
@@ -491,6 +502,7 @@ void ClassDay(benchmark::State& state, std::string storeName) {
         state.counters["peak_rss_mib"] = rss;
         state.counters["max_conns"] = driver.peakConnections;
         state.counters["retries"] = driver.errors;
+        state.counters["reconnects"] = driver.reconnects;
         state.counters["grid_reads"] = static_cast<double>(dashboards.latenciesMs.size());
         state.counters["grid_p99_ms"] = Percentile(dashboards.latenciesMs, 0.99);
         const double perCpu = static_cast<double>(driver.stored) / std::max(1e-9, cpu + pg);

@@ -370,7 +370,8 @@ Response Api::Route(const Request& req, std::string& pattern) {
         for (const auto& c : store_.Children(*cls)) {
             list.push_back({{"id", c.id},
                             {"display_name", c.displayName ? json(*c.displayName) : json(nullptr)},
-                            {"cards", c.cards}});
+                            {"cards", c.cards},
+                            {"fluency_ms", c.fluencyMs}});
         }
         out = Json(200, json{{"children", list}});
     } else if (is({"children", "*"})) {

@@ -95,6 +95,15 @@ const std::vector<BadCase>& Cases() {
          CardWith([](json& c) { c["shown_at"] = 1262304000000; }), 400},
         {"shown_next_week", "POST", "/api/v1/sync/upload", As::Tablet,
          CardWith([](json& c) { c["shown_at"] = NowMs() + 7 * 86400000LL; }), 400},
+        {"fluency_time_out_of_range", "POST", "/api/v1/sync/upload", As::Tablet,
+         [](const Ids&) {
+             return json{{"cards", json::array({CardJson(Uuid(60), 3)})},
+                         {"settings", {{"fluency_ms", 1000}}}}
+                 .dump();
+         },
+         400},
+        {"settings_not_an_object", "POST", "/api/v1/sync/upload", As::Tablet,
+         Text("{\"cards\": [], \"settings\": \"fast\"}"), 400},
         {"unknown_game_kind", "POST", "/api/v1/sync/upload", As::Tablet,
          CardWith([](json& c) { c["game"]["kind"] = 9; }), 400},
         {"one_bad_card_refuses_the_batch", "POST", "/api/v1/sync/upload", As::Tablet,
