@@ -95,6 +95,15 @@ TEST_F(PagesTest, LoginNeedsTheFormsOwnTokenAndTheRightPassword) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(CookiePair(r, "fc_session"), "");
     }
+    // The refusing page is a fresh form: it logs in.
+    auto refused =
+        PostForm("/teacher/login", "", {{"csrf", token}, {"login", "ms.lee"}, {"password", "correct horse"}});
+    auto again = PostForm("/teacher/login", CookiePair(refused, "fc_login"),
+                          {{"csrf", Between(refused.body, "name=\"csrf\" value=\"", "\"")},
+                           {"login", "ms.lee"},
+                           {"password", "correct horse"}});
+    EXPECT_EQ(again.status, 303);
+    EXPECT_NE(CookiePair(again, "fc_session"), "");
     EXPECT_EQ(Call({"GET", "/teacher/"}).status, 303) << "no session: to the login page";
     std::string session = FormLogin("ms.lee", "correct horse");
     ASSERT_FALSE(session.empty());

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/FactRule.hpp"
+
 namespace server {
 
 using Millis = std::int64_t;
@@ -66,7 +68,7 @@ struct ChildInfo {
     std::optional<std::string> displayName;
     std::int64_t cards = 0;
     /// The answer time under which the child's device counts a fact fluent, as it last synced it.
-    std::int32_t fluencyMs = 3000;
+    std::int32_t fluencyMs = static_cast<std::int32_t>(rules::kFluentMillisDefault);
     bool operator==(const ChildInfo&) const = default;
 };
 
@@ -89,9 +91,9 @@ struct CardSummary {
     std::int64_t gameId = 0;
 };
 
-/// The fluency times a device may sync, in milliseconds.
-inline constexpr std::int32_t kMinFluencyMs = 2000;
-inline constexpr std::int32_t kMaxFluencyMs = 6000;
+/// The fluency times a device may sync, in milliseconds: the game's own range.
+inline constexpr std::int32_t kMinFluencyMs = static_cast<std::int32_t>(rules::kFluentMillisMin);
+inline constexpr std::int32_t kMaxFluencyMs = static_cast<std::int32_t>(rules::kFluentMillisMax);
 
 /// Where a child belongs: its class and the class's teacher.
 struct ChildOwner {

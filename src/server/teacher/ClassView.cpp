@@ -136,25 +136,23 @@ ClassView BuildClassView(std::vector<ChildInfo> children, const std::vector<Card
 
         const ChildInfo& child = v.children[static_cast<std::size_t>(head.child)];
         fact::Thresholds thresholds;
-        thresholds.fluentUnderMillis = child.fluencyMs;
+        thresholds.fluentUnderMillis = fact::FluentMillisOrDefault(child.fluencyMs);
         std::vector<fact::Meeting> recent;
-        std::vector<std::int64_t> judgedTimes;
         for (auto it = merged.rbegin(); it != merged.rend() && recent.size() < 3; ++it) {
-            recent.push_back({(*it)->rightFirst, (*it)->firstMs, LocalDay((*it)->shownAt)});
-            judgedTimes.push_back((*it)->firstMs);
+            recent.push_back({(*it)->rightFirst, (*it)->lastMs, LocalDay((*it)->shownAt)});
         }
         FactStanding s;
         s.state = fact::StateOf(recent, thresholds);
         s.meetings = static_cast<std::int32_t>(merged.size());
         for (const CardSummary* c : merged) s.rightFirst += c->rightFirst ? 1 : 0;
-        s.medianMs = Median(judgedTimes);
+        s.medianMs = fact::MedianMillis(recent, thresholds);
         FactKey key{head.op, head.first, head.second};
         v.facts[static_cast<std::size_t>(head.child)][key] = s;
 
         HardFact& h = hard[key];
         h.key = key;
         auto& times = hardTimes[key];
-        for (const CardSummary* c : merged) times.push_back(c->firstMs);
+        for (const CardSummary* c : merged) times.push_back(c->lastMs);
         h.meetings += s.meetings;
         h.rightFirst += s.rightFirst;
         if (s.state == fact::State::Learning) ++h.learning;

@@ -10,12 +10,13 @@
 #include <tuple>
 #include <vector>
 
+#include "rules/FactRule.hpp"
 #include "server/store/Store.hpp"
-#include "server/teacher/FactRuleStandIn.hpp"
 
 namespace server {
 
-namespace fact = factrule;
+// The fact rule the game judges by, shared with it.
+namespace fact = rules;
 
 /// (op, first, second) as the game stores a fact.
 using FactKey = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
@@ -25,7 +26,7 @@ struct FactStanding {
     std::int32_t meetings = 0;
     /// Of all meetings, how many were right at the first answer.
     std::int32_t rightFirst = 0;
-    /// The median first-answer time of the meetings the rule judged (the last three).
+    /// The median time to the right answer of the meetings the rule judged (the last three).
     std::int64_t medianMs = 0;
 };
 

@@ -355,10 +355,13 @@ Response TeacherPages::Route(const Request& req, std::string& pattern) {
         auto form = ParseForm(req.body);
         std::string cookieToken = CookieValue(req, kLoginCookie);
         if (!form || !IsHexId(cookieToken, 32) || !SameSecret((*form)["csrf"], cookieToken)) {
-            return Html(403, Page("Log in",
-                                  LoginForm(cookieToken.empty() ? RandomHex(16) : Escape(cookieToken),
-                                            "The form had expired. Please log in again."),
-                                  nullptr));
+            // A fresh form with a fresh token, so the next try can succeed.
+            std::string token = RandomHex(16);
+            Response r = Html(
+                403, Page("Log in", LoginForm(token, "The form had expired. Please log in again."), nullptr));
+            r.headers.emplace_back("Set-Cookie", std::string(kLoginCookie) + "=" + token +
+                                                     "; Path=/teacher; HttpOnly; Secure; SameSite=Strict");
+            return r;
         }
         Request inner;
         inner.method = "POST";
