@@ -77,6 +77,23 @@ serve: build
 	@mkdir -p -m 700 $(SERVE_DATA)
 	@$(BUILD)/apps/flashcards-server/flashcards-server --listen $(SERVE_LISTEN) --data $(SERVE_DATA)
 
+# make bench-server : a class day for the server (bench/server/server_load.cpp) on SQLite and on a
+# throwaway PostgreSQL cluster, beside its anchors; BENCH_SERVER_ARGS="--minutes 2" for a shorter day.
+BENCH_SERVER_ARGS ?=
+.PHONY: bench-server
+bench-server: export FC_INSTALL_GROUPS = server
+bench-server: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS) >/dev/null
+	@cmake --build build-bench --target server_load flashcards-server -j $(JOBS)
+	@build-bench/bench/server/server_load $(BENCH_SERVER_ARGS)
+
+# make bench-teacher-grid : the class grid of 30 children and 100,000 cards, navigation to first paint
+# in headless Chromium, beside the same page as a static file (web/bench/teacher-grid-bench.js).
+.PHONY: bench-teacher-grid
+bench-teacher-grid: export FC_INSTALL_GROUPS = server
+bench-teacher-grid: build web-node-deps
+	@cd web && FC_SERVER_BIN=$(abspath $(BUILD))/apps/flashcards-server/flashcards-server node bench/teacher-grid-bench.js $(BENCH_ARGS)
+
 # The browser build (make web-build, make web, make test-web) lives beside the web page's files.
 -include web/web.mk
 
