@@ -77,6 +77,16 @@ serve: build
 	@mkdir -p -m 700 $(SERVE_DATA)
 	@$(BUILD)/apps/flashcards-server/flashcards-server --listen $(SERVE_LISTEN) --data $(SERVE_DATA)
 
+# make bench-server : a class day for the server (bench/server/server_load.cpp) on SQLite and on a
+# throwaway PostgreSQL cluster, beside its anchors; BENCH_SERVER_ARGS="--minutes 2" for a shorter day.
+BENCH_SERVER_ARGS ?=
+.PHONY: bench-server
+bench-server: export FC_INSTALL_GROUPS = server
+bench-server: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS) >/dev/null
+	@cmake --build build-bench --target server_load flashcards-server -j $(JOBS)
+	@build-bench/bench/server/server_load $(BENCH_SERVER_ARGS)
+
 # The browser build (make web-build, make web, make test-web) lives beside the web page's files.
 -include web/web.mk
 

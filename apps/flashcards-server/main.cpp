@@ -18,8 +18,10 @@
 #include "server/Certificates.hpp"
 #include "server/Crypto.hpp"
 #include "server/HttpServer.hpp"
+#include "server/StaticFiles.hpp"
 #include "server/Validation.hpp"
 #include "server/store/OpenStore.hpp"
+#include "server/teacher/TeacherPages.hpp"
 
 namespace {
 
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     unsigned retentionDays = 365;
     int loginAttempts = 10;
     int joinAttempts = 20;
+    std::string webDir;
     app.add_option("--listen", listen, "HOST:PORT to serve on; port 0 picks a free one ([::1]:PORT for IPv6)")
         ->capture_default_str();
     app.add_option("--data", dataDir,
@@ -121,6 +124,10 @@ int main(int argc, char** argv) {
                    "join and link attempts allowed a minute from one address")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000));
+    app.add_option("--web", webDir,
+                   "the browser game's built folder (make web-build makes build-web): served at /play/, "
+                   "the same origin as the API")
+        ->check(CLI::ExistingDirectory);
     app.set_config("--config", "", "read these options from a TOML or INI file (flags given here win)");
     auto* add =
         app.add_subcommand("add-teacher", "add a teacher account; the password is read from standard input");
@@ -194,12 +201,27 @@ int main(int argc, char** argv) {
         server::ApiOptions apiOptions;
         apiOptions.loginPerMinute = loginAttempts;
         apiOptions.joinPerMinute = joinAttempts;
+        std::unique_ptr<server::StaticFiles> game;
+        if (!webDir.empty()) game = std::make_unique<server::StaticFiles>(webDir, "/play/");
         // The API is made once the certificate is loaded (its fingerprint goes with every code); no
         // request is served before Run.
         std::unique_ptr<server::Api> api;
+        std::unique_ptr<server::TeacherPages> pages;
+        auto route = [&](const server::Request& r) {
+            if (server::TeacherPages::Serves(r.target)) return pages->Handle(r);
+            if (game && game->Serves(r.target)) return game->Handle(r);
+            if (r.target == "/" || r.target.rfind("/?", 0) == 0) {
+                server::Response home;
+                home.status = 303;
+                home.contentType.clear();
+                home.headers.emplace_back("Location", game ? "/play/" : "/teacher/");
+                home.route = "/";
+                return home;
+            }
+            return api->Handle(r);
+        };
         server::HttpServer srv(
-            http, [&api](const server::Request& r) { return api->Handle(r); },
-            [](const std::string& method, const std::string& route, int status, double ms) {
+            http, route, [](const std::string& method, const std::string& route, int status, double ms) {
                 // Routes, not targets: ids, codes and tokens never reach the log.
                 std::fprintf(stderr, "%s %s %d %.1f ms\n", method.c_str(), route.c_str(), status, ms);
             });
@@ -214,6 +236,7 @@ int main(int argc, char** argv) {
         }
         apiOptions.certificateSha256 = srv.CertificateSha256();
         api = std::make_unique<server::Api>(*store, apiOptions);
+        pages = std::make_unique<server::TeacherPages>(*store, *api);
         std::cout << "listening on " << srv.Url() << std::endl;
 
         // Tombstones older than the retention period go once an hour while the server runs.

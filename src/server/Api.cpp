@@ -370,7 +370,8 @@ Response Api::Route(const Request& req, std::string& pattern) {
         for (const auto& c : store_.Children(*cls)) {
             list.push_back({{"id", c.id},
                             {"display_name", c.displayName ? json(*c.displayName) : json(nullptr)},
-                            {"cards", c.cards}});
+                            {"cards", c.cards},
+                            {"fluency_ms", c.fluencyMs}});
         }
         out = Json(200, json{{"children", list}});
     } else if (is({"children", "*"})) {
@@ -475,10 +476,29 @@ Response Api::Route(const Request& req, std::string& pattern) {
         if (!methodIs("POST", out)) return out;
         auto d = device(out);
         if (!d || !body(b, out)) return out;
+        // The child's fluency time rides with the cards (or alone, after a change in the settings):
+        // the teacher's pages judge the child's facts by it, as the device does.
+        std::optional<std::int32_t> fluencyMs;
+        if (auto st = b.find("settings"); st != b.end()) {
+            auto f = st->is_object() ? st->find("fluency_ms") : st->end();
+            if (!st->is_object() || f == st->end() || !f->is_number_integer() ||
+                f->get<std::int64_t>() < kMinFluencyMs || f->get<std::int64_t>() > kMaxFluencyMs) {
+                return out = Error(400, "settings must be {\"fluency_ms\": 2000..6000}");
+            }
+            fluencyMs = f->get<std::int32_t>();
+        }
+        auto cardsIt = b.find("cards");
+        if (fluencyMs && cardsIt != b.end() && cardsIt->is_array() && cardsIt->empty()) {
+            if (!store_.SetFluencyMs(d->childId, *fluencyMs)) {
+                return out = Error(410, "the child has left the class; the server keeps nothing of theirs");
+            }
+            return out = Json(200, json{{"held", d->held}, {"stored", 0}});
+        }
         auto cards = ParseCards(b, Now());
         if (auto* e = std::get_if<std::string>(&cards)) {
             out = Error(400, *e);
         } else {
+            if (fluencyMs) store_.SetFluencyMs(d->childId, *fluencyMs);
             auto r = store_.Upload(*d, std::get<std::vector<Card>>(cards), Now());
             if (r.erased) {
                 out = Error(410, "the child has left the class; the server keeps nothing of theirs");

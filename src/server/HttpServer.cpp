@@ -1,9 +1,10 @@
 #include "server/HttpServer.hpp"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -117,7 +118,14 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         res_.set("X-Content-Type-Options", "nosniff");
         res_.set("X-Frame-Options", "DENY");
         if constexpr (kTls) res_.set("Strict-Transport-Security", "max-age=31536000");
-        for (const auto& [k, v] : r.headers) res_.insert(k, v);
+        // A route may say how long its answer keeps (the game's files are revalidated, not refetched).
+        for (const auto& [k, v] : r.headers) {
+            if (beast::iequals(k, "Cache-Control")) {
+                res_.set(http::field::cache_control, v);
+            } else {
+                res_.insert(k, v);
+            }
+        }
         res_.body() = r.body;
         res_.keep_alive(keepAlive);
         res_.prepare_payload();
@@ -187,26 +195,37 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 
 }  // namespace
 
+// One io_context per worker thread, each connection living on one of them: a request is read,
+// answered and written on one thread, with no hand-over (and no futex wake) between threads. The
+// acceptor runs on the first and deals the connections out in turn.
 struct HttpServer::Impl {
     std::shared_ptr<Shared> shared;
-    asio::io_context io;
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::optional<ssl::context> tls;
-    tcp::acceptor acceptor{io};
+    std::optional<tcp::acceptor> acceptor;
     tcp::endpoint bound;
+    std::size_t nextContext = 0;
+
+    Impl() { contexts.push_back(std::make_unique<asio::io_context>()); }
+    asio::io_context& First() { return *contexts.front(); }
 
     void Accept() {
-        acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        asio::io_context& target = *contexts[nextContext++ % contexts.size()];
+        acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted) return;
             if (!ec) {
                 beast::error_code pe;
                 auto peerEp = socket.remote_endpoint(pe);
                 std::string peer = pe ? std::string() : peerEp.address().to_string();
+                // Started on its own context's thread, where all of its work then runs.
+                auto executor = socket.get_executor();
                 if (tls) {
-                    std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(
-                        shared, peer, std::move(socket), *tls)
-                        ->Start();
+                    auto c = std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(
+                        shared, peer, std::move(socket), *tls);
+                    asio::post(executor, [c] { c->Start(); });
                 } else {
-                    std::make_shared<Connection<beast::tcp_stream>>(shared, peer, std::move(socket))->Start();
+                    auto c = std::make_shared<Connection<beast::tcp_stream>>(shared, peer, std::move(socket));
+                    asio::post(executor, [c] { c->Start(); });
                 }
             }
             Accept();
@@ -245,14 +264,18 @@ bool HttpServer::Listen(std::string& error) {
         }
     }
     beast::error_code ec;
-    tcp::resolver resolver(impl_->io);
+    // The worker contexts exist before the first accept, which deals connections out among them.
+    unsigned n = o.threads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : o.threads;
+    while (impl_->contexts.size() < n) impl_->contexts.push_back(std::make_unique<asio::io_context>());
+    tcp::resolver resolver(impl_->First());
     auto results = resolver.resolve(o.host, std::to_string(o.port), tcp::resolver::numeric_service, ec);
     if (ec || results.empty()) {
         error = "cannot resolve " + o.host + ": " + ec.message();
         return false;
     }
     tcp::endpoint ep = results.begin()->endpoint();
-    auto& a = impl_->acceptor;
+    impl_->acceptor.emplace(impl_->First());
+    auto& a = *impl_->acceptor;
     a.open(ep.protocol(), ec);
     if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) a.bind(ep, ec);
@@ -285,19 +308,22 @@ bool HttpServer::IsLoopback() const {
 void HttpServer::Run(bool stopOnSignals) {
     std::optional<asio::signal_set> signals;
     if (stopOnSignals) {
-        signals.emplace(impl_->io, SIGINT, SIGTERM);
+        signals.emplace(impl_->First(), SIGINT, SIGTERM);
         signals->async_wait([this](beast::error_code, int) { Stop(); });
     }
-    unsigned n = impl_->shared->options.threads;
-    if (n == 0) n = std::max(1u, std::thread::hardware_concurrency());
+    // Each context waits for connections even while it has none.
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (auto& c : impl_->contexts) guards.push_back(asio::make_work_guard(*c));
     std::vector<std::thread> workers;
-    for (unsigned i = 1; i < n; ++i) workers.emplace_back([this] { impl_->io.run(); });
-    impl_->io.run();
+    for (std::size_t i = 1; i < impl_->contexts.size(); ++i) {
+        workers.emplace_back([this, i] { impl_->contexts[i]->run(); });
+    }
+    impl_->First().run();
     for (auto& t : workers) t.join();
 }
 
 void HttpServer::Stop() {
-    impl_->io.stop();
+    for (auto& c : impl_->contexts) c->stop();
 }
 
 bool IsLoopbackHost(const std::string& host) {

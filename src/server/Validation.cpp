@@ -75,6 +75,9 @@ std::int64_t FactAnswer(std::int32_t first, std::int32_t op, std::int32_t second
             return std::int64_t{first} + second;
         case 1:
             return std::int64_t{first} - second;
+        case 3:
+            // The game's ÷: the quotient truncated toward zero, and 0 for a zero divisor.
+            return second == 0 ? 0 : std::int64_t{first} / second;
         default:
             return std::int64_t{first} * second;
     }
@@ -95,12 +98,15 @@ std::variant<Card, std::string> ParseCard(const nlohmann::json& j, Millis now) {
     auto fact = j.find("fact");
     if (fact == j.end() || !fact->is_object()) return std::string("fact must be an object");
     std::int64_t first = 0, op = 0, second = 0;
-    if (!fact->contains("first") || !IntIn((*fact)["first"], 0, 12, first) || !fact->contains("second") ||
-        !IntIn((*fact)["second"], 0, 12, second)) {
-        return std::string("fact.first and fact.second must be integers in 0..12");
+    if (!fact->contains("op") || !IntIn((*fact)["op"], 0, 3, op))
+        return std::string("fact.op must be 0, 1, 2 or 3");
+    // A ÷ card's dividend is a product of the × facts: up to 12 x 12.
+    const std::int64_t firstMax = op == 3 ? 144 : 12;
+    if (!fact->contains("first") || !IntIn((*fact)["first"], 0, firstMax, first) ||
+        !fact->contains("second") || !IntIn((*fact)["second"], 0, 12, second)) {
+        return std::string(
+            "fact.first and fact.second must be integers in 0..12 (fact.first in 0..144 for op 3)");
     }
-    if (!fact->contains("op") || !IntIn((*fact)["op"], 0, 2, op))
-        return std::string("fact.op must be 0, 1 or 2");
     c.first = static_cast<std::int32_t>(first);
     c.op = static_cast<std::int32_t>(op);
     c.second = static_cast<std::int32_t>(second);
@@ -137,8 +143,8 @@ std::variant<Card, std::string> ParseCard(const nlohmann::json& j, Millis now) {
     std::int64_t gid = 0, kind = 0;
     if (game == j.end() || !game->is_object() || !game->contains("id") ||
         !IntIn((*game)["id"], 0, INT64_MAX, gid) || !game->contains("kind") ||
-        !IntIn((*game)["kind"], 0, 2, kind)) {
-        return std::string("game must be {\"id\": integer >= 0, \"kind\": 0, 1 or 2}");
+        !IntIn((*game)["kind"], 0, 4, kind)) {
+        return std::string("game must be {\"id\": integer >= 0, \"kind\": 0 to 4}");
     }
     c.gameId = gid;
     c.gameKind = static_cast<std::int32_t>(kind);

@@ -29,9 +29,9 @@ std::variant<nlohmann::json, std::string> ParseObject(const std::string& text);
 std::variant<std::vector<Card>, std::string> ParseCards(const nlohmann::json& body, Millis now);
 
 /// One card: "event_id" (a UUID, lower-case hex), "seq" >= 1, "fact" {"first", "op", "second"} with the
-/// numbers in 0..12 and op 0..2, "shown_at" (the device's local milliseconds), "submissions": 1 to
-/// 100 of {"value", "right", "ms"} where right is whether value is the fact's answer, only the last is
-/// right, and ms is in 0..3,600,000 and never falls; "game" {"id" >= 0, "kind" 0..2}.
+/// numbers in 0..12 (the first up to 144 for ÷) and op 0..3, "shown_at" (the device's local milliseconds),
+/// "submissions": 1 to 100 of {"value", "right", "ms"} where right is whether value is the fact's answer,
+/// only the last is right, and ms is in 0..3,600,000 and never falls; "game" {"id" >= 0, "kind" 0..4}.
 std::variant<Card, std::string> ParseCard(const nlohmann::json& card, Millis now);
 
 /// The answer of first op second with the game's operators.

@@ -76,7 +76,11 @@ const std::vector<BadCase>& Cases() {
         {"negative_second", "POST", "/api/v1/sync/upload", As::Tablet,
          CardWith([](json& c) { c["fact"]["second"] = -1; }), 400},
         {"unknown_operator", "POST", "/api/v1/sync/upload", As::Tablet,
-         CardWith([](json& c) { c["fact"]["op"] = 3; }), 400},
+         CardWith([](json& c) { c["fact"]["op"] = 4; }), 400},
+        {"dividend_past_144", "POST", "/api/v1/sync/upload", As::Tablet, CardWith([](json& c) {
+             c["fact"] = {{"first", 145}, {"op", 3}, {"second", 12}};
+         }),
+         400},
         {"fractional_number", "POST", "/api/v1/sync/upload", As::Tablet,
          CardWith([](json& c) { c["fact"]["first"] = 7.5; }), 400},
         {"right_that_is_wrong", "POST", "/api/v1/sync/upload", As::Tablet,
@@ -91,6 +95,15 @@ const std::vector<BadCase>& Cases() {
          CardWith([](json& c) { c["shown_at"] = 1262304000000; }), 400},
         {"shown_next_week", "POST", "/api/v1/sync/upload", As::Tablet,
          CardWith([](json& c) { c["shown_at"] = NowMs() + 7 * 86400000LL; }), 400},
+        {"fluency_time_out_of_range", "POST", "/api/v1/sync/upload", As::Tablet,
+         [](const Ids&) {
+             return json{{"cards", json::array({CardJson(Uuid(60), 3)})},
+                         {"settings", {{"fluency_ms", 1000}}}}
+                 .dump();
+         },
+         400},
+        {"settings_not_an_object", "POST", "/api/v1/sync/upload", As::Tablet,
+         Text("{\"cards\": [], \"settings\": \"fast\"}"), 400},
         {"unknown_game_kind", "POST", "/api/v1/sync/upload", As::Tablet,
          CardWith([](json& c) { c["game"]["kind"] = 9; }), 400},
         {"one_bad_card_refuses_the_batch", "POST", "/api/v1/sync/upload", As::Tablet,

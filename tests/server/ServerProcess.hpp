@@ -46,6 +46,8 @@ class ServerProcess {
     bool Start(const std::vector<std::string>& args);
     /// SIGTERM to the pid, then waits for it; returns its exit status.
     int Stop();
+    /// SIGKILL to the pid: the server gets no chance to finish anything. Waits for it.
+    void Kill();
 
     const std::string& FirstLine() const { return firstLine_; }
     /// What the server wrote to its standard error (its log) so far.

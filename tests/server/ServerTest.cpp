@@ -243,10 +243,11 @@ TEST(ServerProcessTest, EveryDocumentedRouteIsServed) {
     ASSERT_TRUE(doc) << "docs/openapi.yaml";
     std::vector<std::pair<std::string, std::string>> routes;
     std::string line, path;
-    static const std::regex kPath(R"(^  (/api/v1/\S+):$)"), kMethod(R"(^    (get|post|put|delete):$)");
+    // The API's routes; the pages' (under /teacher and /play) are HTML, checked by their own tests.
+    static const std::regex kPath(R"(^  (/\S+):$)"), kMethod(R"(^    (get|post|put|delete):$)");
     std::smatch m;
     while (std::getline(doc, line)) {
-        if (std::regex_match(line, m, kPath)) path = m[1];
+        if (std::regex_match(line, m, kPath)) path = m[1].str().rfind("/api/v1/", 0) == 0 ? m[1].str() : "";
         if (std::regex_match(line, m, kMethod) && !path.empty()) {
             std::string method = m[1];
             for (auto& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -55,6 +55,7 @@ class PgCluster {
     static void StopIfStarted() {
         if (instance) instance->Stop();
     }
+    static PgCluster* Instance() { return instance; }
 
     /// A new, empty database's URL.
     std::string NewDatabase() {
@@ -79,6 +80,12 @@ class PgCluster {
                  dir_.Path() + "/initdb.log 2>&1")) {
             return false;
         }
+        return Launch();
+    }
+
+    /// Starts the postmaster on the cluster made by Start (again, after Stop).
+    bool Launch() {
+        std::string data = dir_.Path() + "/data";
         std::string postgres = std::string(kPgBin) + "/postgres", log = dir_.Path() + "/server.log";
         pid_t parent = getpid();
         pid_ = fork();
@@ -143,6 +150,30 @@ class PostgresBackend : public Backend {
 #endif
 
 }  // namespace
+
+std::string PostgresDatabase() {
+#ifdef FC_SERVER_POSTGRESQL
+    if (PgCluster* c = PgCluster::Get()) return c->NewDatabase();
+#endif
+    return "";
+}
+
+bool StopPostgres() {
+#ifdef FC_SERVER_POSTGRESQL
+    if (PgCluster* c = PgCluster::Instance()) {
+        c->Stop();
+        return true;
+    }
+#endif
+    return false;
+}
+
+bool StartPostgres() {
+#ifdef FC_SERVER_POSTGRESQL
+    if (PgCluster* c = PgCluster::Instance()) return c->Launch();
+#endif
+    return false;
+}
 
 std::unique_ptr<Backend> MakeBackend(const std::string& name) {
     if (name == "sqlite") return std::make_unique<SqliteBackend>();

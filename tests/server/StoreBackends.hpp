@@ -17,4 +17,12 @@ class Backend {
 /// the test program); none when the build or the machine lacks it.
 std::unique_ptr<Backend> MakeBackend(const std::string& name);
 
+/// A new, empty database in the test program's throwaway PostgreSQL cluster, as a URL for
+/// --database; "" when the build or the machine has no PostgreSQL.
+std::string PostgresDatabase();
+/// Stops the cluster's server (PostgreSQL's fast shutdown: running transactions are rolled back),
+/// and starts it again on the same data. False when no cluster runs.
+bool StopPostgres();
+bool StartPostgres();
+
 }  // namespace servertest

@@ -2,6 +2,9 @@
 // on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include <sqlite3.h>
 
 #include <functional>
@@ -125,6 +128,51 @@ TEST_P(StoreContract, UploadsAreIdempotentAndAConflictKeepsNothing) {
         EXPECT_EQ(CardCount(), 4) << "the batch's good card is not kept";
         EXPECT_EQ(Held(), 4);
     }
+}
+
+// The teacher's pages read what a card says of its fact (right first time, how fast) from the
+// store, and only for the class and children asked about; the child's fluency time stays with it.
+TEST_P(StoreContract, ClassCardsSummariseEachCardOfTheAskedChildrenOnly) {
+    Card quick = MakeCard("e1", 1);
+    quick.submissions = {{1, true, 1200}};
+    store->Upload(device, {quick, MakeCard("e2", 2)}, 50);
+    store->AddJoinCode("OTHERONE", cls, 0, 1000);
+    const std::string other = "0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f";
+    ASSERT_TRUE(store->JoinClass("OTHERONE", 10, other, "d2", "token-hash-2"));
+    store->Upload(*store->FindDevice("token-hash-2"), {MakeCard("f1", 1)}, 50);
+
+    auto cards = store->ClassCards(cls, {other, child});
+    ASSERT_EQ(cards.size(), 3u);
+    std::sort(cards.begin(), cards.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.child, a.seq) < std::tie(b.child, b.seq);
+    });
+    EXPECT_EQ(cards[0].child, 0);
+    EXPECT_EQ(cards[1].child, 1);
+    EXPECT_TRUE(cards[1].rightFirst);
+    EXPECT_EQ(cards[1].firstMs, 1200);
+    EXPECT_EQ(cards[1].lastMs, 1200);
+    EXPECT_FALSE(cards[2].rightFirst);
+    EXPECT_EQ(cards[2].firstMs, 1500);
+    EXPECT_EQ(cards[2].lastMs, 2400);
+    EXPECT_EQ(cards[2].seq, 2);
+    EXPECT_EQ(cards[1].device, cards[2].device);
+    EXPECT_NE(cards[0].device, cards[1].device);
+    EXPECT_EQ(store->ClassCards(cls, {child}).size(), 2u);
+    EXPECT_TRUE(store->ClassCards(cls + 1, {child}).empty()) << "another class's id reads nothing";
+    EXPECT_EQ(store->CardsSince(child, "", {}, SIZE_MAX).size(), 2u)
+        << "all of them, as a parent's export asks";
+
+    auto fluencyOf = [&](const std::string& id) {
+        for (const auto& c : store->Children(cls)) {
+            if (c.id == id) return c.fluencyMs;
+        }
+        return -1;
+    };
+    EXPECT_EQ(fluencyOf(child), 3000);
+    EXPECT_TRUE(store->SetFluencyMs(child, 4500));
+    EXPECT_FALSE(store->SetFluencyMs("nobody", 4500));
+    EXPECT_EQ(fluencyOf(child), 4500);
+    EXPECT_EQ(fluencyOf(other), 3000);
 }
 
 TEST_P(StoreContract, CardsSinceGivesOtherDevicesCardsAfterWhatWasSeen) {

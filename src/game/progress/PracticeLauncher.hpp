@@ -3,6 +3,7 @@
 // current profile needs (or says why there is none), and the Progress button. And the summary's line
 // of the facts that became fluent in the game just played.
 #include <string>
+#include <vector>
 
 #include "host/Ref.hpp"
 #include "host/Scene.hpp"
@@ -33,6 +34,9 @@ class PracticeLauncher : public host::Component {
     /// Chooses the current profile's round; with cards, sets the game up for it (GameSetup) and loads the
     /// game behind the fade; without, shows why for `messageSeconds`. Returns what the choice was.
     learning::PracticeOutcome OnPractise();
+    /// Today's practice for the current profile: names the session (GameSetup::Today) and loads the
+    /// game behind the fade; the game builds the session from the record when it starts.
+    void OnToday();
     /// Loads the Progress screen behind the fade.
     void OnProgress();
 
@@ -60,6 +64,23 @@ class NewlyFluentLine : public host::Component {
   private:
     void Show();
     host::Ref<host::Label> label_;
+};
+
+/// After Today's practice, the summary's lines of the day in place of its hard cards: facts learnt,
+/// facts now fluent, minutes played, days played this week. Other games leave the labels alone.
+class TodayLines : public host::Component {
+  public:
+    /// Each takes "{count}".
+    std::string learntText = "Facts learnt today: {count}";
+    std::string fluentText = "Facts now fluent: {count}";
+    std::string minutesText = "Minutes played today: {count}";
+    std::string daysText = "Days played this week: {count}";
+
+    void SetLabels(std::vector<host::Ref<host::Label>> labels) { labels_ = std::move(labels); }
+    void Start() override;
+
+  private:
+    std::vector<host::Ref<host::Label>> labels_;
 };
 
 }  // namespace progress

@@ -2,7 +2,14 @@
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "server/store/Submissions.hpp"
 
@@ -75,6 +82,14 @@ CREATE TABLE tombstones (
   child_id TEXT PRIMARY KEY,
   erased_at BIGINT NOT NULL);
 )sql",
+    // What the teacher's pages read of a card, in columns of its own; the child's synced fluency time.
+    R"sql(
+ALTER TABLE cards ADD COLUMN right_first BOOLEAN NOT NULL DEFAULT false,
+  ADD COLUMN first_ms INTEGER NOT NULL DEFAULT 0, ADD COLUMN last_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE cards SET right_first = (submissions::jsonb->0->>1)::boolean,
+  first_ms = (submissions::jsonb->0->>2)::integer, last_ms = (submissions::jsonb->-1->>2)::integer;
+ALTER TABLE children ADD COLUMN fluency_ms INTEGER NOT NULL DEFAULT 3000;
+)sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 // Any fixed number: the advisory lock that serialises migrations of one database.
@@ -98,39 +113,97 @@ Card ReadCard(const pqxx::row& r) {
 
 }  // namespace
 
-// The connection, made again after PostgreSQL went away (a restart): the failed request is answered
-// with an error, the next one finds the server back.
+// What every upload runs, prepared once on each connection (parsed and planned once, not per card).
+const std::pair<const char*, const char*> kPrepared[] = {
+    {"find_device", "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = $1"},
+    {"is_erased", "SELECT 1 FROM tombstones WHERE child_id = $1"},
+    {"child_alive", "SELECT 1 FROM children WHERE id = $1 FOR SHARE"},
+    {"device_held", "SELECT held FROM devices WHERE id = $1 FOR UPDATE"},
+    {"insert_card",
+     "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, "
+     "game_id, "
+     "game_kind, received_at, right_first, first_ms, last_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
+     "$10, "
+     "$11, $12, $13, $14, $15) ON CONFLICT (event_id) DO NOTHING"},
+    {"card_origin", "SELECT device_id, child_id, seq FROM cards WHERE event_id = $1"},
+    {"held_run", "SELECT seq FROM cards WHERE device_id = $1 AND child_id = $2 AND seq > $3 ORDER BY seq"},
+    {"set_held", "UPDATE devices SET held = $1 WHERE id = $2"},
+};
+
+// A pool of connections, so requests on several threads reach PostgreSQL at once (each transaction
+// on a connection of its own). A connection is made when none is idle and fewer than `size` exist;
+// one that broke (PostgreSQL restarted) is dropped, so the request that met it fails and changes
+// nothing, and the next one connects afresh.
 struct PostgresStore::Impl {
     std::string url;
-    std::unique_ptr<pqxx::connection> conn;
+    std::size_t size = 8;
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::vector<std::unique_ptr<pqxx::connection>> idle;
+    std::size_t lent = 0;
 
-    pqxx::connection& Conn() {
-        if (conn && !conn->is_open()) conn.reset();
-        if (!conn) conn = std::make_unique<pqxx::connection>(url);
-        return *conn;
+    std::unique_ptr<pqxx::connection> Acquire() {
+        std::unique_lock lock(mutex);
+        freed.wait(lock, [&] { return !idle.empty() || lent + idle.size() < size; });
+        ++lent;
+        if (!idle.empty()) {
+            auto c = std::move(idle.back());
+            idle.pop_back();
+            if (c->is_open()) return c;
+        }
+        lock.unlock();
+        try {
+            auto c = std::make_unique<pqxx::connection>(url);
+            for (const auto& [name, sql] : kPrepared) c->prepare(name, sql);
+            return c;
+        } catch (...) {
+            Release(nullptr);
+            throw;
+        }
+    }
+
+    /// Gives a connection back; none (a broken one, dropped) frees its place.
+    void Release(std::unique_ptr<pqxx::connection> c) {
+        {
+            std::lock_guard lock(mutex);
+            --lent;
+            if (c) idle.push_back(std::move(c));
+        }
+        freed.notify_one();
     }
 };
 
 namespace {
 
-// Runs `body` in one transaction; a broken connection is dropped so the next call connects again.
-template <class F>
+// Runs `body` in one transaction on a connection of the pool; a broken connection is not returned.
+// A single read runs as a nontransaction: no BEGIN and COMMIT around one statement.
+template <class Tx = pqxx::work, class F>
 auto InTransaction(PostgresStore::Impl& impl, F&& body) {
+    auto conn = impl.Acquire();
     try {
-        pqxx::work w(impl.Conn());
-        return body(w);
+        // The transaction ends (rolled back unless the body committed) before the connection goes back.
+        auto result = [&] {
+            Tx w(*conn);
+            return body(w);
+        }();
+        impl.Release(std::move(conn));
+        return result;
     } catch (const pqxx::broken_connection&) {
-        impl.conn.reset();
+        impl.Release(nullptr);
+        throw;
+    } catch (...) {
+        impl.Release(conn && conn->is_open() ? std::move(conn) : nullptr);
         throw;
     }
 }
 
 }  // namespace
 
-PostgresStore::PostgresStore(const std::string& url) : impl_(std::make_unique<Impl>()) {
+PostgresStore::PostgresStore(const std::string& url, std::size_t connections)
+    : impl_(std::make_unique<Impl>()) {
     impl_->url = url;
+    impl_->size = connections == 0 ? 1 : connections;
     try {
-        std::lock_guard lock(mutex_);
         Migrate();
     } catch (const pqxx::failure& e) {
         throw std::runtime_error(std::string("PostgreSQL: ") + e.what());
@@ -158,14 +231,12 @@ void PostgresStore::Migrate() {
 }
 
 int PostgresStore::SchemaVersion() {
-    std::lock_guard lock(mutex_);
     return InTransaction(
         *impl_, [&](pqxx::work& w) { return w.exec1("SELECT version FROM schema_version")[0].as<int>(); });
 }
 
 std::optional<std::int64_t> PostgresStore::AddTeacher(const std::string& login,
                                                       const std::string& passwordHash, Millis now) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<std::int64_t> {
         auto r = w.exec_params(
             "INSERT INTO teachers (login, password_hash, created_at) VALUES ($1, $2, $3) "
@@ -178,7 +249,6 @@ std::optional<std::int64_t> PostgresStore::AddTeacher(const std::string& login,
 }
 
 std::optional<Teacher> PostgresStore::FindTeacher(const std::string& login) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<Teacher> {
         auto r = w.exec_params("SELECT id, login, password_hash FROM teachers WHERE login = $1", login);
         if (r.empty()) return std::nullopt;
@@ -188,7 +258,6 @@ std::optional<Teacher> PostgresStore::FindTeacher(const std::string& login) {
 
 void PostgresStore::AddSession(const std::string& tokenHash, std::int64_t teacherId, const std::string& csrf,
                                Millis now, Millis expiresAt) {
-    std::lock_guard lock(mutex_);
     InTransaction(*impl_, [&](pqxx::work& w) {
         w.exec_params("DELETE FROM sessions WHERE expires_at <= $1", now);
         w.exec_params(
@@ -201,7 +270,6 @@ void PostgresStore::AddSession(const std::string& tokenHash, std::int64_t teache
 }
 
 std::optional<SessionInfo> PostgresStore::FindSession(const std::string& tokenHash, Millis now) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<SessionInfo> {
         auto r = w.exec_params(
             "SELECT s.teacher_id, t.login, s.csrf FROM sessions s JOIN teachers t ON t.id = s.teacher_id "
@@ -213,7 +281,6 @@ std::optional<SessionInfo> PostgresStore::FindSession(const std::string& tokenHa
 }
 
 void PostgresStore::DeleteSession(const std::string& tokenHash) {
-    std::lock_guard lock(mutex_);
     InTransaction(*impl_, [&](pqxx::work& w) {
         w.exec_params("DELETE FROM sessions WHERE token_hash = $1", tokenHash);
         w.commit();
@@ -222,7 +289,6 @@ void PostgresStore::DeleteSession(const std::string& tokenHash) {
 }
 
 std::int64_t PostgresStore::AddClass(std::int64_t teacherId, const std::string& name, Millis now) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         auto r = w.exec_params1(
             "INSERT INTO classes (teacher_id, name, created_at) VALUES ($1, $2, $3) RETURNING id", teacherId,
@@ -233,7 +299,6 @@ std::int64_t PostgresStore::AddClass(std::int64_t teacherId, const std::string& 
 }
 
 std::vector<ClassInfo> PostgresStore::Classes(std::int64_t teacherId) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         std::vector<ClassInfo> out;
         for (const auto& r : w.exec_params(
@@ -245,7 +310,6 @@ std::vector<ClassInfo> PostgresStore::Classes(std::int64_t teacherId) {
 }
 
 std::optional<std::int64_t> PostgresStore::ClassTeacher(std::int64_t classId) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<std::int64_t> {
         auto r = w.exec_params("SELECT teacher_id FROM classes WHERE id = $1", classId);
         if (r.empty()) return std::nullopt;
@@ -254,7 +318,6 @@ std::optional<std::int64_t> PostgresStore::ClassTeacher(std::int64_t classId) {
 }
 
 void PostgresStore::AddJoinCode(const std::string& code, std::int64_t classId, Millis now, Millis expiresAt) {
-    std::lock_guard lock(mutex_);
     InTransaction(*impl_, [&](pqxx::work& w) {
         w.exec_params(
             "INSERT INTO join_codes (code, class_id, created_at, expires_at) VALUES ($1, $2, $3, $4)", code,
@@ -265,7 +328,6 @@ void PostgresStore::AddJoinCode(const std::string& code, std::int64_t classId, M
 }
 
 bool PostgresStore::RevokeJoinCode(std::int64_t classId, const std::string& code, Millis now) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         auto r = w.exec_params(
             "UPDATE join_codes SET revoked_at = COALESCE(revoked_at, $1) WHERE code = $2 AND class_id = $3",
@@ -278,7 +340,6 @@ bool PostgresStore::RevokeJoinCode(std::int64_t classId, const std::string& code
 std::optional<std::int64_t> PostgresStore::JoinClass(const std::string& code, Millis now,
                                                      const std::string& childId, const std::string& deviceId,
                                                      const std::string& tokenHash) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<std::int64_t> {
         auto c = w.exec_params(
             "SELECT class_id FROM join_codes WHERE code = $1 AND expires_at > $2 AND revoked_at IS NULL FOR "
@@ -297,7 +358,6 @@ std::optional<std::int64_t> PostgresStore::JoinClass(const std::string& code, Mi
 
 void PostgresStore::AddLinkCode(const std::string& code, const std::string& childId, Millis now,
                                 Millis expiresAt) {
-    std::lock_guard lock(mutex_);
     InTransaction(*impl_, [&](pqxx::work& w) {
         w.exec_params(
             "INSERT INTO link_codes (code, child_id, created_at, expires_at) VALUES ($1, $2, $3, $4)", code,
@@ -310,7 +370,6 @@ void PostgresStore::AddLinkCode(const std::string& code, const std::string& chil
 std::optional<std::string> PostgresStore::LinkDevice(const std::string& code, Millis now,
                                                      const std::string& deviceId,
                                                      const std::string& tokenHash) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<std::string> {
         // Spending the code and reading its child in one statement: two devices racing for one code
         // cannot both have it.
@@ -329,7 +388,6 @@ std::optional<std::string> PostgresStore::LinkDevice(const std::string& code, Mi
 
 bool PostgresStore::ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
                                   const std::string& tokenHash, Millis now) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         auto c = w.exec_params(
             "UPDATE devices SET revoked_at = $2 WHERE id = $1 AND revoked_at IS NULL RETURNING child_id",
@@ -343,7 +401,6 @@ bool PostgresStore::ReplaceDevice(const std::string& oldDeviceId, const std::str
 }
 
 std::optional<ChildOwner> PostgresStore::FindChild(const std::string& childId) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<ChildOwner> {
         auto r = w.exec_params(
             "SELECT c.class_id, k.teacher_id FROM children c JOIN classes k ON k.id = c.class_id WHERE c.id "
@@ -355,14 +412,14 @@ std::optional<ChildOwner> PostgresStore::FindChild(const std::string& childId) {
 }
 
 std::vector<ChildInfo> PostgresStore::Children(std::int64_t classId) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         std::vector<ChildInfo> out;
         for (const auto& r : w.exec_params("SELECT c.id, c.display_name, (SELECT COUNT(*) FROM cards WHERE "
-                                           "child_id = c.id) FROM children c "
+                                           "child_id = c.id), c.fluency_ms FROM children c "
                                            "WHERE c.class_id = $1 ORDER BY c.created_at, c.id",
                                            classId)) {
-            ChildInfo c{r[0].as<std::string>(), std::nullopt, r[2].as<std::int64_t>()};
+            ChildInfo c{r[0].as<std::string>(), std::nullopt, r[2].as<std::int64_t>(),
+                        r[3].as<std::int32_t>()};
             if (!r[1].is_null()) c.displayName = r[1].as<std::string>();
             out.push_back(std::move(c));
         }
@@ -371,7 +428,6 @@ std::vector<ChildInfo> PostgresStore::Children(std::int64_t classId) {
 }
 
 bool PostgresStore::SetDisplayName(const std::string& childId, const std::optional<std::string>& name) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         auto r = w.exec_params("UPDATE children SET display_name = $1 WHERE id = $2", name, childId);
         w.commit();
@@ -379,16 +435,71 @@ bool PostgresStore::SetDisplayName(const std::string& childId, const std::option
     });
 }
 
-std::optional<DeviceInfo> PostgresStore::FindDevice(const std::string& tokenHash) {
-    std::lock_guard lock(mutex_);
-    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<DeviceInfo> {
-        auto r = w.exec_params(
-            "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = $1",
-            tokenHash);
-        if (r.empty()) return std::nullopt;
-        return DeviceInfo{r[0][0].as<std::string>(), r[0][1].as<std::string>(), r[0][2].as<std::int64_t>(),
-                          r[0][3].as<bool>()};
+bool PostgresStore::SetFluencyMs(const std::string& childId, std::int32_t ms) {
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        auto r = w.exec_params("UPDATE children SET fluency_ms = $1 WHERE id = $2", ms, childId);
+        w.commit();
+        return r.affected_rows() > 0;
     });
+}
+
+std::vector<CardSummary> PostgresStore::ClassCards(std::int64_t classId,
+                                                   const std::vector<std::string>& childIds) {
+    return InTransaction(*impl_, [&](pqxx::work& w) {
+        std::vector<CardSummary> out;
+        if (childIds.empty()) return out;
+        std::map<std::string, std::int32_t, std::less<>> childIndex, deviceIndex;
+        for (std::size_t i = 0; i < childIds.size(); ++i)
+            childIndex.emplace(childIds[i], static_cast<std::int32_t>(i));
+        const char* columns =
+            "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, last_ms, "
+            "game_id FROM cards ";
+        pqxx::result rows =
+            childIds.size() == 1
+                ? w.exec_params(std::string(columns) +
+                                    "WHERE child_id = $1 AND child_id IN (SELECT id FROM children WHERE "
+                                    "class_id = $2)",
+                                childIds[0], classId)
+                : w.exec_params(std::string(columns) +
+                                    "WHERE child_id IN (SELECT id FROM children WHERE class_id = $1)",
+                                classId);
+        out.reserve(rows.size());
+        for (const auto& r : rows) {
+            auto child = childIndex.find(std::string_view(r[0].c_str(), r[0].size()));
+            if (child == childIndex.end()) continue;
+            auto device = deviceIndex.find(std::string_view(r[1].c_str(), r[1].size()));
+            if (device == deviceIndex.end()) {
+                device = deviceIndex
+                             .emplace(std::string(std::string_view(r[1].c_str(), r[1].size())),
+                                      static_cast<std::int32_t>(deviceIndex.size()))
+                             .first;
+            }
+            CardSummary c;
+            c.child = child->second;
+            c.device = device->second;
+            c.seq = r[2].as<std::int64_t>();
+            c.first = r[3].as<std::int32_t>();
+            c.op = r[4].as<std::int32_t>();
+            c.second = r[5].as<std::int32_t>();
+            c.shownAt = r[6].as<std::int64_t>();
+            c.rightFirst = r[7].as<bool>();
+            c.firstMs = r[8].as<std::int32_t>();
+            c.lastMs = r[9].as<std::int32_t>();
+            c.gameId = r[10].as<std::int64_t>();
+            out.push_back(c);
+        }
+        return out;
+    });
+}
+
+std::optional<DeviceInfo> PostgresStore::FindDevice(const std::string& tokenHash) {
+    return InTransaction<pqxx::nontransaction>(
+        *impl_, [&](pqxx::nontransaction& w) -> std::optional<DeviceInfo> {
+            auto r = w.exec_prepared("find_device", tokenHash);
+            if (r.empty()) return std::nullopt;
+            return DeviceInfo{r[0][0].as<std::string>(), r[0][1].as<std::string>(),
+                              r[0][2].as<std::int64_t>(), r[0][3].as<bool>()};
+        });
 }
 
 namespace {
@@ -399,7 +510,6 @@ DeviceInfo ReadDevice(const pqxx::row& r) {
 }  // namespace
 
 std::optional<DeviceInfo> PostgresStore::FindDeviceById(const std::string& deviceId) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<DeviceInfo> {
         auto r = w.exec_params("SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = $1",
                                deviceId);
@@ -409,7 +519,6 @@ std::optional<DeviceInfo> PostgresStore::FindDeviceById(const std::string& devic
 }
 
 std::vector<DeviceInfo> PostgresStore::Devices(const std::string& childId) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         std::vector<DeviceInfo> out;
         for (const auto& r : w.exec_params("SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices "
@@ -422,7 +531,6 @@ std::vector<DeviceInfo> PostgresStore::Devices(const std::string& childId) {
 }
 
 bool PostgresStore::RevokeDevice(const std::string& deviceId, Millis now) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         auto r = w.exec_params("UPDATE devices SET revoked_at = COALESCE(revoked_at, $1) WHERE id = $2", now,
                                deviceId);
@@ -432,14 +540,11 @@ bool PostgresStore::RevokeDevice(const std::string& deviceId, Millis now) {
 }
 
 bool PostgresStore::IsErased(const std::string& childId) {
-    std::lock_guard lock(mutex_);
-    return InTransaction(*impl_, [&](pqxx::work& w) {
-        return !w.exec_params("SELECT 1 FROM tombstones WHERE child_id = $1", childId).empty();
-    });
+    return InTransaction<pqxx::nontransaction>(
+        *impl_, [&](pqxx::nontransaction& w) { return !w.exec_prepared("is_erased", childId).empty(); });
 }
 
 UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {
-    std::lock_guard lock(mutex_);
     UploadResult r;
     try {
         return InTransaction(*impl_, [&](pqxx::work& w) {
@@ -447,27 +552,22 @@ UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<C
             // original) count and advance `held` one after the other.
             // The child's row is locked against an erase for the batch's length; an erase that came first
             // is seen here.
-            if (w.exec_params("SELECT 1 FROM children WHERE id = $1 FOR SHARE", device.childId).empty()) {
+            if (w.exec_prepared("child_alive", device.childId).empty()) {
                 r.erased = true;
                 return r;
             }
-            auto h = w.exec_params("SELECT held FROM devices WHERE id = $1 FOR UPDATE", device.id);
+            auto h = w.exec_prepared("device_held", device.id);
             r.held = h.empty() ? 0 : h[0][0].as<std::int64_t>();
             for (const Card& c : cards) {
-                auto ins = w.exec_params(
-                    "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, "
-                    "submissions, "
-                    "game_id, game_kind, received_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
-                    "$12) "
-                    "ON CONFLICT (event_id) DO NOTHING",
-                    c.eventId, device.id, device.childId, c.seq, c.first, c.op, c.second, c.shownAt,
-                    SubmissionsToText(c.submissions), c.gameId, c.gameKind, now);
+                auto ins = w.exec_prepared(
+                    "insert_card", c.eventId, device.id, device.childId, c.seq, c.first, c.op, c.second,
+                    c.shownAt, SubmissionsToText(c.submissions), c.gameId, c.gameKind, now,
+                    c.submissions.front().right, c.submissions.front().ms, c.submissions.back().ms);
                 if (ins.affected_rows() > 0) {
                     ++r.stored;
                     continue;
                 }
-                auto o = w.exec_params1("SELECT device_id, child_id, seq FROM cards WHERE event_id = $1",
-                                        c.eventId);
+                auto o = w.exec_prepared1("card_origin", c.eventId);
                 if (o[0].as<std::string>() != device.id || o[1].as<std::string>() != device.childId ||
                     o[2].as<std::int64_t>() != c.seq) {
                     r.conflict = true;
@@ -476,14 +576,12 @@ UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<C
                     return r;  // not committed: the batch leaves nothing
                 }
             }
-            for (;;) {
-                auto n =
-                    w.exec_params("SELECT 1 FROM cards WHERE device_id = $1 AND child_id = $2 AND seq = $3",
-                                  device.id, device.childId, r.held + 1);
-                if (n.empty()) break;
+            // The run of sequence numbers that follows what was held, in one walk of the device's index.
+            for (const auto& row : w.exec_prepared("held_run", device.id, device.childId, r.held)) {
+                if (row[0].as<std::int64_t>() != r.held + 1) break;
                 ++r.held;
             }
-            w.exec_params("UPDATE devices SET held = $1 WHERE id = $2", r.held, device.id);
+            w.exec_prepared("set_held", r.held, device.id);
             w.commit();
             return r;
         });
@@ -512,7 +610,6 @@ UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<C
 std::vector<Card> PostgresStore::CardsSince(const std::string& childId, const std::string& exceptDevice,
                                             const std::map<std::string, std::int64_t>& seen,
                                             std::size_t limit) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         std::vector<Card> out;
         std::vector<std::string> ids;
@@ -524,12 +621,13 @@ std::vector<Card> PostgresStore::CardsSince(const std::string& childId, const st
         for (const auto& id : ids) {
             if (out.size() >= limit) break;
             auto it = seen.find(id);
-            for (const auto& r : w.exec_params("SELECT event_id, device_id, child_id, seq, first, op, "
-                                               "second, shown_at, submissions, game_id, "
-                                               "game_kind FROM cards WHERE child_id = $1 AND device_id = $2 "
-                                               "AND seq > $3 ORDER BY seq LIMIT $4",
-                                               childId, id, it == seen.end() ? std::int64_t{0} : it->second,
-                                               static_cast<std::int64_t>(limit - out.size()))) {
+            for (const auto& r : w.exec_params(
+                     "SELECT event_id, device_id, child_id, seq, first, op, "
+                     "second, shown_at, submissions, game_id, "
+                     "game_kind FROM cards WHERE child_id = $1 AND device_id = $2 "
+                     "AND seq > $3 ORDER BY seq LIMIT $4",
+                     childId, id, it == seen.end() ? std::int64_t{0} : it->second,
+                     static_cast<std::int64_t>(std::min<std::size_t>(limit - out.size(), INT64_MAX)))) {
                 out.push_back(ReadCard(r));
             }
         }
@@ -538,7 +636,6 @@ std::vector<Card> PostgresStore::CardsSince(const std::string& childId, const st
 }
 
 bool PostgresStore::EraseChild(const std::string& childId, Millis now) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         w.exec_params("DELETE FROM cards WHERE child_id = $1", childId);
         w.exec_params("DELETE FROM link_codes WHERE child_id = $1", childId);
@@ -553,7 +650,6 @@ bool PostgresStore::EraseChild(const std::string& childId, Millis now) {
 }
 
 std::int64_t PostgresStore::DropTombstones(Millis before) {
-    std::lock_guard lock(mutex_);
     return InTransaction(*impl_, [&](pqxx::work& w) {
         w.exec_params(
             "DELETE FROM devices WHERE child_id IN (SELECT child_id FROM tombstones WHERE erased_at < $1)",

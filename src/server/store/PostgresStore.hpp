@@ -3,7 +3,6 @@
 // SQLite file; the schema's version is kept in a table of its own and migrated under an advisory lock,
 // so several servers starting at once on one database migrate it once.
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "server/store/Store.hpp"
@@ -12,8 +11,9 @@ namespace server {
 
 class PostgresStore : public Store {
   public:
-    /// Connects to `url` (postgresql://…) and migrates. Throws std::runtime_error with the reason.
-    explicit PostgresStore(const std::string& url);
+    /// Connects to `url` (postgresql://…) and migrates; keeps up to `connections` connections open
+    /// for requests running at once. Throws std::runtime_error with the reason.
+    explicit PostgresStore(const std::string& url, std::size_t connections = 8);
     ~PostgresStore() override;
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;
@@ -43,6 +43,9 @@ class PostgresStore : public Store {
     std::optional<ChildOwner> FindChild(const std::string& childId) override;
     std::vector<ChildInfo> Children(std::int64_t classId) override;
     bool SetDisplayName(const std::string& childId, const std::optional<std::string>& name) override;
+    bool SetFluencyMs(const std::string& childId, std::int32_t ms) override;
+    std::vector<CardSummary> ClassCards(std::int64_t classId,
+                                        const std::vector<std::string>& childIds) override;
     std::optional<DeviceInfo> FindDevice(const std::string& tokenHash) override;
     std::optional<DeviceInfo> FindDeviceById(const std::string& deviceId) override;
     std::vector<DeviceInfo> Devices(const std::string& childId) override;
@@ -59,7 +62,6 @@ class PostgresStore : public Store {
   private:
     void Migrate();
 
-    std::mutex mutex_;
     std::unique_ptr<Impl> impl_;
 };
 

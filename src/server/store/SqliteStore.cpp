@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 #include "server/store/Submissions.hpp"
 
@@ -76,6 +79,17 @@ CREATE TABLE tombstones (
   child_id TEXT PRIMARY KEY,
   erased_at INTEGER NOT NULL);
 )sql",
+    // The teacher's pages judge every held card of a class at each look: what they read of a card is
+    // kept in columns of its own rather than parsed out of its answers each time. The fluency time is
+    // the child's device's, synced with its cards.
+    R"sql(
+ALTER TABLE cards ADD COLUMN right_first INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN first_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cards ADD COLUMN last_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE cards SET right_first = json_extract(submissions, '$[0][1]'),
+  first_ms = json_extract(submissions, '$[0][2]'), last_ms = json_extract(submissions, '$[#-1][2]');
+ALTER TABLE children ADD COLUMN fluency_ms INTEGER NOT NULL DEFAULT 3000;
+)sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
@@ -92,12 +106,38 @@ void Exec(sqlite3* db, const char* sql) {
     }
 }
 
+}  // namespace
+
+// Each statement is prepared once per connection and kept: a request then only binds and steps.
+// Keyed by the SQL literal's address, which is the same at every call of a statement.
+struct SqliteStore::Statements {
+    sqlite3* db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> prepared;
+
+    sqlite3_stmt* Get(const char* sql) {
+        auto it = prepared.find(sql);
+        if (it != prepared.end()) return it->second;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            Fail(db, "prepare");
+        prepared.emplace(sql, st);
+        return st;
+    }
+    ~Statements() {
+        for (auto& [sql, st] : prepared) sqlite3_finalize(st);
+    }
+};
+
+namespace {
+
+// A kept statement for the length of one use; reset (bindings cleared) when it goes.
 class Stmt {
   public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) Fail(db, "prepare");
+    Stmt(SqliteStore::Statements& cache, const char* sql) : db_(cache.db), st_(cache.Get(sql)) {}
+    ~Stmt() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
     }
-    ~Stmt() { sqlite3_finalize(st_); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -123,6 +163,7 @@ class Stmt {
     }
     /// The step's result code, for a caller that tells a constraint apart from other failures.
     int StepCode() { return sqlite3_step(st_); }
+    sqlite3_stmt* Raw() { return st_; }
     void Reset() {
         sqlite3_reset(st_);
         sqlite3_clear_bindings(st_);
@@ -143,17 +184,27 @@ class Stmt {
 // by another writer; anything not committed is rolled back.
 class Transaction {
   public:
-    explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
+    explicit Transaction(SqliteStore::Statements& cache) : cache_(cache) { Run("BEGIN IMMEDIATE"); }
     ~Transaction() {
-        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!done_) {
+            sqlite3_stmt* st = cache_.Get("ROLLBACK");
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
     }
     void Commit() {
-        Exec(db_, "COMMIT");
+        Run("COMMIT");
         done_ = true;
     }
 
   private:
-    sqlite3* db_;
+    void Run(const char* sql) {
+        sqlite3_stmt* st = cache_.Get(sql);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) Fail(cache_.db, sql);
+    }
+    SqliteStore::Statements& cache_;
     bool done_ = false;
 };
 
@@ -186,6 +237,8 @@ SqliteStore::SqliteStore(const std::string& path) {
         sqlite3_close(db_);
         throw std::runtime_error("cannot open " + path + ": " + msg);
     }
+    statements_ = std::make_unique<Statements>();
+    statements_->db = db_;
     try {
         sqlite3_busy_timeout(db_, 5000);
         // WAL keeps readers off the writer's back; FULL makes an acknowledged card survive a power cut,
@@ -193,25 +246,27 @@ SqliteStore::SqliteStore(const std::string& path) {
         Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         Migrate();
     } catch (...) {
+        statements_.reset();
         sqlite3_close(db_);
         throw;
     }
 }
 
 SqliteStore::~SqliteStore() {
+    statements_.reset();
     sqlite3_close(db_);
 }
 
 int SqliteStore::SchemaVersion() {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "PRAGMA user_version");
+    Stmt s(*statements_, "PRAGMA user_version");
     s.Step();
     return static_cast<int>(s.Int(0));
 }
 
 void SqliteStore::Migrate() {
-    Transaction tx(db_);
-    Stmt v(db_, "PRAGMA user_version");
+    Transaction tx(*statements_);
+    Stmt v(*statements_, "PRAGMA user_version");
     v.Step();
     int version = static_cast<int>(v.Int(0));
     if (version > kSchemaVersion) {
@@ -226,7 +281,7 @@ void SqliteStore::Migrate() {
 std::optional<std::int64_t> SqliteStore::AddTeacher(const std::string& login, const std::string& passwordHash,
                                                     Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_,
+    Stmt s(*statements_,
            "INSERT INTO teachers (login, password_hash, created_at) VALUES (?, ?, ?) ON CONFLICT (login) DO "
            "NOTHING");
     s.Bind(1, login).Bind(2, passwordHash).Bind(3, now).Step();
@@ -236,7 +291,7 @@ std::optional<std::int64_t> SqliteStore::AddTeacher(const std::string& login, co
 
 std::optional<Teacher> SqliteStore::FindTeacher(const std::string& login) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT id, login, password_hash FROM teachers WHERE login = ?");
+    Stmt s(*statements_, "SELECT id, login, password_hash FROM teachers WHERE login = ?");
     s.Bind(1, login);
     if (!s.Step()) return std::nullopt;
     return Teacher{s.Int(0), s.Text(1), s.Text(2)};
@@ -245,11 +300,11 @@ std::optional<Teacher> SqliteStore::FindTeacher(const std::string& login) {
 void SqliteStore::AddSession(const std::string& tokenHash, std::int64_t teacherId, const std::string& csrf,
                              Millis now, Millis expiresAt) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
+    Transaction tx(*statements_);
     // Expired sessions go as new ones come, so the table never grows past the live ones.
-    Stmt(db_, "DELETE FROM sessions WHERE expires_at <= ?").Bind(1, now).Step();
+    Stmt(*statements_, "DELETE FROM sessions WHERE expires_at <= ?").Bind(1, now).Step();
     Stmt s(
-        db_,
+        *statements_,
         "INSERT INTO sessions (token_hash, teacher_id, csrf, created_at, expires_at) VALUES (?, ?, ?, ?, ?)");
     s.Bind(1, tokenHash).Bind(2, teacherId).Bind(3, csrf).Bind(4, now).Bind(5, expiresAt).Step();
     tx.Commit();
@@ -257,7 +312,7 @@ void SqliteStore::AddSession(const std::string& tokenHash, std::int64_t teacherI
 
 std::optional<SessionInfo> SqliteStore::FindSession(const std::string& tokenHash, Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_,
+    Stmt s(*statements_,
            "SELECT s.teacher_id, t.login, s.csrf FROM sessions s JOIN teachers t ON t.id = s.teacher_id "
            "WHERE s.token_hash = ? AND s.expires_at > ?");
     s.Bind(1, tokenHash).Bind(2, now);
@@ -267,19 +322,19 @@ std::optional<SessionInfo> SqliteStore::FindSession(const std::string& tokenHash
 
 void SqliteStore::DeleteSession(const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    Stmt(db_, "DELETE FROM sessions WHERE token_hash = ?").Bind(1, tokenHash).Step();
+    Stmt(*statements_, "DELETE FROM sessions WHERE token_hash = ?").Bind(1, tokenHash).Step();
 }
 
 std::int64_t SqliteStore::AddClass(std::int64_t teacherId, const std::string& name, Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "INSERT INTO classes (teacher_id, name, created_at) VALUES (?, ?, ?)");
+    Stmt s(*statements_, "INSERT INTO classes (teacher_id, name, created_at) VALUES (?, ?, ?)");
     s.Bind(1, teacherId).Bind(2, name).Bind(3, now).Step();
     return sqlite3_last_insert_rowid(db_);
 }
 
 std::vector<ClassInfo> SqliteStore::Classes(std::int64_t teacherId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT id, name, created_at FROM classes WHERE teacher_id = ? ORDER BY id");
+    Stmt s(*statements_, "SELECT id, name, created_at FROM classes WHERE teacher_id = ? ORDER BY id");
     s.Bind(1, teacherId);
     std::vector<ClassInfo> out;
     while (s.Step()) out.push_back({s.Int(0), s.Text(1), s.Int(2)});
@@ -288,7 +343,7 @@ std::vector<ClassInfo> SqliteStore::Classes(std::int64_t teacherId) {
 
 std::optional<std::int64_t> SqliteStore::ClassTeacher(std::int64_t classId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT teacher_id FROM classes WHERE id = ?");
+    Stmt s(*statements_, "SELECT teacher_id FROM classes WHERE id = ?");
     s.Bind(1, classId);
     if (!s.Step()) return std::nullopt;
     return s.Int(0);
@@ -296,13 +351,15 @@ std::optional<std::int64_t> SqliteStore::ClassTeacher(std::int64_t classId) {
 
 void SqliteStore::AddJoinCode(const std::string& code, std::int64_t classId, Millis now, Millis expiresAt) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "INSERT INTO join_codes (code, class_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    Stmt s(*statements_,
+           "INSERT INTO join_codes (code, class_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
     s.Bind(1, code).Bind(2, classId).Bind(3, now).Bind(4, expiresAt).Step();
 }
 
 bool SqliteStore::RevokeJoinCode(std::int64_t classId, const std::string& code, Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "UPDATE join_codes SET revoked_at = COALESCE(revoked_at, ?) WHERE code = ? AND class_id = ?");
+    Stmt s(*statements_,
+           "UPDATE join_codes SET revoked_at = COALESCE(revoked_at, ?) WHERE code = ? AND class_id = ?");
     s.Bind(1, now).Bind(2, code).Bind(3, classId).Step();
     return Changes(db_) > 0;
 }
@@ -311,17 +368,18 @@ std::optional<std::int64_t> SqliteStore::JoinClass(const std::string& code, Mill
                                                    const std::string& childId, const std::string& deviceId,
                                                    const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt c(db_, "SELECT class_id FROM join_codes WHERE code = ? AND expires_at > ? AND revoked_at IS NULL");
+    Transaction tx(*statements_);
+    Stmt c(*statements_,
+           "SELECT class_id FROM join_codes WHERE code = ? AND expires_at > ? AND revoked_at IS NULL");
     c.Bind(1, code).Bind(2, now);
     if (!c.Step()) return std::nullopt;
     std::int64_t classId = c.Int(0);
-    Stmt(db_, "INSERT INTO children (id, class_id, created_at) VALUES (?, ?, ?)")
+    Stmt(*statements_, "INSERT INTO children (id, class_id, created_at) VALUES (?, ?, ?)")
         .Bind(1, childId)
         .Bind(2, classId)
         .Bind(3, now)
         .Step();
-    Stmt(db_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+    Stmt(*statements_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
         .Bind(1, deviceId)
         .Bind(2, childId)
         .Bind(3, tokenHash)
@@ -334,7 +392,8 @@ std::optional<std::int64_t> SqliteStore::JoinClass(const std::string& code, Mill
 void SqliteStore::AddLinkCode(const std::string& code, const std::string& childId, Millis now,
                               Millis expiresAt) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "INSERT INTO link_codes (code, child_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    Stmt s(*statements_,
+           "INSERT INTO link_codes (code, child_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
     s.Bind(1, code).Bind(2, childId).Bind(3, now).Bind(4, expiresAt).Step();
 }
 
@@ -342,13 +401,14 @@ std::optional<std::string> SqliteStore::LinkDevice(const std::string& code, Mill
                                                    const std::string& deviceId,
                                                    const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt c(db_, "SELECT child_id FROM link_codes WHERE code = ? AND expires_at > ? AND used_at IS NULL");
+    Transaction tx(*statements_);
+    Stmt c(*statements_,
+           "SELECT child_id FROM link_codes WHERE code = ? AND expires_at > ? AND used_at IS NULL");
     c.Bind(1, code).Bind(2, now);
     if (!c.Step()) return std::nullopt;
     std::string childId = c.Text(0);
-    Stmt(db_, "UPDATE link_codes SET used_at = ? WHERE code = ?").Bind(1, now).Bind(2, code).Step();
-    Stmt(db_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+    Stmt(*statements_, "UPDATE link_codes SET used_at = ? WHERE code = ?").Bind(1, now).Bind(2, code).Step();
+    Stmt(*statements_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
         .Bind(1, deviceId)
         .Bind(2, childId)
         .Bind(3, tokenHash)
@@ -361,13 +421,16 @@ std::optional<std::string> SqliteStore::LinkDevice(const std::string& code, Mill
 bool SqliteStore::ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
                                 const std::string& tokenHash, Millis now) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt c(db_, "SELECT child_id FROM devices WHERE id = ? AND revoked_at IS NULL");
+    Transaction tx(*statements_);
+    Stmt c(*statements_, "SELECT child_id FROM devices WHERE id = ? AND revoked_at IS NULL");
     c.Bind(1, oldDeviceId);
     if (!c.Step()) return false;
     std::string childId = c.Text(0);
-    Stmt(db_, "UPDATE devices SET revoked_at = ? WHERE id = ?").Bind(1, now).Bind(2, oldDeviceId).Step();
-    Stmt(db_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+    Stmt(*statements_, "UPDATE devices SET revoked_at = ? WHERE id = ?")
+        .Bind(1, now)
+        .Bind(2, oldDeviceId)
+        .Step();
+    Stmt(*statements_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
         .Bind(1, newDeviceId)
         .Bind(2, childId)
         .Bind(3, tokenHash)
@@ -380,7 +443,7 @@ bool SqliteStore::ReplaceDevice(const std::string& oldDeviceId, const std::strin
 std::optional<ChildOwner> SqliteStore::FindChild(const std::string& childId) {
     std::lock_guard lock(mutex_);
     Stmt s(
-        db_,
+        *statements_,
         "SELECT c.class_id, k.teacher_id FROM children c JOIN classes k ON k.id = c.class_id WHERE c.id = ?");
     s.Bind(1, childId);
     if (!s.Step()) return std::nullopt;
@@ -389,13 +452,13 @@ std::optional<ChildOwner> SqliteStore::FindChild(const std::string& childId) {
 
 std::vector<ChildInfo> SqliteStore::Children(std::int64_t classId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_,
-           "SELECT c.id, c.display_name, (SELECT COUNT(*) FROM cards WHERE child_id = c.id) FROM children c "
-           "WHERE c.class_id = ? ORDER BY c.created_at, c.id");
+    Stmt s(*statements_,
+           "SELECT c.id, c.display_name, (SELECT COUNT(*) FROM cards WHERE child_id = c.id), c.fluency_ms "
+           "FROM children c WHERE c.class_id = ? ORDER BY c.created_at, c.id");
     s.Bind(1, classId);
     std::vector<ChildInfo> out;
     while (s.Step()) {
-        ChildInfo c{s.Text(0), std::nullopt, s.Int(2)};
+        ChildInfo c{s.Text(0), std::nullopt, s.Int(2), static_cast<std::int32_t>(s.Int(3))};
         if (!s.IsNull(1)) c.displayName = s.Text(1);
         out.push_back(std::move(c));
     }
@@ -404,13 +467,73 @@ std::vector<ChildInfo> SqliteStore::Children(std::int64_t classId) {
 
 bool SqliteStore::SetDisplayName(const std::string& childId, const std::optional<std::string>& name) {
     std::lock_guard lock(mutex_);
-    Stmt(db_, "UPDATE children SET display_name = ? WHERE id = ?").Bind(1, name).Bind(2, childId).Step();
+    Stmt(*statements_, "UPDATE children SET display_name = ? WHERE id = ?")
+        .Bind(1, name)
+        .Bind(2, childId)
+        .Step();
     return Changes(db_) > 0;
+}
+
+bool SqliteStore::SetFluencyMs(const std::string& childId, std::int32_t ms) {
+    std::lock_guard lock(mutex_);
+    Stmt(*statements_, "UPDATE children SET fluency_ms = ? WHERE id = ?").Bind(1, ms).Bind(2, childId).Step();
+    return Changes(db_) > 0;
+}
+
+std::vector<CardSummary> SqliteStore::ClassCards(std::int64_t classId,
+                                                 const std::vector<std::string>& childIds) {
+    std::lock_guard lock(mutex_);
+    std::vector<CardSummary> out;
+    if (childIds.empty()) return out;
+    std::map<std::string, std::int32_t, std::less<>> childIndex, deviceIndex;
+    for (std::size_t i = 0; i < childIds.size(); ++i)
+        childIndex.emplace(childIds[i], static_cast<std::int32_t>(i));
+    // One child is read through its own index; a class through its children's.
+    const bool one = childIds.size() == 1;
+    Stmt s(*statements_,
+           one ? "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, "
+                 "last_ms, game_id FROM cards WHERE child_id = ? AND child_id IN (SELECT id FROM "
+                 "children WHERE class_id = ?)"
+               : "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, "
+                 "last_ms, game_id FROM cards WHERE child_id IN (SELECT id FROM children WHERE "
+                 "class_id = ?)");
+    if (one) {
+        s.Bind(1, childIds[0]).Bind(2, classId);
+    } else {
+        s.Bind(1, classId);
+    }
+    while (s.Step()) {
+        auto text = [&](int col) {
+            return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s.Raw(), col)),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(s.Raw(), col)));
+        };
+        auto child = childIndex.find(text(0));
+        if (child == childIndex.end()) continue;
+        auto device = deviceIndex.find(text(1));
+        if (device == deviceIndex.end())
+            device = deviceIndex.emplace(std::string(text(1)), static_cast<std::int32_t>(deviceIndex.size()))
+                         .first;
+        CardSummary c;
+        c.child = child->second;
+        c.device = device->second;
+        c.seq = s.Int(2);
+        c.first = static_cast<std::int32_t>(s.Int(3));
+        c.op = static_cast<std::int32_t>(s.Int(4));
+        c.second = static_cast<std::int32_t>(s.Int(5));
+        c.shownAt = s.Int(6);
+        c.rightFirst = s.Int(7) != 0;
+        c.firstMs = static_cast<std::int32_t>(s.Int(8));
+        c.lastMs = static_cast<std::int32_t>(s.Int(9));
+        c.gameId = s.Int(10);
+        out.push_back(c);
+    }
+    return out;
 }
 
 std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = ?");
+    Stmt s(*statements_,
+           "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = ?");
     s.Bind(1, tokenHash);
     if (!s.Step()) return std::nullopt;
     return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
@@ -418,7 +541,7 @@ std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) 
 
 std::optional<DeviceInfo> SqliteStore::FindDeviceById(const std::string& deviceId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = ?");
+    Stmt s(*statements_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = ?");
     s.Bind(1, deviceId);
     if (!s.Step()) return std::nullopt;
     return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
@@ -426,7 +549,7 @@ std::optional<DeviceInfo> SqliteStore::FindDeviceById(const std::string& deviceI
 
 std::vector<DeviceInfo> SqliteStore::Devices(const std::string& childId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_,
+    Stmt s(*statements_,
            "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE child_id = ? ORDER BY "
            "created_at, id");
     s.Bind(1, childId);
@@ -437,7 +560,7 @@ std::vector<DeviceInfo> SqliteStore::Devices(const std::string& childId) {
 
 bool SqliteStore::RevokeDevice(const std::string& deviceId, Millis now) {
     std::lock_guard lock(mutex_);
-    Stmt(db_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?) WHERE id = ?")
+    Stmt(*statements_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?) WHERE id = ?")
         .Bind(1, now)
         .Bind(2, deviceId)
         .Step();
@@ -446,33 +569,33 @@ bool SqliteStore::RevokeDevice(const std::string& deviceId, Millis now) {
 
 bool SqliteStore::IsErased(const std::string& childId) {
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT 1 FROM tombstones WHERE child_id = ?");
+    Stmt s(*statements_, "SELECT 1 FROM tombstones WHERE child_id = ?");
     s.Bind(1, childId);
     return s.Step();
 }
 
 UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
+    Transaction tx(*statements_);
     UploadResult r;
     // Checked inside the transaction: an erase that came between the request's check and this one
     // is seen here, not as a broken reference.
-    Stmt alive(db_, "SELECT 1 FROM children WHERE id = ?");
+    Stmt alive(*statements_, "SELECT 1 FROM children WHERE id = ?");
     alive.Bind(1, device.childId);
     if (!alive.Step()) {
         r.erased = true;
         return r;
     }
-    Stmt heldNow(db_, "SELECT held FROM devices WHERE id = ?");
+    Stmt heldNow(*statements_, "SELECT held FROM devices WHERE id = ?");
     heldNow.Bind(1, device.id);
     r.held = heldNow.Step() ? heldNow.Int(0) : 0;
 
     Stmt insert(
-        db_,
+        *statements_,
         "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, "
-        "game_id, game_kind, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (event_id) DO NOTHING");
-    Stmt origin(db_, "SELECT device_id, child_id, seq FROM cards WHERE event_id = ?");
+        "game_id, game_kind, received_at, right_first, first_ms, last_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?) ON CONFLICT (event_id) DO NOTHING");
+    Stmt origin(*statements_, "SELECT device_id, child_id, seq FROM cards WHERE event_id = ?");
     for (const Card& c : cards) {
         insert.Bind(1, c.eventId)
             .Bind(2, device.id)
@@ -485,7 +608,10 @@ UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Car
             .Bind(9, SubmissionsToText(c.submissions))
             .Bind(10, c.gameId)
             .Bind(11, c.gameKind)
-            .Bind(12, now);
+            .Bind(12, now)
+            .Bind(13, std::int64_t{c.submissions.front().right})
+            .Bind(14, c.submissions.front().ms)
+            .Bind(15, c.submissions.back().ms);
         int rc = insert.StepCode();
         insert.Reset();
         if ((rc & 0xff) == SQLITE_CONSTRAINT) {  // the (device, child, seq) is held under another event id
@@ -510,15 +636,12 @@ UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Car
             return r;
         }
     }
-    Stmt next(db_, "SELECT 1 FROM cards WHERE device_id = ? AND child_id = ? AND seq = ?");
-    for (;;) {
-        next.Bind(1, device.id).Bind(2, device.childId).Bind(3, r.held + 1);
-        bool there = next.Step();
-        next.Reset();
-        if (!there) break;
-        ++r.held;
-    }
-    Stmt(db_, "UPDATE devices SET held = ? WHERE id = ?").Bind(1, r.held).Bind(2, device.id).Step();
+    // One walk along the device's index from what was held: the run of sequence numbers that follows.
+    Stmt next(*statements_,
+              "SELECT seq FROM cards WHERE device_id = ? AND child_id = ? AND seq > ? ORDER BY seq");
+    next.Bind(1, device.id).Bind(2, device.childId).Bind(3, r.held);
+    while (next.Step() && next.Int(0) == r.held + 1) ++r.held;
+    Stmt(*statements_, "UPDATE devices SET held = ? WHERE id = ?").Bind(1, r.held).Bind(2, device.id).Step();
     tx.Commit();
     return r;
 }
@@ -529,11 +652,12 @@ std::vector<Card> SqliteStore::CardsSince(const std::string& childId, const std:
     std::lock_guard lock(mutex_);
     std::vector<Card> out;
     Stmt devices(
-        db_, "SELECT DISTINCT device_id FROM cards WHERE child_id = ? AND device_id <> ? ORDER BY device_id");
+        *statements_,
+        "SELECT DISTINCT device_id FROM cards WHERE child_id = ? AND device_id <> ? ORDER BY device_id");
     devices.Bind(1, childId).Bind(2, exceptDevice);
     std::vector<std::string> ids;
     while (devices.Step()) ids.push_back(devices.Text(0));
-    Stmt s(db_,
+    Stmt s(*statements_,
            "SELECT event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, game_id, "
            "game_kind "
            "FROM cards WHERE child_id = ? AND device_id = ? AND seq > ? ORDER BY seq LIMIT ?");
@@ -550,16 +674,16 @@ std::vector<Card> SqliteStore::CardsSince(const std::string& childId, const std:
 
 bool SqliteStore::EraseChild(const std::string& childId, Millis now) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt(db_, "DELETE FROM cards WHERE child_id = ?").Bind(1, childId).Step();
-    Stmt(db_, "DELETE FROM link_codes WHERE child_id = ?").Bind(1, childId).Step();
-    Stmt(db_, "DELETE FROM children WHERE id = ?").Bind(1, childId).Step();
+    Transaction tx(*statements_);
+    Stmt(*statements_, "DELETE FROM cards WHERE child_id = ?").Bind(1, childId).Step();
+    Stmt(*statements_, "DELETE FROM link_codes WHERE child_id = ?").Bind(1, childId).Step();
+    Stmt(*statements_, "DELETE FROM children WHERE id = ?").Bind(1, childId).Step();
     if (Changes(db_) == 0) return false;
-    Stmt(db_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?), held = 0 WHERE child_id = ?")
+    Stmt(*statements_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?), held = 0 WHERE child_id = ?")
         .Bind(1, now)
         .Bind(2, childId)
         .Step();
-    Stmt(db_, "INSERT INTO tombstones (child_id, erased_at) VALUES (?, ?)")
+    Stmt(*statements_, "INSERT INTO tombstones (child_id, erased_at) VALUES (?, ?)")
         .Bind(1, childId)
         .Bind(2, now)
         .Step();
@@ -569,11 +693,12 @@ bool SqliteStore::EraseChild(const std::string& childId, Millis now) {
 
 std::int64_t SqliteStore::DropTombstones(Millis before) {
     std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    Stmt(db_, "DELETE FROM devices WHERE child_id IN (SELECT child_id FROM tombstones WHERE erased_at < ?)")
+    Transaction tx(*statements_);
+    Stmt(*statements_,
+         "DELETE FROM devices WHERE child_id IN (SELECT child_id FROM tombstones WHERE erased_at < ?)")
         .Bind(1, before)
         .Step();
-    Stmt(db_, "DELETE FROM tombstones WHERE erased_at < ?").Bind(1, before).Step();
+    Stmt(*statements_, "DELETE FROM tombstones WHERE erased_at < ?").Bind(1, before).Step();
     std::int64_t n = Changes(db_);
     tx.Commit();
     return n;

@@ -46,6 +46,9 @@ class SqliteStore : public Store {
     std::optional<ChildOwner> FindChild(const std::string& childId) override;
     std::vector<ChildInfo> Children(std::int64_t classId) override;
     bool SetDisplayName(const std::string& childId, const std::optional<std::string>& name) override;
+    bool SetFluencyMs(const std::string& childId, std::int32_t ms) override;
+    std::vector<CardSummary> ClassCards(std::int64_t classId,
+                                        const std::vector<std::string>& childIds) override;
     std::optional<DeviceInfo> FindDevice(const std::string& tokenHash) override;
     std::optional<DeviceInfo> FindDeviceById(const std::string& deviceId) override;
     std::vector<DeviceInfo> Devices(const std::string& childId) override;
@@ -57,10 +60,14 @@ class SqliteStore : public Store {
     bool EraseChild(const std::string& childId, Millis now) override;
     std::int64_t DropTombstones(Millis before) override;
 
+    /// The connection's prepared statements, kept for its life.
+    struct Statements;
+
   private:
     void Migrate();
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Statements> statements_;
 };
 
 }  // namespace server

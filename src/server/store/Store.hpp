@@ -65,8 +65,33 @@ struct ChildInfo {
     std::string id;
     std::optional<std::string> displayName;
     std::int64_t cards = 0;
+    /// The answer time under which the child's device counts a fact fluent, as it last synced it.
+    std::int32_t fluencyMs = 3000;
     bool operator==(const ChildInfo&) const = default;
 };
+
+/// A held card as the teacher's pages read it: enough to judge its fact and to time the game it was
+/// in, without the whole answer list.
+struct CardSummary {
+    /// The card's child: its place in the list of ids the caller asked for.
+    std::int32_t child = 0;
+    /// The card's origin device: a number unique to it within one answer.
+    std::int32_t device = 0;
+    std::int64_t seq = 0;
+    std::int32_t first = 0;
+    std::int32_t op = 0;
+    std::int32_t second = 0;
+    std::int64_t shownAt = 0;
+    bool rightFirst = false;
+    /// The first answer's time, and the last (right) one's: how long the card was up.
+    std::int32_t firstMs = 0;
+    std::int32_t lastMs = 0;
+    std::int64_t gameId = 0;
+};
+
+/// The fluency times a device may sync, in milliseconds.
+inline constexpr std::int32_t kMinFluencyMs = 2000;
+inline constexpr std::int32_t kMaxFluencyMs = 6000;
 
 /// Where a child belongs: its class and the class's teacher.
 struct ChildOwner {
@@ -145,6 +170,12 @@ class Store {
     virtual std::vector<ChildInfo> Children(std::int64_t classId) = 0;
     /// Sets or (with none) clears the name a teacher shows for a child. False for an unknown child.
     virtual bool SetDisplayName(const std::string& childId, const std::optional<std::string>& name) = 0;
+    /// Keeps the fluency time the child's device uses. False for an unknown child.
+    virtual bool SetFluencyMs(const std::string& childId, std::int32_t ms) = 0;
+    /// The held cards of the children `childIds` of class `classId`, in no particular order, each
+    /// with its child's index in `childIds`. Cards of children not listed are left out.
+    virtual std::vector<CardSummary> ClassCards(std::int64_t classId,
+                                                const std::vector<std::string>& childIds) = 0;
 
     virtual std::optional<DeviceInfo> FindDevice(const std::string& tokenHash) = 0;
     /// The device credential with this id, for a teacher's look at it; none for an unknown id.
