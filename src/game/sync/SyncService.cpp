@@ -75,6 +75,7 @@ void SyncService::OnEndOfFrame() {
     if (!transport_ || !client_) return;
     transport_->Deliver();
     if (client_->Busy() || std::chrono::steady_clock::now() < next_) return;
+    if (online && !online()) return;
     const std::optional<learning::ProfileId> profile = Current();
     if (!profile) return;
     const Status s = client_->StatusOf(*profile);
