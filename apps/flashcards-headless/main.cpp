@@ -54,11 +54,13 @@ std::optional<std::string> SyncArgument(const std::string& line) {
 
 #ifdef FC_HAVE_CURL
 std::string Sync(platform::ReplaySession& session, const std::string& argument) {
-    if (argument.empty() || argument.find_first_not_of("0123456789.") != std::string::npos)
-        return "fail: sync needs SECONDS (digits with an optional fraction)";
+    // SECONDS as "wait" reads it: no sign, no hexadecimal, no "inf" or "nan".
     char* end = nullptr;
     const double seconds = std::strtod(argument.c_str(), &end);
-    if (*end != '\0' || !(seconds >= 0 && seconds <= 3600)) return "fail: sync takes 0 to 3600 seconds";
+    if (argument.empty() || argument.find_first_not_of("0123456789.eE+-") != std::string::npos ||
+        (argument[0] != '.' && (argument[0] < '0' || argument[0] > '9')) || *end != '\0')
+        return "fail: sync needs SECONDS (digits with an optional fraction and exponent)";
+    if (!(seconds <= 3600)) return "fail: sync takes 0 to 3600 seconds";
     classsync::SyncService* sync = classsync::SyncService::Find();
     if (!sync) return "fail: no sync service";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
