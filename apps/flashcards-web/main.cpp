@@ -2,7 +2,10 @@
 // registers the scenes, takes the browser's language, makes the game's sounds (synthesised here
 // rather than downloaded), opens the learning record, then the title screen (which applies the
 // player's own language, sound and read-aloud settings) and hands the frame loop to the browser.
+// A player who joins a class syncs through the page's fetch whenever the browser is online.
 #include <emscripten.h>
+
+#include <memory>
 
 #include "game_sound/GameSound.hpp"
 #include "host/Engine.hpp"
@@ -11,6 +14,41 @@
 #include "platform/web/WebApp.hpp"
 #include "screens/Announcements.hpp"
 #include "screens/GameScenes.hpp"
+#include "sync/FetchTransport.hpp"
+#include "sync/SyncService.hpp"
+
+namespace {
+
+EM_JS(int, fc_sync_online, (), { return navigator.onLine ? 1 : 0; });
+
+// The game as the class server serves it (under /play/) joins that server unless told otherwise;
+// served from anywhere else, the address is the parent's to type.
+EM_JS(void, fc_sync_own_server, (char* out, int capacity), {
+    var own = location.protocol != 'file:' && location.pathname.indexOf('/play/') == 0;
+    stringToUTF8(own ? location.origin : "", out, capacity);
+});
+
+// Waits for nothing: the page tells the game when the network is back, and the next frame syncs.
+EM_JS(void, fc_sync_watch_network, (), {
+    window.addEventListener(
+        'online', function() { ccall('fc_sync_network_back', null, [], []); });
+});
+
+void InstallSync(host::Engine& engine) {
+    classsync::SyncService& sync =
+        classsync::SyncService::Install(engine, std::make_unique<classsync::FetchTransport>());
+    sync.online = [] { return fc_sync_online() != 0; };
+    char own[256] = {};
+    fc_sync_own_server(own, sizeof own);
+    sync.suggestedServer = own;
+    fc_sync_watch_network();
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void fc_sync_network_back() {
+    if (classsync::SyncService* sync = classsync::SyncService::Find()) sync->Wake();
+}
 
 int main() {
     RegisterGameScenes();
@@ -20,7 +58,10 @@ int main() {
                                   language::UseSystemLanguage();
                                   GameSound::SetClips(GameSound::Synthesised());
                               },
-                              [](host::Engine& engine) { learning::InstallWebRecord(engine); },
+                              [](host::Engine& engine) {
+                                  learning::InstallWebRecord(engine);
+                                  InstallSync(engine);
+                              },
                               [](host::Engine& engine) { engine.LoadSceneNow(scenes::kTitleScreenScene); }});
     return 0;
 }

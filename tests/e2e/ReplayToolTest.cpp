@@ -11,8 +11,9 @@
 
 namespace {
 
-std::vector<std::string> RunScript(const std::vector<std::string>& commands) {
-    e2e::ChildTool tool(FC_REPLAY_TOOL);
+std::vector<std::string> RunScript(const std::vector<std::string>& commands,
+                                   const std::vector<std::string>& args = {}) {
+    e2e::ChildTool tool(FC_REPLAY_TOOL, args);
     std::vector<std::string> out;
     for (const auto& c : commands) {
         e2e::Reply r = tool.Send(c);
@@ -83,6 +84,21 @@ TEST(ReplayTool, AnswersEveryLineAndQuitsOnEscape) {
         "fail: frames takes a whole number of frames",
         // The comment gets no answer; the game's own widgets exist only on "Main".
         "fail: no such widget", "[quit]", "ok", "<ended>"};
+    EXPECT_EQ(out, expected);
+}
+
+TEST(ReplayTool, SyncIsACommandOnlyWithSyncAndRefusesWhatItCannotWaitFor) {
+    EXPECT_EQ(RunScript({"sync 1"}), std::vector<std::string>{"fail: unknown command 'sync'"});
+    const auto out = RunScript(
+        {"sync", "sync -1", "sync 1e", "sync 4e3", "synced 1", "sync 0", "  sync\t2e-1 "}, {"--sync"});
+    if (out.size() == 1 && out[0] == "<ended>") GTEST_SKIP() << "built without libcurl";
+    const std::vector<std::string> expected = {
+        "fail: sync needs SECONDS (digits with an optional fraction and exponent)",
+        "fail: sync needs SECONDS (digits with an optional fraction and exponent)",
+        "fail: sync needs SECONDS (digits with an optional fraction and exponent)",
+        "fail: sync takes 0 to 3600 seconds", "fail: unknown command 'synced'",
+        // No player has joined a class: nothing to wait for, said once the time is up.
+        "fail: the class is not joined", "fail: the class is not joined"};
     EXPECT_EQ(out, expected);
 }
 

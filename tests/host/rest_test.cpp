@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -155,7 +156,7 @@ TEST_F(Rest, TheFrameAfterInputOrPostedWorkIsNotAtRestTheOneAfterThatIs) {
 }
 
 TEST_F(Rest, WorkPostedFromOtherThreadsRunsInTheNextFrameInOrderAndWakesTheLoop) {
-    int wakes = 0;
+    std::atomic<int> wakes = 0;  // the waker runs on the posting threads
     host::SetLoopWaker([&] { ++wakes; });
     std::vector<int> ran;
     std::vector<std::thread> threads;

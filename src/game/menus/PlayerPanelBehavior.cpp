@@ -150,9 +150,10 @@ void PlayerPanelBehavior::BeginEntry(const std::string& text) {
 }
 
 void PlayerPanelBehavior::BeginJoin() {
-    if (mode_ != Mode::List || !Record() || !classsync::SyncService::Find()) return;
+    classsync::SyncService* sync = classsync::SyncService::Find();
+    if (mode_ != Mode::List || !Record() || !sync) return;
     adding_ = false;
-    AskJoin(JoinStep::Address, joinAddress_);
+    AskJoin(JoinStep::Address, joinAddress_.empty() ? sync->suggestedServer : joinAddress_);
 }
 
 void PlayerPanelBehavior::AskJoin(JoinStep step, const std::string& text) {
@@ -179,7 +180,8 @@ void PlayerPanelBehavior::JoinNext() {
     if (joinStep_ == JoinStep::Code) {
         joinCode_ = typed;
         problemKey_.clear();
-        if (classsync::ParseServerAddress(joinAddress_).https) return AskJoin(JoinStep::Fingerprint, "");
+        if (classsync::ParseServerAddress(joinAddress_).https && sync->AsksFingerprint())
+            return AskJoin(JoinStep::Fingerprint, "");
     }
     const std::string fingerprint = joinStep_ == JoinStep::Fingerprint ? typed : std::string();
     joinStep_ = JoinStep::Waiting;

@@ -78,6 +78,7 @@ void SyncService::OnEndOfFrame() {
     if (!transport_ || !client_) return;
     transport_->Deliver();
     if (client_->Busy() || std::chrono::steady_clock::now() < next_) return;
+    if (online && !online()) return;
     const std::optional<learning::ProfileId> profile = Current();
     timed_ = false;
     if (!profile) return;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "event_bus/GameEvents.hpp"
 #include "host/Engine.hpp"
@@ -36,6 +37,22 @@ class SyncService : public host::EngineService {
     Status CurrentStatus();
     /// Starts a pass for the player now playing (one running is not started twice).
     void SyncCurrent();
+    /// The network is back (the browser's 'online' event): the next frame starts a pass rather
+    /// than waiting out the retry delay.
+    void Wake() { next_ = {}; }
+    /// A join or a pass is waiting for an answer.
+    bool Busy() const { return client_ && client_->Busy(); }
+    /// Whether joining over HTTPS asks for the fingerprint shown with the code: only where the
+    /// transport keeps the server's certificate (the desktop); the browser trusts what the device
+    /// trusts.
+    bool AsksFingerprint() const { return transport_ && transport_->KeepsCertificates(); }
+
+    /// When set, no pass starts while it answers false (the browser's navigator.onLine): a pass
+    /// would only fail, and the page says it is offline anyway.
+    std::function<bool()> online;
+    /// The address the join dialog starts with when none was typed yet (the browser game served by
+    /// the class server itself: that server); "" for none.
+    std::string suggestedServer;
 
     /// How long after a pass that found no server (or cards waiting) the next is tried, and after
     /// one that left everything up to date.

@@ -37,7 +37,9 @@ class ScriptedTransport : public classsync::Transport {
         for (auto& [done, reply] : ready) done(reply);
     }
     bool WaitForReply(std::chrono::milliseconds) override { return !ready_.empty(); }
+    bool KeepsCertificates() const override { return keepsCertificates; }
 
+    bool keepsCertificates = true;
     std::shared_ptr<std::vector<std::string>> requests = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<std::deque<classsync::Reply>> replies = std::make_shared<std::deque<classsync::Reply>>();
 
@@ -47,14 +49,19 @@ class ScriptedTransport : public classsync::Transport {
 
 class TitleJoinClass : public scene_test::GameScenesTest {
   protected:
-    void SetUp() override {
+    void SetUp() override { Start(true); }
+    /// The title screen with a sync service whose transport keeps certificates (the desktop) or not
+    /// (the browser). `before` runs on the service before the first frame.
+    void Start(bool keepsCertificates, const std::function<void(classsync::SyncService&)>& before = {}) {
         GameScenesTest::SetUp();
         record =
             &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
         auto transport = std::make_unique<ScriptedTransport>();
+        transport->keepsCertificates = keepsCertificates;
         requests = transport->requests;
         replies = transport->replies;
-        classsync::SyncService::Install(driver.Engine(), std::move(transport));
+        service = &classsync::SyncService::Install(driver.Engine(), std::move(transport));
+        if (before) before(*service);
         ASSERT_TRUE(driver.Engine().LoadSceneNow("Title Screen"));
         driver.RunSeconds(1.0f);
     }
@@ -86,7 +93,16 @@ class TitleJoinClass : public scene_test::GameScenesTest {
         return record->Store().EnrolmentOf(record->Current().id).value();
     }
 
+    classsync::Reply Joined() {
+        return {
+            201,
+            R"({"child_id":"c0ffee00c0ffee00c0ffee00c0ffee00","device_id":"d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1","device_token":")" +
+                std::string(64, 'a') + R"("})",
+            "", ""};
+    }
+
     learning::LearningRecord* record = nullptr;
+    classsync::SyncService* service = nullptr;
     std::shared_ptr<std::vector<std::string>> requests;
     std::shared_ptr<std::deque<classsync::Reply>> replies;
 };
@@ -146,6 +162,61 @@ TEST_F(TitleJoinClass, ACodeTheServerDoesNotKnowIsSaidAndTheFieldAsksAgain) {
     Press("Name Cancel");
     EXPECT_EQ(Panel().CurrentMode(), Mode::List);
     EXPECT_EQ(Text("Sync Status"), "");
+}
+
+// The browser: it trusts the certificates the device trusts, so no fingerprint is asked for, and
+// the game served by the class server offers that server's address.
+class BrowserJoinClass : public TitleJoinClass {
+  protected:
+    void SetUp() override {}
+};
+
+TEST_F(BrowserJoinClass, OverHttpsTheCodeJoinsWithNoFingerprintAndTheOwnServerIsOffered) {
+    Start(false, [](classsync::SyncService& s) { s.suggestedServer = "https://school.example:8443"; });
+    Press("Player Chip");
+    driver.RunSeconds(0.4f);
+    Press("Join Class");
+    EXPECT_EQ(host::TextInput::Text(), "https://school.example:8443");
+    driver.PressKey(host::Key::Return);
+    driver.Frames(2);
+    EXPECT_EQ(Text("Name Title"), "Class code");
+    replies->push_back(Joined());
+    Enter("K7QM2XWP");
+    ASSERT_GE(requests->size(), 1u) << "joined with the code alone";
+    EXPECT_EQ((*requests)[0], R"(https://school.example:8443/api/v1/join {"code":"K7QM2XWP"})");
+    EXPECT_EQ(Panel().CurrentMode(), Mode::List);
+    ASSERT_TRUE(Enrolment());
+    EXPECT_EQ(Enrolment()->certificate, "") << "the browser keeps no certificate";
+}
+
+TEST_F(BrowserJoinClass, OfflineNoPassStartsAndTheNetworkComingBackStartsOneAtOnce) {
+    auto online = std::make_shared<bool>(true);
+    Start(false, [online](classsync::SyncService& s) {
+        s.online = [online] { return *online; };
+        s.retryAfter = std::chrono::seconds(3600);
+    });
+    Press("Player Chip");
+    driver.RunSeconds(0.4f);
+    Press("Join Class");
+    Enter("127.0.0.1:8080");
+    *online = false;
+    replies->push_back(Joined());
+    Enter("K7QM2XWP");
+    ASSERT_TRUE(Enrolment());
+    driver.RunSeconds(1.0f);
+    EXPECT_EQ(requests->size(), 1u) << "only the join: offline, no pass starts";
+
+    // A pass that finds no server waits out the retry delay, however often the network comes back,
+    // unless the page says it has.
+    *online = true;
+    driver.RunSeconds(0.2f);
+    ASSERT_EQ(requests->size(), 2u);
+    driver.RunSeconds(1.0f);
+    EXPECT_EQ(requests->size(), 2u) << "the retry delay holds";
+    EXPECT_EQ(Text("Sync Status"), "Class: offline, trying again");
+    service->Wake();
+    driver.Frames(2);
+    EXPECT_EQ(requests->size(), 3u) << "woken: the next frame syncs";
 }
 
 }  // namespace
