@@ -2,11 +2,11 @@
 // what a frame after a sleep at rest does with the time slept.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
-#include <atomic>
 #include <thread>
 #include <vector>
 

@@ -3,10 +3,10 @@
 // covers the whole canvas and catches the pointer, so the pad below cannot be pressed any more.
 #include <vector>
 
+#include "game_screen/GameOverPanel.hpp"
 #include "game_screen/MainLayout.hpp"
 #include "language/Texts.hpp"
 #include "menus/GameOverBehavior.hpp"
-#include "game_screen/GameOverPanel.hpp"
 #include "menus/SummaryCaptions.hpp"
 #include "progress/PracticeLauncher.hpp"
 #include "scenes/SceneKit.hpp"
