@@ -1,3 +1,10 @@
+// In this file, in order:
+//   Request's header lookup;
+//   the routes' helpers: JSON, error and empty responses, path segments, ids, join and link codes,
+//   the session token, the JSON of a card, a code's lifetime, control characters in text;
+//   Api::Issued (a code as the teacher is shown it), Api::Handle (caps and the log line) and
+//   Api::Route, the table of every route with its handler: health, login and sessions, classes and
+//   their codes, children and devices, join and link, upload, download, renew, revoke and erase.
 #include "server/Api.hpp"
 
 #include <chrono>

@@ -1,3 +1,7 @@
+// In this file, in order:
+//   the picture of a fact (ten frames, a number line, an array, groups) and its text;
+//   the family's strategy line and the key it is read from;
+//   the FactPicture component: showing and hiding, and drawing the picture with the host's drawing.
 #include "game_screen/FactPicture.hpp"
 
 #include <algorithm>

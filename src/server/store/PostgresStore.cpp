@@ -1,3 +1,9 @@
+// In this file, in order:
+//   the schema's migration steps, reading a card row, and running a call in a transaction on a
+//   connection of the pool;
+//   PostgresStore: migrating; teachers and sessions; classes and join codes; link codes, children
+//   and devices; the upload (ON CONFLICT (event_id) DO NOTHING, refusing a sequence held by another
+//   event); erasing a child to a tombstone, and dropping old tombstones.
 #include "server/store/PostgresStore.hpp"
 
 #include <pqxx/pqxx>

@@ -1,3 +1,9 @@
+// In this file, in order:
+//   the pages' helpers: escaping, cookies, forms, queries, HTML, redirects and the style and script
+//   assets, the page frame, CSRF fields, the fluency colours and their legend, minutes and seconds;
+//   the login form;
+//   TeacherPages::Serves, Handle and Route: login and logout, the classes, a class's grid, its week,
+//   its hardest facts and CSV, a child's Progress, display names, devices, link codes and erasing.
 #include "server/teacher/TeacherPages.hpp"
 
 #include <chrono>

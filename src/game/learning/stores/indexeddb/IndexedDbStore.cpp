@@ -1,3 +1,6 @@
+// In this file, in order: sending writes to the page's IndexedDB (through record.js) after the
+// copy in memory has taken them; profiles, settings, games, enrolment and the sync columns; loading
+// the copy at start, row by row (each row checked, a refused one skipped and warned of once).
 #include "learning/stores/indexeddb/IndexedDbStore.hpp"
 
 #include <emscripten.h>

@@ -1,3 +1,7 @@
+// In this file, in order: the failure switch that tests use; profiles, the current profile and
+// settings; games and cards; the queries (summaries, meetings, day figures, submissions); loading
+// rows as a copy of another store; the sync columns (numbering, enrolment, renewing, acknowledging,
+// leaving, the cards to send and those downloaded).
 #include "learning/stores/memory/MemoryStore.hpp"
 
 #include <algorithm>
