@@ -2,8 +2,8 @@
 //   the schema's migration steps;
 //   the kept statements, the write transaction (BEGIN IMMEDIATE) and reading a card row;
 //   SqliteStore: opening and migrating; teachers and sessions; classes and join codes; link codes
-//   and children (names, fluency times, card summaries); devices; the upload (idempotent by event id, refusing a sequence held by another
-//   event); erasing a child to a tombstone, and dropping old tombstones.
+//   and children (names, fluency times, card summaries); devices; the upload (idempotent by event id,
+//   refusing a sequence held by another event); erasing a child to a tombstone, and dropping old tombstones.
 #include "server/store/SqliteStore.hpp"
 
 #include <sqlite3.h>
