@@ -18,6 +18,12 @@ double Logistic(double x) {
     return 1.0 / (1.0 + std::exp(-x));
 }
 
+/// A trace's part of the sum, age^-d, in single precision: the sum needs no more than its seven
+/// digits, and a run spends most of its time here.
+double Part(double age, double d) {
+    return std::exp(-static_cast<float>(d) * std::log(static_cast<float>(std::max(age, kMinAge))));
+}
+
 }  // namespace
 
 int FamilyRank(int first, int second) {
@@ -64,7 +70,25 @@ double Learner::ActivationAt(int index, double at) const {
     const auto& traces = traces_[static_cast<std::size_t>(index)];
     if (traces.empty()) return kNever;
     double sum = 0.0;
-    for (const Trace& t : traces) sum += std::exp(-t.d * std::log(std::max(at - t.at, kMinAge)));
+    for (const Trace& t : traces) sum += Part(at - t.at, t.d);
+    return std::log(sum);
+}
+
+double Learner::ActivationPruning(int index) {
+    // Ages only grow, so a trace whose part has fallen below kNegligible stays below it: dropping it
+    // changes the sum by less than kNegligible a trace (the sum itself is above e^-3 wherever recall
+    // matters) and saves the time of every later look at the fact.
+    constexpr double kNegligible = 1e-7;
+    auto& traces = traces_[static_cast<std::size_t>(index)];
+    if (traces.empty()) return kNever;
+    double sum = 0.0;
+    std::size_t kept = 0;
+    for (const Trace& t : traces) {
+        const double part = Part(now_ - t.at, t.d);
+        sum += part;
+        if (part >= kNegligible) traces[kept++] = t;
+    }
+    traces.resize(std::max<std::size_t>(kept, 1));
     return std::log(sum);
 }
 
@@ -101,7 +125,7 @@ Answer Learner::Play(int first, int second, bool aloud) {
     const double respond = aloud ? k_.readAndSay : k_.readAndType;
     const int index = Index(first, second);
     const double shown = now_;
-    const double m = ActivationAt(index, shown);
+    const double m = ActivationPruning(index);
     Answer answer;
     answer.tries.reserve(3);
     const double noisy = m + draws_.Logistic(k_.s);
@@ -118,8 +142,10 @@ Answer Learner::Play(int first, int second, bool aloud) {
             answer.tries.push_back({first * second, true, answer.tries.back().seconds + respond});
     }
     answer.seconds = answer.tries.back().seconds;
+    // The trace's decay depends on the activation when the card was shown (Pavlik & Anderson 2005,
+    // eq. 2: m_{n-1} at the n-th presentation); it dates from the answer.
     now_ = shown + answer.seconds;
-    Meet(first, second);
+    traces_[static_cast<std::size_t>(index)].push_back({now_, k_.c * std::exp(m) + a_});
     return answer;
 }
 

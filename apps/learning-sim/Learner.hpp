@@ -114,6 +114,8 @@ class Learner {
     };
     static int Index(int first, int second);
     double ActivationAt(int index, double at) const;
+    /// The activation now, dropping the traces too old to count any more.
+    double ActivationPruning(int index);
     Answer::Try Count(int first, int second, double started, double respond);
 
     ModelConstants k_;

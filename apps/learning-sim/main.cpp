@@ -1,6 +1,7 @@
 // learning-sim: a simulated class meets the game's schedulers (see Simulation.hpp).
 //
-//   learning-sim [--seed N] [--learners N] [--cap N] [--json]   the comparison (table, or one JSON object)
+//   learning-sim [--seed N] [--learners N] [--cap N] [--only SCHEDULER] [--json]
+//                                            the comparison (a table, or one JSON object)
 //   learning-sim --calibrate [--seed N] [--learners N]          the one-off search the frozen population came
 //   from
 #include <charconv>
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: learning-sim [--seed N] [--learners N] [--cap N] [--json]\n"
+    "usage: learning-sim [--seed N] [--learners N] [--cap N] [--only SCHEDULER] [--json]\n"
     "       learning-sim --calibrate [--seed N] [--learners N]\n";
 
 bool ParseCount(std::string_view text, long long low, long long high, long long& out) {
@@ -32,6 +33,7 @@ bool ParseCount(std::string_view text, long long low, long long high, long long&
 int main(int argc, char** argv) {
     sim::RunOptions options;
     bool json = false, calibrate = false;
+    std::string only;  // one scheduler's name: the others are not run
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](long long low, long long high) -> long long {
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
             options.learners = static_cast<int>(value(1, 100'000));
         else if (arg == "--cap")
             options.sessionCap = static_cast<int>(value(options.minSessions, 10'000));
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -81,7 +85,8 @@ int main(int argc, char** argv) {
         std::fflush(json ? stderr : stdout);
         if (report.check.calibrated)
             for (const auto& [name, make] : sim::Schedulers())
-                report.schedulers.push_back(sim::RunScheduler(k, report.population, options, name, make));
+                if (only.empty() || only == name)
+                    report.schedulers.push_back(sim::RunScheduler(k, report.population, options, name, make));
         if (json)
             std::cout << sim::ToJson(report) << "\n";
         else if (report.check.calibrated)
