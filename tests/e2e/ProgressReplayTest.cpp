@@ -1,8 +1,8 @@
 // The learning record seen through the replay tool, as a parent and a child would meet it: a game of
 // the 7 times table with known wrong answers, then Progress, read only through `dump`: the missed
 // facts' cells marked, the others learning, the counts, a tapped fact's answers; a practice round
-// that deals the most missed fact first and is kept as practice; facts that become fluent over three
-// games counted on the summary; and a fresh child's practice button saying there is nothing yet.
+// that deals the most missed fact first and is kept as practice; facts that become fluent over games
+// on two days counted on the summary; and a fresh child's practice button saying there is nothing yet.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,13 +129,19 @@ TEST_F(ProgressReplay, FactsThatBecomeFluentAreCountedOnTheSummary) {
     player->Do("click Play Again");
     player->Do("wait 1.2");
     PlayDeck({});
-    // Third quick meetings for all but 7 x 8, whose miss is still among its last three.
-    EXPECT_EQ(player->Look().Text("Game Over/Newly Fluent"), "Newly fluent facts: 12");
+    // Three quick meetings in one day are not yet fluent: they must span two days.
+    EXPECT_EQ(player->Look().Text("Game Over/Newly Fluent"), "Newly fluent facts: 0");
+    player->Do("days 1");
+    player->Do("click Play Again");
+    player->Do("wait 1.2");
+    PlayDeck({});
+    // The last three meetings now span two days, and 7 x 8's miss is four meetings back.
+    EXPECT_EQ(player->Look().Text("Game Over/Newly Fluent"), "Newly fluent facts: 13");
 
     FromSummaryTo("Progress");
     const Screen s = player->Look();
-    EXPECT_EQ(s.Text("Progress/Counts/Fluent/Count"), "12");
-    EXPECT_EQ(s.Text("Progress/Counts/Learning/Count"), "1");
+    EXPECT_EQ(s.Text("Progress/Counts/Fluent/Count"), "13");
+    EXPECT_EQ(s.Text("Progress/Counts/Learning/Count"), "0");
     EXPECT_EQ(s.Attr(Cell("7 x 2"), "color"), s.Attr("Progress/Counts/Fluent/Swatch", "color"));
 }
 

@@ -11,6 +11,8 @@ struct FactRules {
     /// Median time of those meetings, in milliseconds, from which a fact that is always right first
     /// time counts as slow (3 s or more: slow; under 3 s: fluent).
     std::int64_t slowFromMillis = 3000;
+    /// Those meetings must fall on at least this many local days for the fact to be fluent.
+    int minDays = 2;
     /// The spaced-review boxes run from 1 to this; box n is due again 2^(n-1) days after the fact
     /// entered it.
     int lastBox = 5;
@@ -25,5 +27,8 @@ struct FactRules {
 
 /// The rules the game plays by.
 inline constexpr FactRules kFactRules{};
+
+/// The rules for a player whose fluency time is `fluentUnderMillis` (brought into 2..6 s).
+FactRules RulesFor(std::int64_t fluentUnderMillis);
 
 }  // namespace learning

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/FactRule.hpp"
+
 namespace learning {
 
 namespace {
@@ -44,12 +46,36 @@ std::int64_t MedianMillisLately(std::span<const Meeting> recentFirst, const Fact
 }
 
 FactState StateOf(std::span<const Meeting> recentFirst, const FactRules& rules) {
-    if (recentFirst.empty()) return FactState::Unseen;
-    if (MissedLately(recentFirst, rules)) return FactState::Learning;
-    if (recentFirst.size() < static_cast<std::size_t>(std::max(rules.meetingsJudged, 1)))
-        return FactState::Learning;
-    return MedianMillisLately(recentFirst, rules) < rules.slowFromMillis ? FactState::Fluent
-                                                                         : FactState::Slow;
+    std::vector<rules::Meeting> judged;
+    const auto n = std::min(recentFirst.size(), static_cast<std::size_t>(std::max(rules.meetingsJudged, 1)));
+    judged.reserve(n);
+    for (const Meeting& m : recentFirst.first(n))
+        judged.push_back({m.rightFirstTime, SecondsToMillis(m.seconds), LocalDay(m.shownAt)});
+    switch (rules::StateOf(judged, ThresholdsOf(rules))) {
+        case rules::State::Unseen:
+            return FactState::Unseen;
+        case rules::State::Learning:
+            return FactState::Learning;
+        case rules::State::Slow:
+            return FactState::Slow;
+        case rules::State::Fluent:
+            return FactState::Fluent;
+    }
+    return FactState::Learning;
+}
+
+FactRules RulesFor(std::int64_t fluentUnderMillis) {
+    FactRules r;
+    r.slowFromMillis = rules::FluentMillisOrDefault(fluentUnderMillis);
+    return r;
+}
+
+rules::Thresholds ThresholdsOf(const FactRules& rules) {
+    rules::Thresholds t;
+    t.fluentUnderMillis = rules.slowFromMillis;
+    t.meetingsJudged = rules.meetingsJudged;
+    t.minDays = rules.minDays;
+    return t;
 }
 
 std::int64_t DueDay(const ReviewBox& box) {

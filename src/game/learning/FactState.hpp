@@ -14,7 +14,11 @@
 //   learning  missed in one of the last three meetings, or met fewer than three times so far (a
 //             fact never answered right on the first try has misses among its last meetings too);
 //   slow      right first time in each of the last three meetings, their median time 3 s or more;
-//   fluent    right first time in each of the last three meetings, their median time under 3 s.
+//   fluent    right first time in each of the last three meetings, their median time under 3 s,
+//             and those meetings on at least two local days (three fast answers in one sitting are
+//             still learning: the fact has yet to be there the next day).
+// The 3 s is the player's fluency time (FactRules::slowFromMillis, see RulesFor). The rule itself
+// is rules::StateOf, which the class server shares; this only reads a record's meetings into it.
 //
 // Spaced review (Leitner boxes 1 to 5). Days are the host's local calendar days (LocalDay of a
 // meeting's date): a day begins at local midnight, as the child's clock shows it.
@@ -34,6 +38,7 @@
 
 #include "learning/FactRules.hpp"
 #include "learning/RecordTypes.hpp"
+#include "rules/FactRule.hpp"
 
 namespace learning {
 
@@ -45,6 +50,9 @@ const char* FactStateName(FactState state);
 /// The state after these meetings, the most recent first (as RecordStore::LastMeetings gives them);
 /// only the first `rules.meetingsJudged` count.
 FactState StateOf(std::span<const Meeting> recentFirst, const FactRules& rules = kFactRules);
+
+/// The shared fact rule's thresholds for these rules.
+rules::Thresholds ThresholdsOf(const FactRules& rules);
 
 /// Missed on the first try in one of the last `rules.meetingsJudged` meetings.
 bool MissedLately(std::span<const Meeting> recentFirst, const FactRules& rules = kFactRules);

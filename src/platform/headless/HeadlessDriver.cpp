@@ -9,12 +9,14 @@
 namespace platform {
 
 namespace {
-// kStartDate plus whole milliseconds of game time, computed in UTC so no time zone enters.
-host::LocalDateTime DateAtGameTime(float seconds) {
+// kStartDate plus whole milliseconds of game time and whole days, computed in UTC so no time zone
+// enters.
+host::LocalDateTime DateAtGameTime(float seconds, std::int64_t days) {
     constexpr std::time_t kStartEpoch = 1704110400;  // HeadlessDriver::kStartDate as UTC
     const double t = std::isfinite(seconds) && seconds > 0 ? static_cast<double>(seconds) : 0.0;
     const auto ms = static_cast<long long>(std::floor(t * 1000.0));
-    const std::time_t whole = kStartEpoch + static_cast<std::time_t>(ms / 1000);
+    const std::time_t whole =
+        kStartEpoch + static_cast<std::time_t>(ms / 1000) + static_cast<std::time_t>(days) * 86400;
     std::tm tm{};
     gmtime_r(&whole, &tm);
     return {tm.tm_year + 1900,          tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
@@ -24,7 +26,7 @@ host::LocalDateTime DateAtGameTime(float seconds) {
 
 HeadlessDriver::HeadlessDriver(float frameSeconds, uint32_t ticks) : frameSeconds_(frameSeconds) {
     host::Clock::SetTickCount(ticks);
-    host::Clock::SetDateTimeSource([] { return DateAtGameTime(host::Clock::Time()); });
+    host::Clock::SetDateTimeSource([this] { return DateAtGameTime(host::Clock::Time(), daysAhead_); });
 }
 
 HeadlessDriver::~HeadlessDriver() {

@@ -49,12 +49,18 @@ class HeadlessDriver {
 
     host::DrawList Draw();
     float FrameSeconds() const { return frameSeconds_; }
+    /// Moves the local calendar the game sees (the learning record's days) by `days`, on top of any
+    /// earlier move; the game clock and the tick count are unchanged, so a replay can play a week of
+    /// days without running a week of frames.
+    void AddDays(std::int64_t days) { daysAhead_ += days; }
+    std::int64_t DaysAhead() const { return daysAhead_; }
     void SetFrameSeconds(float s) { frameSeconds_ = s; }
 
   private:
     host::Engine engine_;
     host::InputEvents pending_;
     float frameSeconds_;
+    std::int64_t daysAhead_ = 0;
 };
 
 }  // namespace platform

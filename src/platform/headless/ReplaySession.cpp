@@ -323,6 +323,13 @@ bool ReplaySession::Execute(const std::string& rawLine) {
         host::Clock::SetTickCount(static_cast<uint32_t>(n));
         return Answer("ok");
     }
+    if (cmd == "days") {
+        unsigned long long n = 0;
+        if (!ParseWhole(arg, 36'500, n))
+            return Answer("fail: days takes a whole number of days (0 to 36500)");
+        driver_.AddDays(static_cast<std::int64_t>(n));
+        return Answer("ok");
+    }
     if (cmd == "dump") {
         if (!arg.empty()) return Answer("fail: dump takes no argument");
         Write(Dump());

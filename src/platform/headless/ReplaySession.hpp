@@ -14,6 +14,8 @@
 //                   "key Backspace" takes a character back and "key Return" confirms, as on a keyboard
 //   scene NAME      load that scene at once, without a fade
 //   ticks N         the tick count the host reports from now on (0 to 4294967295)
+//   days N          the local calendar moves N days on (0 to 36500; the moves add up): the record
+//                   sees a later day, the game clock is unchanged
 //   dump            one line per active object of the live scenes (see Dump)
 //
 // How a line is read:

@@ -18,6 +18,7 @@ using learning::ReviewBox;
 constexpr learning::LocalMillis kDay = 86'400'000;
 constexpr learning::LocalMillis kHour = 3'600'000;
 constexpr std::int64_t kMonday = 19'723;  // 2024-01-01
+constexpr std::int64_t kTuesday = kMonday + 1;
 
 // One meeting: right first time (or missed once) after `seconds`, on a day at an hour.
 struct Met {
@@ -49,14 +50,25 @@ TEST(FactState, EachRuleOnRecordedHistories) {
         {"met once, right and quick", {{true, 1.0}}, FactState::Learning},
         {"met once, missed", {{false, 4.0}}, FactState::Learning},
         {"met twice, right and quick", {{true, 1.0}, {true, 1.2}}, FactState::Learning},
-        {"three quick", {{true, 1.0}, {true, 2.9}, {true, 2.0}}, FactState::Fluent},
+        {"three quick in one day", {{true, 1.0}, {true, 2.9}, {true, 2.0}}, FactState::Learning},
+        {"three quick over two days", {{true, 1.0}, {true, 2.9}, {true, 2.0, kTuesday}}, FactState::Fluent},
+        {"three quick, the first the day before",
+         {{true, 1.0}, {true, 2.9, kTuesday}, {true, 2.0, kTuesday}},
+         FactState::Fluent},
+        {"three quick across midnight",
+         {{true, 1.0, kMonday, 23.9}, {true, 1.0, kTuesday, 0.1}, {true, 1.0, kTuesday, 0.2}},
+         FactState::Fluent},
         {"median exactly 3 s", {{true, 2.0}, {true, 3.0}, {true, 9.0}}, FactState::Slow},
         {"every time exactly 3 s", {{true, 3.0}, {true, 3.0}, {true, 3.0}}, FactState::Slow},
-        {"median a millisecond under 3 s", {{true, 2.999}, {true, 8.0}, {true, 1.0}}, FactState::Fluent},
-        {"one very slow answer of three", {{true, 60.0}, {true, 1.0}, {true, 1.5}}, FactState::Fluent},
+        {"median a millisecond under 3 s",
+         {{true, 2.999}, {true, 8.0}, {true, 1.0, kTuesday}},
+         FactState::Fluent},
+        {"one very slow answer of three",
+         {{true, 60.0}, {true, 1.0}, {true, 1.5, kTuesday}},
+         FactState::Fluent},
         {"two slow answers of three", {{true, 60.0}, {true, 1.0}, {true, 4.5}}, FactState::Slow},
         {"a miss before the last three",
-         {{false, 9.0}, {true, 1.0}, {true, 1.0}, {true, 1.0}},
+         {{false, 9.0}, {true, 1.0}, {true, 1.0}, {true, 1.0, kTuesday}},
          FactState::Fluent},
         {"a miss third from last", {{false, 2.0}, {true, 1.0}, {true, 1.0}}, FactState::Learning},
         {"the last meeting missed",
@@ -66,8 +78,11 @@ TEST(FactState, EachRuleOnRecordedHistories) {
          {{false, 5.0}, {false, 4.0}, {false, 6.0}, {false, 3.0}},
          FactState::Learning},
         {"slow long ago, quick in the last three",
-         {{true, 9.0}, {true, 9.0}, {true, 1.0}, {true, 1.0}, {true, 1.0}},
+         {{true, 9.0}, {true, 9.0}, {true, 1.0}, {true, 1.0}, {true, 1.0, kTuesday}},
          FactState::Fluent},
+        {"two days, but the earlier one before the last three",
+         {{true, 1.0}, {true, 1.0, kTuesday}, {true, 1.0, kTuesday}, {true, 1.0, kTuesday}},
+         FactState::Learning},
         {"quick long ago, slow in the last three",
          {{true, 1.0}, {true, 1.0}, {true, 5.0}, {true, 3.5}, {true, 4.0}},
          FactState::Slow},
@@ -92,7 +107,7 @@ TEST(FactState, MissesAndTimesOfTheLastThreeMeetings) {
     learning::FactRules strict;
     strict.slowFromMillis = 1500;
     strict.meetingsJudged = 4;
-    const auto quick = History({{true, 1.0}, {true, 2.0}, {true, 1.2}, {true, 1.4}});
+    const auto quick = History({{true, 1.0}, {true, 2.0}, {true, 1.2}, {true, 1.4, kTuesday}});
     EXPECT_EQ(learning::StateOf(quick), FactState::Fluent);
     EXPECT_EQ(learning::StateOf(quick, strict), FactState::Fluent) << "median 1.3 s of four";
     EXPECT_EQ(learning::StateOf(History({{true, 1.0}, {true, 2.0}, {true, 1.6}}), strict),

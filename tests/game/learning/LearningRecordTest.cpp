@@ -305,6 +305,10 @@ TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNe
     ASSERT_EQ(GameInfo::practiceCards.size(), 4u);
     EXPECT_EQ(GameInfo::practiceCards[0]->SecondNumber(), missed.second);
 
+    // Played the next day: a fact is fluent only once its last three meetings span two days.
+    const host::LocalDateTime now = host::Clock::Now();
+    host::Clock::SetDateTimeSource(
+        [now] { return learning::FromLocalMillis(learning::ToLocalMillis(now) + 86'400'000); });
     Click("Play Again");
     ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
     driver.RunSeconds(1.0f);
@@ -315,9 +319,16 @@ TEST_F(RecordedGame, APracticeRoundIsKeptAsPracticeAndPlayedAgainOnWhatIsStillNe
               "Newly fluent facts: 3");
 }
 
-// Fluent facts wait for their review day on the host's local date: nothing to practise on the day
-// they became fluent, due the next day.
+// Fluent facts wait for their review day on the host's local date: a fact becomes fluent on its
+// second day (moving up to the second box), so nothing is due until two days after.
 TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
+    const host::LocalDateTime now = host::Clock::Now();
+    const auto onDay = [now](int days) {
+        host::Clock::SetDateTimeSource([now, days] {
+            return learning::FromLocalMillis(learning::ToLocalMillis(now) + days * 86'400'000LL);
+        });
+    };
+    onDay(-1);
     LearningRecord& record = Start(std::make_unique<MemoryStore>());
     Click("Practise");
     driver.Frames(2);
@@ -325,6 +336,7 @@ TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
               "Play a game first: then Practise\ndeals the cards you need.");
     Setup({1}, {"Subtract"});  // 1 - 0 and 1 - 1
     for (int game = 0; game < 3; ++game) {
+        if (game == 1) onDay(0);
         if (game > 0) {
             Click("Play Again");
             ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
@@ -343,10 +355,13 @@ TEST_F(RecordedGame, PractiseFollowsTheLocalDate) {
               "Nothing to practise today:\nevery card you played is fluent!");
     EXPECT_FALSE(Deck());
 
-    // The next day, at the same hour.
-    const host::LocalDateTime now = host::Clock::Now();
-    host::Clock::SetDateTimeSource(
-        [now] { return learning::FromLocalMillis(learning::ToLocalMillis(now) + 86'400'000); });
+    // The next day, at the same hour: still nothing; the day after, both.
+    onDay(1);
+    Click("Practise");
+    driver.Frames(2);
+    EXPECT_EQ(driver.Engine().Find("Practice Message/Text")->GetComponent<host::Label>()->text,
+              "Nothing to practise today:\nevery card you played is fluent!");
+    onDay(2);
     Click("Practise");
     ASSERT_TRUE(driver.RunUntil([&] { return Deck() && Deck()->WaitingForAnswer(); }, 600));
     EXPECT_EQ(Deck()->deck.Count() + 1, 2) << "both facts due for review";

@@ -51,7 +51,7 @@ const learning::PracticeScope kEverything = learning::ScopeOf(std::nullopt);
 
 TEST(PracticeDeck, LearningThenDueThenSlowEachInOrderOfNeed) {
     const learning::FactHistories histories = {
-        {{2, Op::add, 2}, History({{0, 1.0, 9}, {0, 1.0, 9}, {0, 1.0, 9}})},       // fluent, box 1: due
+        {{2, Op::add, 2}, History({{0, 1.0, 10}, {0, 1.0, 9}, {0, 1.0, 9}})},      // fluent, box 2: due
         {{3, Op::add, 3}, History({{0, 4.0, 9}, {0, 5.0, 8}, {0, 4.0, 0}})},       // slow: 4 s
         {{4, Op::add, 4}, History({{0, 1.0, 1}, {0, 1.0, 1}, {0, 1.0, 0}})},       // fluent, not due
         {{5, Op::add, 5}, History({{0, 1.0, 0}})},                                 // learning: met once
@@ -59,13 +59,13 @@ TEST(PracticeDeck, LearningThenDueThenSlowEachInOrderOfNeed) {
         {{7, Op::multiply, 8}, History({{2, 9.0, 2}, {0, 1.0, 1}})},               // learning: two wrong
         {{8, Op::add, 8}, History({{0, 1.0, 2}, {0, 1.0, 2}, {1, 4.0, 1}})},       // learning: last missed
         {{9, Op::add, 9}, History({{0, 3.0, 20}, {0, 3.5, 20}, {0, 3.2, 20}})},    // slow: 3.2 s
-        {{1, Op::add, 1}, History({{0, 1.0, 30}, {0, 1.0, 30}, {0, 1.0, 30}})},    // fluent, due longer
+        {{1, Op::add, 1}, History({{0, 1.0, 31}, {0, 1.0, 30}, {0, 1.0, 30}})},    // fluent, due longer
         {{3, Op::subtract, 1}, History({{0, 8.0, 9}, {0, 9.0, 2}, {0, 8.5, 0}})},  // slow: 8.5 s
     };
     const learning::PracticeChoice choice = learning::ChoosePractice(histories, kEverything, kToday);
     EXPECT_EQ(choice.outcome, PracticeOutcome::Ready);
     // 7 x 8 (two wrong), then one wrong each: 8 + 8 (missed last) before 6 + 6; then 5 + 5, met once.
-    // Due: 1 + 1 (due 29 days ago), then 2 + 2 (8 days ago). Slow, the slowest first: 3 - 1, 3 + 3, 9 + 9.
+    // Due: 1 + 1 (due 28 days ago), then 2 + 2 (7 days ago). Slow, the slowest first: 3 - 1, 3 + 3, 9 + 9.
     EXPECT_EQ(Names(choice), "7x8 8+8 6+6 5+5 1+1 2+2 3-1 3+3 9+9");
     std::vector<PracticeGroup> groups;
     for (const auto& c : choice.cards) groups.push_back(c.group);
@@ -83,7 +83,7 @@ TEST(PracticeDeck, CutToTwentyKeepingTheNeediest) {
                              n == 11 ? History({{2, 6.0, 1}}) : History({{1, 6.0, 1}})});
     for (int n = 1; n <= 10; ++n)
         histories.push_back(
-            {{n, Op::add, 0}, History({{0, 1.0, 20 + n}, {0, 1.0, 20 + n}, {0, 1.0, 20 + n}})});
+            {{n, Op::add, 0}, History({{0, 1.0, 21 + n}, {0, 1.0, 20 + n}, {0, 1.0, 20 + n}})});
     const learning::PracticeChoice choice = learning::ChoosePractice(histories, kEverything, kToday);
     ASSERT_EQ(choice.cards.size(), 20u);
     EXPECT_EQ(choice.cards[0].fact, (Fact{11, Op::multiply, 0})) << "two wrong answers first";

@@ -148,10 +148,10 @@ TEST_P(ProgressReportTest, FactsAGameMadeFluent) {
     const Fact becomes{6, Op::multiply, 7}, already{2, Op::add, 2}, notYet{3, Op::add, 3},
         slips{4, Op::add, 4};
     const auto g1 = Game(kToday - 2);
-    for (const Fact& f : {becomes, already, already, already, notYet, slips, slips, slips})
-        Card(g1, f, kToday - 2, {}, 1.0);
+    for (const Fact& f : {becomes, already, already, notYet, slips, slips}) Card(g1, f, kToday - 2, {}, 1.0);
     const auto g2 = Game(kToday - 1);
-    Card(g2, becomes, kToday - 1, {}, 1.0);
+    const Fact twice{8, Op::add, 1}, sameDay{8, Op::add, 2};
+    for (const Fact& f : {becomes, already, slips, twice}) Card(g2, f, kToday - 1, {}, 1.0);
     const auto g3 = Game(kToday);
     Card(g3, becomes, kToday, {}, 2.0);  // the third quick meeting: fluent now
     Card(g3, already, kToday, {}, 1.0);  // fluent before and after
@@ -162,13 +162,14 @@ TEST_P(ProgressReportTest, FactsAGameMadeFluent) {
     for (const Fact& f : {becomes, already, notYet, slips})
         histories.emplace_back(f, store->LastMeetings(child, f, 4).value());
     EXPECT_EQ(learning::NewlyFluent(histories, g3), 1);
-    // A game that made a fact fluent with two of its own cards counts it once.
+    // A game that made a fact fluent with two of its own cards counts it once; three quick answers
+    // all in one day do not make a fact fluent.
     const auto g4 = Game(kToday);
-    const Fact twice{8, Op::add, 1};
-    Card(g4, twice, kToday, {}, 1.0);
-    Card(g4, twice, kToday, {}, 1.0);
-    Card(g4, twice, kToday, {}, 1.0);
-    EXPECT_EQ(learning::NewlyFluent({{twice, store->LastMeetings(child, twice, 6).value()}}, g4), 1);
+    for (const Fact& f : {twice, twice, sameDay, sameDay, sameDay}) Card(g4, f, kToday, {}, 1.0);
+    EXPECT_EQ(learning::NewlyFluent({{twice, store->LastMeetings(child, twice, 6).value()},
+                                     {sameDay, store->LastMeetings(child, sameDay, 6).value()}},
+                                    g4),
+              1);
     EXPECT_EQ(learning::NewlyFluent({{twice, store->LastMeetings(child, twice, 6).value()}}, g3), 0)
         << "a game that did not meet the fact";
 }

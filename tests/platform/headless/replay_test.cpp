@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 #include "host/Clock.hpp"
 #include "host/Log.hpp"
@@ -159,6 +160,9 @@ TEST_F(ReplayTest, MalformedLinesAreRefusedWithTheirReasonAndChangeNothing) {
         {"ticks 4294967296", "fail: ticks takes a whole number", 0},
         {"ticks -1", "fail: ticks takes a whole number", 0},
         {"ticks 7 7", "fail: ticks takes a whole number", 0},
+        {"days -1", "fail: days takes a whole number of days (0 to 36500)", 0},
+        {"days 36501", "fail: days takes a whole number of days (0 to 36500)", 0},
+        {"days", "fail: days takes a whole number of days (0 to 36500)", 0},
         // Words and names are exact.
         {"dump now", "fail: dump takes no argument", 0},
         {"DUMP", "fail: unknown command 'DUMP'", 0},
@@ -187,6 +191,19 @@ TEST_F(ReplayTest, MalformedLinesAreRefusedWithTheirReasonAndChangeNothing) {
         EXPECT_EQ(session.Driver().Engine().FrameCount() - frames, static_cast<uint64_t>(c.frames));
         EXPECT_EQ(host::Clock::TickCount(), 5u);
     }
+}
+
+// The calendar moves by whole days and the moves add up; the game clock stays where it was.
+TEST_F(ReplayTest, DaysMoveTheCalendarAndNotTheGameClock) {
+    Run("frames 60\n");
+    const host::LocalDateTime before = host::Clock::Now();
+    const float clock = host::Clock::Time();
+    EXPECT_EQ(Run("days 1\ndays 30\ndays 0\n"), "ok\nok\nok\nok\n");
+    EXPECT_EQ(host::Clock::Time(), clock);
+    const host::LocalDateTime after = host::Clock::Now();
+    EXPECT_EQ((std::tuple{after.year, after.month, after.day, after.hour, after.minute, after.second}),
+              (std::tuple{2024, 2, 1, before.hour, before.minute, before.second}))
+        << "2024-01-01 + 31 days";
 }
 
 TEST_F(ReplayTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
