@@ -36,6 +36,7 @@ learning::Read<std::vector<learning::Meeting>> IndexedStore::LastMeetings(learni
     if (p == meetings_.end()) return out;
     const auto f = p->second.find(fact);
     if (f == p->second.end()) return out;
+    out.reserve(std::min(f->second.size(), static_cast<std::size_t>(std::max(count, 0))));
     for (auto it = f->second.rbegin(); it != f->second.rend() && static_cast<int>(out.size()) < count; ++it)
         out.push_back(*it);
     return out;

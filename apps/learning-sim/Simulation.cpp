@@ -67,11 +67,18 @@ int Agreeing(const std::vector<bool>& a, const std::vector<bool>& b) {
     return n;
 }
 
-double Median(std::vector<double> v) {
+/// The q-quantile (0.25, 0.5, 0.75) by linear interpolation between order statistics.
+double Quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    const double at = q * static_cast<double>(v.size() - 1);
+    const auto low = static_cast<std::size_t>(at);
+    const std::size_t high = std::min(low + 1, v.size() - 1);
+    return v[low] + (at - static_cast<double>(low)) * (v[high] - v[low]);
+}
+
+double Median(std::vector<double> v) {
+    return Quantile(std::move(v), 0.5);
 }
 
 }  // namespace
@@ -86,6 +93,7 @@ LearnerOutcome RunLearner(const ModelConstants& k, const Population& p, const Ru
     scheduler.Prepare(player);
 
     LearnerOutcome out;
+    out.fluentAtStart = Count(TrulyFluent(child, options.fluencyMillis));
     std::vector<bool> fluent;
     int last = 0;
     for (int s = 1; s <= options.sessionCap; ++s) {
@@ -129,13 +137,14 @@ SchedulerResult RunScheduler(const ModelConstants& k, const Population& p, const
             make(StreamSeed(options.seed, 2'000'000 + static_cast<std::uint64_t>(i)));
         r.learners.push_back(RunLearner(k, p, options, i, *scheduler, learnerSeed));
     }
-    std::vector<double> sessions, after20, recordAfter20;
+    std::vector<double> sessions, after20, recordAfter20, atStart;
     int censored = 0, fluentAtEnd = 0, retained = 0, agreeing = 0, judged = 0;
     double perMinute = 0.0, minutes = 0.0;
     for (const LearnerOutcome& o : r.learners) {
         sessions.push_back(o.sessionsTo90 ? *o.sessionsTo90 : options.sessionCap + 1.0);
         censored += o.sessionsTo90 ? 0 : 1;
         after20.push_back(o.fluentAfter20);
+        atStart.push_back(o.fluentAtStart);
         recordAfter20.push_back(o.recordFluentAfter20);
         fluentAtEnd += o.fluentAtEnd;
         retained += o.retained;
@@ -145,8 +154,16 @@ SchedulerResult RunScheduler(const ModelConstants& k, const Population& p, const
         perMinute += o.minutes > 0.0 ? o.retained / o.minutes : 0.0;
     }
     const double n = std::max<double>(1.0, static_cast<double>(r.learners.size()));
-    const double median = Median(sessions);
-    if (median <= options.sessionCap) r.sessionsTo90 = median;
+    // An order statistic that falls among the censored learners is itself censored; the
+    // interpolation between a finite one and a censored one is too.
+    auto uncensored = [&](double q) -> std::optional<double> {
+        const double v = Quantile(sessions, q);
+        return v <= options.sessionCap ? std::optional<double>(v) : std::nullopt;
+    };
+    r.sessionsTo90 = uncensored(0.5);
+    r.sessionsTo90Q1 = uncensored(0.25);
+    r.sessionsTo90Q3 = uncensored(0.75);
+    r.fluentAtStart = Median(atStart);
     r.censoredShare = censored / n;
     r.fluentAfter20 = Median(after20);
     r.recordFluentAfter20 = Median(recordAfter20);
@@ -186,6 +203,25 @@ std::optional<double> Ratio(const SchedulerResult& today, const SchedulerResult&
 
 }  // namespace
 
+std::optional<Goals> GoalsOf(const Report& report) {
+    const SchedulerResult* today = Find(report, "today");
+    const SchedulerResult* freePlay = Find(report, "free play");
+    const SchedulerResult* practise = Find(report, "practise");
+    if (!today || !freePlay || !practise) return std::nullopt;
+    Goals g;
+    g.overFreePlay = Ratio(*today, *freePlay);
+    g.overPractise = Ratio(*today, *practise);
+    // Against a censored median the ratio is unknown; Today then has to reach 90 % itself, within
+    // 100 sessions.
+    const bool todayWithin100 = today->sessionsTo90 && *today->sessionsTo90 <= 100.0;
+    auto met = [&](const std::optional<double>& ratio, const SchedulerResult& other, double at) {
+        return ratio ? *ratio <= at : (todayWithin100 && !other.sessionsTo90);
+    };
+    g.sessionsMet = met(g.overFreePlay, *freePlay, 0.5) && met(g.overPractise, *practise, 0.75);
+    g.retentionMet = today->retained30d >= freePlay->retained30d;
+    return g;
+}
+
 std::string ToJson(const Report& report) {
     const ModelConstants k;
     nlohmann::ordered_json j;
@@ -221,7 +257,12 @@ std::string ToJson(const Report& report) {
         e["sessions_to_90"] =
             s.sessionsTo90 ? nlohmann::ordered_json(*s.sessionsTo90) : nlohmann::ordered_json();
         e["sessions_to_90_censored"] = !s.sessionsTo90.has_value();
+        auto orNull = [](const std::optional<double>& v) {
+            return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json();
+        };
+        e["sessions_to_90_quartiles"] = {orNull(s.sessionsTo90Q1), orNull(s.sessionsTo90Q3)};
         e["censored_share"] = s.censoredShare;
+        e["fluent_at_start"] = s.fluentAtStart;
         e["fluent_after_20"] = s.fluentAfter20;
         e["record_fluent_after_20"] = s.recordFluentAfter20;
         e["record_agreement"] = s.agreement;
@@ -231,23 +272,14 @@ std::string ToJson(const Report& report) {
         list.push_back(e);
     }
     j["schedulers"] = list;
-    const SchedulerResult* today = Find(report, "today");
-    const SchedulerResult* freePlay = Find(report, "free play");
-    const SchedulerResult* practise = Find(report, "practise");
-    if (today && freePlay && practise) {
-        auto ratio = [&](const SchedulerResult& other) {
-            const std::optional<double> r = Ratio(*today, other);
+    if (const std::optional<Goals> g = GoalsOf(report)) {
+        auto ratio = [](const std::optional<double>& r) {
             return r ? nlohmann::ordered_json(*r) : nlohmann::ordered_json("censored");
         };
-        const bool uncensoredToday = today->sessionsTo90 && *today->sessionsTo90 <= 100.0;
-        auto met = [&](const SchedulerResult& other, double at) {
-            const std::optional<double> r = Ratio(*today, other);
-            return r ? *r <= at : (uncensoredToday && !other.sessionsTo90);
-        };
-        j["goals"] = {{"today_over_free_play", ratio(*freePlay)},
-                      {"today_over_practise", ratio(*practise)},
-                      {"sessions_goal_met", met(*freePlay, 0.5) && met(*practise, 0.75)},
-                      {"retention_goal_met", today->retained30d >= freePlay->retained30d}};
+        j["goals"] = {{"today_over_free_play", ratio(g->overFreePlay)},
+                      {"today_over_practise", ratio(g->overPractise)},
+                      {"sessions_goal_met", g->sessionsMet},
+                      {"retention_goal_met", g->retentionMet}};
     }
     return j.dump(2);
 }

@@ -38,6 +38,7 @@ struct RunOptions {
 /// What one learner did under one scheduler.
 struct LearnerOutcome {
     std::optional<int> sessionsTo90;  // none: censored at the cap
+    int fluentAtStart = 0;            // before the first session (what the learner brought)
     int fluentAfter20 = 0;
     int fluentAtEnd = 0;   // after the last session
     int retained = 0;      // of those, still fluent after the days without play
@@ -52,7 +53,10 @@ struct SchedulerResult {
     std::vector<LearnerOutcome> learners;
     /// Median of the sessions to 90 %; none when the median is censored.
     std::optional<double> sessionsTo90;
+    /// Its first and third quartiles, each none when censored.
+    std::optional<double> sessionsTo90Q1, sessionsTo90Q3;
     double censoredShare = 0.0;
+    double fluentAtStart = 0.0;        // median
     double fluentAfter20 = 0.0;        // median
     double recordFluentAfter20 = 0.0;  // median, the record's rule
     double retained30d = 0.0;          // facts still fluent / facts fluent at the end, over all learners
@@ -82,6 +86,14 @@ struct Report {
 
 /// The whole run: the check, then (for a calibrated population only) every scheduler.
 Report Run(const RunOptions& options);
+
+/// Today's practice against the other two, when all three ran.
+struct Goals {
+    std::optional<double> overFreePlay, overPractise;  // sessions to 90 %; none: censored
+    bool sessionsMet = false;                          // at most 0.5x free play and 0.75x practise
+    bool retentionMet = false;                         // 30-day retention at least free play's
+};
+std::optional<Goals> GoalsOf(const Report& report);
 
 std::string ToJson(const Report& report);
 std::string ParametersText(const ModelConstants& k, const Population& p, const CalibrationCheck& check);
