@@ -330,16 +330,16 @@ std::optional<int> LearningRecord::CountNewlyFluent(GameId game) {
     std::vector<std::pair<Fact, std::vector<Meeting>>> histories;
     for (const auto& [fact, cards] : facts) {
         Read<std::vector<Meeting>> meetings =
-            store_->LastMeetings(current_.id, fact, cards + kFactRules.meetingsJudged);
+            store_->LastMeetings(current_.id, fact, cards + Rules().meetingsJudged);
         if (!meetings) return std::nullopt;  // the record cannot tell
         histories.emplace_back(fact, std::move(*meetings));
     }
-    return learning::NewlyFluent(histories, game);
+    return learning::NewlyFluent(histories, game, Rules());
 }
 
 PracticeChoice LearningRecord::Practice() {
     if (current_.id == 0) return {};
-    return ChoosePractice(*store_, current_.id, PracticeScopeNow(), LocalDay(LocalNow()));
+    return ChoosePractice(*store_, current_.id, PracticeScopeNow(), LocalDay(LocalNow()), Rules());
 }
 
 }  // namespace learning

@@ -82,6 +82,8 @@ class LearningRecord : public host::EngineService {
     bool SetLanguage(std::string_view tag);
 
     // Progress.
+    /// The rules the current profile's facts are judged by: its own fluency time.
+    FactRules Rules() const { return RulesFor(settings_.fluencyMillis); }
     /// The practice round the current profile needs today, within its last choice of numbers and
     /// operators (see PracticeDeck.hpp); no cards and Unreadable when the record cannot be read.
     PracticeChoice Practice();

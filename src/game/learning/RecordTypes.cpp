@@ -1,11 +1,13 @@
 #include "learning/RecordTypes.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <ctime>
 
 #include "host/NumberText.hpp"
+#include "rules/FactRule.hpp"
 
 namespace learning {
 
@@ -84,12 +86,33 @@ const char* GameKindName(GameKind kind) {
             return "quick play";
         case GameKind::Practice:
             return "practice";
+        case GameKind::Today:
+            return "today";
+        case GameKind::Placement:
+            return "placement";
     }
     return "unknown";
 }
 
+std::int32_t SessionMinutesOrDefault(std::int64_t minutes) {
+    return minutes == 5 || minutes == 10 || minutes == 15 ? static_cast<std::int32_t>(minutes) : 10;
+}
+
+ProfileSettings NormalisedSettings(const ProfileSettings& settings) {
+    ProfileSettings s = settings;
+    s.sessionMinutes = SessionMinutesOrDefault(s.sessionMinutes);
+    s.fluencyMillis = rules::FluentMillisOrDefault(s.fluencyMillis);
+    return s;
+}
+
+std::int64_t ParseSetting(std::string_view text) {
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() ? v : 0;
+}
+
 bool IsGameKind(std::int32_t value) {
-    return value >= 0 && value <= 2;
+    return value >= 0 && value <= 4;
 }
 
 const char* OperatorText(FlashCard::OperatorType op) {

@@ -33,10 +33,10 @@ std::string FormatLocalMillis(LocalMillis ms);
 std::int64_t LocalDay(LocalMillis ms);
 
 /// What kind of game a card was played in (the values of GameEvents::GameKind).
-enum class GameKind : std::int32_t { Normal = 0, QuickPlay = 1, Practice = 2 };
-/// "normal", "quick play", "practice"; "unknown" for a value outside the three.
+enum class GameKind : std::int32_t { Normal = 0, QuickPlay = 1, Practice = 2, Today = 3, Placement = 4 };
+/// "normal", "quick play", "practice", "today", "placement"; "unknown" for a value outside them.
 const char* GameKindName(GameKind kind);
-/// True for the three known values.
+/// True for the known values.
 bool IsGameKind(std::int32_t value);
 
 /// One arithmetic fact: first number, operator, second number (7 x 8). Ordered by operator, then first,
@@ -84,6 +84,14 @@ struct ProfileSettings {
     std::string language;
     /// The last normal game's choices; none before the first one.
     std::optional<LastChoice> last;
+    /// Today's practice lasts this many minutes of play: 5, 10 or 15.
+    std::int32_t sessionMinutes = 10;
+    /// A fact answered right in under this (milliseconds, 2000 to 6000) counts as fluent.
+    std::int64_t fluencyMillis = 3000;
+    /// The path's × and ÷ run to 12 × 12 instead of 10 × 10.
+    bool upToTwelve = false;
+    /// The next Today's practice begins with the warm-up again (cleared once it has).
+    bool warmUpAgain = false;
     bool operator==(const ProfileSettings&) const = default;
 };
 
@@ -166,6 +174,14 @@ struct SubmissionRow {
     GameId game = 0;
     GameKind kind = GameKind::Normal;
 };
+
+/// A session length the settings offer (5, 10 or 15 minutes); anything else is the default, 10.
+std::int32_t SessionMinutesOrDefault(std::int64_t minutes);
+/// The settings as every store keeps them: a session length and a fluency time out of range are
+/// the defaults.
+ProfileSettings NormalisedSettings(const ProfileSettings& settings);
+/// A whole number kept as text; 0 when the text is not one.
+std::int64_t ParseSetting(std::string_view text);
 
 /// Seconds as the record keeps them: whole milliseconds, not negative, not NaN.
 std::int64_t SecondsToMillis(double seconds);

@@ -163,7 +163,7 @@ void ProgressBehavior::Load() {
         profile_ = record->Current().id;
         profileName_ = record->Current().name;
         if (learning::Read<learning::ProgressReport> read =
-                learning::BuildProgressReport(record->Store(), profile_, today))
+                learning::BuildProgressReport(record->Store(), profile_, today, record->Rules()))
             report_ = std::move(*read);
         else
             unreadable_ = true;

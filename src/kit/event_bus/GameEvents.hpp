@@ -12,7 +12,8 @@
 namespace GameEvents {
 
 /// What kind of game GameStarted announces.
-enum class GameKind : std::int32_t { Normal = 0, QuickPlay = 1, Practice = 2 };
+/// Today is the day's session built from the record, Placement its warm-up.
+enum class GameKind : std::int32_t { Normal = 0, QuickPlay = 1, Practice = 2, Today = 3, Placement = 4 };
 
 /// The whole choice a game is dealt from, as the title screen left it. Operators are
 /// FlashCard::OperatorType values, so that the bus needs nothing of the cards.

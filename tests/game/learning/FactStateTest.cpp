@@ -113,6 +113,13 @@ TEST(FactState, MissesAndTimesOfTheLastThreeMeetings) {
     EXPECT_EQ(learning::StateOf(History({{true, 1.0}, {true, 2.0}, {true, 1.6}}), strict),
               FactState::Learning)
         << "three meetings are not enough when four are judged";
+
+    // A player's own fluency time (2 to 6 s; anything else is the default 3 s).
+    const auto fourSeconds = History({{true, 4.0}, {true, 4.0}, {true, 4.0, kTuesday}});
+    EXPECT_EQ(learning::StateOf(fourSeconds), FactState::Slow);
+    EXPECT_EQ(learning::StateOf(fourSeconds, learning::RulesFor(5000)), FactState::Fluent);
+    EXPECT_EQ(learning::StateOf(fourSeconds, learning::RulesFor(60'000)), FactState::Slow);
+    EXPECT_EQ(learning::StateOf(quick, learning::RulesFor(2000)), FactState::Fluent);
 }
 
 struct BoxCase {

@@ -76,6 +76,8 @@ std::string Str(const ProfileSettings& s) {
         for (auto o : s.last->operators) out += OperatorText(o);
         out += "] neg " + Str(s.last->allowNegative);
     }
+    out += " minutes " + Str(s.sessionMinutes) + " fluent " + Str(s.fluencyMillis) + " twelve " +
+           Str(s.upToTwelve) + " warm-up " + Str(s.warmUpAgain);
     return out + "}";
 }
 std::string Str(const DayFigures& d) {
@@ -215,6 +217,24 @@ void SettingsCase(RecordStore& s, Checker& c) {
     CHECK_TRUE(c, s.SaveSettings(b, emptyChoice));
     CHECK_EQ(c, GOT(c, s.Settings(b)), emptyChoice);
     CHECK_TRUE(c, !s.SaveSettings(9999, full));
+
+    // The path's settings are kept; a session length or a fluency time out of range is kept as
+    // the default, never as given.
+    ProfileSettings path = plain;
+    path.sessionMinutes = 15;
+    path.fluencyMillis = 4500;
+    path.upToTwelve = true;
+    path.warmUpAgain = true;
+    CHECK_TRUE(c, s.SaveSettings(a, path));
+    CHECK_EQ(c, GOT(c, s.Settings(a)), path);
+    ProfileSettings odd = path;
+    odd.sessionMinutes = 7;
+    odd.fluencyMillis = 60'000;
+    CHECK_TRUE(c, s.SaveSettings(a, odd));
+    ProfileSettings kept = path;
+    kept.sessionMinutes = 10;
+    kept.fluencyMillis = 3000;
+    CHECK_EQ(c, GOT(c, s.Settings(a)), kept);
 }
 
 void GamesAndCardsCase(RecordStore& s, Checker& c) {
@@ -227,6 +247,13 @@ void GamesAndCardsCase(RecordStore& s, Checker& c) {
     CHECK_EQ(c, GOT(c, s.Games(p)),
              (std::vector<GameRecord>{{g1, p, GameKind::QuickPlay, kMorning, kMorning + 30'000},
                                       {g2, p, GameKind::Practice, kMorning + 60'000, std::nullopt}}));
+    // The day's session and its warm-up are kinds of their own.
+    const ProfileId q = Add(s, c, "Player 2");
+    const GameId g3 = Begin(s, c, q, GameKind::Placement, kMorning);
+    const GameId g4 = Begin(s, c, q, GameKind::Today, kMorning + 1000);
+    CHECK_EQ(c, GOT(c, s.Games(q)),
+             (std::vector<GameRecord>{{g3, q, GameKind::Placement, kMorning, std::nullopt},
+                                      {g4, q, GameKind::Today, kMorning + 1000, std::nullopt}}));
 
     // Seconds are kept to the millisecond; a card needs a known game and at least one submission.
     CardRecord first = Card(g1, {5, Op::subtract, 9}, kMorning + 1000,

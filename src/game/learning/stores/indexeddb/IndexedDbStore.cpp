@@ -6,6 +6,7 @@
 
 #include "host/JsonWriter.hpp"
 #include "learning/ProfileName.hpp"
+#include "rules/FactRule.hpp"
 
 extern "C" {
 void fc_js_record_load(int handle, void* store);
@@ -83,8 +84,9 @@ bool IndexedDbStore::SetCurrentProfile(learning::ProfileId id) {
     return true;
 }
 
-bool IndexedDbStore::SaveSettings(learning::ProfileId id, const learning::ProfileSettings& s) {
-    if (!MemoryStore::SaveSettings(id, s)) return false;
+bool IndexedDbStore::SaveSettings(learning::ProfileId id, const learning::ProfileSettings& given) {
+    if (!MemoryStore::SaveSettings(id, given)) return false;
+    const learning::ProfileSettings s = learning::NormalisedSettings(given);
     std::string last = "null";
     if (s.last) {
         std::vector<std::int32_t> ops;
@@ -94,7 +96,9 @@ bool IndexedDbStore::SaveSettings(learning::ProfileId id, const learning::Profil
     }
     Send(R"({"op":"settings","row":{"profile":)" + Num(id) + R"(,"sound":)" + (s.soundOn ? "true" : "false") +
          R"(,"readAloud":)" + (s.readAloud ? "true" : "false") + R"(,"language":)" + Quote(s.language) +
-         R"(,"last":)" + last + "}}");
+         R"(,"last":)" + last + R"(,"sessionMinutes":)" + Num(s.sessionMinutes) + R"(,"fluencyMs":)" +
+         Num(s.fluencyMillis) + R"(,"upToTwelve":)" + (s.upToTwelve ? "true" : "false") +
+         R"(,"warmUpAgain":)" + (s.warmUpAgain ? "true" : "false") + "}}");
     return true;
 }
 
@@ -159,12 +163,18 @@ void IndexedDbStore::LoadProfileRow(double id, const char* name) {
 
 void IndexedDbStore::LoadSettingsRow(double profile, double sound, double readAloud, const char* language,
                                      double hasLast, const char* numbers, const char* operators,
-                                     double allowNegative) {
+                                     double allowNegative, double sessionMinutes, double fluencyMillis,
+                                     double upToTwelve, double warmUpAgain) {
     const auto p = Whole(profile, 1, kMaxId);
     learning::ProfileSettings s;
     s.soundOn = sound != 0;
     s.readAloud = readAloud != 0;
     s.language = language ? language : "";
+    // A row kept before these settings existed has none of them: the defaults.
+    if (const auto m = Whole(sessionMinutes, 5, 15)) s.sessionMinutes = learning::SessionMinutesOrDefault(*m);
+    if (const auto f = Whole(fluencyMillis, 0, 60'000)) s.fluencyMillis = rules::FluentMillisOrDefault(*f);
+    s.upToTwelve = upToTwelve == 1;
+    s.warmUpAgain = warmUpAgain == 1;
     if (hasLast != 0) {
         learning::LastChoice last;
         last.numbers = learning::SplitInts(numbers ? numbers : "");
@@ -177,7 +187,7 @@ void IndexedDbStore::LoadSettingsRow(double profile, double sound, double readAl
 }
 
 void IndexedDbStore::LoadGameRow(double id, double profile, double kind, double start, double end) {
-    const auto i = Whole(id, 1, kMaxId), p = Whole(profile, 1, kMaxId), k = Whole(kind, 0, 2),
+    const auto i = Whole(id, 1, kMaxId), p = Whole(profile, 1, kMaxId), k = Whole(kind, 0, 4),
                st = Whole(start, -kMaxId, kMaxId);
     std::optional<std::int64_t> e;
     if (!std::isnan(end)) e = Whole(end, -kMaxId, kMaxId);
@@ -246,8 +256,11 @@ EMSCRIPTEN_KEEPALIVE void fc_record_load_profile(IndexedDbStore* s, double id, c
 EMSCRIPTEN_KEEPALIVE void fc_record_load_settings(IndexedDbStore* s, double profile, double sound,
                                                   double readAloud, const char* language, double hasLast,
                                                   const char* numbers, const char* operators,
-                                                  double allowNegative) {
-    s->LoadSettingsRow(profile, sound, readAloud, language, hasLast, numbers, operators, allowNegative);
+                                                  double allowNegative, double sessionMinutes,
+                                                  double fluencyMillis, double upToTwelve,
+                                                  double warmUpAgain) {
+    s->LoadSettingsRow(profile, sound, readAloud, language, hasLast, numbers, operators, allowNegative,
+                       sessionMinutes, fluencyMillis, upToTwelve, warmUpAgain);
 }
 EMSCRIPTEN_KEEPALIVE void fc_record_load_game(IndexedDbStore* s, double id, double profile, double kind,
                                               double start, double end) {

@@ -33,7 +33,8 @@ class IndexedDbStore : public learning::MemoryStore {
     void LoadUnreadable(const char* text);
     void LoadProfileRow(double id, const char* name);
     void LoadSettingsRow(double profile, double sound, double readAloud, const char* language, double hasLast,
-                         const char* numbers, const char* operators, double allowNegative);
+                         const char* numbers, const char* operators, double allowNegative,
+                         double sessionMinutes, double fluencyMillis, double upToTwelve, double warmUpAgain);
     void LoadGameRow(double id, double profile, double kind, double start, double end);
     void LoadCardBegin(double id, double game, double op, double first, double second, double at,
                        double done);

@@ -16,9 +16,10 @@ mergeInto(LibraryManager.library, {
         var last = s.last && typeof s.last === 'object' ? s.last : null;
         var list = function (v) { return Array.isArray(v) ? v.filter(function (x) { return typeof x === 'number'; }).join(',') : ''; };
         ccall('fc_record_load_settings', null,
-          ['number', 'number', 'number', 'number', 'string', 'number', 'string', 'string', 'number'],
+          ['number', 'number', 'number', 'number', 'string', 'number', 'string', 'string', 'number', 'number', 'number', 'number', 'number'],
           [store, num(s.profile), s.sound === false ? 0 : 1, s.readAloud === true ? 1 : 0, str(s.language), last ? 1 : 0,
-           last ? list(last.numbers) : '', last ? list(last.operators) : '', last && last.allowNegative === true ? 1 : 0]);
+           last ? list(last.numbers) : '', last ? list(last.operators) : '', last && last.allowNegative === true ? 1 : 0,
+           num(s.sessionMinutes), num(s.fluencyMs), s.upToTwelve === true ? 1 : 0, s.warmUpAgain === true ? 1 : 0]);
       },
       game: function (g) {
         Module._fc_record_load_game(store, num(g.id), num(g.profile), num(g.kind), num(g.start), g.end === null ? NaN : (typeof g.end === 'number' ? g.end : Infinity));

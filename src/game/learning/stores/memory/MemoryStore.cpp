@@ -65,7 +65,7 @@ Read<ProfileSettings> MemoryStore::Settings(ProfileId id) {
 
 bool MemoryStore::SaveSettings(ProfileId id, const ProfileSettings& settings) {
     if (!profiles_.count(id)) return false;
-    settings_[id] = settings;
+    settings_[id] = NormalisedSettings(settings);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "learning/stores/sqlite/SqliteSchema.hpp"
+#include "rules/FactRule.hpp"
 
 namespace learning::sqlite_store {
 namespace {
@@ -151,13 +152,22 @@ Read<ProfileSettings> SqliteStore::Settings(ProfileId id) {
             hasLast = true;
         } else if (key == "last_allow_negative")
             last.allowNegative = value == "1";
+        else if (key == "session_minutes")
+            s.sessionMinutes = SessionMinutesOrDefault(ParseSetting(value));
+        else if (key == "fluency_ms")
+            s.fluencyMillis = rules::FluentMillisOrDefault(ParseSetting(value));
+        else if (key == "up_to_twelve")
+            s.upToTwelve = value == "1";
+        else if (key == "warm_up_again")
+            s.warmUpAgain = value == "1";
     }
     if (!Check(q)) return std::nullopt;
     if (hasLast) s.last = std::move(last);
     return s;
 }
 
-bool SqliteStore::SaveSettingsOnce(ProfileId id, const ProfileSettings& s) {
+bool SqliteStore::SaveSettingsOnce(ProfileId id, const ProfileSettings& given) {
+    const ProfileSettings s = NormalisedSettings(given);
     if (!ProfileExists(id)) return false;
     Transaction t(*this);
     auto put = [&](std::string_view key, const std::string& value) {
@@ -167,7 +177,10 @@ bool SqliteStore::SaveSettingsOnce(ProfileId id, const ProfileSettings& s) {
         return q.Bind(id).Bind(key).Bind(value).Run() || Fail(q);
     };
     bool ok = put("sound", s.soundOn ? "1" : "0") && put("read_aloud", s.readAloud ? "1" : "0") &&
-              put("language", s.language);
+              put("language", s.language) && put("session_minutes", std::to_string(s.sessionMinutes)) &&
+              put("fluency_ms", std::to_string(s.fluencyMillis)) &&
+              put("up_to_twelve", s.upToTwelve ? "1" : "0") &&
+              put("warm_up_again", s.warmUpAgain ? "1" : "0");
     if (ok && s.last) {
         std::vector<std::int32_t> ops;
         for (auto op : s.last->operators) ops.push_back(static_cast<std::int32_t>(op));

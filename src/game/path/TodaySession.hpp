@@ -1,0 +1,106 @@
+#pragma once
+// Today's practice and its warm-up, planned from the learning record alone. Pure builders: they read
+// a RecordStore, and are given the day, the player's settings and a seeded random source, so the
+// game and the simulated class plan exactly the same sessions (no screen, no host clock, no static).
+//
+// Which operation: the first of + − × ÷ whose facts are not yet 90 % known (or the one asked for).
+//
+// The warm-up (placement): a player's first session of an operation, or any session after "run the
+// warm-up again", is a game of its own kind (GameKind::Placement) of at most 18 cards: every family
+// of the operation is sampled once (an easier fact), the first families a second time (a harder
+// one), and after a miss the family's harder sample is dropped (DropFamilyAfterMiss). Nothing is
+// stored of its outcome but its cards: a fact answered right first time within the fluency time
+// there is known, and a family whose sampled facts all were is known as a whole.
+//
+// "Known" is worked out again at every plan, never stored: a fact whose last meeting was right first
+// time within the fluency time, and that was met at the warm-up or on two days or more; or, never
+// met since, a fact of a family known as a whole at the warm-up. Known is for scheduling only; a fact
+// is Fluent only by the fact rule.
+//
+// A session, in order: the reviews due today (the record's spaced-review boxes); then new facts by
+// incremental rehearsal: each new fact U among up to 8 known ones K, in passes U K1, U K1 K2, ... with
+// the known facts shuffled between passes, the new fact joining the known ones after its last pass;
+// then facts still slow or learning, the slowest first. The session is planned to about 12 cards a
+// minute of its length; the rehearsal's window of known facts shrinks (not below 2) so that its new
+// facts fit in what the reviews leave.
+//
+// New facts a session: 4 at first, then 2 to 6 following the child: at each session day, the share
+// of the previous session day's new facts answered right first time at their next meeting moves the
+// count up one (75 % or more) or down one (under 50 %). Addition starts with its facts within 10,
+// then within 20; every operation takes its families in teaching order.
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "learning/RecordStore.hpp"
+#include "path/Families.hpp"
+
+namespace path {
+
+enum class CardRole { Placement, Review, New, Known, Rest };
+
+struct PlannedCard {
+    learning::Fact fact;
+    CardRole role = CardRole::Rest;
+    FamilyId family = FamilyId::AddZero;
+    bool operator==(const PlannedCard&) const = default;
+};
+
+struct SessionPlan {
+    /// The warm-up (a Placement game) rather than a day's session (a Today game).
+    bool placement = false;
+    /// The operation the session works on (0 +, 1 −, 2 ×, 3 ÷).
+    std::int32_t op = 0;
+    /// How many new facts it rehearses.
+    int newFacts = 0;
+    std::vector<PlannedCard> cards;
+    /// The record could not be read: no cards.
+    bool unreadable = false;
+};
+
+/// Everything a plan needs besides the record.
+struct PlanInput {
+    learning::ProfileId profile = 0;
+    /// The local day the session is played on.
+    std::int64_t today = 0;
+    learning::ProfileSettings settings;
+    /// The operation; none: the path's own choice.
+    std::optional<std::int32_t> op;
+};
+
+inline constexpr int kPlacementCards = 18;
+inline constexpr int kPlacementSeconds = 120;
+inline constexpr int kCardsPerMinute = 12;
+inline constexpr int kFirstNewFacts = 4, kFewestNewFacts = 2, kMostNewFacts = 6;
+inline constexpr int kMostKnownInRehearsal = 8, kFewestKnownInRehearsal = 2;
+
+/// The warm-up when the operation needs one, else today's session.
+SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, std::mt19937_64& random);
+
+/// The warm-up of an operation, whatever the record holds.
+SessionPlan PlanPlacement(std::int32_t op, const learning::ProfileSettings& settings,
+                          std::mt19937_64& random);
+
+/// After a miss at card `missed` of a warm-up: the later samples of that card's family are dropped.
+void DropFamilyAfterMiss(std::vector<PlannedCard>& cards, std::size_t missed);
+
+/// What the record says of one operation for the path (for the plan, Progress and the simulator).
+struct OperationView {
+    std::int32_t op = 0;
+    /// The operation has had its warm-up.
+    bool placed = false;
+    std::vector<learning::Fact> known;
+    /// Facts met and not known.
+    std::vector<learning::Fact> learning;
+    /// Grid facts neither met nor known: what new facts are taken from, in teaching order.
+    std::vector<learning::Fact> unseen;
+    std::size_t gridSize = 0;
+};
+learning::Read<OperationView> ViewOperation(learning::RecordStore& store, const PlanInput& input,
+                                            std::int32_t op);
+
+/// The new facts a session on `today` rehearses (see above).
+learning::Read<int> NewFactsFor(learning::RecordStore& store, const PlanInput& input);
+
+}  // namespace path

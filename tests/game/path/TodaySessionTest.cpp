@@ -1,0 +1,227 @@
+// Today's practice and its warm-up planned from small records: which operation, the warm-up's
+// samples and what a miss drops, what counts as known, the rehearsal's passes, reviews first, and
+// the new facts a day following the child.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "learning/stores/memory/MemoryStore.hpp"
+#include "path/TodaySession.hpp"
+
+namespace {
+
+using learning::Fact;
+using learning::GameKind;
+using path::CardRole;
+using path::FamilyId;
+using Op = FlashCard::OperatorType;
+
+constexpr learning::LocalMillis kDay = 86'400'000;
+constexpr std::int64_t kMonday = 19'723;
+
+class TodaySession : public ::testing::Test {
+  protected:
+    void SetUp() override { input.profile = *store.AddProfile("Mia"); }
+
+    learning::GameId Game(GameKind kind, std::int64_t day) {
+        return *store.BeginGame(input.profile, kind, day * kDay + 9 * 3'600'000);
+    }
+    // A card answered right first time after `seconds`, or missed once first.
+    void Card(learning::GameId game, std::int64_t day, const Fact& f, bool right, double seconds = 1.0) {
+        learning::CardRecord c{game, f, day * kDay + 9 * 3'600'000 + ++tick_ * 1000, {}, seconds};
+        const std::int32_t answer = learning::AnswerOf(f);
+        if (!right) c.submissions.push_back({answer + 1, false, seconds / 2});
+        c.submissions.push_back({answer, true, seconds});
+        ASSERT_TRUE(store.RecordCard(c));
+    }
+    path::SessionPlan Plan(std::int64_t day, std::uint64_t seed = 7) {
+        input.today = day;
+        std::mt19937_64 random(seed);
+        return path::PlanSession(store, input, random);
+    }
+    // The warm-up of `op` on `day`, every sampled fact answered as `fast` says of its family.
+    void PlayPlacement(std::int32_t op, std::int64_t day, const std::set<FamilyId>& fastFamilies) {
+        std::mt19937_64 random(1);
+        const auto plan = path::PlanPlacement(op, input.settings, random);
+        const auto g = Game(GameKind::Placement, day);
+        for (const auto& c : plan.cards) {
+            const bool fast = fastFamilies.count(c.family) > 0;
+            Card(g, day, c.fact, fast, fast ? 1.0 : 6.0);
+        }
+    }
+
+    learning::MemoryStore store;
+    path::PlanInput input;
+    int tick_ = 0;
+};
+
+TEST_F(TodaySession, ABeginnerStartsWithTheAdditionWarmUp) {
+    const auto plan = Plan(kMonday);
+    EXPECT_TRUE(plan.placement);
+    EXPECT_EQ(plan.op, 0);
+    ASSERT_EQ(plan.cards.size(), 18u) << "nine families, each sampled twice";
+    std::set<FamilyId> families;
+    for (const auto& c : plan.cards) {
+        EXPECT_EQ(c.role, CardRole::Placement);
+        EXPECT_EQ(c.family, path::FamilyOf(0, c.fact.first, c.fact.second).id);
+        families.insert(c.family);
+    }
+    EXPECT_EQ(families.size(), path::FamiliesOf(0).size());
+    EXPECT_EQ(plan.cards.front().family, FamilyId::AddZero);
+}
+
+TEST_F(TodaySession, TheMultiplicationWarmUpSamplesEveryFamilyInEighteenAndAMissDropsTheHarderSample) {
+    std::mt19937_64 random(3);
+    auto plan = path::PlanPlacement(2, input.settings, random);
+    ASSERT_EQ(plan.cards.size(), 18u);
+    std::set<FamilyId> families;
+    for (const auto& c : plan.cards) families.insert(c.family);
+    EXPECT_EQ(families.size(), 11u) << "x0/x1 to x7, up to 10 x 10";
+    // The first family (x0 and x1) has two samples; missing the first drops the second.
+    ASSERT_EQ(plan.cards[1].family, FamilyId::MulZeroOne);
+    path::DropFamilyAfterMiss(plan.cards, 0);
+    EXPECT_EQ(plan.cards.size(), 17u);
+    EXPECT_EQ(std::count_if(plan.cards.begin(), plan.cards.end(),
+                            [](const auto& c) { return c.family == FamilyId::MulZeroOne; }),
+              1);
+}
+
+TEST_F(TodaySession, AfterTheWarmUpKnownFamiliesAreSkippedAndNewFactsAreRehearsedAmongKnownOnes) {
+    input.op = 2;
+    PlayPlacement(2, kMonday, {FamilyId::MulZeroOne, FamilyId::MulTwo, FamilyId::MulTen, FamilyId::MulFive});
+    const auto view = path::ViewOperation(store, input, 2).value();
+    EXPECT_TRUE(view.placed);
+    const auto isKnown = [&](const Fact& f) {
+        return std::find(view.known.begin(), view.known.end(), f) != view.known.end();
+    };
+    EXPECT_TRUE(isKnown({7, Op::multiply, 2})) << "x2 known as a whole, though 7 x 2 was never asked";
+    EXPECT_TRUE(isKnown({10, Op::multiply, 9}));
+    EXPECT_FALSE(isKnown({3, Op::multiply, 7}));
+    EXPECT_EQ(view.known.size(), 40u + 17u + 15u + 13u) << "x0/x1, x2, x10, x5 of 10 x 10";
+
+    const auto plan = Plan(kMonday + 1);
+    EXPECT_FALSE(plan.placement);
+    EXPECT_EQ(plan.newFacts, 4);
+    // Yesterday's warm-up cards are due first.
+    std::size_t reviews = 0;
+    while (reviews < plan.cards.size() && plan.cards[reviews].role == CardRole::Review) ++reviews;
+    EXPECT_EQ(reviews, 18u);
+    // Then the first new fact in widening passes: U K, U K K, U K K K, ...
+    const Fact u = plan.cards[reviews].fact;
+    std::string roles;
+    for (std::size_t i = reviews; i < plan.cards.size() && roles.size() < 20; ++i) {
+        roles += plan.cards[i].role == CardRole::New ? 'U' : 'K';
+        if (plan.cards[i].role == CardRole::New) {
+            EXPECT_EQ(plan.cards[i].fact, u);
+        } else {
+            EXPECT_TRUE(isKnown(plan.cards[i].fact));
+        }
+    }
+    EXPECT_EQ(roles, "UKUKKUKKKUKKKKUKKKKK")
+        << "a window of five known facts fits four new ones in 10 minutes";
+    EXPECT_LE(plan.cards.size(), 120u);
+    // The missed samples are taught first; none of a family known as a whole is new.
+    for (const auto& c : plan.cards) {
+        if (c.role == CardRole::New) {
+            EXPECT_FALSE(isKnown(c.fact));
+        }
+    }
+
+    // The same record and seed plan the same session.
+    EXPECT_EQ(Plan(kMonday + 1).cards, plan.cards);
+    EXPECT_NE(Plan(kMonday + 1, 8).cards, plan.cards);
+}
+
+TEST_F(TodaySession, AdditionStartsWithinTen) {
+    PlayPlacement(0, kMonday, {});
+    const auto plan = Plan(kMonday + 1);
+    EXPECT_FALSE(plan.placement);
+    EXPECT_EQ(plan.op, 0);
+    int newCards = 0;
+    for (const auto& c : plan.cards) {
+        if (c.role != CardRole::New) continue;
+        ++newCards;
+        EXPECT_LE(c.fact.first + c.fact.second, 10) << c.fact.first << " + " << c.fact.second;
+    }
+    EXPECT_GT(newCards, 0);
+}
+
+// A fact is known when its last meeting was right and fast and it was met at the warm-up or on two
+// days; three quick answers in one day are not enough.
+TEST_F(TodaySession, KnownNeedsTheWarmUpOrTwoDays) {
+    PlayPlacement(2, kMonday, {});
+    const Fact oneDay{3, Op::multiply, 4}, twoDays{3, Op::multiply, 6}, slipped{4, Op::multiply, 6};
+    const auto g1 = Game(GameKind::Today, kMonday + 1);
+    for (int i = 0; i < 3; ++i) Card(g1, kMonday + 1, oneDay, true);
+    Card(g1, kMonday + 1, twoDays, true);
+    Card(g1, kMonday + 1, slipped, true);
+    const auto g2 = Game(GameKind::Today, kMonday + 2);
+    Card(g2, kMonday + 2, twoDays, true);
+    Card(g2, kMonday + 2, slipped, false);
+    input.op = 2;
+    const auto view = path::ViewOperation(store, input, 2).value();
+    const auto has = [](const std::vector<Fact>& v, const Fact& f) {
+        return std::find(v.begin(), v.end(), f) != v.end();
+    };
+    EXPECT_FALSE(has(view.known, oneDay));
+    EXPECT_TRUE(has(view.learning, oneDay));
+    EXPECT_TRUE(has(view.known, twoDays));
+    EXPECT_FALSE(has(view.known, slipped));
+}
+
+struct NewFactsCase {
+    const char* what;
+    int rightOfFour;  // of yesterday's four new facts, right at their first meeting today
+    int expected;
+};
+
+class NewFactsFollowTheChild : public TodaySession, public ::testing::WithParamInterface<NewFactsCase> {};
+
+TEST_P(NewFactsFollowTheChild, ByYesterdaysNewFactsAtTheirNextMeeting) {
+    const NewFactsCase& c = GetParam();
+    PlayPlacement(0, kMonday, {});  // none of the facts below is a warm-up's
+    const Fact fresh[] = {
+        {3, Op::multiply, 3}, {3, Op::multiply, 4}, {4, Op::multiply, 3}, {4, Op::multiply, 4}};
+    const auto g1 = Game(GameKind::Today, kMonday + 1);
+    for (const Fact& f : fresh) Card(g1, kMonday + 1, f, true);
+    const auto g2 = Game(GameKind::Today, kMonday + 2);
+    for (int i = 0; i < 4; ++i) Card(g2, kMonday + 2, fresh[i], i < c.rightOfFour);
+    input.today = kMonday + 3;
+    EXPECT_EQ(path::NewFactsFor(store, input).value(), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NewFactsFollowTheChild,
+                         ::testing::Values(NewFactsCase{"all four", 4, 5},
+                                           NewFactsCase{"three of four", 3, 5},
+                                           NewFactsCase{"two of four", 2, 4},
+                                           NewFactsCase{"one of four", 1, 3}, NewFactsCase{"none", 0, 3}));
+
+TEST_F(TodaySession, NewFactsStayWithinTwoToSix) {
+    PlayPlacement(2, kMonday, {});
+    // Ten session days, each retaining every new fact of the day before.
+    for (int d = 1; d <= 10; ++d) {
+        const auto g = Game(GameKind::Today, kMonday + d);
+        Card(g, kMonday + d, {d, Op::multiply, 7}, true);
+        if (d > 1) Card(g, kMonday + d, {d - 1, Op::multiply, 7}, true);
+    }
+    input.today = kMonday + 11;
+    EXPECT_EQ(path::NewFactsFor(store, input).value(), 6);
+}
+
+TEST_F(TodaySession, ARecordThatCannotBeReadPlansNothing) {
+    store.FailReads(learning::MemoryStore::FailedReads::All, "damaged");
+    const auto plan = Plan(kMonday);
+    EXPECT_TRUE(plan.unreadable);
+    EXPECT_TRUE(plan.cards.empty());
+}
+
+TEST_F(TodaySession, TheWarmUpCanBeRunAgain) {
+    PlayPlacement(0, kMonday, {});
+    EXPECT_FALSE(Plan(kMonday + 1).placement);
+    input.settings.warmUpAgain = true;
+    EXPECT_TRUE(Plan(kMonday + 1).placement);
+}
+
+}  // namespace
