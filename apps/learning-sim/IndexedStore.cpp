@@ -13,17 +13,32 @@ std::optional<learning::GameId> IndexedStore::BeginGame(learning::ProfileId prof
 
 std::optional<learning::CardId> IndexedStore::RecordCard(const learning::CardRecord& card) {
     std::optional<learning::CardId> id = MemoryStore::RecordCard(card);
-    if (id)
-        meetings_[owners_.at(card.game)][card.fact].push_back(
-            learning::MeetingOf(learning::NormalisedCard(card)));
+    if (id) {
+        const learning::CardRecord stored = learning::NormalisedCard(card);
+        meetings_[owners_.at(card.game)][card.fact].push_back(learning::MeetingOf(stored));
+        cards_[card.game].push_back(stored);
+    }
     return id;
 }
 
 bool IndexedStore::DeleteProfile(learning::ProfileId id) {
     if (!MemoryStore::DeleteProfile(id)) return false;
     meetings_.erase(id);
-    std::erase_if(owners_, [id](const auto& owner) { return owner.second == id; });
+    for (auto it = owners_.begin(); it != owners_.end();) {
+        if (it->second == id) {
+            cards_.erase(it->first);
+            it = owners_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     return true;
+}
+
+learning::Read<std::vector<learning::CardRecord>> IndexedStore::Cards(learning::GameId game) {
+    if (!LastError().empty()) return MemoryStore::Cards(game);
+    const auto it = cards_.find(game);
+    return it == cards_.end() ? std::vector<learning::CardRecord>{} : it->second;
 }
 
 learning::Read<std::vector<learning::Meeting>> IndexedStore::LastMeetings(learning::ProfileId profile,

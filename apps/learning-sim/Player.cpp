@@ -33,7 +33,7 @@ void Player::End(learning::GameId game) {
     store_.EndGame(game, now_);
 }
 
-void Player::Play(learning::GameId game, std::int32_t first, std::int32_t second) {
+bool Player::Play(learning::GameId game, std::int32_t first, std::int32_t second) {
     const Answer answer = learner_.Play(first, second);
     learning::CardRecord card;
     card.game = game;
@@ -48,6 +48,7 @@ void Player::Play(learning::GameId game, std::int32_t first, std::int32_t second
     spent_ += seconds;
     played_ += seconds;
     ++cards_;
+    return answer.tries.front().right;
 }
 
 }  // namespace sim

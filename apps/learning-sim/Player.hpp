@@ -33,8 +33,10 @@ class Player {
     std::optional<learning::GameId> Begin(learning::GameKind kind);
     void End(learning::GameId game);
     /// The learner answers first x second; the card is recorded in `game` and its time (answers and
-    /// the pause after) counts against the session.
-    void Play(learning::GameId game, std::int32_t first, std::int32_t second);
+    /// the pause after) counts against the session. True when its first answer was right.
+    bool Play(learning::GameId game, std::int32_t first, std::int32_t second);
+    /// Seconds of the current session so far.
+    double SessionSeconds() const { return spent_; }
 
     learning::RecordStore& Store() { return store_; }
     learning::ProfileId Profile() const { return profile_; }

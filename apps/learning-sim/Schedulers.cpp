@@ -1,8 +1,13 @@
 #include "Schedulers.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
 #include "card_model/FlashCardDeck.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "learning/PracticeDeck.hpp"
+#include "path/TodaySession.hpp"
 
 namespace sim {
 
@@ -70,6 +75,41 @@ void Practise::Session(Player& player) {
         const FlashCardList cards = learning::PracticeCards(choice);
         for (auto it = cards.rbegin(); it != cards.rend(); ++it) deck.Add(*it);
         Deal(player, learning::GameKind::Practice, deck);
+    }
+}
+
+void Today::Session(Player& player) {
+    constexpr std::int32_t kMultiply = static_cast<std::int32_t>(FlashCard::OperatorType::multiply);
+    while (player.TimeLeft()) {
+        const learning::Read<learning::ProfileSettings> settings = player.Store().Settings(player.Profile());
+        if (!settings) throw std::runtime_error("the simulated record could not be read");
+        path::PlanInput input;
+        input.profile = player.Profile();
+        input.today = player.Today();
+        input.settings = *settings;
+        input.op = kMultiply;
+        path::SessionPlan plan = path::PlanSession(player.Store(), input, random_);
+        if (plan.unreadable) throw std::runtime_error("the simulated record could not be read");
+        // Nothing left to practise: the child is done for the day.
+        if (plan.cards.empty()) return;
+        const std::optional<learning::GameId> game =
+            player.Begin(plan.placement ? learning::GameKind::Placement : learning::GameKind::Today);
+        if (!game) throw std::runtime_error("the simulated record refused a game");
+        const double began = player.SessionSeconds();
+        bool ended = true;
+        for (std::size_t i = 0; i < plan.cards.size(); ++i) {
+            if (!player.TimeLeft() ||
+                (plan.placement && player.SessionSeconds() - began >= path::kPlacementSeconds)) {
+                ended = plan.placement;  // the warm-up ends at its time; a session is left
+                break;
+            }
+            const learning::Fact& fact = plan.cards[i].fact;
+            if (fact.op != FlashCard::OperatorType::multiply)
+                throw std::logic_error("Today's practice of multiplication dealt another operation");
+            const bool right = player.Play(*game, fact.first, fact.second);
+            if (plan.placement && !right) path::DropFamilyAfterMiss(plan.cards, i);
+        }
+        if (ended) player.End(*game);
     }
 }
 

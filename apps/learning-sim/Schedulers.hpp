@@ -7,7 +7,12 @@
 //               shuffled by the deck; a new game when one ends, a fresh one each session.
 //   practise    Practise (learning/PracticeDeck) within that same choice, round after round; when it
 //               has nothing to deal (nothing played yet, or nothing to practise), a game of free play.
+//   today       Today's practice of multiplication (path/TodaySession): the warm-up first (its own
+//               game, at most 18 cards and 2 minutes, a family's later samples dropped after a miss),
+//               then the day's session; a session whose cards run out before the time is up is
+//               followed by another built from the record as it then stands (Play Again).
 #include <memory>
+#include <random>
 #include <string>
 
 #include "Draws.hpp"
@@ -50,6 +55,16 @@ class Practise : public Scheduler {
 
   private:
     FreePlay freePlay_;
+};
+
+class Today : public Scheduler {
+  public:
+    explicit Today(std::uint64_t seed) : random_(seed) {}
+    std::string Name() const override { return "today"; }
+    void Session(Player& player) override;
+
+  private:
+    std::mt19937_64 random_;  // the builders' own random source
 };
 
 }  // namespace sim

@@ -25,6 +25,7 @@ std::vector<std::pair<std::string, SchedulerFactory>> Schedulers() {
     return {
         {"free play", [](std::uint64_t seed) { return std::make_unique<FreePlay>(seed); }},
         {"practise", [](std::uint64_t seed) { return std::make_unique<Practise>(seed); }},
+        {"today", [](std::uint64_t seed) { return std::make_unique<Today>(seed); }},
     };
 }
 

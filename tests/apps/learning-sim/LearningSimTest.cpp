@@ -68,7 +68,7 @@ TEST(LearnerModel, CountingFallbackTakesAboutFourTenthsOfASecondPerCount) {
     EXPECT_NEAR(mean[0], k.readAndType + k.countStart + 3 * 0.4, 0.1);
 }
 
-TEST(IndexedStore, AnswersTheMeetingReadsAsTheMemoryStoreDoes) {
+TEST(IndexedStore, AnswersItsReadsAsTheMemoryStoreDoes) {
     learning::MemoryStore plain;
     sim::IndexedStore indexed;
     for (learning::RecordStore* store :
@@ -98,6 +98,7 @@ TEST(IndexedStore, AnswersTheMeetingReadsAsTheMemoryStoreDoes) {
                                                learning::Fact{2, FlashCard::OperatorType::multiply, 3}})
                 EXPECT_EQ(indexed.LastMeetings(profile, fact, count),
                           plain.LastMeetings(profile, fact, count));
+        for (learning::GameId game : {1, 2, 3}) EXPECT_EQ(indexed.Cards(game), plain.Cards(game));
         for (int perFact : {1, 3})
             EXPECT_EQ(indexed.RecentMeetings(profile, perFact), plain.RecentMeetings(profile, perFact));
     }
@@ -137,7 +138,7 @@ TEST(LearningSimTool, SameSeedSameJsonWithEverySchedulersFields) {
         EXPECT_GE(s.at("censored_share").get<double>(), 0.0);
         EXPECT_LE(s.at("retained_30d").get<double>(), 1.0);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"free play", "practise"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"free play", "practise", "today"}));
 }
 
 TEST(LearningSimTool, RefusesBadArguments) {
