@@ -1,7 +1,5 @@
 #include "Schedulers.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "card_model/FlashCardDeck.hpp"
