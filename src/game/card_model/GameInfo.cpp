@@ -8,4 +8,5 @@ void GameInfo::Reset() {
     gameDuration = 0.0f;
     gameResults = nullptr;
     practiceCards.clear();
+    todaySession = nullptr;
 }

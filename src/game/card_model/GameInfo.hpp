@@ -3,7 +3,9 @@
 // static state outlives them all. The two lists are the same objects for the whole run, so a reference
 // taken to either stays valid (Reset empties them in place).
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "card_model/FlashCard.hpp"
@@ -27,6 +29,20 @@ class GameInfo {
     /// numbers and operators; empty for every other game. The deck controller deals fresh copies, so
     /// these never carry a game's counters and a round played again starts clean.
     static inline FlashCardList practiceCards;
+
+    /// A session built from the player's record when its game starts (Today's practice): its cards
+    /// in the order to deal them, the group of each (cards of one group go together: after a miss in
+    /// a warm-up the group's later cards are dropped), whether it is the warm-up, and how long it
+    /// lasts in seconds of cards on screen.
+    struct Session {
+        FlashCardList cards;
+        std::vector<int32_t> groups;
+        bool warmUp = false;
+        float seconds = 0.0f;
+    };
+    /// Builds today's session; empty for every other game. The deck asks it when the game starts,
+    /// so a game played again gets a session built from the record as it then stands.
+    static inline std::function<std::optional<Session>()> todaySession;
 
     GameInfo() = default;
 

@@ -45,6 +45,7 @@ void GameSetup::SetAllowNegative(bool allow) {
 void GameSetup::Choose(const std::vector<int32_t>& numbers, const std::vector<Op>& operators,
                        bool allowNegative) {
     // Assigned in place: the lists are the same objects for the whole run.
+    GameInfo::todaySession = nullptr;
     GameInfo::numbers.assign(numbers.begin(), numbers.end());
     GameInfo::operators.assign(operators.begin(), operators.end());
     GameInfo::allowNegative = allowNegative;
@@ -53,11 +54,13 @@ void GameSetup::Choose(const std::vector<int32_t>& numbers, const std::vector<Op
 }
 
 void GameSetup::Play() {
+    GameInfo::todaySession = nullptr;
     GameInfo::randomGame = false;
     Changed();
 }
 
 void GameSetup::QuickPlay() {
+    GameInfo::todaySession = nullptr;
     GameInfo::randomGame = true;
     GameInfo::numbers.assign({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     GameInfo::operators.assign({Op::add, Op::subtract, Op::multiply});
@@ -66,6 +69,7 @@ void GameSetup::QuickPlay() {
 
 void GameSetup::Practice(Round round, NextRound next) {
     if (round.cards.empty()) return;
+    GameInfo::todaySession = nullptr;
     GameInfo::practiceCards = std::move(round.cards);
     GameInfo::allowNegative = round.allowNegative;
     GameInfo::randomGame = false;
@@ -74,6 +78,15 @@ void GameSetup::Practice(Round round, NextRound next) {
     // round is read once the round is recorded.
     if (next_ && !followUp_) followUp_ = GameEvents::GameEnded.Subscribe(&GameSetup::OnGameEnded);
     if (!next_) followUp_.Reset();
+    Changed();
+}
+
+void GameSetup::Today(std::function<std::optional<GameInfo::Session>()> build) {
+    GameInfo::practiceCards.clear();
+    next_ = nullptr;
+    followUp_.Reset();
+    GameInfo::randomGame = false;
+    GameInfo::todaySession = std::move(build);
     Changed();
 }
 
@@ -116,6 +129,7 @@ GameEvents::Choice GameSetup::Current() {
 }
 
 GameEvents::GameKind GameSetup::Kind() {
+    if (GameInfo::todaySession) return GameEvents::GameKind::Today;
     return !GameInfo::practiceCards.empty() ? GameEvents::GameKind::Practice
            : GameInfo::randomGame           ? GameEvents::GameKind::QuickPlay
                                             : GameEvents::GameKind::Normal;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "card_model/FlashCard.hpp"
+#include "card_model/GameInfo.hpp"
 #include "event_bus/GameEvents.hpp"
 #include "event_bus/TypedEvent.hpp"
 
@@ -42,6 +43,9 @@ class GameSetup {
     /// A practice round: its cards dealt first one first (fresh copies each game), no quick play.
     /// A round without cards changes nothing.
     static void Practice(Round round, NextRound next = {});
+    /// Today's practice: the game asks `build` for its session when it starts (see
+    /// GameInfo::todaySession); any other choice of a game ends it.
+    static void Today(std::function<std::optional<GameInfo::Session>()> build);
     /// No practice round any more; the rest of the choice stays.
     static void DropPractice();
     /// Back to GameInfo's initial settings (GameInfo::Reset).

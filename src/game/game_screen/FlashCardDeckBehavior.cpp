@@ -1,5 +1,7 @@
 #include "game_screen/FlashCardDeckBehavior.hpp"
 
+#include <algorithm>
+
 #include "card_model/GameInfo.hpp"
 #include "card_model/GameSetup.hpp"
 #include "event_bus/GameEvents.hpp"
@@ -8,6 +10,7 @@
 #include "host/Engine.hpp"
 #include "host/FileSystem.hpp"
 #include "host/Log.hpp"
+#include "scene_control/SceneUtilsVisuals.hpp"
 
 FlashCardList FlashCardDeckBehavior::GenerateFlashCardDeck(const std::vector<int32_t>& testNumbers,
                                                            FlashCard::OperatorType op) {
@@ -48,12 +51,45 @@ void FlashCardDeckBehavior::OnDestroy() {
     onUpdate_.Reset();
 }
 
+bool FlashCardDeckBehavior::DealSession() {
+    if (!GameInfo::todaySession) return false;
+    std::optional<GameInfo::Session> session = GameInfo::todaySession();
+    if (!session || session->cards.empty()) {
+        host::Log::Warning(
+            "Today's practice could not be built from the learning record; a game of +1 is dealt instead.");
+        return false;
+    }
+    // Dealt in the order planned, the first card on top.
+    for (std::size_t i = session->cards.size(); i-- > 0;) {
+        const auto& card = session->cards[i];
+        if (!card) continue;
+        FlashCardList one = FlashCard::GenerateFlashCardList(card->SecondNumber(), card->SecondNumber(),
+                                                             card->Operator(), card->FirstNumber());
+        for (const auto& c : one)
+            sessionGroups_[c.get()] = i < session->groups.size() ? session->groups[i] : -1;
+        deck.Add(one);
+    }
+    warmUp_ = session->warmUp;
+    sessionLength_ = session->seconds;
+    sessionElapsed_ = 0.0f;
+    return true;
+}
+
+void FlashCardDeckBehavior::Update() {
+    // The session's time runs while its cards are on screen, the pauses between them too, but not
+    // while the screen fades.
+    if (dealing_ && sessionLength_ > 0.0f && !Zintra::SceneUtilsVisuals::IsFading())
+        sessionElapsed_ += host::Clock::DeltaTime();
+}
+
 void FlashCardDeckBehavior::Start() {
     startTime = host::Clock::Time();
     GameInfo::gameDuration = 0.0f;
 
-    const bool practice = !GameInfo::practiceCards.empty();
-    if (practice) {
+    const bool today = DealSession();
+    const bool practice = !today && !GameInfo::practiceCards.empty();
+    if (today) {
+    } else if (practice) {
         // A practice round is dealt in the order it was chosen (the neediest card first, so on top),
         // each card a fresh one.
         for (auto it = GameInfo::practiceCards.rbegin(); it != GameInfo::practiceCards.rend(); ++it)
@@ -66,10 +102,10 @@ void FlashCardDeckBehavior::Start() {
     } else {
         deck.Add(GenerateFlashCardDeck({1}, FlashCard::OperatorType::add));
     }
-    if (!GameInfo::allowNegative) deck.RemoveNegativeAnswerCards();
-    if (!practice) deck.Shuffle();
+    if (!GameInfo::allowNegative && !today) deck.RemoveNegativeAnswerCards();
+    if (!practice && !today) deck.Shuffle();
 
-    if (GameInfo::randomGame && !practice) {
+    if (GameInfo::randomGame && !practice && !today) {
         // A deck smaller than the cut is kept whole rather than drawn past its end.
         FlashCardDeck cut;
         while (cut.Count() < kRandomGameCards && deck.Count() > 0) cut.Add(deck.DrawCard());
@@ -79,7 +115,8 @@ void FlashCardDeckBehavior::Start() {
 
     host::Log::Info("Shuffeled Deck: " + deck.ToJsonString(true));
     if (FillMeterBehavior* meter = fillMeter.Get()) meter->SetMaxValue(deck.Count());
-    const auto kind = practice               ? GameEvents::GameKind::Practice
+    const auto kind = today      ? (warmUp_ ? GameEvents::GameKind::Placement : GameEvents::GameKind::Today)
+                      : practice ? GameEvents::GameKind::Practice
                       : GameInfo::randomGame ? GameEvents::GameKind::QuickPlay
                                              : GameEvents::GameKind::Normal;
     GameEvents::GameStarted.Broadcast(static_cast<int32_t>(kind), GameSetup::Current());
@@ -87,6 +124,7 @@ void FlashCardDeckBehavior::Start() {
 }
 
 host::Task FlashCardDeckBehavior::DrawCards() {
+    dealing_ = true;
     while (deck.Count() > 0) {
         currentFlashCard = deck.DrawCard();
         misses_ = 0;
@@ -112,6 +150,13 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         saveStats->Add(currentFlashCard);
         host::Log::Info("Correct Answer: " + currentFlashCard->ToString());
         GameEvents::CardCompleted.Broadcast();
+        // Today's practice ends at the first card completed after its time: the deck is emptied so
+        // the game ends as any other.
+        if (sessionLength_ > 0.0f && sessionElapsed_ >= sessionLength_ && deck.Count() > 0) {
+            host::Log::Info("Today's practice: time is up after " +
+                            std::to_string(saveStats->GetDeck()->size()) + " cards");
+            deck = FlashCardDeck();
+        }
         submittedAnswer = kNoAnswer;
         if (host::Rigidbody2D* body = currentFlashCardGraphicRigidbody.Get()) {
             body->AddForce(flingCardForce, host::ForceMode2D::Impulse);
@@ -137,6 +182,7 @@ host::Task FlashCardDeckBehavior::DrawCards() {
         }
     }
 
+    dealing_ = false;
     int32_t retried = 0;
     for (const auto& card : *saveStats->GetDeck())
         if (card && card->TimesAnsweredIncorrect() > 0) ++retried;
@@ -164,6 +210,22 @@ void FlashCardDeckBehavior::OnSumbitValue(int32_t argValue) {
     }
     ++misses_;
     carrying_ = false;
+    // A miss in the warm-up: the harder samples of that card's group are not asked.
+    if (warmUp_ && misses_ == 1) {
+        const auto group = sessionGroups_.find(currentFlashCard.get());
+        if (group != sessionGroups_.end() && group->second >= 0) {
+            auto& cards = *deck.GetDeck();
+            const auto before = cards.size();
+            cards.erase(std::remove_if(cards.begin(), cards.end(),
+                                       [&](const std::shared_ptr<FlashCard>& c) {
+                                           const auto g = sessionGroups_.find(c.get());
+                                           return g != sessionGroups_.end() && g->second == group->second;
+                                       }),
+                        cards.end());
+            if (FillMeterBehavior* meter = fillMeter.Get())
+                meter->SetMaxValue(meter->MaxValue() - static_cast<int32_t>(before - cards.size()));
+        }
+    }
     // The dropped view keeps the answer that was typed: it stops following the pad before the
     // pad is cleared.
     FlashCardGraphics* dropped = currentFlashCardGraphic.Get();

@@ -10,6 +10,7 @@
 // flying card keeps the right answer, and what was typed meanwhile is shown on the next card
 // instead of being cleared away.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,11 +86,19 @@ class FlashCardDeckBehavior : public host::Component {
     /// The feedback part of the current view, if its template has one.
     FlashCardFeedback* CurrentFlashCardFeedback() const { return currentFeedback_.Get(); }
 
+    /// Today's practice: seconds its cards have been on screen so far (pauses in, fades out), and
+    /// the session's length; 0 for every other game.
+    float SessionSeconds() const { return sessionElapsed_; }
+    float SessionLength() const { return sessionLength_; }
+
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
+    /// Deals today's session when the setup names one; false when there is none to deal.
+    bool DealSession();
     void OnSumbitValue(int32_t argValue);
     void OnUpdateValue(int32_t argValue);
     void UpdateGraphics(const std::shared_ptr<FlashCard>& argFC);
@@ -110,4 +119,10 @@ class FlashCardDeckBehavior : public host::Component {
     int32_t padValue_ = 0;  // the last value the pad announced
     Subscription onSubmit_;
     Subscription onUpdate_;
+    // Today's practice: the group of each of its cards, and its clock.
+    std::map<const FlashCard*, int32_t> sessionGroups_;
+    bool warmUp_ = false;
+    bool dealing_ = false;
+    float sessionLength_ = 0.0f;
+    float sessionElapsed_ = 0.0f;
 };

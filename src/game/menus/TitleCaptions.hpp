@@ -40,6 +40,9 @@ inline constexpr const char* kSayQuickPlay = "say.title.quick_play";
 inline constexpr const char* kSayPractise = "say.title.practise";
 inline constexpr const char* kSayProgress = "say.title.progress";
 inline constexpr const char* kSaySameAsLastTime = "say.title.same_as_last_time";
+/// Today's practice: the day's session built from the player's record.
+inline constexpr const char* kToday = "path.today";
+inline constexpr const char* kSayToday = "path.say.today";
 inline constexpr const char* kSayDeletePlayer = "say.profiles.delete";
 
 // "Title Screen": the players' panel.

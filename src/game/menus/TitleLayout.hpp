@@ -52,8 +52,12 @@ inline constexpr host::Vec2 kCountCaptionCenter{240, 348};
 inline constexpr host::Vec2 kCountCenter{240, 314};
 inline constexpr host::Vec2 kHintCenter{240, 276};
 inline constexpr float kHintFont = 20;
-inline constexpr host::Vec2 kPlayCenter{240, 222};
-inline constexpr host::Vec2 kPlaySize{448, 64};
+// Play on the left, Today's practice (the day's session from the record) on the right.
+inline constexpr host::Vec2 kPlayCenter{126, 222};
+inline constexpr host::Vec2 kPlaySize{220, 64};
+inline constexpr host::Vec2 kTodayCenter{354, 222};
+inline constexpr host::Vec2 kTodaySize{220, 64};
+inline constexpr float kTodayFont = 22;
 // Quick Play on the left, the practice round on the right.
 inline constexpr host::Vec2 kQuickPlayCenter{126, 154};
 inline constexpr host::Vec2 kQuickPlaySize{220, 56};

@@ -493,6 +493,10 @@ void BuildTitleScreen(host::Scene& scene) {
         if (practice) practice->OnPractise();
     };
     taps.Guard(practise, Say(captions::kSayPractise));
+    host::Button& today = CaptionedButton(menu, "Today", kTodayCenter, kTodaySize, captions::kToday,
+                                          palette::kToday, {kTodayFont, palette::kWhite, true}, Edge::Bottom);
+    today.onClick = Call(practice, &progress::PracticeLauncher::OnToday);
+    taps.Guard(today, Say(captions::kSayToday));
     host::Button& progressButton =
         CaptionedButton(menu, "Progress", kProgressSlotCenter, kProgressSlotSize, captions::kProgress,
                         palette::kWhite, {kChipFont, palette::kInk, true}, Edge::Top);

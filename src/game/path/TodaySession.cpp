@@ -283,6 +283,9 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
         if (!met.back().meeting.rightFirstTime) candidates.push_back(f);
     }
     candidates.insert(candidates.end(), ov.unseen.begin(), ov.unseen.end());
+    if (op == 0)
+        std::stable_partition(candidates.begin(), candidates.end(),
+                              [](const Fact& f) { return f.first + f.second <= 10; });
     plan.newFacts = std::min<int>(NewFacts(view, input.today), static_cast<int>(candidates.size()));
 
     // The widest window of known facts that lets every new fact's passes fit in what is left.

@@ -1,9 +1,13 @@
 #include "progress/PracticeLauncher.hpp"
 
+#include <random>
+
 #include "card_model/GameSetup.hpp"
 #include "host/Clock.hpp"
+#include "host/Log.hpp"
 #include "language/TextFit.hpp"
 #include "learning/LearningRecord.hpp"
+#include "path/TodaySession.hpp"
 #include "progress/ProgressCaptions.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
@@ -22,7 +26,52 @@ std::optional<GameSetup::Round> NextRound() {
     return GameSetup::Round{learning::PracticeCards(*next), record->PracticeScopeNow().allowNegative};
 }
 
+// Today's session from the record as it stands when the game starts, so Play Again builds afresh.
+std::optional<GameInfo::Session> BuildToday() {
+    learning::LearningRecord* record = learning::LearningRecord::Find();
+    if (!record || record->Current().id == 0) return std::nullopt;
+    path::PlanInput input;
+    input.profile = record->Current().id;
+    input.today = learning::LocalDay(learning::LocalNow());
+    input.settings = record->Settings();
+    // The tick count and the day seed the shuffles: a replay plans what it planned before.
+    std::mt19937_64 random(static_cast<std::uint64_t>(host::Clock::TickCount()) * 1'000'003u +
+                           static_cast<std::uint64_t>(input.today) * 7919u +
+                           static_cast<std::uint64_t>(input.profile));
+    const path::SessionPlan plan = path::PlanSession(record->Store(), input, random);
+    if (plan.unreadable || plan.cards.empty()) return std::nullopt;
+    if (plan.placement && input.settings.warmUpAgain) {
+        learning::ProfileSettings s = record->Settings();
+        s.warmUpAgain = false;
+        record->SaveSettings(s);
+    }
+    GameInfo::Session session;
+    for (const path::PlannedCard& c : plan.cards) {
+        FlashCardList one =
+            FlashCard::GenerateFlashCardList(c.fact.second, c.fact.second, c.fact.op, c.fact.first);
+        if (one.empty()) continue;
+        session.cards.push_back(one.front());
+        session.groups.push_back(static_cast<std::int32_t>(c.family));
+    }
+    session.warmUp = plan.placement;
+    session.seconds =
+        plan.placement
+            ? static_cast<float>(path::kPlacementSeconds)
+            : 60.0f * static_cast<float>(learning::SessionMinutesOrDefault(input.settings.sessionMinutes));
+    host::Log::Info(std::string(plan.placement ? "Today's warm-up: " : "Today's practice: ") +
+                    std::to_string(session.cards.size()) + " cards planned, operator " +
+                    std::to_string(plan.op) + ", " + std::to_string(plan.newFacts) + " new facts");
+    return session;
+}
+
 }  // namespace
+
+void PracticeLauncher::OnToday() {
+    GameSetup::Today(&BuildToday);
+    Zintra::SceneUtilsVisuals::LoadScene(gameScene);
+    // A load refused leaves no session behind for Play.
+    if (!Zintra::SceneUtilsVisuals::IsFading()) GameSetup::Play();
+}
 
 learning::PracticeOutcome PracticeLauncher::OnPractise() {
     learning::LearningRecord* record = learning::LearningRecord::Find();

@@ -33,6 +33,9 @@ class PracticeLauncher : public host::Component {
     /// Chooses the current profile's round; with cards, sets the game up for it (GameSetup) and loads the
     /// game behind the fade; without, shows why for `messageSeconds`. Returns what the choice was.
     learning::PracticeOutcome OnPractise();
+    /// Today's practice for the current profile: names the session (GameSetup::Today) and loads the
+    /// game behind the fade; the game builds the session from the record when it starts.
+    void OnToday();
     /// Loads the Progress screen behind the fade.
     void OnProgress();
 

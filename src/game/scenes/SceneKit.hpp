@@ -27,6 +27,7 @@ inline constexpr host::Color kGo{0.08f, 0.50f, 0.26f, 1.0f};
 inline constexpr host::Color kQuick{0.76f, 0.33f, 0.0f, 1.0f};
 inline constexpr host::Color kCalm{0.26f, 0.36f, 0.72f, 1.0f};
 inline constexpr host::Color kPractise{0.42f, 0.22f, 0.66f, 1.0f};
+inline constexpr host::Color kToday{0.70f, 0.16f, 0.36f, 1.0f};
 // Text of good news on white: the Progress screen's fluent green, darkened to read at 4.5 : 1.
 inline constexpr host::Color kFluent{0.0f, 0.45f, 0.33f, 1.0f};
 inline constexpr host::Color kTrack{0.82f, 0.87f, 0.94f, 1.0f};
