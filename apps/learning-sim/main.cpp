@@ -87,10 +87,9 @@ int main(int argc, char** argv) {
             for (const auto& [name, make] : sim::Schedulers())
                 if (only.empty() || only == name)
                     report.schedulers.push_back(sim::RunScheduler(k, report.population, options, name, make));
-        if (json)
-            std::cout << sim::ToJson(report) << "\n";
-        else if (report.check.calibrated)
-            std::fputs(sim::TableText(report).c_str(), stdout);
+        // With --json the table still goes to the standard error, beside the parameters.
+        if (report.check.calibrated) std::fputs(sim::TableText(report).c_str(), json ? stderr : stdout);
+        if (json) std::cout << sim::ToJson(report) << "\n";
         return report.check.calibrated ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "learning-sim: %s\n", e.what());
