@@ -110,6 +110,21 @@ TEST_F(TodayReplay, ANewPlayerIsPlacedThenPractisesThreeDays) {
         ++rehearsed;
     }
     EXPECT_EQ(rehearsed, 4) << "four new facts, each asked again pass after pass";
+    // The summary's lines of the day stand where a game's hard cards would.
+    const Screen summary = player->Look();
+    // Learnt: the facts missed at the warm-up and the new ones, all right today.
+    std::set<Dealt> learnt;
+    for (const Dealt& d : warmUp)
+        if (!knows(d)) learnt.insert(d);
+    for (const auto& [d, n] : times)
+        if (n >= 3 && !knows(d)) learnt.insert(d);
+    EXPECT_EQ(summary.Text("Game Over/Hard Cards Caption"),
+              "Facts learnt today: " + std::to_string(learnt.size()));
+    const std::vector<std::string> lines = summary.All("Game Over/Hard Cards");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(e2e::Attribute(lines[0], "text"), "Facts now fluent: 0")
+        << "no fact has three meetings on two days yet";
+    EXPECT_EQ(e2e::Attribute(lines[2], "text"), "Days played this week: 2");
 
     // Day 2: yesterday's new facts come back for review among the due ones.
     NextDay();

@@ -56,6 +56,8 @@ host::Template GameOverPanelTemplate() {
         for (float y : kPanelHardRowY)
             hardCards.emplace_back(ShrinkingToFit(
                 AddLabel(root, "Hard Cards", {240, y}, kPanelHardSize, "", {24, palette::kInk, true})));
+        std::vector<host::Ref<host::Label>> dayLabels{hardCaption};
+        dayLabels.insert(dayLabels.end(), hardCards.begin(), hardCards.end());
 
         host::Label& fluent = AddLabel(root, "Newly Fluent", {240, kPanelFluentY}, kPanelFluentSize, "",
                                        {24, palette::kFluent, true});
@@ -77,6 +79,13 @@ host::Template GameOverPanelTemplate() {
         summary.SetLabels(time, total, retried);
         summary.SetSummaryLabels(title, root.Find("Time")->GetComponent<host::Label>(), hardCaption,
                                  std::move(hardCards));
+        // Added after the summary, so after Today's practice its lines of the day replace the hard cards.
+        auto& today = root.AddComponent<progress::TodayLines>();
+        today.learntText = language::Text(captions::kDayLearnt);
+        today.fluentText = language::Text(captions::kDayFluent);
+        today.minutesText = language::Text(captions::kDayMinutes);
+        today.daysText = language::Text(captions::kDayDays);
+        today.SetLabels(std::move(dayLabels));
         host::Ref<GameOverBehavior> panel = summary;
         AddButton(root, "Play Again", kPlayAgainCenter, kPanelButtonSize,
                   language::Text(captions::kPlayAgain), palette::kGo,

@@ -20,6 +20,11 @@ inline constexpr const char* kMoreCards = "summary.more_cards";
 /// "{count}".
 inline constexpr const char* kNewlyFluent = "summary.newly_fluent";
 inline constexpr const char* kPlayAgain = "summary.play_again";
+/// After Today's practice, the day's lines, each "{count}".
+inline constexpr const char* kDayLearnt = "path.summary.learnt";
+inline constexpr const char* kDayFluent = "path.summary.fluent";
+inline constexpr const char* kDayMinutes = "path.summary.minutes";
+inline constexpr const char* kDayDays = "path.summary.days";
 inline constexpr const char* kMainMenu = "summary.main_menu";
 
 }  // namespace scenes::captions

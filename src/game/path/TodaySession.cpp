@@ -246,6 +246,41 @@ learning::Read<int> NewFactsFor(learning::RecordStore& store, const PlanInput& i
     return NewFacts(*view, input.today);
 }
 
+learning::Read<DaySummary> SummariseDay(learning::RecordStore& store, const PlanInput& input) {
+    const auto read = ReadRecord(store, input);
+    const auto games = store.Games(input.profile);
+    if (!read || !games) return std::nullopt;
+    const learning::FactRules rules = learning::RulesFor(input.settings.fluencyMillis);
+    DaySummary out;
+    // Learnt: met today, not known before today, and right first time at its last meeting.
+    RecordView before = *read;
+    for (auto& [fact, met] : before.facts)
+        met.erase(std::remove_if(met.begin(), met.end(), [&](const Met& m) { return m.day >= input.today; }),
+                  met.end());
+    std::erase_if(before.facts, [](const auto& entry) { return entry.second.empty(); });
+    std::map<std::int32_t, std::set<FamilyId>> knownFamilies;
+    for (std::int32_t op = 0; op <= 3; ++op) knownFamilies[op] = FamiliesKnownAtPlacement(before, op);
+    for (const auto& [fact, met] : read->facts) {
+        if (learning::StateOf(RecentFirst(met), rules) == learning::FactState::Fluent) ++out.factsFluent;
+        if (met.back().day != input.today || !met.back().meeting.rightFirstTime) continue;
+        if (!Known(before, fact, knownFamilies[OpOf(fact)], rules)) ++out.factsLearnt;
+    }
+    // Days since 1970-01-01, a Thursday: Monday starts the week.
+    const std::int64_t monday = input.today - (input.today + 3) % 7;
+    std::set<std::int64_t> days;
+    std::int64_t millis = 0;
+    for (const learning::GameRecord& g : *games) {
+        const std::int64_t day = learning::LocalDay(g.startedAt);
+        if (g.endedAt && day == input.today && *g.endedAt > g.startedAt) millis += *g.endedAt - g.startedAt;
+    }
+    for (const auto& [fact, met] : read->facts)
+        for (const Met& m : met)
+            if (m.day >= monday && m.day <= input.today) days.insert(m.day);
+    out.daysThisWeek = static_cast<int>(days.size());
+    out.minutes = static_cast<int>((millis + 30'000) / 60'000);
+    return out;
+}
+
 SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, std::mt19937_64& random) {
     const auto read = ReadRecord(store, input);
     if (!read) {

@@ -100,6 +100,19 @@ struct OperationView {
 learning::Read<OperationView> ViewOperation(learning::RecordStore& store, const PlanInput& input,
                                             std::int32_t op);
 
+/// The day's lines of the summary after a session: facts learnt today (first met today and right
+/// first time at their last meeting), facts fluent now by the fact rule, minutes played today (games
+/// played to their end), and the days played this week (Monday to Sunday; a missed day breaks
+/// nothing).
+struct DaySummary {
+    int factsLearnt = 0;
+    int factsFluent = 0;
+    int minutes = 0;
+    int daysThisWeek = 0;
+    bool operator==(const DaySummary&) const = default;
+};
+learning::Read<DaySummary> SummariseDay(learning::RecordStore& store, const PlanInput& input);
+
 /// The new facts a session on `today` rehearses (see above).
 learning::Read<int> NewFactsFor(learning::RecordStore& store, const PlanInput& input);
 

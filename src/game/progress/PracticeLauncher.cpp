@@ -110,6 +110,25 @@ void PracticeLauncher::OnProgress() {
     Zintra::SceneUtilsVisuals::LoadScene(progressScene);
 }
 
+void TodayLines::Start() {
+    if (!GameInfo::todaySession) return;
+    learning::LearningRecord* record = learning::LearningRecord::Find();
+    if (!record || record->Current().id == 0) return;
+    path::PlanInput input;
+    input.profile = record->Current().id;
+    input.today = learning::LocalDay(learning::LocalNow());
+    input.settings = record->Settings();
+    const learning::Read<path::DaySummary> day = path::SummariseDay(record->Store(), input);
+    if (!day) return;
+    const std::pair<const std::string*, int> lines[] = {{&learntText, day->factsLearnt},
+                                                        {&fluentText, day->factsFluent},
+                                                        {&minutesText, day->minutes},
+                                                        {&daysText, day->daysThisWeek}};
+    for (std::size_t i = 0; i < labels_.size() && i < std::size(lines); ++i)
+        if (host::Label* l = labels_[i].Get())
+            l->text = captions::Fill(*lines[i].first, {{"count", std::to_string(lines[i].second)}});
+}
+
 void NewlyFluentLine::Show() {
     host::Label* l = label_.Get();
     if (!l) return;

@@ -3,6 +3,7 @@
 // current profile needs (or says why there is none), and the Progress button. And the summary's line
 // of the facts that became fluent in the game just played.
 #include <string>
+#include <vector>
 
 #include "host/Ref.hpp"
 #include "host/Scene.hpp"
@@ -63,6 +64,23 @@ class NewlyFluentLine : public host::Component {
   private:
     void Show();
     host::Ref<host::Label> label_;
+};
+
+/// After Today's practice, the summary's lines of the day in place of its hard cards: facts learnt,
+/// facts now fluent, minutes played, days played this week. Other games leave the labels alone.
+class TodayLines : public host::Component {
+  public:
+    /// Each takes "{count}".
+    std::string learntText = "Facts learnt today: {count}";
+    std::string fluentText = "Facts now fluent: {count}";
+    std::string minutesText = "Minutes played today: {count}";
+    std::string daysText = "Days played this week: {count}";
+
+    void SetLabels(std::vector<host::Ref<host::Label>> labels) { labels_ = std::move(labels); }
+    void Start() override;
+
+  private:
+    std::vector<host::Ref<host::Label>> labels_;
 };
 
 }  // namespace progress

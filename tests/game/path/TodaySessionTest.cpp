@@ -210,6 +210,26 @@ TEST_F(TodaySession, NewFactsStayWithinTwoToSix) {
     EXPECT_EQ(path::NewFactsFor(store, input).value(), 6);
 }
 
+// The summary's day: learnt counts facts not known before today and right at their last meeting.
+TEST_F(TodaySession, TheDaysLinesCountWhatWasLearntToday) {
+    PlayPlacement(2, kMonday, {FamilyId::MulTwo});  // 2024-01-01, a Monday
+    const auto g = Game(GameKind::Today, kMonday + 2);
+    const Fact ofKnownFamily{2, Op::multiply, 9}, unseen{7, Op::multiply, 8}, missedToday{6, Op::multiply, 7};
+    Card(g, kMonday + 2, ofKnownFamily, true);
+    Card(g, kMonday + 2, unseen, false);
+    Card(g, kMonday + 2, unseen, true);
+    Card(g, kMonday + 2, missedToday, false);
+    ASSERT_TRUE(store.EndGame(g, (kMonday + 2) * kDay + 9 * 3'600'000 + 7 * 60'000 + 20'000));
+    input.today = kMonday + 2;
+    const path::DaySummary day = path::SummariseDay(store, input).value();
+    EXPECT_EQ(day.factsLearnt, 1) << "7 x 8 only";
+    EXPECT_EQ(day.factsFluent, 0);
+    EXPECT_EQ(day.minutes, 7);
+    EXPECT_EQ(day.daysThisWeek, 2) << "Monday and Wednesday";
+    input.today = kMonday + 7;  // the next Monday: a new week
+    EXPECT_EQ(path::SummariseDay(store, input).value().daysThisWeek, 0);
+}
+
 TEST_F(TodaySession, ARecordThatCannotBeReadPlansNothing) {
     store.FailReads(learning::MemoryStore::FailedReads::All, "damaged");
     const auto plan = Plan(kMonday);
