@@ -325,6 +325,21 @@ std::string TableText(const Report& report) {
     out +=
         "(fluent after 20: the model's truth, in brackets the record's rule; agreement: share of facts on "
         "which the two agree)\n";
+    if (const std::optional<Goals> g = GoalsOf(report)) {
+        auto ratio = [](const std::optional<double>& r) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f", r.value_or(0.0));
+            return r ? std::string(text) : std::string("censored");
+        };
+        std::snprintf(
+            line, sizeof line,
+            "Sessions to 90 %%: today / free play %s (goal at most 0.5), today / practise %s (goal at "
+            "most 0.75): %s\n30-day retention: today %.1f %%, free play %.1f %%: %s\n",
+            ratio(g->overFreePlay).c_str(), ratio(g->overPractise).c_str(),
+            g->sessionsMet ? "met" : "NOT met", 100.0 * Find(report, "today")->retained30d,
+            100.0 * Find(report, "free play")->retained30d, g->retentionMet ? "met" : "NOT met");
+        out += line;
+    }
     return out;
 }
 
