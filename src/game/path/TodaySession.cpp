@@ -1,6 +1,7 @@
 #include "path/TodaySession.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 
@@ -48,23 +49,40 @@ bool Fast(const learning::Meeting& m, const learning::FactRules& rules) {
 }
 
 learning::Read<RecordView> ReadRecord(learning::RecordStore& store, const PlanInput& input) {
+    // Every fact's whole history in one read; a game's cards are read only for the warm-ups, whose
+    // order of samples matters. A session is planned many times over a child's record, and copying
+    // every card of every game for each plan grows with every day played.
     RecordView view;
     const auto games = store.Games(input.profile);
     if (!games) return std::nullopt;
+    const auto histories = store.RecentMeetings(input.profile, INT_MAX);
+    if (!histories) return std::nullopt;
     const learning::FactRules rules = learning::RulesFor(input.settings.fluencyMillis);
+    std::map<learning::GameId, const learning::GameRecord*> byId;
+    for (const learning::GameRecord& g : *games) byId.emplace(g.id, &g);
+    std::set<learning::GameId> played;
+    for (const auto& [fact, recentFirst] : *histories) {
+        std::vector<Met>& met = view.facts[fact];
+        met.reserve(recentFirst.size());
+        for (auto it = recentFirst.rbegin(); it != recentFirst.rend(); ++it) {
+            const auto g = byId.find(it->game);
+            const GameKind kind = g != byId.end() ? g->second->kind : GameKind::Normal;
+            met.push_back(Met{*it, kind, learning::LocalDay(it->shownAt)});
+            played.insert(it->game);
+        }
+        if (met.empty()) view.facts.erase(fact);
+    }
     for (const learning::GameRecord& g : *games) {
+        if (!played.count(g.id)) continue;
+        const std::int64_t day = learning::LocalDay(g.startedAt);
+        if (g.kind == GameKind::Today && (view.todayDays.empty() || view.todayDays.back() != day))
+            view.todayDays.push_back(day);
+        if (g.kind != GameKind::Placement) continue;
         const auto cards = store.Cards(g.id);
         if (!cards) return std::nullopt;
-        const std::int64_t day = learning::LocalDay(g.startedAt);
-        if (g.kind == GameKind::Today && !cards->empty() &&
-            (view.todayDays.empty() || view.todayDays.back() != day))
-            view.todayDays.push_back(day);
         std::map<std::int32_t, std::vector<std::pair<Fact, bool>>> sampled;
-        for (const learning::CardRecord& c : *cards) {
-            const learning::Meeting m = learning::MeetingOf(c);
-            view.facts[c.fact].push_back(Met{m, g.kind, learning::LocalDay(c.shownAt)});
-            if (g.kind == GameKind::Placement) sampled[OpOf(c.fact)].emplace_back(c.fact, Fast(m, rules));
-        }
+        for (const learning::CardRecord& c : *cards)
+            sampled[OpOf(c.fact)].emplace_back(c.fact, Fast(learning::MeetingOf(c), rules));
         for (auto& [op, list] : sampled) view.lastPlacement[op] = std::move(list);
     }
     return view;
