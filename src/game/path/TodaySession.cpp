@@ -319,8 +319,9 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
 
     // Reviews due today, of every operation, the longest overdue first; at most a third of the day.
     // A fact not yet fluent is due at every session day, whatever its box: the boxes' widening gaps
-    // are for facts already fluent, and a fact still being learnt fades between them. Those come
-    // the least recently met first, so that a day's third does not always meet the same ones.
+    // are for facts already fluent, and a fact still being learnt fades between them. All come the
+    // longest overdue first (a fact not yet fluent is overdue from its box's day or the day after
+    // its last meeting, whichever came first).
     std::vector<std::pair<std::int64_t, Fact>> due;
     for (const auto& [fact, met] : view.facts) {
         const auto recent = RecentFirst(met);

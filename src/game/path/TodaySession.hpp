@@ -18,8 +18,8 @@
 // is Fluent only by the fact rule.
 //
 // A session, in order: the reviews due today, at most a third of the day (a fact fluent by the fact
-// rule when its spaced-review box is due; a fact not yet fluent at every session day, the least
-// recently met first, for the boxes' widening gaps are for facts already fluent); then new facts by
+// rule when its spaced-review box is due; a fact not yet fluent at every session day, for the boxes'
+// widening gaps are for facts already fluent; the longest overdue first); then new facts by
 // incremental rehearsal: each new fact U among up to 8 known ones K, those not yet fluent first, in
 // passes U K1, U K1 K2, ... with the known facts shuffled between passes, the new fact joining the
 // known ones after its last pass; then the facts of the operation met or known and not yet fluent,
