@@ -121,3 +121,11 @@ format-check:
 	done; \
 	if [ $$bad -ne 0 ]; then echo "format-check: $$bad file(s) differ from .clang-format (make format mends them)"; exit 1; fi; \
 	echo "format-check: every C++ source follows .clang-format"
+
+# make learning-sim : the simulated class with its default seed: the frozen parameters, the check
+# against the literature, then the schedulers' table (LEARNING_SIM_ARGS, e.g. --json or --seed N).
+LEARNING_SIM_ARGS ?=
+.PHONY: learning-sim
+learning-sim: configure
+	@cmake --build $(BUILD) --target learning-sim -j $(JOBS)
+	@$(BUILD)/apps/learning-sim/learning-sim $(LEARNING_SIM_ARGS)

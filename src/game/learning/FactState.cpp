@@ -1,6 +1,7 @@
 #include "learning/FactState.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "rules/FactRule.hpp"
 
@@ -46,11 +47,16 @@ std::int64_t MedianMillisLately(std::span<const Meeting> recentFirst, const Fact
 }
 
 FactState StateOf(std::span<const Meeting> recentFirst, const FactRules& rules) {
-    std::vector<rules::Meeting> judged;
+    // Judged on the stack when they fit: BoxOf asks for the state after every meeting of a history.
     const auto n = std::min(recentFirst.size(), static_cast<std::size_t>(std::max(rules.meetingsJudged, 1)));
-    judged.reserve(n);
-    for (const Meeting& m : recentFirst.first(n))
-        judged.push_back({m.rightFirstTime, SecondsToMillis(m.seconds), LocalDay(m.shownAt)});
+    std::array<rules::Meeting, 8> onStack;
+    std::vector<rules::Meeting> onHeap(n > onStack.size() ? n : 0);
+    const std::span<rules::Meeting> judged =
+        n > onStack.size() ? std::span<rules::Meeting>(onHeap) : std::span<rules::Meeting>(onStack).first(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Meeting& m = recentFirst[i];
+        judged[i] = {m.rightFirstTime, SecondsToMillis(m.seconds), LocalDay(m.shownAt)};
+    }
     switch (rules::StateOf(judged, ThresholdsOf(rules))) {
         case rules::State::Unseen:
             return FactState::Unseen;
@@ -90,16 +96,21 @@ bool IsDue(const ReviewBox& box, std::int64_t today) {
 std::optional<ReviewBox> BoxOf(std::span<const Meeting> recentFirst, const FactRules& rules) {
     if (recentFirst.empty()) return std::nullopt;
     ReviewBox box;
+    // A miss starts the box again, so the replay starts at the last one (or at the first meeting).
+    const auto lastMiss = std::find_if(recentFirst.begin(), recentFirst.end(),
+                                       [](const Meeting& m) { return !m.rightFirstTime; });
     const std::size_t n = recentFirst.size();
-    for (std::size_t k = n; k-- > 0;) {  // oldest first
+    const std::size_t start =
+        lastMiss == recentFirst.end() ? n : static_cast<std::size_t>(lastMiss - recentFirst.begin()) + 1;
+    for (std::size_t k = start; k-- > 0;) {  // oldest first
         const Meeting& m = recentFirst[k];
         const std::int64_t day = LocalDay(m.shownAt);
         if (k == n - 1 || !m.rightFirstTime) {
             box = ReviewBox{1, day};
             continue;
         }
-        // The state right after this meeting: it and the meetings before it.
-        if (StateOf(recentFirst.subspan(k), rules) == FactState::Fluent && IsDue(box, day))
+        // The state right after this meeting: it and the meetings before it (the cheaper test first).
+        if (IsDue(box, day) && StateOf(recentFirst.subspan(k), rules) == FactState::Fluent)
             box = ReviewBox{std::min(box.box + 1, std::max(rules.lastBox, 1)), day};
     }
     return box;

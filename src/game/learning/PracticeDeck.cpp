@@ -96,20 +96,20 @@ PracticeChoice ChoosePractice(const FactHistories& histories, const PracticeScop
 }
 
 Read<FactHistories> ReadFactHistories(RecordStore& store, ProfileId profile) {
-    // Enough for the state of every fact and, for a fact missed now and then, its whole box history;
-    // a fact right for longer is read again, further back, until its last miss or its first meeting.
+    // Enough for the state of every fact and, for a fact missed now and then, its whole box history.
+    // Facts right for longer need their history back to their last miss or their first meeting:
+    // those are all taken from one second read of every fact's whole history, rather than one read
+    // a fact, deeper and deeper, before every round.
     constexpr int kFirstLook = 16;
     Read<FactHistories> histories = store.RecentMeetings(profile, kFirstLook);
     if (!histories) return std::nullopt;
-    for (auto& [fact, meetings] : *histories) {
-        for (std::size_t asked = kFirstLook; !ReachesBoxStart(meetings, asked);) {
-            asked = asked >= INT_MAX / 8 ? INT_MAX : asked * 8;
-            Read<std::vector<Meeting>> further = store.LastMeetings(profile, fact, static_cast<int>(asked));
-            if (!further) return std::nullopt;
-            meetings = std::move(*further);
-        }
-    }
-    return histories;
+    const bool deeper = std::any_of(histories->begin(), histories->end(), [](const auto& entry) {
+        return !ReachesBoxStart(entry.second, kFirstLook);
+    });
+    if (!deeper) return histories;
+    Read<FactHistories> whole = store.RecentMeetings(profile, INT_MAX);
+    if (!whole) return std::nullopt;
+    return whole;
 }
 
 PracticeChoice ChoosePractice(RecordStore& store, ProfileId profile, const PracticeScope& scope,

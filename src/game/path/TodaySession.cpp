@@ -1,6 +1,7 @@
 #include "path/TodaySession.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 
@@ -48,23 +49,40 @@ bool Fast(const learning::Meeting& m, const learning::FactRules& rules) {
 }
 
 learning::Read<RecordView> ReadRecord(learning::RecordStore& store, const PlanInput& input) {
+    // Every fact's whole history in one read; a game's cards are read only for the warm-ups, whose
+    // order of samples matters. A session is planned many times over a child's record, and copying
+    // every card of every game for each plan grows with every day played.
     RecordView view;
     const auto games = store.Games(input.profile);
     if (!games) return std::nullopt;
+    const auto histories = store.RecentMeetings(input.profile, INT_MAX);
+    if (!histories) return std::nullopt;
     const learning::FactRules rules = learning::RulesFor(input.settings.fluencyMillis);
+    std::map<learning::GameId, const learning::GameRecord*> byId;
+    for (const learning::GameRecord& g : *games) byId.emplace(g.id, &g);
+    std::set<learning::GameId> played;
+    for (const auto& [fact, recentFirst] : *histories) {
+        std::vector<Met>& met = view.facts[fact];
+        met.reserve(recentFirst.size());
+        for (auto it = recentFirst.rbegin(); it != recentFirst.rend(); ++it) {
+            const auto g = byId.find(it->game);
+            const GameKind kind = g != byId.end() ? g->second->kind : GameKind::Normal;
+            met.push_back(Met{*it, kind, learning::LocalDay(it->shownAt)});
+            played.insert(it->game);
+        }
+        if (met.empty()) view.facts.erase(fact);
+    }
     for (const learning::GameRecord& g : *games) {
+        if (!played.count(g.id)) continue;
+        const std::int64_t day = learning::LocalDay(g.startedAt);
+        if (g.kind == GameKind::Today && (view.todayDays.empty() || view.todayDays.back() != day))
+            view.todayDays.push_back(day);
+        if (g.kind != GameKind::Placement) continue;
         const auto cards = store.Cards(g.id);
         if (!cards) return std::nullopt;
-        const std::int64_t day = learning::LocalDay(g.startedAt);
-        if (g.kind == GameKind::Today && !cards->empty() &&
-            (view.todayDays.empty() || view.todayDays.back() != day))
-            view.todayDays.push_back(day);
         std::map<std::int32_t, std::vector<std::pair<Fact, bool>>> sampled;
-        for (const learning::CardRecord& c : *cards) {
-            const learning::Meeting m = learning::MeetingOf(c);
-            view.facts[c.fact].push_back(Met{m, g.kind, learning::LocalDay(c.shownAt)});
-            if (g.kind == GameKind::Placement) sampled[OpOf(c.fact)].emplace_back(c.fact, Fast(m, rules));
-        }
+        for (const learning::CardRecord& c : *cards)
+            sampled[OpOf(c.fact)].emplace_back(c.fact, Fast(learning::MeetingOf(c), rules));
         for (auto& [op, list] : sampled) view.lastPlacement[op] = std::move(list);
     }
     return view;
@@ -300,10 +318,19 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
         kCardsPerMinute * learning::SessionMinutesOrDefault(input.settings.sessionMinutes));
 
     // Reviews due today, of every operation, the longest overdue first; at most a third of the day.
+    // A fact not yet fluent is due at every session day, whatever its box: the boxes' widening gaps
+    // are for facts already fluent, and a fact still being learnt fades between them. All come the
+    // longest overdue first (a fact not yet fluent is overdue from its box's day or the day after
+    // its last meeting, whichever came first).
     std::vector<std::pair<std::int64_t, Fact>> due;
     for (const auto& [fact, met] : view.facts) {
-        const auto box = learning::BoxOf(RecentFirst(met), rules);
-        if (box && learning::IsDue(*box, input.today)) due.emplace_back(learning::DueDay(*box), fact);
+        const auto recent = RecentFirst(met);
+        const auto box = learning::BoxOf(recent, rules);
+        if (!box) continue;
+        if (learning::StateOf(recent, rules) != learning::FactState::Fluent)
+            due.emplace_back(std::min(learning::DueDay(*box), met.back().day + 1), fact);
+        else if (learning::IsDue(*box, input.today))
+            due.emplace_back(learning::DueDay(*box), fact);
     }
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [day, fact] : due) {
@@ -331,8 +358,15 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
     };
     while (window > static_cast<std::size_t>(kFewestKnownInRehearsal) && cost(window) > left) --window;
 
+    // The known facts to rehearse among: those not yet fluent first, so that the rehearsal's many
+    // known cards also bring them to fluency; the fluent ones after them.
     std::vector<Fact> pool = ov.known;
     Shuffle(pool, random);
+    std::stable_partition(pool.begin(), pool.end(), [&](const Fact& f) {
+        const auto it = view.facts.find(f);
+        return it == view.facts.end() ||
+               learning::StateOf(RecentFirst(it->second), rules) != learning::FactState::Fluent;
+    });
     for (int i = 0; i < plan.newFacts; ++i) {
         const Fact& u = candidates[static_cast<std::size_t>(i)];
         const std::size_t m = std::min(window, pool.size());
@@ -346,17 +380,32 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
         pool.insert(pool.begin(), u);
     }
 
-    // The rest of the day: facts of the operation met and still slow or learning, the slowest first,
-    // round after round until the day is full.
+    // The rest of the day: facts of the operation met and not yet fluent (still slow, learning, or
+    // known but not yet fluent), the slowest first, then the fluent ones, the least recently met
+    // first, round after round until the day is full: a fact fluent by the record still fades
+    // without meetings, and a day never ends early for want of cards.
     std::set<Fact> taught(candidates.begin(), candidates.begin() + plan.newFacts);
-    std::vector<std::pair<std::int64_t, Fact>> slow;
-    for (const Fact& f : ov.learning) {
+    std::vector<std::pair<std::int64_t, Fact>> slow, fluent;
+    std::vector<Fact> met = ov.learning;
+    met.insert(met.end(), ov.known.begin(), ov.known.end());
+    for (const Fact& f : met) {
         if (taught.count(f)) continue;
-        const auto recent = RecentFirst(view.facts.at(f));
-        slow.emplace_back(learning::MedianMillisLately(recent, rules), f);
+        const auto it = view.facts.find(f);
+        if (it == view.facts.end()) {
+            slow.emplace_back(0, f);  // known with its family at the warm-up, never met since
+            continue;
+        }
+        const auto recent = RecentFirst(it->second);
+        if (learning::StateOf(recent, rules) == learning::FactState::Fluent)
+            fluent.emplace_back(-it->second.back().day, f);
+        else
+            slow.emplace_back(learning::MedianMillisLately(recent, rules), f);
     }
     std::stable_sort(slow.begin(), slow.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(fluent.begin(), fluent.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    slow.insert(slow.end(), fluent.begin(), fluent.end());
     while (!slow.empty() && plan.cards.size() < budget)
         for (const auto& [ms, f] : slow) {
             if (plan.cards.size() >= budget) break;

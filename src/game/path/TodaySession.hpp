@@ -17,12 +17,16 @@
 // met since, a fact of a family known as a whole at the warm-up. Known is for scheduling only; a fact
 // is Fluent only by the fact rule.
 //
-// A session, in order: the reviews due today (the record's spaced-review boxes); then new facts by
-// incremental rehearsal: each new fact U among up to 8 known ones K, in passes U K1, U K1 K2, ... with
-// the known facts shuffled between passes, the new fact joining the known ones after its last pass;
-// then facts still slow or learning, the slowest first. The session is planned to about 12 cards a
-// minute of its length; the rehearsal's window of known facts shrinks (not below 2) so that its new
-// facts fit in what the reviews leave.
+// A session, in order: the reviews due today, at most a third of the day (a fact fluent by the fact
+// rule when its spaced-review box is due; a fact not yet fluent at every session day, for the boxes'
+// widening gaps are for facts already fluent; the longest overdue first); then new facts by
+// incremental rehearsal: each new fact U among up to 8 known ones K, those not yet fluent first, in
+// passes U K1, U K1 K2, ... with the known facts shuffled between passes, the new fact joining the
+// known ones after its last pass; then the facts of the operation met or known and not yet fluent,
+// the slowest first, and the fluent ones after them, the least recently met first, round after round
+// until the day is full. The session is planned to about 12 cards a minute of its length; the
+// rehearsal's window of known facts shrinks (not below 2) so that its new facts fit in what the
+// reviews leave.
 //
 // New facts a session: 4 at first, then 2 to 6 following the child: at each session day, the share
 // of the previous session day's new facts answered right first time at their next meeting moves the

@@ -245,3 +245,39 @@ TEST_F(TodaySession, TheWarmUpCanBeRunAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fact that was fluent and has turned slow keeps its box, whose next review may be days away; it
+// is reviewed at every session day until it is fluent again.
+TEST_F(TodaySession, AFactNoLongerFluentIsReviewedEveryDayWhateverItsBox) {
+    PlayPlacement(2, kMonday, {FamilyId::MulZeroOne, FamilyId::MulTwo});
+    input.op = 2;
+    const Fact f{6, Op::multiply, 7};
+    for (int d : {1, 2, 3, 5}) Card(Game(GameKind::Today, kMonday + d), kMonday + d, f, true);
+    const auto slowDay = Game(GameKind::Today, kMonday + 6);
+    Card(slowDay, kMonday + 6, f, true, 6.0);
+    Card(slowDay, kMonday + 6, f, true, 6.0);
+    const auto plan = Plan(kMonday + 7);
+    const auto review = std::find_if(plan.cards.begin(), plan.cards.end(), [&](const auto& c) {
+        return c.fact == f && c.role == CardRole::Review;
+    });
+    EXPECT_NE(review, plan.cards.end()) << "in box 3 since its fifth day, due only on the ninth";
+}
+
+// An operation whose facts are all known still gets a whole day: the known facts meet again rather
+// than the session ending after its reviews.
+TEST_F(TodaySession, AKnownOperationStillFillsTheDay) {
+    input.op = 2;
+    std::set<FamilyId> all;
+    for (const auto& family : path::FamiliesOf(2)) all.insert(family.id);
+    PlayPlacement(2, kMonday, all);
+    const auto plan = Plan(kMonday + 1);
+    EXPECT_EQ(plan.newFacts, 0);
+    EXPECT_EQ(plan.cards.size(), static_cast<std::size_t>(path::kCardsPerMinute * 10));
+    const auto rest = std::count_if(plan.cards.begin(), plan.cards.end(),
+                                    [](const auto& c) { return c.role == CardRole::Rest; });
+    EXPECT_GT(rest, 0);
+}
+
+}  // namespace
