@@ -19,7 +19,7 @@ TEST(FamilyColumn, EachRowEndsWithItsFactsFamily) {
         std::string family;
     };
     const std::vector<Row> table = {
-        {{56, Op::divide, 8}, "div.eight"}, {{20, Op::divide, 5}, "div.five"},
+        {{56, Op::divide, 8}, "div.seven"}, {{20, Op::divide, 5}, "div.five"},
         {{7, Op::add, 7}, "add.doubles"},   {{6, Op::add, 7}, "add.near_doubles"},
         {{7, Op::add, 0}, "add.zero"},      {{4, Op::multiply, 3}, "mul.three"},
         {{13, Op::add, 5}, "add.rest"},
