@@ -11,6 +11,7 @@
 #include "host/Engine.hpp"
 #include "language/Language.hpp"
 #include "learning/stores/indexeddb/WebRecord.hpp"
+#include "path/FamilyColumn.hpp"
 #include "platform/web/WebApp.hpp"
 #include "screens/Announcements.hpp"
 #include "screens/GameScenes.hpp"
@@ -59,7 +60,7 @@ int main() {
                                   GameSound::SetClips(GameSound::Synthesised());
                               },
                               [](host::Engine& engine) {
-                                  learning::InstallWebRecord(engine);
+                                  learning::InstallWebRecord(engine, path::FamilyColumn());
                                   InstallSync(engine);
                               },
                               [](host::Engine& engine) { engine.LoadSceneNow(scenes::kTitleScreenScene); }});

@@ -25,6 +25,7 @@
 
 #include "learning/RecordCsv.hpp"
 #include "learning/stores/sqlite/SqliteStore.hpp"
+#include "path/FamilyColumn.hpp"
 
 namespace {
 
@@ -34,7 +35,8 @@ constexpr std::string_view kUsage =
     "usage: progress-export [--record FILE] [--profile NAME] [--list] [--output FILE]\n"
     "Prints one profile's learning record as CSV: one row per answer a child submitted, with\n"
     "date and time, profile, first number, operator (+, -, x or \xC3\xB7), second number, typed value,\n"
-    "right or wrong, seconds since the card appeared, game id and game kind.\n"
+    "right or wrong, seconds since the card appeared, game id, game kind and the fact's family\n"
+    "(the step of the path that teaches it, such as add.doubles or mul.two).\n"
     "  --record FILE   the record to read (default: the game's own, $XDG_DATA_HOME/flashcards/record.db\n"
     "                  or ~/.local/share/flashcards/record.db)\n"
     "  --profile NAME  whose record (default: the profile that played last)\n"
@@ -260,7 +262,7 @@ int main(int argc, char** argv) {
                     Errno() + ")");
     FileBuffer buffer(csv.get());
     std::ostream stream(&buffer);
-    if (!learning::WriteProfileCsv(store, *id, stream)) return unreadable();
+    if (!learning::WriteProfileCsv(store, *id, stream, path::FamilyColumn())) return unreadable();
     stream.flush();
     if (!stream || std::ferror(csv.get()))
         return Fail("cannot write " + (output.empty() ? std::string("a temporary file") : output) + " (" +

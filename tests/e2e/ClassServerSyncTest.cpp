@@ -1,7 +1,7 @@
 // The device's sync against the real flashcards-server, started on 127.0.0.1 port 0 in a temp
 // folder: joining, batches, a lost reply, a week offline, a record restored from a backup (409 and
-// a new device id), a child erased (410), a second device of the same child, and HTTPS with the
-// certificate checked against the fingerprint shown with the code.
+// a new device id), the child's fluency time, a child erased (410), a second device of the same
+// child, and HTTPS with the certificate checked against the fingerprint shown with the code.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -277,6 +277,47 @@ TEST_F(SyncTest, ARecordRestoredFromABackupTakesANewDeviceIdAndTheServerKeepsEve
     EXPECT_EQ(held.size(), 5u);
     EXPECT_EQ(Events(held), Events(cards));
     for (const std::string& id : lost) EXPECT_TRUE(Events(cards).count(id));
+}
+
+TEST_F(SyncTest, TheChildsFluencyTimeGoesUpWithTheCardsAndAloneWhenItChanges) {
+    Device tablet;
+    auto fluencyOnServer = [&] {
+        auto r = AsTeacher("GET", "/api/v1/classes/" + std::to_string(classId) + "/children");
+        EXPECT_EQ(r.status, 200) << r.body;
+        const json children = r.status == 200 ? json::parse(r.body)["children"] : json::array();
+        EXPECT_EQ(children.size(), 1u) << r.body;
+        return children.size() == 1 ? children[0]["fluency_ms"].get<std::int64_t>() : -1;
+    };
+    auto setFluency = [&](std::int64_t ms) {
+        learning::ProfileSettings settings = tablet.store->Settings(tablet.profile).value();
+        settings.fluencyMillis = ms;
+        ASSERT_TRUE(tablet.store->SaveSettings(tablet.profile, settings));
+    };
+    setFluency(4500);
+    tablet.Play(3, Now() - kHour);
+    Join(tablet);
+    ASSERT_EQ(tablet.Sync(), Status::UpToDate);
+    EXPECT_EQ(fluencyOnServer(), 4500) << "with the cards";
+
+    // A change with no new card: one upload of the settings alone, then the download.
+    setFluency(2500);
+    int before = tablet.transport.posted;
+    ASSERT_EQ(tablet.Sync(), Status::UpToDate);
+    EXPECT_EQ(fluencyOnServer(), 2500);
+    EXPECT_EQ(tablet.transport.posted, before + 2);
+    EXPECT_EQ(Held(tablet.Enrolment().childId).size(), 3u);
+    before = tablet.transport.posted;
+    ASSERT_EQ(tablet.Sync(), Status::UpToDate);
+    EXPECT_EQ(tablet.transport.posted, before + 1) << "nothing changed: only the download";
+
+    // The settings alone reach the server but the answer is lost: the next pass sends them again.
+    setFluency(6000);
+    tablet.transport.loseNext = 1;
+    EXPECT_EQ(tablet.Sync(), Status::Offline);
+    before = tablet.transport.posted;
+    ASSERT_EQ(tablet.Sync(), Status::UpToDate);
+    EXPECT_EQ(tablet.transport.posted, before + 2);
+    EXPECT_EQ(fluencyOnServer(), 6000);
 }
 
 TEST_F(SyncTest, AChildErasedOnTheServerHasLeftTheClassAndTheRecordStays) {

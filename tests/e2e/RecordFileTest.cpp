@@ -154,13 +154,13 @@ TEST(RecordFile, AKilledGameLosesOnlyTheCardInProgressAndTheNextRunGoesOn) {
     ASSERT_EQ(rows.size(), 1u + 2 + 1 + 1);
     EXPECT_EQ(rows[0],
               "date and time,profile,first number,operator,second number,typed value,result,seconds,game "
-              "id,game kind");
+              "id,game kind,family");
     EXPECT_EQ(rows[1].substr(0, 11), "2024-01-01 ") << "the replay tool's fixed date";
     EXPECT_NE(rows[1].find(",Player 1,6,x,"), std::string::npos) << rows[1];
     EXPECT_NE(rows[1].find("," + std::to_string(firstAnswer + 1) + ",wrong,"), std::string::npos) << rows[1];
     EXPECT_NE(rows[2].find("," + std::to_string(firstAnswer) + ",right,"), std::string::npos) << rows[2];
-    EXPECT_EQ(rows[1].substr(rows[1].size() - 9), ",1,normal");
-    EXPECT_EQ(rows[4].substr(rows[4].size() - 13), ",2,quick play");
+    EXPECT_NE(rows[1].find(",1,normal,mul."), std::string::npos) << "a family of the 6 row: " << rows[1];
+    EXPECT_NE(rows[4].find(",2,quick play,"), std::string::npos) << rows[4];
     EXPECT_EQ(exported.out.find(std::to_string(thirdCardWrong) + ",wrong"), std::string::npos)
         << "the lost card";
 }
@@ -235,12 +235,12 @@ TEST(ProgressExport, CommandLine) {
     };
     const std::string header =
         "date and time,profile,first number,operator,second number,typed value,result,seconds,game id,game "
-        "kind\r\n";
+        "kind,family\r\n";
     const std::vector<Row> table = {
         {{"--record", record}, 0, header, ""},  // the current profile, Ann, has played nothing
         {{"--record", record, "--profile", "=Bo"},
          0,
-         header + "2024-05-06 07:08:10.250,'=Bo,3,-,4,-1,right,1.250,1,practice\r\n",
+         header + "2024-05-06 07:08:10.250,'=Bo,3,-,4,-1,right,1.250,1,practice,sub.rest\r\n",
          ""},
         {{"--list", "--record", record}, 0, "Ann, \"the first\"\n=Bo\n", ""},
         {{"--record", record, "--profile", "Nobody"},

@@ -13,6 +13,7 @@
 #include "learning/LearningRecord.hpp"
 #include "learning/RecordCsv.hpp"
 #include "menus/PlayerSettings.hpp"
+#include "path/FamilyColumn.hpp"
 #include "sync/ServerAddress.hpp"
 #include "sync/SyncService.hpp"
 
@@ -286,7 +287,7 @@ void PlayerPanelBehavior::DownloadAnswers() {
     learning::LearningRecord* record = Record();
     if (!record || mode_ != Mode::List) return;
     const std::string name = language::Text(answersFileKey, {{"name", record->Current().name}});
-    std::string csv = learning::ProfileCsv(record->Store(), record->Current().id);
+    std::string csv = learning::ProfileCsv(record->Store(), record->Current().id, path::FamilyColumn());
     // Even a child with no answers yet gets the header; nothing at all means the read failed, and an
     // empty file must not pass for the child's answers.
     if (csv.empty()) {

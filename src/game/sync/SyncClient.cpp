@@ -91,6 +91,14 @@ std::string ErrorOf(const Reply& r) {
     return "HTTP " + std::to_string(r.status);
 }
 
+// The player's fluency time as the server takes it (2 to 6 s); none when the settings cannot be read,
+// and the cards then go up without it rather than wait.
+std::optional<std::int64_t> FluencyMsOf(learning::RecordStore& store, learning::ProfileId profile) {
+    const learning::Read<learning::ProfileSettings> settings = store.Settings(profile);
+    if (!settings) return std::nullopt;
+    return std::clamp<std::int64_t>(settings->fluencyMillis, 2000, 6000);
+}
+
 bool Unreachable(int status) {
     // No answer, the server busy or restarting, or asking to wait: tried again later.
     return status == 0 || status == 429 || status >= 500;
@@ -230,16 +238,24 @@ void SyncClient::UploadNext(learning::ProfileId profile) {
     if ((*e)->left) return Finish(profile, Status::Left);
     const learning::Read<std::vector<learning::SyncCard>> cards = store->Unsent(profile, batch_);
     if (!cards) return Finish(profile, Status::Refused, "the learning record could not be read");
-    if (cards->empty()) return DownloadNext(profile);
+    const std::optional<std::int64_t> fluency = FluencyMsOf(*store, profile);
+    const auto sent = fluencySent_.find(profile);
+    const bool settingsChanged = fluency && (sent == fluencySent_.end() || sent->second != *fluency);
+    if (cards->empty() && !settingsChanged) return DownloadNext(profile);
     Json list = Json::array();
     for (const learning::SyncCard& c : *cards) list.push_back(CardJson(c));
-    const std::int64_t last = cards->back().seq;
-    std::optional<Request> r = To(profile, "/api/v1/sync/upload", Json{{"cards", list}}.dump());
+    // With no card, the settings go up alone: the server then answers what it holds already.
+    const std::int64_t last = cards->empty() ? 0 : cards->back().seq;
+    Json body{{"cards", list}};
+    if (fluency) body["settings"] = {{"fluency_ms", *fluency}};
+    std::optional<Request> r = To(profile, "/api/v1/sync/upload", body.dump());
     if (!r) return Finish(profile, Status::NotJoined);
-    Post(std::move(*r), [this, profile, last](const Reply& reply) { OnUpload(profile, last, reply); });
+    Post(std::move(*r),
+         [this, profile, last, fluency](const Reply& reply) { OnUpload(profile, last, fluency, reply); });
 }
 
-void SyncClient::OnUpload(learning::ProfileId profile, std::int64_t lastSent, const Reply& reply) {
+void SyncClient::OnUpload(learning::ProfileId profile, std::int64_t lastSent,
+                          std::optional<std::int64_t> fluencyMs, const Reply& reply) {
     learning::RecordStore* store = store_();
     if (!store) return Finish(profile, Status::Refused, "there is no learning record");
     const Json j = Json::parse(reply.body, nullptr, false);
@@ -251,6 +267,7 @@ void SyncClient::OnUpload(learning::ProfileId profile, std::int64_t lastSent, co
         if (!store->Acknowledge(profile, held))
             return Finish(profile, Status::Refused,
                           "the learning record could not keep what the server holds");
+        if (fluencyMs) fluencySent_[profile] = *fluencyMs;
         if (held >= lastSent) return UploadNext(profile);
         // The server keeps a gap open before these cards: one of this device's cards is missing
         // here (a record copied after damage); sending them again would not close it.

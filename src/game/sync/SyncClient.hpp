@@ -1,6 +1,7 @@
 #pragma once
 // The device's side of the class server: joining a class (or a child's second device), uploading
-// the cards the server does not hold yet in batches, and downloading the cards the child's other
+// the cards the server does not hold yet in batches (with the child's fluency time, by which the
+// teacher's pages judge the child's facts), and downloading the cards the child's other
 // devices made. The record on the device stays the source of truth: every step reads what to send
 // from the store and writes what the server answered back into it, so a pass that is cut short
 // (no network, a lost reply, the game closed) is simply run again later and loses nothing.
@@ -90,7 +91,8 @@ class SyncClient {
         bool renewed = false;  // a pass takes a new device id once at most
     };
     void UploadNext(learning::ProfileId profile);
-    void OnUpload(learning::ProfileId profile, std::int64_t lastSent, const Reply& reply);
+    void OnUpload(learning::ProfileId profile, std::int64_t lastSent, std::optional<std::int64_t> fluencyMs,
+                  const Reply& reply);
     void RenewFrom(learning::ProfileId profile, std::int64_t fromSeq);
     void DownloadNext(learning::ProfileId profile);
     void OnDownload(learning::ProfileId profile, const Reply& reply);
@@ -104,6 +106,9 @@ class SyncClient {
     int batch_;
     std::map<learning::ProfileId, Pass> passes_;
     std::map<learning::ProfileId, Status> status_;
+    /// The fluency time the server took last from this client, per player: a change made with no
+    /// card to carry it goes up alone. A new run sends it once more, which the server takes again.
+    std::map<learning::ProfileId, std::int64_t> fluencySent_;
     int joining_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

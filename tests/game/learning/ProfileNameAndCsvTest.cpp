@@ -130,6 +130,28 @@ TEST(RecordCsv, OneRowPerSubmissionWithEveryColumn) {
     EXPECT_EQ(learning::ProfileCsv(store, 999), learning::CsvHeader());
 }
 
+TEST(RecordCsv, AColumnOfTheCallerComesLastAsAText) {
+    learning::MemoryStore store;
+    const auto p = *store.AddProfile("Mia");
+    const learning::LocalMillis at = learning::ToLocalMillis({2024, 3, 5, 16, 7, 9, 25});
+    const auto g = *store.BeginGame(p, learning::GameKind::Normal, at);
+    store.RecordCard({g, {7, Op::multiply, 8}, at, {{56, true, 1.0}}, 1.0});
+    store.RecordCard({g, {2, Op::add, 3}, at + 2000, {{5, true, 1.0}}, 1.0});
+    // A header that needs quoting and texts a spreadsheet would take for a formula or split.
+    const learning::FactColumn column{"note, fact", [](const learning::Fact& f) {
+                                          return f.op == Op::multiply ? "=" + std::to_string(f.first) : "a,b";
+                                      }};
+    EXPECT_EQ(learning::ProfileCsv(store, p, column),
+              "date and time,profile,first number,operator,second number,typed value,result,seconds,game "
+              "id,game kind,\"note, fact\"\r\n"
+              "2024-03-05 16:07:10.025,Mia,7,x,8,56,right,1.000," +
+                  std::to_string(g) +
+                  ",normal,'=7\r\n"
+                  "2024-03-05 16:07:12.025,Mia,2,+,3,5,right,1.000," +
+                  std::to_string(g) + ",normal,\"a,b\"\r\n");
+    EXPECT_EQ(learning::ProfileCsv(store, 999, column), learning::CsvHeader(column));
+}
+
 TEST(RecordTime, LocalMillisRoundTripAcrossDaysAndYears) {
     const std::vector<host::LocalDateTime> table = {
         {1970, 1, 1, 0, 0, 0, 0},     {2024, 2, 29, 23, 59, 59, 999}, {2024, 3, 1, 0, 0, 0, 0},

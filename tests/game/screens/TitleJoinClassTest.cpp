@@ -140,10 +140,12 @@ TEST_F(TitleJoinClass, TheAddressThenTheCodeJoinAndTheTitleSaysWhereTheAnswersSt
     EXPECT_EQ(e->server, "http://127.0.0.1:8080");
     EXPECT_EQ(e->deviceId, "d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1");
 
-    // The first pass finds no server: the title says so, and the record keeps everything.
+    // The first pass, with no card yet, sends the player's fluency time alone and finds no server:
+    // the title says so, and the record keeps everything.
     driver.RunSeconds(1.5f);
     ASSERT_GE(requests->size(), 3u);
-    EXPECT_EQ((*requests)[2].rfind("http://127.0.0.1:8080/api/v1/sync/download ", 0), 0u) << (*requests)[2];
+    EXPECT_EQ((*requests)[2],
+              R"(http://127.0.0.1:8080/api/v1/sync/upload {"cards":[],"settings":{"fluency_ms":3000}})");
     EXPECT_EQ(Text("Sync Status"), "Class: offline, trying again");
 }
 

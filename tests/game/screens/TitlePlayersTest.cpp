@@ -19,6 +19,7 @@
 #include "learning/RecordCsv.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
+#include "path/FamilyColumn.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "screens/Announcements.hpp"
 #include "screens/GameScenes.hpp"
@@ -305,8 +306,9 @@ TEST_F(TitlePlayers, PagesOfPlayersAndTheDownloadOfTheirAnswers) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->name, "Fay answers.csv");
     EXPECT_EQ(file->type, "text/csv");
-    EXPECT_EQ(file->contents, learning::ProfileCsv(record->Store(), record->Current().id));
-    EXPECT_EQ(file->contents, learning::CsvHeader());
+    EXPECT_EQ(file->contents,
+              learning::ProfileCsv(record->Store(), record->Current().id, path::FamilyColumn()));
+    EXPECT_EQ(file->contents, learning::CsvHeader(path::FamilyColumn()));
 }
 
 TEST_F(TitlePlayers, AnswersThatCannotBeReadAreNotOfferedAsAnEmptyFile) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "learning/LearningRecord.hpp"
 #include "learning/RecordCsv.hpp"
@@ -13,7 +14,16 @@ extern "C" int fc_js_record_handle();
 
 namespace learning {
 
-void InstallWebRecord(host::Engine& engine) {
+namespace {
+// The page asks for the CSV through a bare C function, so the column lives here from the install on.
+std::optional<FactColumn>& CsvColumn() {
+    static std::optional<FactColumn> column;
+    return column;
+}
+}  // namespace
+
+void InstallWebRecord(host::Engine& engine, std::optional<FactColumn> csvColumn) {
+    CsvColumn() = std::move(csvColumn);
     const int handle = fc_js_record_handle();
     if (handle < 0) {
         learning::LearningRecord::Install(
@@ -35,7 +45,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* fc_web_record_csv() {
     static std::string csv;
     learning::LearningRecord* record = learning::LearningRecord::Find();
-    csv = record ? learning::ProfileCsv(record->Store(), record->Current().id) : "";
+    csv = record ? learning::ProfileCsv(record->Store(), record->Current().id, learning::CsvColumn()) : "";
     return csv.c_str();
 }
 }
