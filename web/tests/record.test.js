@@ -33,10 +33,10 @@ async function playOneCard(page) {
 }
 
 function checkRows(rows, { card, answer }) {
-  assert.equal(rows[0], 'date and time,profile,first number,operator,second number,typed value,result,seconds,game id,game kind');
+  assert.equal(rows[0], 'date and time,profile,first number,operator,second number,typed value,result,seconds,game id,game kind,family');
   const second = /minus (\d+)$/.exec(card)[1];
-  assert.match(rows[1], new RegExp(`^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3},Player 1,1,-,${second},${answer + 1},wrong,\\d+\\.\\d{3},1,normal$`));
-  assert.match(rows[2], new RegExp(`,Player 1,1,-,${second},${answer},right,\\d+\\.\\d{3},1,normal$`));
+  assert.match(rows[1], new RegExp(`^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3},Player 1,1,-,${second},${answer + 1},wrong,\\d+\\.\\d{3},1,normal,sub\\.[a-z_]+$`));
+  assert.match(rows[2], new RegExp(`,Player 1,1,-,${second},${answer},right,\\d+\\.\\d{3},1,normal,sub\\.[a-z_]+$`));
   const seconds = rows.slice(1).map((r) => Number(r.split(',')[7]));
   assert.ok(seconds[0] > 0 && seconds[1] > seconds[0], `seconds ${seconds}`);
 }
