@@ -395,7 +395,9 @@ void Driver::Step() {
     if (reopensLeft_ > 0 && Chance(0.004)) return Reopen();
     if (s.Has(names::kSummary)) return OnSummary(s);
     if (s.Has(names::kPad)) return OnGame(s);
-    if (s.Has(names::kNaming) || s.Has(names::kConfirming) || s.Has(names::kList)) return OnPanel(s);
+    if (s.Has(names::kNaming) || s.Has(names::kConfirming) || s.Has(names::kList) ||
+        s.Has(names::kSettingsView))
+        return OnPanel(s);
     if (s.Has(names::kTabs)) return OnProgress(s);
     if (s.Has(names::kTitle)) return OnTitle(s);
     Frames(1 + Pick(5));  // between scenes

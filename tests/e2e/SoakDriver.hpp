@@ -101,6 +101,8 @@ inline const std::string kNameCancel = "Name Cancel";
 inline const std::string kConfirming = "Delete Confirm";
 inline const std::string kDeleteYes = "Delete Yes";
 inline const std::string kDeleteNo = "Delete No";
+inline const std::string kSettingsView = "Player Settings View";
+inline const std::string kSettingsDone = "Settings Done";
 
 inline const std::string kTabs = "Tabs";
 inline const std::string kBack = "Back";

@@ -45,10 +45,21 @@ const char* const kTypedNames[] = {
 
 }  // namespace
 
-/// The players' panel: its list, the name field, the question before deleting.
+/// The players' panel: its list, the name field, the question before deleting, a player's settings.
 void Driver::OnPanel(const Screen& s) {
     learning::LearningRecord* record = Rec();
     if (s.Has(names::kNaming)) return OnNaming(s);
+    // A player's settings (a tap under the panel may open them): back to the list, or taps beneath.
+    if (s.Has(names::kSettingsView)) {
+        const int roll = Pick(100);
+        if (roll < 60)
+            Click(names::kSettingsDone);
+        else if (roll < 90)
+            Key("Escape");
+        else
+            ClicksUnderThePanel(s);
+        return;
+    }
     if (s.Has(names::kConfirming)) {
         const int roll = Pick(100);
         if (roll < 50) {

@@ -99,6 +99,7 @@ void PlayerPanelBehavior::ClosePlayers() {
     Show(parts_.list, false);
     Show(parts_.naming, false);
     Show(parts_.confirming, false);
+    Show(parts_.settings, false);
 }
 
 void PlayerPanelBehavior::PickRow(int row) {
@@ -298,13 +299,77 @@ void PlayerPanelBehavior::DownloadAnswers() {
     host::FileOffer::Offer({FileName(name) + ".csv", "text/csv", std::move(csv)});
 }
 
+void PlayerPanelBehavior::OpenSettings() {
+    if (mode_ == Mode::List && Record()) SetMode(Mode::Settings);
+}
+
+void PlayerPanelBehavior::CloseSettings() {
+    if (mode_ == Mode::Settings) SetMode(Mode::List);
+}
+
+template <class Change>
+void PlayerPanelBehavior::ChangeSettings(Change change) {
+    learning::LearningRecord* record = Record();
+    if (mode_ != Mode::Settings || !record) return;
+    learning::ProfileSettings s = record->Settings();
+    change(s);
+    if (!(s == record->Settings())) record->SaveSettings(s);
+    // What is shown is what was kept: a toggle tapped off again, or a write refused, shows the stored value.
+    ShowSettings();
+}
+
+void PlayerPanelBehavior::PickMinutes(int index) {
+    if (index < 0 || index >= static_cast<int>(kMinutes.size())) return;
+    ChangeSettings(
+        [&](learning::ProfileSettings& s) { s.sessionMinutes = kMinutes[static_cast<std::size_t>(index)]; });
+}
+
+void PlayerPanelBehavior::PickFluency(int index) {
+    if (index < 0 || index >= static_cast<int>(kFluencySeconds.size())) return;
+    ChangeSettings([&](learning::ProfileSettings& s) {
+        s.fluencyMillis = 1000 * static_cast<std::int64_t>(kFluencySeconds[static_cast<std::size_t>(index)]);
+    });
+}
+
+void PlayerPanelBehavior::SetUpToTwelve(bool on) {
+    ChangeSettings([&](learning::ProfileSettings& s) { s.upToTwelve = on; });
+}
+
+void PlayerPanelBehavior::SetWarmUpAgain(bool on) {
+    ChangeSettings([&](learning::ProfileSettings& s) { s.warmUpAgain = on; });
+}
+
+void PlayerPanelBehavior::ShowSettings() {
+    const learning::LearningRecord* record = Record();
+    if (!record) return;
+    const learning::ProfileSettings& s = record->Settings();
+    auto show = [](const host::Ref<host::Toggle>& t, bool on) {
+        if (host::Toggle* toggle = t.Get(); toggle && toggle->isOn != on) toggle->SetIsOnWithoutNotify(on);
+    };
+    for (std::size_t i = 0; i < kMinutes.size(); ++i)
+        show(parts_.minutes[i], s.sessionMinutes == kMinutes[i]);
+    for (std::size_t i = 0; i < kFluencySeconds.size(); ++i)
+        show(parts_.fluency[i], s.fluencyMillis == 1000 * static_cast<std::int64_t>(kFluencySeconds[i]));
+    show(parts_.upToTwelve, s.upToTwelve);
+    show(parts_.warmUpAgain, s.warmUpAgain);
+    if (host::Label* l = parts_.settingsTitle.Get()) {
+        // A long name is cut so the title keeps its words.
+        const std::string name =
+            language::Ellipsized(record->Current().name, l->size.x * 0.6f, l->fontSize, l->bold);
+        l->text = language::Ellipsized(language::Text(settingsTitleKey, {{"name", name}}), l->size.x,
+                                       l->fontSize, l->bold);
+    }
+}
+
 void PlayerPanelBehavior::SetMode(Mode mode) {
     mode_ = mode;
+    Show(parts_.settings, mode == Mode::Settings);
     Show(parts_.list, mode == Mode::List);
     Show(parts_.naming, mode == Mode::Naming);
     Show(parts_.confirming, mode == Mode::Confirming);
     if (mode == Mode::List) ShowList();
     if (mode == Mode::Naming) ShowNaming();
+    if (mode == Mode::Settings) ShowSettings();
     if (mode == Mode::Confirming) {
         if (host::Label* q = parts_.question.Get()) {
             // A long name is cut so the question keeps its end.
@@ -412,6 +477,8 @@ void PlayerPanelBehavior::Update() {
             CancelName();
         else if (mode_ == Mode::Confirming)
             CancelDelete();
+        else if (mode_ == Mode::Settings)
+            CloseSettings();
         else
             ClosePlayers();
         return;

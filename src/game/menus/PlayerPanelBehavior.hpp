@@ -8,6 +8,11 @@
 //
 // Picking a profile applies its settings (PlayerSettings); a new profile takes the language setting
 // of the one that was playing, so a family that chose its language once keeps it for every child.
+//
+// The current player's path settings have a view of their own, reached from the list: how long
+// Today's practice lasts, how fast an answer must be to count as fluent, whether × and ÷ run to 12,
+// and whether the next Today's practice begins with the warm-up again. Each change is kept at once
+// for that player alone.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,7 +30,11 @@ class PlayerPanelBehavior : public host::Component {
     /// The longest name the field takes, in characters.
     static constexpr std::size_t kNameLength = 40;
 
-    enum class Mode { Closed, List, Naming, Confirming };
+    enum class Mode { Closed, List, Naming, Confirming, Settings };
+
+    /// The choices the settings view offers, in the order of its toggles.
+    static constexpr std::array<int, 3> kMinutes{5, 10, 15};
+    static constexpr std::array<int, 5> kFluencySeconds{2, 3, 4, 5, 6};
 
     // Bound to the widgets of the scene.
     void OpenPlayers();
@@ -52,6 +61,14 @@ class PlayerPanelBehavior : public host::Component {
     /// the server's address, then the code, then over HTTPS the certificate's fingerprint shown
     /// with the code; OK on the last sends it, and the answer closes the field or says what failed.
     void BeginJoin();
+    /// The current player's path settings, and back to the list.
+    void OpenSettings();
+    void CloseSettings();
+    /// Keep a setting of the current player (the view shows the stored value again at once).
+    void PickMinutes(int index);
+    void PickFluency(int index);
+    void SetUpToTwelve(bool on);
+    void SetWarmUpAgain(bool on);
 
     Mode CurrentMode() const { return mode_; }
     /// Whether Escape belongs to the panel: it is open, or it was closed by Escape in this frame.
@@ -67,6 +84,8 @@ class PlayerPanelBehavior : public host::Component {
     std::string answersFileKey;
     /// Joining a class: the field's titles, the note while the server answers, and what failed.
     std::string joinAddressKey, joinCodeKey, joinFingerprintKey, joiningKey;
+    /// The settings view's title ("{name}").
+    std::string settingsTitleKey;
     std::string joinBadAddressKey, joinUnknownCodeKey, joinUnreachableKey, joinWaitKey, joinAlreadyKey,
         joinFailedKey;
     /// How long the panel takes to slide in and out, in seconds.
@@ -90,6 +109,11 @@ class PlayerPanelBehavior : public host::Component {
         host::Ref<host::Button> previous, next, rename, remove, download;
         host::Ref<host::Label> nameTitle, nameText, nameProblem, question;
         host::Ref<host::Image> nameField;
+        host::Ref<host::SceneObject> settings;
+        host::Ref<host::Label> settingsTitle;
+        std::array<host::Ref<host::Toggle>, kMinutes.size()> minutes;
+        std::array<host::Ref<host::Toggle>, kFluencySeconds.size()> fluency;
+        host::Ref<host::Toggle> upToTwelve, warmUpAgain;
     };
     void SetParts(Parts parts) { parts_ = std::move(parts); }
 
@@ -109,6 +133,10 @@ class PlayerPanelBehavior : public host::Component {
     void BeginEntry(const std::string& text);
     void ShowList();
     void ShowNaming();
+    void ShowSettings();
+    /// Changes the current player's settings with `change` and keeps them.
+    template <class Change>
+    void ChangeSettings(Change change);
     void BeginNaming(bool adding, const std::string& text);
     void Slide();
     std::vector<learning::Profile> Page(int page);

@@ -71,6 +71,19 @@ inline constexpr const char* kNameTooLong = "profiles.problem.too_long";
 inline constexpr const char* kNameNotText = "profiles.problem.not_text";
 inline constexpr const char* kNameTaken = "profiles.problem.taken";
 
+// The current player's path settings ("{name}", "{minutes}", "{seconds}").
+inline constexpr const char* kSettings = "settings.open";
+inline constexpr const char* kSaySettings = "settings.say_open";
+inline constexpr const char* kSettingsTitle = "settings.title";
+inline constexpr const char* kSessionMinutes = "settings.minutes_caption";
+inline constexpr const char* kMinutesChoice = "settings.minutes";
+inline constexpr const char* kSayMinutesChoice = "settings.say_minutes";
+inline constexpr const char* kFluencyTime = "settings.fluency_caption";
+inline constexpr const char* kSecondsChoice = "settings.seconds";
+inline constexpr const char* kSaySecondsChoice = "settings.say_seconds";
+inline constexpr const char* kUpToTwelve = "settings.up_to_twelve";
+inline constexpr const char* kWarmUpAgain = "settings.warm_up_again";
+
 // Joining a class, and the title screen's line about it.
 inline constexpr const char* kJoinClass = "sync.join";
 inline constexpr const char* kJoinAddress = "sync.address";

@@ -116,6 +116,22 @@ inline constexpr host::Vec2 kSyncStatusSize{256, 20};
 inline constexpr float kSyncStatusFont = 20;
 inline constexpr host::Vec2 kDoneSize{408, 56};
 inline constexpr float kListCardMargin = 16;  // below Done
+// The current player's path settings: two rows of choices under their captions, two switches, Done.
+inline constexpr float kSettingsCardBottom = 322;
+inline constexpr host::Vec2 kSettingsCaptionSize{416, 30};
+inline constexpr float kSettingsCaptionFont = 22;
+inline constexpr float kMinutesCaptionY = 734;
+inline constexpr float kMinutesY = 684;
+inline constexpr float kMinutesX[3] = {100, 240, 380};
+inline constexpr host::Vec2 kMinutesSize{128, 56};
+inline constexpr float kFluencyCaptionY = 622;
+inline constexpr float kFluencyY = 572;
+inline constexpr float kFluencyX[5] = {72, 156, 240, 324, 408};
+inline constexpr host::Vec2 kFluencySize{76, 56};
+inline constexpr float kUpToTwelveY = 500;
+inline constexpr float kWarmUpAgainY = 436;
+inline constexpr host::Vec2 kSettingsSwitchSize{408, 52};
+inline constexpr float kSettingsDoneY = 366;
 // Typing a name.
 inline constexpr float kNameCardBottom = 538;
 inline constexpr host::Vec2 kFieldCenter{240, 718};

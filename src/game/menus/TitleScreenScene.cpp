@@ -8,6 +8,7 @@
 // The common path (numbers, operator, Play) stays on this one screen; a child who plays alone never
 // needs the panel.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -175,6 +176,85 @@ void PanelCard(host::SceneObject& view, const std::string& name, float top, floa
         .raycastTarget = true;
 }
 
+/// A row of choices of which one is on (the minutes of Today's practice, the fluency time): each
+/// toggle shows `key` with its value, says `sayKey` with it, and picks its index.
+template <std::size_t N>
+void ChoiceRow(host::SceneObject& view, const char* name, const std::array<int, N>& values,
+               const float (&x)[N], float y, host::Vec2 size, const char* key, const char* sayKey,
+               const char* valueName, void (PlayerPanelBehavior::*pick)(int),
+               host::Ref<PlayerPanelBehavior> behavior, std::array<host::Ref<host::Toggle>, N>& toggles,
+               TapToHear& taps) {
+    for (std::size_t i = 0; i < N; ++i) {
+        host::Toggle& toggle = AddToggle(view, std::string(name) + " " + std::to_string(values[i]), {x[i], y},
+                                         size, "", palette::kChosen, kPanelFont);
+        const int index = static_cast<int>(i), value = values[i];
+        toggle.onValueChanged = [behavior, pick, index](bool) {
+            if (PlayerPanelBehavior* p = behavior.Get()) (p->*pick)(index);
+        };
+        // A screen reader hears the whole choice ("Today's practice, 10 minutes"), as a tap does.
+        FollowLanguage(toggle.Object(), [t = host::Ref<host::Toggle>(toggle), key, sayKey, valueName, value] {
+            if (!t) return;
+            CaptionOf(*t).text = language::Text(key, {{valueName, value}});
+            t->accessibleName = language::Text(sayKey, {{valueName, value}});
+        });
+        taps.AnnounceSwitch(toggle, SaySwitch(SayAccessibleName(toggle)));
+        toggles[i] = toggle;
+    }
+}
+
+/// The current player's path settings.
+void BuildSettingsView(host::SceneObject& sheet, host::Ref<PlayerPanelBehavior> behavior,
+                       PlayerPanelBehavior::Parts& parts, TapToHear& taps) {
+    using P = PlayerPanelBehavior;
+    host::SceneObject& view = sheet.CreateChild("Player Settings View");
+    parts.settings = view;
+    PanelCard(view, "Settings Card", kListCardTop, kSettingsCardBottom);
+    parts.settingsTitle =
+        AddLabel(view, "Settings Title", {240, kPanelTitleY}, kPanelTitleSize, "", {28, palette::kInk, true});
+    const TextStyle captionStyle{kSettingsCaptionFont, palette::kSoftInk, false, host::TextAlign::Left};
+    Localized(
+        AddLabel(view, "Minutes Caption", {240, kMinutesCaptionY}, kSettingsCaptionSize, "", captionStyle),
+        captions::kSessionMinutes);
+    ChoiceRow(view, "Minutes", P::kMinutes, kMinutesX, kMinutesY, kMinutesSize, captions::kMinutesChoice,
+              captions::kSayMinutesChoice, "minutes", &P::PickMinutes, behavior, parts.minutes, taps);
+    Localized(
+        AddLabel(view, "Fluency Caption", {240, kFluencyCaptionY}, kSettingsCaptionSize, "", captionStyle),
+        captions::kFluencyTime);
+    ChoiceRow(view, "Fluency", P::kFluencySeconds, kFluencyX, kFluencyY, kFluencySize,
+              captions::kSecondsChoice, captions::kSaySecondsChoice, "seconds", &P::PickFluency, behavior,
+              parts.fluency, taps);
+    struct Switch {
+        const char* name;
+        float y;
+        const char* key;
+        void (P::*set)(bool);
+        host::Ref<host::Toggle>* part;
+    };
+    const Switch switches[] = {
+        {"Up To Twelve", kUpToTwelveY, captions::kUpToTwelve, &P::SetUpToTwelve, &parts.upToTwelve},
+        {"Warm Up Again", kWarmUpAgainY, captions::kWarmUpAgain, &P::SetWarmUpAgain, &parts.warmUpAgain},
+    };
+    for (const Switch& w : switches) {
+        host::Toggle& toggle =
+            AddToggle(view, w.name, {240, w.y}, kSettingsSwitchSize, "", palette::kChosen, kPanelFont);
+        Localized(CaptionOf(toggle), w.key);
+        toggle.onValueChanged = [behavior, set = w.set](bool on) {
+            if (P* p = behavior.Get()) (p->*set)(on);
+        };
+        taps.AnnounceSwitch(toggle, SaySwitch(Say(w.key)));
+        *w.part = toggle;
+    }
+    PanelButton(view,
+                {"Settings Done",
+                 {240, kSettingsDoneY},
+                 kDoneSize,
+                 captions::kDone,
+                 palette::kCalm,
+                 palette::kWhite,
+                 &P::CloseSettings},
+                behavior, taps, 26);
+}
+
 void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> behavior,
                        PlayerPanelBehavior::Parts& parts, TapToHear& taps) {
     using P = PlayerPanelBehavior;
@@ -196,7 +276,8 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
     const bool joins = classsync::SyncService::Find() != nullptr;
     const float lastY = downloads ? kDoneY : kDoneWithoutDownloadY;  // below the rows and their buttons
     const float joinY = lastY;
-    const float doneY = joins ? lastY - kRowStep : lastY;
+    const float settingsY = joins ? lastY - kRowStep : lastY;
+    const float doneY = settingsY - kRowStep;
     host::SceneObject& holder = list.CreateChild("Players Card Holder");
     PanelCard(holder, "Players Card", kListCardTop, doneY - kDoneSize.y / 2 - kListCardMargin);
     parts.cardHolder = holder;
@@ -236,6 +317,13 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
          palette::kWhite,
          palette::kCalm,
          &P::BeginJoin},
+        {"Player Settings",
+         {240, settingsY},
+         kJoinSize,
+         captions::kSettings,
+         palette::kWhite,
+         palette::kChosen,
+         &P::OpenSettings},
     };
     // The page arrows stay with the rows; the other buttons follow the last row shown.
     host::SceneObject& actions = list.CreateChild("Players Actions");
@@ -246,9 +334,10 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
         const bool renames = b.op == &P::BeginRename, deletes = b.op == &P::AskDelete;
         host::Button& button =
             b.key ? PanelButton(actions, b, behavior, taps, kPanelFont,
-                                renames   ? SayWithPlayer(captions::kRenameTitle)
-                                : deletes ? SayWithPlayer(captions::kSayDeletePlayer)
-                                          : nullptr)
+                                renames                    ? SayWithPlayer(captions::kRenameTitle)
+                                : deletes                  ? SayWithPlayer(captions::kSayDeletePlayer)
+                                : b.op == &P::OpenSettings ? SayWithPlayer(captions::kSaySettings)
+                                                           : nullptr)
                   : AddButton(list, b.name, b.at, b.size, "", b.fill, {kPanelFont, b.ink, true});
         if (!b.key) {
             // The page arrows: drawn as arrows, named for a screen reader.
@@ -322,13 +411,16 @@ void BuildPlayersPanel(host::SceneObject& menu, host::Ref<PlayerPanelBehavior> b
                  &P::ConfirmDelete},
                 behavior, taps, kPanelFont, SayWithPlayer(captions::kDeleteQuestion));
 
+    BuildSettingsView(sheet, behavior, parts, taps);
+
     SetSortOrder(panel, kPanelSortOrder);
     // Everything with the top edge; the two holders move (see ShowList), their contents are anchored.
-    for (host::SceneObject* group : {&list, &holder, &actions, &naming, &confirming})
+    for (host::SceneObject* group : {&list, &holder, &actions, &naming, &confirming, parts.settings.Get()})
         for (host::SceneObject* child : group->Children())
             if (child != &holder && child != &actions) Anchor(*child, Edge::Top);
     naming.SetActive(false);
     confirming.SetActive(false);
+    parts.settings->SetActive(false);
     panel.SetActive(false);
 }
 
@@ -582,6 +674,7 @@ void BuildTitleScreen(host::Scene& scene) {
     players.joinWaitKey = captions::kJoinWait;
     players.joinAlreadyKey = captions::kJoinAlready;
     players.joinFailedKey = captions::kJoinFailed;
+    players.settingsTitleKey = captions::kSettingsTitle;
     players.rowNameWidth = kRowSize.x - 32;
     PlayerPanelBehavior::Parts parts;
     BuildPlayersPanel(menu, p, parts, taps);

@@ -20,6 +20,7 @@
 #include "learning/stores/memory/MemoryStore.hpp"
 #include "menus/PlayerPanelBehavior.hpp"
 #include "path/FamilyColumn.hpp"
+#include "path/TodaySession.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "screens/Announcements.hpp"
 #include "screens/GameScenes.hpp"
@@ -225,6 +226,105 @@ TEST_F(TitlePlayers, EachPlayersSettingsComeBackWithThem) {
     language::SetCurrentLanguage(Language::Spanish);
     Open();
     EXPECT_EQ(language::CurrentLanguage(), Language::French);
+}
+
+bool On(host::SceneObject* o) {
+    const host::Toggle* t = o ? o->GetComponent<host::Toggle>() : nullptr;
+    return t && t->isOn;
+}
+
+TEST_F(TitlePlayers, PathSettingsAreKeptForTheCurrentPlayerAlone) {
+    Open();
+    const learning::ProfileId first = record->Current().id;
+    AddPlayer("Léa");
+    const learning::ProfileId lea = record->Current().id;
+    ASSERT_NE(lea, first);
+    OpenPanel();
+    Click("Player Settings");
+    EXPECT_EQ(Panel().CurrentMode(), Mode::Settings);
+    EXPECT_EQ(Text("Settings Title"), "Settings for Léa");
+    EXPECT_TRUE(On(Find("Minutes 10")));
+    EXPECT_TRUE(On(Find("Fluency 3")));
+    EXPECT_EQ(Find("Minutes 10")->GetComponent<host::Toggle>()->accessibleName,
+              "Today's practice, 10 minutes");
+
+    Click("Minutes 15");
+    Click("Minutes 15");  // the chosen one tapped again stays chosen: there is always a length
+    Click("Fluency 5");
+    Click("Up To Twelve");
+    Click("Warm Up Again");
+    const learning::ProfileSettings kept = record->Store().Settings(lea).value();
+    EXPECT_EQ(kept.sessionMinutes, 15);
+    EXPECT_EQ(kept.fluencyMillis, 5000);
+    EXPECT_TRUE(kept.upToTwelve);
+    EXPECT_TRUE(kept.warmUpAgain);
+    EXPECT_TRUE(On(Find("Minutes 15")));
+    EXPECT_FALSE(On(Find("Minutes 10")));
+    EXPECT_FALSE(On(Find("Fluency 3")));
+    Click("Up To Twelve");
+    EXPECT_FALSE(record->Store().Settings(lea).value().upToTwelve);
+
+    const learning::ProfileSettings other = record->Store().Settings(first).value();
+    EXPECT_EQ(other.sessionMinutes, 10);
+    EXPECT_EQ(other.fluencyMillis, 3000);
+    EXPECT_FALSE(other.upToTwelve);
+    EXPECT_FALSE(other.warmUpAgain);
+
+    // Back to the list, pick the other player: the view shows that player's settings.
+    Key(host::Key::Escape);
+    EXPECT_EQ(Panel().CurrentMode(), Mode::List);
+    Click("Player Row 1");
+    driver.RunSeconds(0.5f);
+    OpenPanel();
+    Click("Player Settings");
+    EXPECT_TRUE(On(Find("Minutes 10")));
+    EXPECT_TRUE(On(Find("Fluency 3")));
+    EXPECT_FALSE(On(Find("Warm Up Again")));
+    Click("Settings Done");
+    EXPECT_EQ(Panel().CurrentMode(), Mode::List);
+}
+
+TEST_F(TitlePlayers, TodaysPracticeFollowsTheMinutesAndTheWarmUpSwitch) {
+    Open();
+    // Addition's warm-up played, every card slow: the next session is a day's practice.
+    const learning::ProfileId id = record->Current().id;
+    const learning::LocalMillis now = learning::LocalNow();
+    std::mt19937_64 random(1);
+    const auto game = record->Store().BeginGame(id, learning::GameKind::Placement, now - 3'600'000);
+    ASSERT_TRUE(game);
+    int tick = 0;
+    for (const path::PlannedCard& c : path::PlanPlacement(0, record->Settings(), random).cards) {
+        learning::CardRecord card{*game, c.fact, now - 3'600'000 + ++tick * 1000, {}, 6.0};
+        card.submissions = {{learning::AnswerOf(c.fact), true, 6.0}};
+        ASSERT_TRUE(record->Store().RecordCard(card));
+    }
+    auto today = [&](const char* choice) {
+        Open();
+        OpenPanel();
+        Click("Player Settings");
+        Click(choice);
+        Click("Settings Done");
+        Click("Players Done");
+        driver.RunSeconds(0.5f);
+        Click("Today");
+        EXPECT_TRUE(GameInfo::todaySession);
+        auto session = GameInfo::todaySession ? GameInfo::todaySession() : std::nullopt;
+        EXPECT_TRUE(driver.RunUntil([&] { return Find("Deck") != nullptr; }, 300));
+        return session;
+    };
+    const auto five = today("Minutes 5");
+    ASSERT_TRUE(five);
+    EXPECT_FALSE(five->warmUp);
+    EXPECT_EQ(five->seconds, 300.0f);
+    const auto fifteen = today("Minutes 15");
+    ASSERT_TRUE(fifteen);
+    EXPECT_EQ(fifteen->seconds, 900.0f);
+    EXPECT_GT(fifteen->cards.size(), five->cards.size());
+
+    const auto warmUp = today("Warm Up Again");
+    ASSERT_TRUE(warmUp);
+    EXPECT_TRUE(warmUp->warmUp);
+    EXPECT_FALSE(record->Store().Settings(id).value().warmUpAgain) << "once run, the switch is off again";
 }
 
 TEST_F(TitlePlayers, SameAsLastTimeBringsBackTheLastGame) {

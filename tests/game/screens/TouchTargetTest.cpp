@@ -160,6 +160,13 @@ const Screen kScreens[] = {
          t.Driver().Frames(2);
      },
      2},
+    {"a player's settings",
+     [](TouchTargets& t) {
+         OpenPanel(t);
+         t.Press("Player Settings");
+         t.Driver().Frames(2);
+     },
+     11},
     {"the question before deleting",
      [](TouchTargets& t) {
          OpenPanel(t);

@@ -2,9 +2,9 @@
 // summary, in English, French, German and Spanish, each text is measured in the game's own font at
 // the size it is drawn (480 x 854, 240 x 426 and a tall phone) and must fit its box, lie on the
 // canvas and stay clear of every other text. The words that are longest in some language are put on
-// show: a long player's name, both captions of the read-aloud switch, every hint, a card with its
-// answer given, a summary past the hour with more tricky cards than fit. Each screen is also written
-// under the build folder (screenshots/languages/<code>/) for a person to look at.
+// show: a long player's name (on the chip and over the player's settings), both captions of the read-aloud
+// switch, every hint, a card with its answer given, a summary past the hour with more tricky cards than fit.
+// Each screen is also written under the build folder (screenshots/languages/<code>/) for a person to look at.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -205,6 +205,10 @@ TEST_F(LanguageLayout, TheTitleScreenAndThePlayersPanel) {
         Click("Player Chip");
         driver.RunSeconds(0.5f);
         Check(l, "players");
+        Click("Player Settings");
+        driver.Frames(2);
+        Check(l, "player_settings");
+        Click("Settings Done");
         Click("Rename Player");
         driver.Queue(host::InputEvent::TextSet("Ana"));
         driver.Frames(1);
