@@ -96,7 +96,7 @@ test('a completed card is kept across a reload, and across a reload offline', { 
     await h.reloadGame(page);
     const offline = await recordRows(page);
     assert.equal(offline.length, 4);
-    assert.match(offline[3], /,right,\d+\.\d{3},2,normal$/);
+    assert.match(offline[3], /,right,\d+\.\d{3},2,normal,sub\.[a-z_]+$/);
     assert.deepEqual(errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(e)), []);
   } finally {
     await context.close();
