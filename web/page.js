@@ -794,6 +794,12 @@
   }
   let logLevel = 'error';
   function logLine(text) {
+    // The runtime's note that a call reached the rest before it was in: loadNow answers it and warns
+    // with the function's number, so it is a warning, whatever level the line before it had.
+    if (/^placeholder function called/.test(text)) {
+      console.warn(`[warning] ${text}`);
+      return;
+    }
     const m = /^\[(info|warning|error)\]/.exec(text);
     if (m) logLevel = m[1];
     if (logLevel === 'info') console.info(text);
