@@ -12,7 +12,7 @@
 #include "game_screen/FlashCardGraphics.hpp"
 #include "language/Sentences.hpp"
 #include "language/TextFit.hpp"
-#include "path/Families.hpp"
+#include "rules/Families.hpp"
 
 namespace fact_picture {
 
@@ -126,8 +126,8 @@ std::string FactText(int32_t first, int32_t op, int32_t second) {
 namespace {
 
 /// The times table a multiplication family is built on (0 for families of no one table).
-int32_t TableOf(path::FamilyId id) {
-    using path::FamilyId;
+int32_t TableOf(rules::FamilyId id) {
+    using rules::FamilyId;
     switch (id) {
         case FamilyId::MulTwo:
             return 2;
@@ -160,11 +160,11 @@ int32_t TableOf(path::FamilyId id) {
 
 std::string StrategyKey(int32_t first, int32_t op, int32_t second) {
     if (op < kAdd || op > kDivide) return "";
-    const path::Family& family = path::FamilyOf(op, first, second);
+    const rules::Family& family = rules::FamilyOf(op, first, second);
     const std::string key = std::string("picture.") + family.key;
     // Times 0 and times 1 are two rules a child learns apart. (A key never ends in ".zero" or ".one",
     // which name the forms of a plural.)
-    if (family.id == path::FamilyId::MulZeroOne)
+    if (family.id == rules::FamilyId::MulZeroOne)
         return key + (std::min(first, second) == 0 ? ".times_zero" : ".times_one");
     return key + ".line";
 }
@@ -197,9 +197,9 @@ std::string StrategyLine(language::Language language, int32_t first, int32_t op,
             args.insert(args.end(), {{"up", 10 - b}, {"on", a - 10}});
             break;
         case kMultiply: {
-            const path::Family& family = path::FamilyOf(op, first, second);
+            const rules::Family& family = rules::FamilyOf(op, first, second);
             int64_t table = TableOf(family.id);
-            if (family.id == path::FamilyId::MulSquares) table = a;
+            if (family.id == rules::FamilyId::MulSquares) table = a;
             const int64_t n = table == a ? b : a;
             args.insert(args.end(), {{"answer", a * b},
                                      {"n", n},

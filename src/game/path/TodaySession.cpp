@@ -20,11 +20,11 @@ learning::Fact FactOf(std::int32_t op, const std::pair<std::int32_t, std::int32_
 std::int32_t OpOf(const Fact& f) {
     return static_cast<std::int32_t>(f.op);
 }
-const Family& FamilyOfFact(const Fact& f) {
-    return FamilyOf(OpOf(f), f.first, f.second);
+const rules::Family& FamilyOfFact(const Fact& f) {
+    return rules::FamilyOf(OpOf(f), f.first, f.second);
 }
 std::int32_t MaxFactorOf(const learning::ProfileSettings& s) {
-    return s.upToTwelve ? kMaxFactorWithTwelve : kMaxFactor;
+    return s.upToTwelve ? rules::kMaxFactorWithTwelve : rules::kMaxFactor;
 }
 
 // One meeting of a fact with what the path needs of its game.
@@ -95,21 +95,21 @@ std::vector<learning::Meeting> RecentFirst(const std::vector<Met>& oldestFirst) 
     return out;
 }
 
-std::set<FamilyId> FamiliesKnownAtPlacement(const RecordView& view, std::int32_t op) {
-    std::map<FamilyId, bool> all;
+std::set<rules::FamilyId> FamiliesKnownAtPlacement(const RecordView& view, std::int32_t op) {
+    std::map<rules::FamilyId, bool> all;
     if (auto it = view.lastPlacement.find(op); it != view.lastPlacement.end()) {
         for (const auto& [fact, fast] : it->second) {
             auto [entry, added] = all.emplace(FamilyOfFact(fact).id, fast);
             if (!added) entry->second = entry->second && fast;
         }
     }
-    std::set<FamilyId> known;
+    std::set<rules::FamilyId> known;
     for (const auto& [family, fast] : all)
         if (fast) known.insert(family);
     return known;
 }
 
-bool Known(const RecordView& view, const Fact& fact, const std::set<FamilyId>& familiesKnown,
+bool Known(const RecordView& view, const Fact& fact, const std::set<rules::FamilyId>& familiesKnown,
            const learning::FactRules& rules) {
     const auto it = view.facts.find(fact);
     if (it == view.facts.end() || it->second.empty()) return familiesKnown.count(FamilyOfFact(fact).id) > 0;
@@ -126,7 +126,7 @@ bool Known(const RecordView& view, const Fact& fact, const std::set<FamilyId>& f
 // The grid of an operation in teaching order; addition's facts within 10 before those within 20.
 std::vector<Fact> Grid(std::int32_t op, const learning::ProfileSettings& settings) {
     std::vector<Fact> grid;
-    for (const auto& f : GridOf(op, MaxFactorOf(settings))) grid.push_back(FactOf(op, f));
+    for (const auto& f : rules::GridOf(op, MaxFactorOf(settings))) grid.push_back(FactOf(op, f));
     if (op == 0)
         std::stable_partition(grid.begin(), grid.end(),
                               [](const Fact& f) { return f.first + f.second <= 10; });
@@ -209,9 +209,9 @@ SessionPlan PlanPlacement(std::int32_t op, const learning::ProfileSettings& sett
         std::vector<Fact> easier, harder;
     };
     std::vector<Samples> families;
-    for (const Family& family : FamiliesOf(op)) {
+    for (const rules::Family& family : rules::FamiliesOf(op)) {
         std::vector<Fact> facts;
-        for (const auto& f : FactsOf(family.id, MaxFactorOf(settings))) facts.push_back(FactOf(op, f));
+        for (const auto& f : rules::FactsOf(family.id, MaxFactorOf(settings))) facts.push_back(FactOf(op, f));
         if (facts.empty()) continue;
         // Harder is a bigger answer (the bigger number for −, the bigger product for ÷).
         std::stable_sort(facts.begin(), facts.end(), [](const Fact& a, const Fact& b) {
@@ -243,7 +243,7 @@ SessionPlan PlanPlacement(std::int32_t op, const learning::ProfileSettings& sett
 
 void DropFamilyAfterMiss(std::vector<PlannedCard>& cards, std::size_t missed) {
     if (missed >= cards.size()) return;
-    const FamilyId family = cards[missed].family;
+    const rules::FamilyId family = cards[missed].family;
     cards.erase(std::remove_if(cards.begin() + static_cast<std::ptrdiff_t>(missed) + 1, cards.end(),
                                [&](const PlannedCard& c) {
                                    return c.role == CardRole::Placement && c.family == family;
@@ -276,7 +276,7 @@ learning::Read<DaySummary> SummariseDay(learning::RecordStore& store, const Plan
         met.erase(std::remove_if(met.begin(), met.end(), [&](const Met& m) { return m.day >= input.today; }),
                   met.end());
     std::erase_if(before.facts, [](const auto& entry) { return entry.second.empty(); });
-    std::map<std::int32_t, std::set<FamilyId>> knownFamilies;
+    std::map<std::int32_t, std::set<rules::FamilyId>> knownFamilies;
     for (std::int32_t op = 0; op <= 3; ++op) knownFamilies[op] = FamiliesKnownAtPlacement(before, op);
     for (const auto& [fact, met] : read->facts) {
         if (learning::StateOf(RecentFirst(met), rules) == learning::FactState::Fluent) ++out.factsFluent;

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "learning/RecordStore.hpp"
-#include "path/Families.hpp"
+#include "rules/Families.hpp"
 
 namespace path {
 
@@ -47,7 +47,7 @@ enum class CardRole { Placement, Review, New, Known, Rest };
 struct PlannedCard {
     learning::Fact fact;
     CardRole role = CardRole::Rest;
-    FamilyId family = FamilyId::AddZero;
+    rules::FamilyId family = rules::FamilyId::AddZero;
     bool operator==(const PlannedCard&) const = default;
 };
 

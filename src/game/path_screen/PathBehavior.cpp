@@ -49,8 +49,8 @@ std::string Escaped(const std::string& text) {
 
 }  // namespace
 
-std::string FamilyName(path::FamilyId id) {
-    return language::Text(std::string("pathscreen.family.") + path::FamilyById(id).key + ".name");
+std::string FamilyName(rules::FamilyId id) {
+    return language::Text(std::string("pathscreen.family.") + rules::FamilyById(id).key + ".name");
 }
 
 void PathBehavior::Awake() {
@@ -66,12 +66,12 @@ void PathBehavior::Read() {
     learning::LearningRecord* record = learning::LearningRecord::Find();
     History history;
     learning::FactRules rules = learning::kFactRules;
-    std::int32_t maxFactor = path::kMaxFactor;
+    std::int32_t maxFactor = rules::kMaxFactor;
     if (record && record->Current().id != 0) {
         // The player's own fluency time, as Progress and Practise judge by.
         rules = learning::RulesFor(record->Settings().fluencyMillis);
         // x11 and x12 (and their ÷) are steps for a player who takes them.
-        maxFactor = record->Settings().upToTwelve ? path::kMaxFactorWithTwelve : path::kMaxFactor;
+        maxFactor = record->Settings().upToTwelve ? rules::kMaxFactorWithTwelve : rules::kMaxFactor;
         const learning::ProfileId id = record->Current().id;
         playerName_ = record->Current().name;
         const auto meetings = record->Store().RecentMeetings(id, kMeetingsRead);
@@ -85,7 +85,7 @@ void PathBehavior::Read() {
     }
     for (std::int32_t op = 0; op < 4; ++op) {
         steps_[static_cast<std::size_t>(op)] = StepsOf(op, history, rules, maxFactor);
-        for (path::FamilyId f : FluentToday(op, history, rules, maxFactor, today)) celebrated_.push_back(f);
+        for (rules::FamilyId f : FluentToday(op, history, rules, maxFactor, today)) celebrated_.push_back(f);
     }
     daysThisWeek_ = DaysPlayedThisWeek(daysPlayed_, today);
     // Start on the operation the child is working on: the first with a step still short of its stars.
@@ -111,7 +111,7 @@ void PathBehavior::Read() {
     if (!celebrated_.empty()) {
         if (host::Label* t = bannerText_.Get()) {
             std::string names;
-            for (path::FamilyId f : celebrated_) names += (names.empty() ? "" : ", ") + FamilyName(f);
+            for (rules::FamilyId f : celebrated_) names += (names.empty() ? "" : ", ") + FamilyName(f);
             t->text = language::Text("pathscreen.celebrate", {{"families", names}});
         }
         if (host::SceneObject* b = banner_.Get()) b->SetActive(true);

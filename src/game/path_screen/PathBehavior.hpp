@@ -71,7 +71,7 @@ class PathBehavior : public host::Component {
     const std::vector<Step>& Steps(std::int32_t op) const { return steps_.at(static_cast<std::size_t>(op)); }
     int DaysThisWeek() const { return daysThisWeek_; }
     /// The families celebrated when the screen was made.
-    const std::vector<path::FamilyId>& Celebrated() const { return celebrated_; }
+    const std::vector<rules::FamilyId>& Celebrated() const { return celebrated_; }
     bool Unreadable() const { return unreadable_; }
     /// The certificate of the shown operation as an SVG picture ("" while it is not all fluent).
     std::string CertificateSvg() const;
@@ -101,7 +101,7 @@ class PathBehavior : public host::Component {
     int daysThisWeek_ = 0;
     std::int64_t weekStart_ = 0;
     std::vector<std::int64_t> daysPlayed_;
-    std::vector<path::FamilyId> celebrated_;
+    std::vector<rules::FamilyId> celebrated_;
     std::string playerName_;
     bool unreadable_ = false;
     bool read_ = false;
@@ -109,6 +109,6 @@ class PathBehavior : public host::Component {
 };
 
 /// The caption of a family's step ("Doubles", "×9"), in the current language.
-std::string FamilyName(path::FamilyId id);
+std::string FamilyName(rules::FamilyId id);
 
 }  // namespace path_screen

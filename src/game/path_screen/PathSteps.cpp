@@ -40,8 +40,8 @@ int StarsOf(int facts, int met, int fluent) {
 std::vector<Step> StepsOf(std::int32_t op, const History& history, const learning::FactRules& rules,
                           std::int32_t maxFactor) {
     std::vector<Step> steps;
-    for (const path::Family& family : path::FamiliesOf(op)) {
-        const auto facts = path::FactsOf(family.id, maxFactor);
+    for (const rules::Family& family : rules::FamiliesOf(op)) {
+        const auto facts = rules::FactsOf(family.id, maxFactor);
         if (facts.empty()) continue;
         Step s{family.id};
         s.facts = static_cast<int>(facts.size());
@@ -62,12 +62,12 @@ bool AllFluent(std::span<const Step> steps) {
            std::all_of(steps.begin(), steps.end(), [](const Step& s) { return s.stars == 3; });
 }
 
-std::vector<path::FamilyId> FluentToday(std::int32_t op, const History& history,
-                                        const learning::FactRules& rules, std::int32_t maxFactor,
-                                        std::int64_t today) {
-    std::vector<path::FamilyId> families;
-    for (const path::Family& family : path::FamiliesOf(op)) {
-        const auto facts = path::FactsOf(family.id, maxFactor);
+std::vector<rules::FamilyId> FluentToday(std::int32_t op, const History& history,
+                                         const learning::FactRules& rules, std::int32_t maxFactor,
+                                         std::int64_t today) {
+    std::vector<rules::FamilyId> families;
+    for (const rules::Family& family : rules::FamiliesOf(op)) {
+        const auto facts = rules::FactsOf(family.id, maxFactor);
         if (facts.empty()) continue;
         bool now = true, before = true;
         for (const auto& f : facts) {

@@ -12,7 +12,7 @@
 
 #include "learning/FactRules.hpp"
 #include "learning/RecordTypes.hpp"
-#include "path/Families.hpp"
+#include "rules/Families.hpp"
 
 namespace path_screen {
 
@@ -20,7 +20,7 @@ namespace path_screen {
 using History = std::map<learning::Fact, std::vector<learning::Meeting>>;
 
 struct Step {
-    path::FamilyId family;
+    rules::FamilyId family;
     /// The family's facts (each order its own), those met at least once, those fluent now.
     int facts = 0;
     int met = 0;
@@ -41,9 +41,9 @@ std::vector<Step> StepsOf(std::int32_t op, const History& history, const learnin
 bool AllFluent(std::span<const Step> steps);
 
 /// The families of `op` all fluent now that were not all fluent on the meetings before `today`.
-std::vector<path::FamilyId> FluentToday(std::int32_t op, const History& history,
-                                        const learning::FactRules& rules, std::int32_t maxFactor,
-                                        std::int64_t today);
+std::vector<rules::FamilyId> FluentToday(std::int32_t op, const History& history,
+                                         const learning::FactRules& rules, std::int32_t maxFactor,
+                                         std::int64_t today);
 
 /// The local day that begins the week of `day` (weeks begin on Monday).
 std::int64_t WeekStart(std::int64_t day);

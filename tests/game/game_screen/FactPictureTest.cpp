@@ -10,7 +10,7 @@
 #include "language/Language.hpp"
 #include "language/TextFit.hpp"
 #include "language/Texts.hpp"
-#include "path/Families.hpp"
+#include "rules/Families.hpp"
 
 namespace {
 
@@ -132,8 +132,8 @@ TEST(FactPicture, EachFamilyHasItsOwnLineWithTheNumbersFilledIn) {
 // unfilled, short enough for two lines on the card.
 TEST(FactPicture, EveryFactHasAWholeLineInEveryLanguage) {
     for (int32_t op = 0; op <= 3; ++op)
-        for (const path::Family& family : path::FamiliesOf(op))
-            for (auto [first, second] : path::FactsOf(family.id, path::kMaxFactorWithTwelve))
+        for (const rules::Family& family : rules::FamiliesOf(op))
+            for (auto [first, second] : rules::FactsOf(family.id, rules::kMaxFactorWithTwelve))
                 for (Language l : language::kAllLanguages) {
                     SCOPED_TRACE(std::string(family.key) + " " + std::to_string(first) + ", " +
                                  std::to_string(second) + " " + std::string(language::Code(l)));

@@ -15,7 +15,7 @@ namespace {
 using learning::Fact;
 using learning::GameKind;
 using path::CardRole;
-using path::FamilyId;
+using rules::FamilyId;
 using Op = FlashCard::OperatorType;
 
 constexpr learning::LocalMillis kDay = 86'400'000;
@@ -65,10 +65,10 @@ TEST_F(TodaySession, ABeginnerStartsWithTheAdditionWarmUp) {
     std::set<FamilyId> families;
     for (const auto& c : plan.cards) {
         EXPECT_EQ(c.role, CardRole::Placement);
-        EXPECT_EQ(c.family, path::FamilyOf(0, c.fact.first, c.fact.second).id);
+        EXPECT_EQ(c.family, rules::FamilyOf(0, c.fact.first, c.fact.second).id);
         families.insert(c.family);
     }
-    EXPECT_EQ(families.size(), path::FamiliesOf(0).size());
+    EXPECT_EQ(families.size(), rules::FamiliesOf(0).size());
     EXPECT_EQ(plan.cards.front().family, FamilyId::AddZero);
 }
 
@@ -270,7 +270,7 @@ TEST_F(TodaySession, AFactNoLongerFluentIsReviewedEveryDayWhateverItsBox) {
 TEST_F(TodaySession, AKnownOperationStillFillsTheDay) {
     input.op = 2;
     std::set<FamilyId> all;
-    for (const auto& family : path::FamiliesOf(2)) all.insert(family.id);
+    for (const auto& family : rules::FamiliesOf(2)) all.insert(family.id);
     PlayPlacement(2, kMonday, all);
     const auto plan = Plan(kMonday + 1);
     EXPECT_EQ(plan.newFacts, 0);

@@ -21,7 +21,7 @@
 namespace {
 
 using learning::Fact;
-using path::FamilyId;
+using rules::FamilyId;
 using Op = FlashCard::OperatorType;
 
 constexpr learning::LocalMillis kDay = 86'400'000;
@@ -53,7 +53,7 @@ class PathScreen : public ::testing::Test {
     }
     /// Every fact of a family answered right first time on these days.
     void Family(Op op, FamilyId id, std::initializer_list<int> daysAgo, double seconds = 1.2) {
-        for (auto [first, second] : path::FactsOf(id, path::kMaxFactor))
+        for (auto [first, second] : rules::FactsOf(id, rules::kMaxFactor))
             for (int d : daysAgo) Card({first, op, second}, d, seconds);
     }
     void Open() {
@@ -109,7 +109,7 @@ TEST_F(PathScreen, TheStepsOfTheOperationBeingLearntWithTheirStars) {
               "10");
     EXPECT_EQ(StarsShown(3), 1);
     EXPECT_EQ(Text("Path/Steps/Step 3/Count"),
-              "0/" + std::to_string(path::FactsOf(FamilyId::MulTen, 10).size()));
+              "0/" + std::to_string(rules::FactsOf(FamilyId::MulTen, 10).size()));
     EXPECT_EQ(Text("Path/Steps/Step 3/Says"),
               "\xC3\x97"
               "10: 1 of 3 stars");
@@ -117,7 +117,7 @@ TEST_F(PathScreen, TheStepsOfTheOperationBeingLearntWithTheirStars) {
     const std::size_t steps = View().Steps(2).size();
     EXPECT_TRUE(Shown("Path/Steps/Step " + std::to_string(steps)));
     EXPECT_FALSE(Shown("Path/Steps/Step " + std::to_string(steps + 1)));
-    EXPECT_LT(steps, path::FamiliesOf(2).size()) << "x11 and x12 are not on a path up to 10";
+    EXPECT_LT(steps, rules::FamiliesOf(2).size()) << "x11 and x12 are not on a path up to 10";
     EXPECT_FALSE(Shown("Path/Certificate"));
 
     // Today and no other day of this week was played: a count of the days there were, nothing of
@@ -144,7 +144,7 @@ TEST_F(PathScreen, TheStepsOfTheOperationBeingLearntWithTheirStars) {
 }
 
 TEST_F(PathScreen, AWholeOperationFluentGivesACertificateToSave) {
-    for (const path::Family& f : path::FamiliesOf(0)) Family(Op::add, f.id, {4, 3, 2});
+    for (const rules::Family& f : rules::FamiliesOf(0)) Family(Op::add, f.id, {4, 3, 2});
     driver.Engine().Service<host::FileOffer>().SetAvailable(true);
     Open();
     ASSERT_TRUE(driver.Click("Path/Tabs/Addition"));

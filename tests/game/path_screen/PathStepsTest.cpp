@@ -10,8 +10,8 @@
 namespace {
 
 using learning::Fact;
-using path::FamilyId;
 using path_screen::History;
+using rules::FamilyId;
 using Op = FlashCard::OperatorType;
 
 constexpr learning::LocalMillis kDay = 86'400'000;
@@ -26,7 +26,7 @@ std::vector<learning::Meeting> Met(std::vector<std::int64_t> days, double second
 }
 
 void MeetAll(History& h, Op op, FamilyId family, std::vector<std::int64_t> days, int howMany = 1000) {
-    for (auto [first, second] : path::FactsOf(family, path::kMaxFactor)) {
+    for (auto [first, second] : rules::FactsOf(family, rules::kMaxFactor)) {
         if (howMany-- <= 0) break;
         h[Fact{first, op, second}] = Met(days);
     }
@@ -53,18 +53,18 @@ TEST(PathSteps, EachFamilyOfAnOperationIsAStepWithItsStars) {
     History h;
     MeetAll(h, Op::multiply, FamilyId::MulTwo, {kToday - 2, kToday - 1, kToday});  // all fluent
     MeetAll(h, Op::multiply, FamilyId::MulTen, {kToday});                          // started
-    const int fives = static_cast<int>(path::FactsOf(FamilyId::MulFive, path::kMaxFactor).size());
+    const int fives = static_cast<int>(rules::FactsOf(FamilyId::MulFive, rules::kMaxFactor).size());
     MeetAll(h, Op::multiply, FamilyId::MulFive, {kToday - 1, kToday - 1, kToday}, fives / 2 + 1);  // most
     // Three fast answers in one day: met, not fluent.
     MeetAll(h, Op::multiply, FamilyId::MulThree, {kToday, kToday, kToday});
     // A fact of + is another operation's step.
     h[Fact{3, Op::add, 3}] = Met({kToday - 1, kToday});
 
-    const auto steps = path_screen::StepsOf(2, h, learning::kFactRules, path::kMaxFactor);
+    const auto steps = path_screen::StepsOf(2, h, learning::kFactRules, rules::kMaxFactor);
     std::size_t withFacts = 0;
-    for (const path::Family& f : path::FamiliesOf(2))
-        withFacts += !path::FactsOf(f.id, path::kMaxFactor).empty();
-    ASSERT_LT(withFacts, path::FamiliesOf(2).size()) << "x11 and x12 have no facts at 10";
+    for (const rules::Family& f : rules::FamiliesOf(2))
+        withFacts += !rules::FactsOf(f.id, rules::kMaxFactor).empty();
+    ASSERT_LT(withFacts, rules::FamiliesOf(2).size()) << "x11 and x12 have no facts at 10";
     ASSERT_EQ(steps.size(), withFacts);
     EXPECT_EQ(steps.front().family, FamilyId::MulZeroOne);
     EXPECT_EQ(steps.front().stars, 0);
@@ -77,15 +77,15 @@ TEST(PathSteps, EachFamilyOfAnOperationIsAStepWithItsStars) {
     EXPECT_EQ(threes.met, threes.facts);
     EXPECT_EQ(threes.fluent, 0);
     EXPECT_FALSE(path_screen::AllFluent(steps));
-    EXPECT_EQ(StepOf(path_screen::StepsOf(2, h, learning::kFactRules, path::kMaxFactorWithTwelve),
+    EXPECT_EQ(StepOf(path_screen::StepsOf(2, h, learning::kFactRules, rules::kMaxFactorWithTwelve),
                      FamilyId::MulTwelve)
                   .facts,
-              static_cast<int>(path::FactsOf(FamilyId::MulTwelve, 12).size()))
+              static_cast<int>(rules::FactsOf(FamilyId::MulTwelve, 12).size()))
         << "x12 is a step for a player who takes 11 and 12";
 
     // A slower player's threshold: the same answers at 2.5 s are fluent only under 3 s.
     History slow;
-    for (auto [first, second] : path::FactsOf(FamilyId::MulTwo, path::kMaxFactor))
+    for (auto [first, second] : rules::FactsOf(FamilyId::MulTwo, rules::kMaxFactor))
         slow[Fact{first, Op::multiply, second}] = Met({kToday - 1, kToday, kToday}, 2.5);
     EXPECT_EQ(StepOf(path_screen::StepsOf(2, slow, learning::RulesFor(3000), 10), FamilyId::MulTwo).stars, 3);
     EXPECT_EQ(StepOf(path_screen::StepsOf(2, slow, learning::RulesFor(2000), 10), FamilyId::MulTwo).stars, 1);
@@ -93,11 +93,11 @@ TEST(PathSteps, EachFamilyOfAnOperationIsAStepWithItsStars) {
 
 TEST(PathSteps, AWholeOperationAllFluent) {
     History h;
-    for (const path::Family& f : path::FamiliesOf(0))
+    for (const rules::Family& f : rules::FamiliesOf(0))
         MeetAll(h, Op::add, f.id, {kToday - 2, kToday - 1, kToday});
-    EXPECT_TRUE(path_screen::AllFluent(path_screen::StepsOf(0, h, learning::kFactRules, path::kMaxFactor)));
+    EXPECT_TRUE(path_screen::AllFluent(path_screen::StepsOf(0, h, learning::kFactRules, rules::kMaxFactor)));
     h.erase(h.begin());
-    EXPECT_FALSE(path_screen::AllFluent(path_screen::StepsOf(0, h, learning::kFactRules, path::kMaxFactor)));
+    EXPECT_FALSE(path_screen::AllFluent(path_screen::StepsOf(0, h, learning::kFactRules, rules::kMaxFactor)));
     EXPECT_FALSE(path_screen::AllFluent({}));
 }
 
@@ -107,9 +107,9 @@ TEST(PathSteps, OnlyTheFamiliesThatBecameFluentTodayAreCelebrated) {
     MeetAll(h, Op::add, FamilyId::AddOne, {kToday - 3, kToday - 2, kToday - 1});  // fluent since yesterday
     MeetAll(h, Op::add, FamilyId::AddZero, {kToday - 3, kToday - 2, kToday - 1, kToday});  // and met again
     MeetAll(h, Op::add, FamilyId::AddTwo, {kToday, kToday, kToday});                       // not fluent yet
-    EXPECT_EQ(path_screen::FluentToday(0, h, learning::kFactRules, path::kMaxFactor, kToday),
+    EXPECT_EQ(path_screen::FluentToday(0, h, learning::kFactRules, rules::kMaxFactor, kToday),
               std::vector<FamilyId>{FamilyId::AddDoubles});
-    EXPECT_TRUE(path_screen::FluentToday(0, h, learning::kFactRules, path::kMaxFactor, kToday + 1).empty())
+    EXPECT_TRUE(path_screen::FluentToday(0, h, learning::kFactRules, rules::kMaxFactor, kToday + 1).empty())
         << "tomorrow it is old news";
 }
 

@@ -12,9 +12,9 @@
 #include "language/Texts.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
-#include "path/Families.hpp"
 #include "path_screen/PathBehavior.hpp"
 #include "platform/sdl/Screenshot.hpp"
+#include "rules/Families.hpp"
 #include "scenes/SceneNames.hpp"
 #include "screens/SceneTestKit.hpp"
 
@@ -23,9 +23,9 @@
 namespace {
 
 using learning::Fact;
-using path::FamilyId;
 using platform::Rgba;
 using platform::RgbaImage;
+using rules::FamilyId;
 using Op = FlashCard::OperatorType;
 
 constexpr learning::LocalMillis kDay = 86'400'000;
@@ -43,7 +43,7 @@ class PathShot : public scene_test::GameScenesTest {
         ASSERT_NE(phone, nullptr);
     }
     void Family(Op op, FamilyId id, std::initializer_list<int> daysAgo, int howMany = 1000) {
-        for (auto [first, second] : path::FactsOf(id, path::kMaxFactor)) {
+        for (auto [first, second] : rules::FactsOf(id, rules::kMaxFactor)) {
             if (howMany-- <= 0) break;
             FlashCard f;
             f.SetFirstNumber(first);
@@ -101,7 +101,7 @@ TEST_F(PathShot, TheStepsTheCelebrationAndTheCertificateOnAPhone) {
         EXPECT_GE(screenshot_test::Colours(steps, Rect("Path/Steps/Step 1/Name")), 8) << "the family's name";
         EXPECT_GE(screenshot_test::Colours(steps, Rect("Path/Days")), 8) << "the days of this week";
     }
-    for (const path::Family& f : path::FamiliesOf(1)) Family(Op::subtract, f.id, {3, 2, 1});
+    for (const rules::Family& f : rules::FamiliesOf(1)) Family(Op::subtract, f.id, {3, 2, 1});
     for (language::Language l : {language::Language::English, language::Language::French}) {
         const std::string code(language::Code(l));
         const RgbaImage img = Shoot(l, "Subtraction", 4.0f, "path_certificate_" + code + "_phone");

@@ -1,7 +1,7 @@
 #pragma once
 // The strategy families: the facts of each operation grouped by the way a child works them out, in
 // the order they are taught. The order is one table (Families.cpp); the path, its screen, the
-// pictures, Progress and the export all read it here.
+// pictures, Progress, the export and the class server's grid all read it here.
 //
 // A fact belongs to the first family of its operation, in teaching order, whose rule takes it, so
 // every fact of the grid has exactly one family. Both orders of a fact (3 × 7 and 7 × 3) fall in the
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace path {
+namespace rules {
 
 enum class FamilyId : std::int32_t {
     AddZero,
@@ -98,4 +98,4 @@ std::vector<std::pair<std::int32_t, std::int32_t>> FactsOf(FamilyId id, std::int
 /// Every fact of an operator's grid, in teaching order of their families.
 std::vector<std::pair<std::int32_t, std::int32_t>> GridOf(std::int32_t op, std::int32_t maxFactor);
 
-}  // namespace path
+}  // namespace rules

@@ -1,9 +1,9 @@
-#include "path/Families.hpp"
+#include "rules/Families.hpp"
 
 #include <algorithm>
 #include <array>
 
-namespace path {
+namespace rules {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::vector<std::pair<std::int32_t, std::int32_t>> GridOf(std::int32_t op, std::
     return all;
 }
 
-}  // namespace path
+}  // namespace rules

@@ -1,4 +1,4 @@
-#include "path/Families.hpp"
+#include "rules/Families.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using path::FamilyId;
+using rules::FamilyId;
 
 struct Case {
     std::int32_t op, first, second;
@@ -19,9 +19,9 @@ class FamilyOfTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FamilyOfTest, TakesTheFirstFamilyInTeachingOrder) {
     const Case& c = GetParam();
-    EXPECT_EQ(path::FamilyOf(c.op, c.first, c.second).id, c.expected)
+    EXPECT_EQ(rules::FamilyOf(c.op, c.first, c.second).id, c.expected)
         << c.op << ": " << c.first << ", " << c.second << " -> "
-        << path::FamilyOf(c.op, c.first, c.second).key;
+        << rules::FamilyOf(c.op, c.first, c.second).key;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Families, EveryFactOfTheGridHasExactlyOneFamilyOfItsOperator) {
     for (std::int32_t op = 0; op <= 3; ++op) {
-        for (const std::int32_t top : {path::kMaxFactor, path::kMaxFactorWithTwelve}) {
+        for (const std::int32_t top : {rules::kMaxFactor, rules::kMaxFactorWithTwelve}) {
             std::map<std::pair<std::int32_t, std::int32_t>, int> seen;
-            for (const path::Family& f : path::FamiliesOf(op)) {
+            for (const rules::Family& f : rules::FamiliesOf(op)) {
                 EXPECT_EQ(f.op, op) << f.key;
-                for (const auto& fact : path::FactsOf(f.id, top)) ++seen[fact];
+                for (const auto& fact : rules::FactsOf(f.id, top)) ++seen[fact];
             }
-            const std::int32_t n = op <= 1 ? path::kMaxAddend + 1 : top + 1;
+            const std::int32_t n = op <= 1 ? rules::kMaxAddend + 1 : top + 1;
             // ÷ leaves out the divisor 0.
             const std::size_t expected = static_cast<std::size_t>(op == 3 ? n * (n - 1) : n * n);
             EXPECT_EQ(seen.size(), expected) << "op " << op << " up to " << top;
@@ -72,24 +72,24 @@ TEST(Families, EveryFactOfTheGridHasExactlyOneFamilyOfItsOperator) {
 TEST(Families, BothOrdersFallInOneFamilyAndEveryTaughtFamilyHasFacts) {
     std::set<std::string> keys;
     for (std::int32_t op = 0; op <= 3; ++op) {
-        const auto families = path::FamiliesOf(op);
+        const auto families = rules::FamiliesOf(op);
         for (std::size_t i = 0; i < families.size(); ++i) {
             EXPECT_TRUE(keys.insert(families[i].key).second) << families[i].key;
-            EXPECT_EQ(&path::FamilyById(families[i].id), &families[i]);
-            const auto facts = path::FactsOf(families[i].id, path::kMaxFactorWithTwelve);
+            EXPECT_EQ(&rules::FamilyById(families[i].id), &families[i]);
+            const auto facts = rules::FactsOf(families[i].id, rules::kMaxFactorWithTwelve);
             // The ×/÷ "rest" only takes facts outside the grid.
             if (op <= 1 || i + 1 < families.size()) {
                 EXPECT_FALSE(facts.empty()) << families[i].key;
             }
             for (const auto& [a, b] : facts) {
                 if (op == 0 || op == 2) {
-                    EXPECT_EQ(path::FamilyOf(op, b, a).id, families[i].id);
+                    EXPECT_EQ(rules::FamilyOf(op, b, a).id, families[i].id);
                 }
             }
         }
     }
-    EXPECT_TRUE(path::FactsOf(FamilyId::MulEleven, path::kMaxFactor).empty());
-    EXPECT_TRUE(path::FamiliesOf(4).empty());
+    EXPECT_TRUE(rules::FactsOf(FamilyId::MulEleven, rules::kMaxFactor).empty());
+    EXPECT_TRUE(rules::FamiliesOf(4).empty());
 }
 
 }  // namespace
