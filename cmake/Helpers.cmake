@@ -40,8 +40,11 @@ function(fc_test name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${FC_SOURCE_ROOTS} ${FC_TEST_ROOTS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Discovered tests take one value per property, so a list of variables in ENVIRONMENT would keep
+  # only its first; the tests run through env instead, which also lists the variables once.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;FC_SOURCE_DIR=${CMAKE_SOURCE_DIR};FC_BINARY_DIR=${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;FC_SOURCE_DIR=${CMAKE_SOURCE_DIR};FC_BINARY_DIR=${CMAKE_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
