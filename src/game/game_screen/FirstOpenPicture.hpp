@@ -28,8 +28,6 @@ class FirstOpenPicture : public host::Component {
 
     void Awake() override;
     void OnDestroy() override;
-    /// Everything it does, it does when the bus says so.
-    double UpdateDue() const override { return kOnChange; }
 
   private:
     void OnGameStarted(std::int32_t kind, const GameEvents::Choice& choice);

@@ -92,10 +92,9 @@ class FlashCardDeckBehavior : public host::Component {
     float SessionLength() const { return sessionLength_; }
 
     void Awake() override;
+    /// No Update: the deck moves on by its tasks' waits and the pad's events, and reads the session's
+    /// time from the clock when a card is completed, so it never keeps the loop awake.
     void Start() override;
-    /// The deck moves on by its tasks' waits and the pad's events, and reads the session's time from
-    /// the clock when a card is completed, so it never keeps the loop awake.
-    double UpdateDue() const override { return kOnChange; }
     void OnDestroy() override;
 
   private:

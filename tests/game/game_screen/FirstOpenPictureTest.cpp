@@ -101,8 +101,8 @@ class FirstOpenScene : public scene_test::GameScenesTest {
 TEST_F(FirstOpenScene, TheFirstNewFactOfAFamilyNeverMetShowsItsPictureAndNoLaterCardOfItDoes) {
     WarmUpCutShort(6);  // +0, +1 and +2, each sampled twice
     ASSERT_EQ(met, (std::set<FamilyId>{FamilyId::AddZero, FamilyId::AddOne, FamilyId::AddTwo}));
-    language::SetReadAloud(true);
-    StartFromTitle({"Today"});
+    ASSERT_TRUE(record->SetReadAloud(true));
+    StartFromTitle({"Today", "Today"});  // with reading on, the first tap says what the button does
 
     struct Seen {
         int pictures = 0, cards = 0;

@@ -36,6 +36,7 @@ class TodayShot : public scene_test::GameScenesTest {
   protected:
     void SetUp() override {
         GameScenesTest::SetUp();
+        driver.AddDays(3);  // a Thursday: the three days before are of the same week
         record =
             &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
         record->RenameProfile(record->Current().id, "Léa");
@@ -150,11 +151,21 @@ class TodayShot : public scene_test::GameScenesTest {
             EXPECT_GE(r.center.x - r.size.x / 2, panel.center.x - panel.size.x / 2);
             EXPECT_LE(r.center.x + r.size.x / 2, panel.center.x + panel.size.x / 2);
         }
+        // The four lines of the day look alike: the first is not a heading over the others.
+        EXPECT_EQ(lines[1]->bold, lines[2]->bold);
+        EXPECT_EQ(screenshot_test::Pixel(lines[1]->color), screenshot_test::Pixel(lines[2]->color));
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const host::Rect a = lines[i - 1]->ScreenRect(), b = lines[i]->ScreenRect();
             EXPECT_GE(a.center.y - a.size.y / 2, b.center.y + b.size.y / 2 - 0.5f)
                 << lines[i - 1]->text << " / " << lines[i]->text;
         }
+    }
+
+    std::string LastDayLine() {
+        std::string last;
+        for (host::SceneObject* child : driver.Engine().Find("Game Over")->Children())
+            if (child->Name() == "Hard Cards") last = child->GetComponent<host::Label>()->text;
+        return last;
     }
 
     learning::LearningRecord* record = nullptr;
@@ -165,6 +176,7 @@ TEST_F(TodayShot, TheFirstOpenPictureAndTheDaysSummaryInEnglish) {
     const RgbaImage summary =
         PlayTheDay(language::Language::English, "picture_first_open_en_phone", "summary_today_en_phone");
     EXPECT_EQ(LabelAt("Game Over/Hard Cards Caption")->text.rfind("Facts learnt today: ", 0), 0u);
+    EXPECT_EQ(LastDayLine(), "Days played this week: 4");
     CheckSummary(summary);
 }
 
