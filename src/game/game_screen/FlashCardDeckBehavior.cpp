@@ -71,9 +71,10 @@ bool FlashCardDeckBehavior::DealSession() {
 }
 
 host::Task FlashCardDeckBehavior::StartSessionClock() {
-    // The first card is dealt under the fade-in, which is no time of the session's.
+    // The first card is dealt under the fade-in, which is no time of the session's (not even when a
+    // card was completed through it: keys reach the pad during a fade).
     co_await host::WaitWhile([] { return Zintra::SceneUtilsVisuals::IsFading(); });
-    if (sessionTick_ < 0) sessionTick_ = host::Clock::Time();
+    sessionTick_ = host::Clock::Time();
 }
 
 void FlashCardDeckBehavior::TickSession() {

@@ -1,7 +1,8 @@
 // A family's first card in a real game: in Today's practice the first new fact of a family the record
 // has never met is dealt with its picture and strategy line (read aloud with the card), which leave
 // at the child's first key; a second fact of that family, and the same fact asked again, come
-// without; a family met before, free play and the warm-up never show it.
+// without; a family met before, free play and the warm-up never show it. And the session's clock,
+// which starts when the fade-in ends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "game_screen/FactPicture.hpp"
 #include "game_screen/FirstOpenPicture.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
+#include "host/Clock.hpp"
 #include "host/Speech.hpp"
 #include "language/ReadAloud.hpp"
 #include "language/TestSpeech.hpp"
@@ -22,6 +24,7 @@
 #include "learning/stores/memory/MemoryStore.hpp"
 #include "path/TodaySession.hpp"
 #include "rules/Families.hpp"
+#include "scene_control/SceneUtilsVisuals.hpp"
 #include "screens/SceneTestKit.hpp"
 
 namespace {
@@ -158,6 +161,22 @@ TEST_F(FirstOpenScene, TheFirstNewFactOfAFamilyNeverMetShowsItsPictureAndNoLater
     EXPECT_GE(opened, 1) << "the new facts come from the families the warm-up never reached";
     EXPECT_GE(laterCards, 1) << "a second fact of an opened family, or the same one asked again";
     EXPECT_TRUE(keyTried);
+}
+
+// The session's time is added up only as a card is completed; the fade-in the first card is dealt
+// under is none of it.
+TEST_F(FirstOpenScene, TodaysTimeStartsWhenTheFadeInEnds) {
+    StartFromTitle({"Today"});
+    const Zintra::SceneUtilsVisuals* fade = Zintra::SceneUtilsVisuals::Instance();
+    ASSERT_NE(fade, nullptr);
+    ASSERT_TRUE(driver.RunUntil([] { return !Zintra::SceneUtilsVisuals::IsFading(); }, 600));
+    const double faded = fade->FadeInCompleteTime();
+    ASSERT_GT(faded, 0.3) << "the card was dealt under the fade";
+    driver.RunSeconds(1.5f);
+    Type(Deck()->CurrentFlashCard()->Answer());
+    driver.Frames(1);
+    ASSERT_EQ(Deck()->saveStats->Count(), 1);
+    EXPECT_NEAR(Deck()->SessionSeconds(), host::Clock::Time() - faded, 0.05);
 }
 
 TEST_F(FirstOpenScene, FreePlayAndTheWarmUpShowNoPictureOnTheirFirstCard) {
