@@ -17,22 +17,24 @@ void ReadAloudBehavior::Update() {
         const FlashCardGraphics* view = deck->CurrentFlashCardGraphic();
         const FactPicture* picture = view ? view->Object().GetComponentInChildren<FactPicture>() : nullptr;
         if (!picture || !picture->Showing() || picture->Card() != card) return "";
-        const std::string line =
-            fact_picture::StrategyLine(l, card->FirstNumber(), static_cast<int32_t>(card->Operator()),
-                                       card->SecondNumber(), language::NumberForm::Words);
-        return line.empty() ? line : " " + line;
+        return fact_picture::StrategyLine(l, card->FirstNumber(), static_cast<int32_t>(card->Operator()),
+                                          card->SecondNumber(), language::NumberForm::Words);
     };
     if (deck->WaitingForAnswer() && card) {
         if (card != card_) {
             card_ = card;
             wrongAnswers_ = card->TimesAnsweredIncorrect();
-            language::SayAloud(language::CardSentence(l, *card, language::NumberForm::Words) + pictureLine());
+            // The card's words carry no stop of their own; the voice pauses before the line.
+            const std::string line = pictureLine();
+            language::SayAloud(language::CardSentence(l, *card, language::NumberForm::Words) +
+                               (line.empty() ? "" : ". " + line));
         } else if (card->TimesAnsweredIncorrect() > wrongAnswers_) {
             wrongAnswers_ = card->TimesAnsweredIncorrect();
             std::string said = language::TryAgainSentence(l);
             if (wrongAnswers_ >= hintAfterWrongAnswers)
                 said += " " + language::HintSentence(l, card->Answer(), language::NumberForm::Words);
-            language::SayAloud(said + pictureLine());
+            const std::string line = pictureLine();
+            language::SayAloud(line.empty() ? said : said + " " + line);
         }
     }
 

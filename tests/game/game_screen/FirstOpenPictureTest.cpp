@@ -19,6 +19,7 @@
 #include "host/Clock.hpp"
 #include "host/Speech.hpp"
 #include "language/ReadAloud.hpp"
+#include "language/Sentences.hpp"
 #include "language/TestSpeech.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
@@ -134,8 +135,9 @@ TEST_F(FirstOpenScene, TheFirstNewFactOfAFamilyNeverMetShowsItsPictureAndNoLater
                 fact_picture::StrategyLine(language::Language::English, card->FirstNumber(), op,
                                            card->SecondNumber(), language::NumberForm::Words);
             ASSERT_FALSE(line.empty());
-            EXPECT_EQ(said.back().text.substr(said.back().text.size() - line.size()), line)
-                << said.back().text;
+            EXPECT_EQ(said.back().text, language::CardSentence(language::Language::English, *card,
+                                                               language::NumberForm::Words) +
+                                            ". " + line);
             if (!keyTried) {
                 // The child's first key takes it away; the card is in view as the answer is typed.
                 keyTried = true;
