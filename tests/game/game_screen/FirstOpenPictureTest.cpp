@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -42,8 +43,9 @@ class FirstOpenScene : public scene_test::GameScenesTest {
     }
 
     /// Yesterday's warm-up of addition, cut short after its first `cards` samples (the child stopped):
-    /// every one right at once and fast, so their families are known and the rest never met.
-    void WarmUpCutShort(std::size_t cards) {
+    /// every one right at once and fast, so their families are known and the rest never met; but the
+    /// first sample of each family in `missed` is answered wrong first, and its later samples are dropped.
+    void WarmUpCutShort(std::size_t cards, const std::set<FamilyId>& missed = {}) {
         const learning::LocalMillis yesterday = learning::LocalNow() - 86'400'000;
         const auto game =
             record->Store().BeginGame(record->Current().id, learning::GameKind::Placement, yesterday);
@@ -51,13 +53,17 @@ class FirstOpenScene : public scene_test::GameScenesTest {
         std::mt19937_64 random(7);
         const auto plan = path::PlanPlacement(0, record->Settings(), random);
         ASSERT_GE(plan.cards.size(), cards);
+        std::set<FamilyId> dropped;
         for (std::size_t i = 0; i < cards; ++i) {
             const learning::Fact fact = plan.cards[i].fact;
-            learning::CardRecord card{*game,
-                                      fact,
-                                      yesterday + static_cast<learning::LocalMillis>(i) * 5000,
-                                      {{learning::AnswerOf(fact), true, 1.2}},
-                                      1.2};
+            const bool miss = missed.count(plan.cards[i].family) > 0;
+            if (miss && dropped.count(plan.cards[i].family)) continue;
+            std::vector<learning::Submission> answers;
+            if (miss) answers.push_back({learning::AnswerOf(fact) + 1, false, 2.0});
+            answers.push_back({learning::AnswerOf(fact), true, miss ? 4.0 : 1.2});
+            if (miss) dropped.insert(plan.cards[i].family);
+            learning::CardRecord card{*game, fact, yesterday + static_cast<learning::LocalMillis>(i) * 5000,
+                                      answers, miss ? 4.0 : 1.2};
             ASSERT_TRUE(record->Store().RecordCard(card));
             met.insert(plan.cards[i].family);
         }
@@ -163,6 +169,35 @@ TEST_F(FirstOpenScene, TheFirstNewFactOfAFamilyNeverMetShowsItsPictureAndNoLater
     EXPECT_GE(opened, 1) << "the new facts come from the families the warm-up never reached";
     EXPECT_GE(laterCards, 1) << "a second fact of an opened family, or the same one asked again";
     EXPECT_TRUE(keyTried);
+}
+
+// The warm-up samples every family, so a family opens when it is first taught: after a warm-up that
+// found every family known but two, where a sample was missed (enough for the path to stay with
+// addition), each of those two shows its picture at its first card and no other card does.
+TEST_F(FirstOpenScene, AFamilyTheWarmUpOnlySampledOpensWhenItIsTaught) {
+    const std::set<FamilyId> missed{FamilyId::AddDoubles, FamilyId::AddNearDoubles};
+    WarmUpCutShort(path::kPlacementCards, missed);
+    ASSERT_TRUE(met.count(FamilyId::AddDoubles) && met.count(FamilyId::AddNearDoubles));
+    StartFromTitle({"Today"});
+    std::map<FamilyId, int> cards, pictures;
+    for (int i = 0; i < 40; ++i) {
+        const std::shared_ptr<FlashCard> card = Deck()->CurrentFlashCard();
+        ASSERT_EQ(card->Operator(), FlashCard::OperatorType::add) << "the path stays with addition";
+        const FamilyId family = rules::FamilyOf(0, card->FirstNumber(), card->SecondNumber()).id;
+        ASSERT_NE(Picture(), nullptr);
+        driver.Frames(2);
+        SCOPED_TRACE(card->ToString());
+        const bool showing = Picture()->Showing();
+        EXPECT_EQ(showing, missed.count(family) && cards[family] == 0);
+        ++cards[family];
+        pictures[family] += showing ? 1 : 0;
+        Type(card->Answer());
+        if (!NextCard(card)) break;
+    }
+    for (FamilyId f : missed) {
+        EXPECT_GE(cards[f], 1) << "a missed family is taught";
+        EXPECT_EQ(pictures[f], 1);
+    }
 }
 
 // The session's time is added up only as a card is completed; the fade-in the first card is dealt
