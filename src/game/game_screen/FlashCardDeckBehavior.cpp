@@ -66,18 +66,21 @@ bool FlashCardDeckBehavior::DealSession() {
     warmUp_ = session->warmUp;
     sessionLength_ = session->seconds;
     sessionElapsed_ = 0.0f;
-    sessionTick_ = host::Clock::Time();
+    sessionTick_ = -1;
     return true;
 }
 
-void FlashCardDeckBehavior::Update() {
-    TickSession();
+host::Task FlashCardDeckBehavior::StartSessionClock() {
+    // The first card is dealt under the fade-in, which is no time of the session's (not even when a
+    // card was completed through it: keys reach the pad during a fade).
+    co_await host::WaitWhile([] { return Zintra::SceneUtilsVisuals::IsFading(); });
+    sessionTick_ = host::Clock::Time();
 }
 
 void FlashCardDeckBehavior::TickSession() {
     // The session's time runs while its cards are on screen, the pauses between them too, but not
-    // while the screen fades. It is read from `time`, which a loop asleep at rest moves on by the
-    // whole sleep, where deltaTime is clamped.
+    // while the screen fades. Only the card just completed asks for it, so it is added up then, from
+    // `time`, which a loop asleep at rest moves on by the whole sleep (where deltaTime is clamped).
     const double now = host::Clock::Time();
     if (sessionTick_ >= 0 && dealing_ && sessionLength_ > 0.0f && !Zintra::SceneUtilsVisuals::IsFading())
         sessionElapsed_ += static_cast<float>(now - sessionTick_);
@@ -124,6 +127,7 @@ void FlashCardDeckBehavior::Start() {
                                              : GameEvents::GameKind::Normal;
     GameEvents::GameStarted.Broadcast(static_cast<int32_t>(kind), GameSetup::Current());
     StartTask(DrawCards());
+    if (today) StartTask(StartSessionClock());
 }
 
 host::Task FlashCardDeckBehavior::DrawCards() {

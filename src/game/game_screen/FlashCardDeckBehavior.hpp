@@ -86,17 +86,15 @@ class FlashCardDeckBehavior : public host::Component {
     /// The feedback part of the current view, if its template has one.
     FlashCardFeedback* CurrentFlashCardFeedback() const { return currentFeedback_.Get(); }
 
-    /// Today's practice: seconds its cards have been on screen so far (pauses in, fades out), and
-    /// the session's length; 0 for every other game.
+    /// Today's practice: seconds its cards had been on screen when the last card was completed
+    /// (pauses in, fades out), and the session's length; 0 for every other game.
     float SessionSeconds() const { return sessionElapsed_; }
     float SessionLength() const { return sessionLength_; }
 
     void Awake() override;
+    /// No Update: the deck moves on by its tasks' waits and the pad's events, and reads the session's
+    /// time from the clock when a card is completed, so it never keeps the loop awake.
     void Start() override;
-    void Update() override;
-    /// The session's time is read from the clock when it is needed, so the deck never keeps the loop
-    /// awake.
-    double UpdateDue() const override { return kOnChange; }
     void OnDestroy() override;
 
   private:
@@ -128,6 +126,7 @@ class FlashCardDeckBehavior : public host::Component {
     bool dealing_ = false;
     float sessionLength_ = 0.0f;
     float sessionElapsed_ = 0.0f;
-    double sessionTick_ = -1;  // the time TickSession last looked at
+    double sessionTick_ = -1;  // the time TickSession last looked at; negative until the fade-in ends
     void TickSession();
+    host::Task StartSessionClock();
 };

@@ -1,6 +1,8 @@
 // The summary panel: a dimmed game behind a white card with how the game went, the three figures,
 // the cards that needed more than one try, the facts it made fluent, and two big buttons. The dim layer
 // covers the whole canvas and catches the pointer, so the pad below cannot be pressed any more.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game_screen/GameOverPanel.hpp"
@@ -33,6 +35,32 @@ host::Label& Row(host::SceneObject& panel, int row, const std::string& captionNa
                                    {40, palette::kInk, true, host::TextAlign::Right}),
                           20);
 }
+/// After Today's practice the caption over the tricky cards carries the first of the day's four
+/// lines (TodayLines): it is then written like the three below it, which it does not head.
+class DayLinesLook : public host::Component {
+  public:
+    /// What the caption says over the tricky cards of any other game.
+    std::vector<std::string> hardCardsCaptions;
+
+    void SetLabels(host::Ref<host::Label> caption, host::Ref<host::Label> line) {
+        caption_ = caption;
+        line_ = line;
+    }
+    void Start() override {
+        host::Label* caption = caption_.Get();
+        const host::Label* line = line_.Get();
+        if (!caption || !line ||
+            std::find(hardCardsCaptions.begin(), hardCardsCaptions.end(), caption->text) !=
+                hardCardsCaptions.end())
+            return;
+        caption->color = line->color;
+        caption->bold = line->bold;
+    }
+
+  private:
+    host::Ref<host::Label> caption_;
+    host::Ref<host::Label> line_;
+};
 }  // namespace
 
 host::Template GameOverPanelTemplate() {
@@ -58,6 +86,7 @@ host::Template GameOverPanelTemplate() {
                 AddLabel(root, "Hard Cards", {240, y}, kPanelHardSize, "", {24, palette::kInk, true})));
         std::vector<host::Ref<host::Label>> dayLabels{hardCaption};
         dayLabels.insert(dayLabels.end(), hardCards.begin(), hardCards.end());
+        const host::Ref<host::Label> firstRow = hardCards.front();
 
         host::Label& fluent = AddLabel(root, "Newly Fluent", {240, kPanelFluentY}, kPanelFluentSize, "",
                                        {24, palette::kFluent, true});
@@ -86,6 +115,9 @@ host::Template GameOverPanelTemplate() {
         today.minutesText = language::Text(captions::kDayMinutes);
         today.daysText = language::Text(captions::kDayDays);
         today.SetLabels(std::move(dayLabels));
+        auto& look = root.AddComponent<DayLinesLook>();
+        look.hardCardsCaptions = {summary.hardCardsText, summary.noHardCardsText};
+        look.SetLabels(hardCaption, firstRow);
         host::Ref<GameOverBehavior> panel = summary;
         AddButton(root, "Play Again", kPlayAgainCenter, kPanelButtonSize,
                   language::Text(captions::kPlayAgain), palette::kGo,

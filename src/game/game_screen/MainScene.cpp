@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game_screen/FillMeterBehavior.hpp"
+#include "game_screen/FirstOpenPicture.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
 #include "game_screen/GameCaptions.hpp"
 #include "game_screen/GameOverPanel.hpp"
@@ -161,6 +162,7 @@ void BuildMain(host::Scene& scene) {
     controller.fcGraphicPrefab = FlashCardViewTemplate();
     controller.gameOverPrefab = GameOverPanelTemplate();
     controller.SetFillMeter(meter);
+    deck.AddComponent<FirstOpenPicture>().SetDeck(controller);
     auto& readAloud = deck.AddComponent<ReadAloudBehavior>();
     readAloud.SetDeck(controller);
     // The voice gives the answer from the miss on which the card starts showing it.

@@ -12,27 +12,29 @@ void ReadAloudBehavior::Update() {
     // rather than what has already passed.
     const language::Language l = language::CurrentLanguage();
     const std::shared_ptr<FlashCard>& card = deck->CurrentFlashCard();
+    // The strategy line of the picture the card shows (a miss, or a family's first card), in words.
+    auto pictureLine = [&]() -> std::string {
+        const FlashCardGraphics* view = deck->CurrentFlashCardGraphic();
+        const FactPicture* picture = view ? view->Object().GetComponentInChildren<FactPicture>() : nullptr;
+        if (!picture || !picture->Showing() || picture->Card() != card) return "";
+        return fact_picture::StrategyLine(l, card->FirstNumber(), static_cast<int32_t>(card->Operator()),
+                                          card->SecondNumber(), language::NumberForm::Words);
+    };
     if (deck->WaitingForAnswer() && card) {
         if (card != card_) {
             card_ = card;
             wrongAnswers_ = card->TimesAnsweredIncorrect();
-            language::SayAloud(language::CardSentence(l, *card, language::NumberForm::Words));
+            // The card's words carry no stop of their own; the voice pauses before the line.
+            const std::string line = pictureLine();
+            language::SayAloud(language::CardSentence(l, *card, language::NumberForm::Words) +
+                               (line.empty() ? "" : ". " + line));
         } else if (card->TimesAnsweredIncorrect() > wrongAnswers_) {
             wrongAnswers_ = card->TimesAnsweredIncorrect();
             std::string said = language::TryAgainSentence(l);
             if (wrongAnswers_ >= hintAfterWrongAnswers)
                 said += " " + language::HintSentence(l, card->Answer(), language::NumberForm::Words);
-            // The strategy line of the picture the card shows, in words.
-            const FlashCardGraphics* view = deck->CurrentFlashCardGraphic();
-            const FactPicture* picture =
-                view ? view->Object().GetComponentInChildren<FactPicture>() : nullptr;
-            if (picture && picture->Showing() && picture->Card() == card) {
-                const std::string line =
-                    fact_picture::StrategyLine(l, card->FirstNumber(), static_cast<int32_t>(card->Operator()),
-                                               card->SecondNumber(), language::NumberForm::Words);
-                if (!line.empty()) said += " " + line;
-            }
-            language::SayAloud(said);
+            const std::string line = pictureLine();
+            language::SayAloud(line.empty() ? said : said + " " + line);
         }
     }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Reads the game screen aloud when the read-aloud switch is on, in the current language: each card
 // as it is dealt ("sept fois trois"), "try again" after a wrong answer (with the answer from the
-// second miss on the same card, when the card shows it too, and the strategy line of the fact's
-// picture when the card shows one), and the summary when the game ends. It
-// watches the deck controller instead of being told, so the controller stays as it is.
+// second miss on the same card, when the card shows it too), and the summary when the game ends.
+// Whenever the card shows the fact's picture (a miss, or the first card of a family), the picture's
+// strategy line follows what is said of the card. It watches the deck controller instead of being
+// told, so the controller stays as it is.
 #include <cstdint>
 #include <memory>
 

@@ -407,6 +407,27 @@ TEST_F(DeckGame, DigitsTypedDuringThePauseCarryToTheNextCard) {
     EXPECT_EQ(game_screen_test::Text(*View(), "Answer"), "");
 }
 
+// Today's practice counts its time from the clock: a card left waiting lets the loop sleep, and the
+// whole sleep counts, so the first card completed after the session's length ends the game.
+TEST_F(DeckGame, TodaysTimeCountsASleepWholeWhileTheWaitingDeckRests) {
+    GameInfo::todaySession = [] {
+        GameInfo::Session s;
+        for (int b : {1, 2, 3}) s.cards.push_back(FlashCard::GenerateFlashCardList(b, b, Op::add, 4).front());
+        s.groups = {0, 0, 0};
+        s.seconds = 30.0f;
+        return std::optional<GameInfo::Session>(s);
+    };
+    Start({}, {});
+    ASSERT_EQ(meter->MaxValue(), 3);
+    Seconds(3.0f);  // the view has settled on the floor
+    ASSERT_TRUE(engine->AtRest()) << "a card waiting for its answer keeps nothing running";
+    engine->Frame({}, 40.0f, /*afterSleep=*/true);
+    AnswerRight();
+    EXPECT_NEAR(deck->SessionSeconds(), 43.0f, 0.5f);
+    EXPECT_TRUE(log.Contains("Today's practice: time is up after 1 cards"));
+    EXPECT_NE(engine->Find("Game Over"), nullptr);
+}
+
 TEST_F(DeckGame, ValueUpdatesReachTheCurrentView) {
     Start({2}, {Op::add});
     Messenger<int32_t>::Broadcast("UpdateValue", -7);
