@@ -65,6 +65,7 @@ IndexedStore::RecentMeetings(learning::ProfileId profile, int perFact) {
     if (p == meetings_.end()) return out;
     for (const auto& [fact, all] : p->second) {
         std::vector<learning::Meeting> recent;
+        recent.reserve(std::min(all.size(), static_cast<std::size_t>(std::max(perFact, 0))));
         for (auto it = all.rbegin(); it != all.rend() && static_cast<int>(recent.size()) < perFact; ++it)
             recent.push_back(*it);
         out.emplace_back(fact, std::move(recent));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "rules/FactRule.hpp"
 
@@ -102,15 +103,26 @@ std::optional<ReviewBox> BoxOf(std::span<const Meeting> recentFirst, const FactR
     const std::size_t n = recentFirst.size();
     const std::size_t start =
         lastMiss == recentFirst.end() ? n : static_cast<std::size_t>(lastMiss - recentFirst.begin()) + 1;
+    // Every meeting of the replay in the shared rule's terms, once: the state is judged after many
+    // of them, each judgement over the few meetings before it, and a long history of a fact right
+    // for months would otherwise convert each meeting again for every judgement it falls in.
+    const std::size_t converted =
+        std::min(n, start + static_cast<std::size_t>(std::max(rules.meetingsJudged, 1)));
+    std::vector<rules::Meeting> judged(converted);
+    for (std::size_t i = 0; i < converted; ++i) {
+        const Meeting& m = recentFirst[i];
+        judged[i] = {m.rightFirstTime, SecondsToMillis(m.seconds), LocalDay(m.shownAt)};
+    }
+    const rules::Thresholds thresholds = ThresholdsOf(rules);
     for (std::size_t k = start; k-- > 0;) {  // oldest first
-        const Meeting& m = recentFirst[k];
-        const std::int64_t day = LocalDay(m.shownAt);
-        if (k == n - 1 || !m.rightFirstTime) {
+        const std::int64_t day = judged[k].localDay;
+        if (k == n - 1 || !judged[k].rightFirstTime) {
             box = ReviewBox{1, day};
             continue;
         }
         // The state right after this meeting: it and the meetings before it (the cheaper test first).
-        if (IsDue(box, day) && StateOf(recentFirst.subspan(k), rules) == FactState::Fluent)
+        if (IsDue(box, day) && rules::StateOf(std::span<const rules::Meeting>(judged).subspan(k),
+                                              thresholds) == rules::State::Fluent)
             box = ReviewBox{std::min(box.box + 1, std::max(rules.lastBox, 1)), day};
     }
     return box;
