@@ -61,9 +61,9 @@ void FreePlay::Session(Player& player) {
 
 void Practise::Session(Player& player) {
     const learning::PracticeScope scope = learning::ScopeOf(TablesOneToTen());
+    if (!rounds_) rounds_.emplace(player.Profile());
     while (player.TimeLeft()) {
-        const learning::PracticeChoice choice =
-            learning::ChoosePractice(player.Store(), player.Profile(), scope, player.Today());
+        const learning::PracticeChoice choice = rounds_->Choose(player.Store(), scope, player.Today());
         if (choice.outcome != learning::PracticeOutcome::Ready) {
             freePlay_.Game(player);
             continue;

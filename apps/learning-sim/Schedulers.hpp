@@ -12,11 +12,13 @@
 //               then the day's session; a session whose cards run out before the time is up is
 //               followed by another built from the record as it then stands (Play Again).
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "Draws.hpp"
 #include "Player.hpp"
+#include "learning/PracticeDeck.hpp"
 
 namespace sim {
 
@@ -55,6 +57,9 @@ class Practise : public Scheduler {
 
   private:
     FreePlay freePlay_;
+    // The rounds of this learner's record, each going on from the one before (the same rounds as
+    // ChoosePractice's).
+    std::optional<learning::PracticeRounds> rounds_;
 };
 
 class Today : public Scheduler {
