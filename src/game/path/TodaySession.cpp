@@ -38,6 +38,8 @@ struct Met {
 // facts each warm-up sampled.
 struct RecordView {
     std::map<Fact, std::vector<Met>> facts;
+    // The same meetings the most recent first, as the fact rule reads them.
+    std::map<Fact, std::vector<learning::Meeting>> recent;
     // For each operation, the cards of its latest warm-up: fact, right and fast.
     std::map<std::int32_t, std::vector<std::pair<Fact, bool>>> lastPlacement;
     // The local days that had a Today game, oldest first.
@@ -55,25 +57,35 @@ learning::Read<RecordView> ReadRecord(learning::RecordStore& store, const PlanIn
     RecordView view;
     const auto games = store.Games(input.profile);
     if (!games) return std::nullopt;
-    const auto histories = store.RecentMeetings(input.profile, INT_MAX);
+    auto histories = store.RecentMeetings(input.profile, INT_MAX);
     if (!histories) return std::nullopt;
     const learning::FactRules rules = learning::RulesFor(input.settings.fluencyMillis);
     std::map<learning::GameId, const learning::GameRecord*> byId;
     for (const learning::GameRecord& g : *games) byId.emplace(g.id, &g);
-    std::set<learning::GameId> played;
-    for (const auto& [fact, recentFirst] : *histories) {
+    std::vector<learning::GameId> played;
+    for (auto& [fact, recentFirst] : *histories) {
+        if (recentFirst.empty()) continue;
         std::vector<Met>& met = view.facts[fact];
         met.reserve(recentFirst.size());
+        learning::GameId previous = 0;
+        const GameKind* kind = nullptr;
         for (auto it = recentFirst.rbegin(); it != recentFirst.rend(); ++it) {
-            const auto g = byId.find(it->game);
-            const GameKind kind = g != byId.end() ? g->second->kind : GameKind::Normal;
-            met.push_back(Met{*it, kind, learning::LocalDay(it->shownAt)});
-            played.insert(it->game);
+            // A fact's meetings come game by game: each game is looked up once.
+            if (!kind || it->game != previous) {
+                const auto g = byId.find(it->game);
+                static constexpr GameKind kNormal = GameKind::Normal;
+                kind = g != byId.end() ? &g->second->kind : &kNormal;
+                previous = it->game;
+                played.push_back(it->game);
+            }
+            met.push_back(Met{*it, *kind, learning::LocalDay(it->shownAt)});
         }
-        if (met.empty()) view.facts.erase(fact);
+        view.recent.emplace(fact, std::move(recentFirst));
     }
+    std::sort(played.begin(), played.end());
+    played.erase(std::unique(played.begin(), played.end()), played.end());
     for (const learning::GameRecord& g : *games) {
-        if (!played.count(g.id)) continue;
+        if (!std::binary_search(played.begin(), played.end(), g.id)) continue;
         const std::int64_t day = learning::LocalDay(g.startedAt);
         if (g.kind == GameKind::Today && (view.todayDays.empty() || view.todayDays.back() != day))
             view.todayDays.push_back(day);
@@ -86,13 +98,6 @@ learning::Read<RecordView> ReadRecord(learning::RecordStore& store, const PlanIn
         for (auto& [op, list] : sampled) view.lastPlacement[op] = std::move(list);
     }
     return view;
-}
-
-std::vector<learning::Meeting> RecentFirst(const std::vector<Met>& oldestFirst) {
-    std::vector<learning::Meeting> out;
-    out.reserve(oldestFirst.size());
-    for (auto it = oldestFirst.rbegin(); it != oldestFirst.rend(); ++it) out.push_back(it->meeting);
-    return out;
 }
 
 std::set<rules::FamilyId> FamiliesKnownAtPlacement(const RecordView& view, std::int32_t op) {
@@ -115,12 +120,10 @@ bool Known(const RecordView& view, const Fact& fact, const std::set<rules::Famil
     if (it == view.facts.end() || it->second.empty()) return familiesKnown.count(FamilyOfFact(fact).id) > 0;
     const std::vector<Met>& met = it->second;
     if (!Fast(met.back().meeting, rules)) return false;
-    std::set<std::int64_t> days;
-    for (const Met& m : met) {
-        if (m.kind == GameKind::Placement) return true;
-        days.insert(m.day);
-    }
-    return days.size() >= 2;
+    // Met at the warm-up, or on a second day.
+    for (const Met& m : met)
+        if (m.kind == GameKind::Placement || m.day != met.front().day) return true;
+    return false;
 }
 
 // The grid of an operation in teaching order; addition's facts within 10 before those within 20.
@@ -279,7 +282,7 @@ learning::Read<DaySummary> SummariseDay(learning::RecordStore& store, const Plan
     std::map<std::int32_t, std::set<rules::FamilyId>> knownFamilies;
     for (std::int32_t op = 0; op <= 3; ++op) knownFamilies[op] = FamiliesKnownAtPlacement(before, op);
     for (const auto& [fact, met] : read->facts) {
-        if (learning::StateOf(RecentFirst(met), rules) == learning::FactState::Fluent) ++out.factsFluent;
+        if (learning::StateOf(read->recent.at(fact), rules) == learning::FactState::Fluent) ++out.factsFluent;
         if (met.back().day != input.today || !met.back().meeting.rightFirstTime) continue;
         if (!Known(before, fact, knownFamilies[OpOf(fact)], rules)) ++out.factsLearnt;
     }
@@ -324,7 +327,7 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
     // its last meeting, whichever came first).
     std::vector<std::pair<std::int64_t, Fact>> due;
     for (const auto& [fact, met] : view.facts) {
-        const auto recent = RecentFirst(met);
+        const std::vector<learning::Meeting>& recent = view.recent.at(fact);
         const auto box = learning::BoxOf(recent, rules);
         if (!box) continue;
         if (learning::StateOf(recent, rules) != learning::FactState::Fluent)
@@ -365,7 +368,7 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
     std::stable_partition(pool.begin(), pool.end(), [&](const Fact& f) {
         const auto it = view.facts.find(f);
         return it == view.facts.end() ||
-               learning::StateOf(RecentFirst(it->second), rules) != learning::FactState::Fluent;
+               learning::StateOf(view.recent.at(f), rules) != learning::FactState::Fluent;
     });
     for (int i = 0; i < plan.newFacts; ++i) {
         const Fact& u = candidates[static_cast<std::size_t>(i)];
@@ -395,7 +398,7 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
             slow.emplace_back(0, f);  // known with its family at the warm-up, never met since
             continue;
         }
-        const auto recent = RecentFirst(it->second);
+        const std::vector<learning::Meeting>& recent = view.recent.at(f);
         if (learning::StateOf(recent, rules) == learning::FactState::Fluent)
             fluent.emplace_back(-it->second.back().day, f);
         else
