@@ -341,76 +341,62 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
         plan.cards.push_back(Card(fact, CardRole::Review));
     }
 
-    // New facts: those missed at their last meeting first (taught again), then unseen ones in order.
-    std::vector<Fact> candidates;
-    for (const Fact& f : ov.learning) {
-        const auto& met = view.facts.at(f);
-        if (!met.back().meeting.rightFirstTime) candidates.push_back(f);
-    }
-    candidates.insert(candidates.end(), ov.unseen.begin(), ov.unseen.end());
+    // New facts: the facts never met, in teaching order. A fact missed at its last meeting is not
+    // taught again as new: it is not fluent, so it is due at every session day among the reviews,
+    // and met again in the rest of the day.
+    std::vector<Fact> candidates = ov.unseen;
     if (op == 0)
         std::stable_partition(candidates.begin(), candidates.end(),
                               [](const Fact& f) { return f.first + f.second <= 10; });
     plan.newFacts = std::min<int>(NewFacts(view, input.today), static_cast<int>(candidates.size()));
 
-    // The widest window of known facts that lets every new fact's passes fit in what is left.
-    const std::size_t left = budget > plan.cards.size() ? budget - plan.cards.size() : 0;
-    std::size_t window = kMostKnownInRehearsal;
-    const auto cost = [&](std::size_t w) {
-        return static_cast<std::size_t>(plan.newFacts) * (w + w * (w + 1) / 2);
-    };
-    while (window > static_cast<std::size_t>(kFewestKnownInRehearsal) && cost(window) > left) --window;
-
-    // The known facts to rehearse among: those not yet fluent first, so that the rehearsal's many
-    // known cards also bring them to fluency; the fluent ones after them.
+    // The known facts to rehearse among: those not yet fluent first, so that the rehearsal's known
+    // cards also bring them on; the fluent ones after them. Each new fact is rehearsed among the
+    // one taught before it and the next of these in turn, so the known cards go to many facts
+    // rather than the same few again for every new fact.
     std::vector<Fact> pool = ov.known;
     Shuffle(pool, random);
     std::stable_partition(pool.begin(), pool.end(), [&](const Fact& f) {
-        const auto it = view.facts.find(f);
-        return it == view.facts.end() ||
-               learning::StateOf(view.recent.at(f), rules) != learning::FactState::Fluent;
+        const auto it = view.recent.find(f);
+        return it == view.recent.end() || learning::StateOf(it->second, rules) != learning::FactState::Fluent;
     });
+    std::size_t next = 0;
     for (int i = 0; i < plan.newFacts; ++i) {
         const Fact& u = candidates[static_cast<std::size_t>(i)];
-        const std::size_t m = std::min(window, pool.size());
-        if (m == 0) plan.cards.push_back(Card(u, CardRole::New));
-        for (std::size_t pass = 1; pass <= m; ++pass) {
-            std::vector<Fact> knowns(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(pass));
+        std::vector<Fact> set;
+        if (i > 0) set.push_back(candidates[static_cast<std::size_t>(i) - 1]);
+        for (std::size_t tried = 0; set.size() < kKnownInRehearsal && tried < pool.size(); ++tried) {
+            const Fact& k = pool[next++ % pool.size()];
+            if (std::find(set.begin(), set.end(), k) == set.end()) set.push_back(k);
+        }
+        if (set.empty()) plan.cards.push_back(Card(u, CardRole::New));
+        for (std::size_t pass = 1; pass <= set.size(); ++pass) {
+            std::vector<Fact> knowns(set.begin(), set.begin() + static_cast<std::ptrdiff_t>(pass));
             Shuffle(knowns, random);
             plan.cards.push_back(Card(u, CardRole::New));
             for (const Fact& k : knowns) plan.cards.push_back(Card(k, CardRole::Known));
         }
-        pool.insert(pool.begin(), u);
     }
 
-    // The rest of the day: facts of the operation met and not yet fluent (still slow, learning, or
-    // known but not yet fluent), the slowest first, then the fluent ones, the least recently met
-    // first, round after round until the day is full: a fact fluent by the record still fades
-    // without meetings, and a day never ends early for want of cards.
-    std::set<Fact> taught(candidates.begin(), candidates.begin() + plan.newFacts);
-    std::vector<std::pair<std::int64_t, Fact>> slow, fluent;
+    // The rest of the day: every fact of the operation met or known, today's new ones too, the one
+    // met longest ago first (a fact known with its family at the warm-up and never met since
+    // first, today's new facts last), round after round until the day is full. Every fact is met
+    // again before any is met twice, so each fact's meetings lie as far apart as the day allows: a
+    // fact fluent by the record still fades without meetings, and what is recalled the next day
+    // rests on meetings spread out, not on many close together.
+    std::vector<std::pair<learning::LocalMillis, Fact>> rest;
     std::vector<Fact> met = ov.learning;
     met.insert(met.end(), ov.known.begin(), ov.known.end());
     for (const Fact& f : met) {
-        if (taught.count(f)) continue;
-        const auto it = view.facts.find(f);
-        if (it == view.facts.end()) {
-            slow.emplace_back(0, f);  // known with its family at the warm-up, never met since
-            continue;
-        }
-        const std::vector<learning::Meeting>& recent = view.recent.at(f);
-        if (learning::StateOf(recent, rules) == learning::FactState::Fluent)
-            fluent.emplace_back(-it->second.back().day, f);
-        else
-            slow.emplace_back(learning::MedianMillisLately(recent, rules), f);
+        const auto it = view.recent.find(f);
+        rest.emplace_back(it == view.recent.end() ? LLONG_MIN : it->second.front().shownAt, f);
     }
-    std::stable_sort(slow.begin(), slow.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::stable_sort(fluent.begin(), fluent.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    slow.insert(slow.end(), fluent.begin(), fluent.end());
-    while (!slow.empty() && plan.cards.size() < budget)
-        for (const auto& [ms, f] : slow) {
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < plan.newFacts; ++i)
+        rest.emplace_back(LLONG_MAX, candidates[static_cast<std::size_t>(i)]);
+    while (!rest.empty() && plan.cards.size() < budget)
+        for (const auto& [at, f] : rest) {
             if (plan.cards.size() >= budget) break;
             plan.cards.push_back(Card(f, CardRole::Rest));
         }
