@@ -19,6 +19,7 @@
 #include "Draws.hpp"
 #include "Player.hpp"
 #include "learning/PracticeDeck.hpp"
+#include "path/TodaySession.hpp"
 
 namespace sim {
 
@@ -61,6 +62,11 @@ class Practise : public Scheduler {
     // ChoosePractice's).
     std::optional<learning::PracticeRounds> rounds_;
 };
+
+/// Plays a plan of Today's practice as the game deals it (a warm-up's later samples of a family
+/// dropped after a miss, the warm-up ended at its time, a session left when the day's time is up);
+/// the cards played.
+int PlayPlan(Player& player, path::SessionPlan& plan);
 
 class Today : public Scheduler {
   public:
