@@ -136,12 +136,16 @@ PracticeChoice PracticeRounds::Choose(RecordStore& store, const PracticeScope& s
     // The recent meetings give every state; the boxes go on from where the last round left them,
     // replaying only the meetings since (found by the last one replayed). A fact with more new
     // meetings than the recent ones show, or whose last replayed meeting is gone, is replayed whole.
-    const Read<FactHistories> recent = store.RecentMeetings(profile_, kFirstLook);
+    // Between two rounds a fact is met once or twice at most (a round deals each fact once, and so
+    // does a game of free play), so a few recent meetings hold the new ones and what their states
+    // judge.
+    const int look = std::max(rules.meetingsJudged, 1) + 3;
+    const Read<FactHistories> recent = store.RecentMeetings(profile_, look);
     if (!recent) return PracticeChoice{{}, PracticeOutcome::Unreadable};
     const auto window = static_cast<std::size_t>(std::max(rules.meetingsJudged, 1));
     for (const auto& [fact, meetings] : *recent) {
         if (meetings.empty()) continue;
-        const bool whole = meetings.size() < static_cast<std::size_t>(kFirstLook);
+        const bool whole = meetings.size() < static_cast<std::size_t>(look);
         Replayed& r = boxes_[fact];
         std::size_t fresh = meetings.size();
         if (r.box) {

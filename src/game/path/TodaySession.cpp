@@ -60,9 +60,10 @@ learning::Read<RecordView> ReadRecord(learning::RecordStore& store, const PlanIn
     auto histories = store.RecentMeetings(input.profile, INT_MAX);
     if (!histories) return std::nullopt;
     const learning::FactRules rules = learning::RulesFor(input.settings.fluencyMillis);
-    std::map<learning::GameId, const learning::GameRecord*> byId;
-    for (const learning::GameRecord& g : *games) byId.emplace(g.id, &g);
-    std::vector<learning::GameId> played;
+    // Each game by its id, and whether any of its cards is among the meetings.
+    std::map<learning::GameId, std::size_t> byId;
+    for (std::size_t i = 0; i < games->size(); ++i) byId.emplace((*games)[i].id, i);
+    std::vector<char> played(games->size(), 0);
     for (auto& [fact, recentFirst] : *histories) {
         if (recentFirst.empty()) continue;
         std::vector<Met>& met = view.facts[fact];
@@ -74,18 +75,17 @@ learning::Read<RecordView> ReadRecord(learning::RecordStore& store, const PlanIn
             if (!kind || it->game != previous) {
                 const auto g = byId.find(it->game);
                 static constexpr GameKind kNormal = GameKind::Normal;
-                kind = g != byId.end() ? &g->second->kind : &kNormal;
+                kind = g != byId.end() ? &(*games)[g->second].kind : &kNormal;
+                if (g != byId.end()) played[g->second] = 1;
                 previous = it->game;
-                played.push_back(it->game);
             }
             met.push_back(Met{*it, *kind, learning::LocalDay(it->shownAt)});
         }
         view.recent.emplace(fact, std::move(recentFirst));
     }
-    std::sort(played.begin(), played.end());
-    played.erase(std::unique(played.begin(), played.end()), played.end());
-    for (const learning::GameRecord& g : *games) {
-        if (!std::binary_search(played.begin(), played.end(), g.id)) continue;
+    for (std::size_t i = 0; i < games->size(); ++i) {
+        if (!played[i]) continue;
+        const learning::GameRecord& g = (*games)[i];
         const std::int64_t day = learning::LocalDay(g.startedAt);
         if (g.kind == GameKind::Today && (view.todayDays.empty() || view.todayDays.back() != day))
             view.todayDays.push_back(day);
