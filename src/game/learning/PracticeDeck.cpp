@@ -56,18 +56,20 @@ PracticeScope ScopeOf(const std::optional<LastChoice>& last) {
 }
 
 namespace {
-// The round, with each fluent fact's box from `boxOf` (its meetings, and its place in `histories`).
-template <class BoxFn>
+// The round, with each fact's state from `stateOf` and each fluent fact's box from `boxOf` (given
+// the fact's place in `histories` and its meetings).
+template <class StateFn, class BoxFn>
 PracticeChoice ChooseWith(const FactHistories& histories, const PracticeScope& scope, std::int64_t today,
-                          const FactRules& rules, BoxFn boxOf) {
+                          const FactRules& rules, StateFn stateOf, BoxFn boxOf) {
     PracticeChoice choice;
     std::vector<Candidate> groups[3];
     bool metAny = false;
-    for (const auto& [fact, meetings] : histories) {
+    for (std::size_t i = 0; i < histories.size(); ++i) {
+        const auto& [fact, meetings] = histories[i];
         if (meetings.empty() || !scope.Contains(fact)) continue;
         metAny = true;
         Candidate c{fact, PracticeGroup::Learning};
-        const FactState state = StateOf(meetings, rules);
+        const FactState state = stateOf(i, meetings);
         if (state == FactState::Learning) {
             c.wrongLately = WrongAnswersLately(meetings, rules);
             c.lastMissed = !meetings.front().rightFirstTime;
@@ -75,7 +77,7 @@ PracticeChoice ChooseWith(const FactHistories& histories, const PracticeScope& s
         } else if (state == FactState::Slow) {
             c.group = PracticeGroup::Slow;
             c.medianMillis = MedianMillisLately(meetings, rules);
-        } else if (const std::optional<ReviewBox> box = boxOf(fact, meetings); box && IsDue(*box, today)) {
+        } else if (const std::optional<ReviewBox> box = boxOf(i, meetings); box && IsDue(*box, today)) {
             c.group = PracticeGroup::Due;
             c.dueDay = DueDay(*box);
             c.box = box->box;
@@ -104,9 +106,10 @@ constexpr int kFirstLook = 16;
 
 PracticeChoice ChoosePractice(const FactHistories& histories, const PracticeScope& scope, std::int64_t today,
                               const FactRules& rules) {
-    return ChooseWith(histories, scope, today, rules, [&](const Fact&, const std::vector<Meeting>& meetings) {
-        return BoxOf(meetings, rules);
-    });
+    return ChooseWith(
+        histories, scope, today, rules,
+        [&](std::size_t, const std::vector<Meeting>& meetings) { return StateOf(meetings, rules); },
+        [&](std::size_t, const std::vector<Meeting>& meetings) { return BoxOf(meetings, rules); });
 }
 
 Read<FactHistories> ReadFactHistories(RecordStore& store, ProfileId profile) {
@@ -143,10 +146,13 @@ PracticeChoice PracticeRounds::Choose(RecordStore& store, const PracticeScope& s
     const Read<FactHistories> recent = store.RecentMeetings(profile_, look);
     if (!recent) return PracticeChoice{{}, PracticeOutcome::Unreadable};
     const auto window = static_cast<std::size_t>(std::max(rules.meetingsJudged, 1));
-    for (const auto& [fact, meetings] : *recent) {
+    std::vector<const Replayed*> replayed(recent->size(), nullptr);
+    for (std::size_t i = 0; i < recent->size(); ++i) {
+        const auto& [fact, meetings] = (*recent)[i];
         if (meetings.empty()) continue;
         const bool whole = meetings.size() < static_cast<std::size_t>(look);
         Replayed& r = boxes_[fact];
+        replayed[i] = &r;
         std::size_t fresh = meetings.size();
         if (r.box) {
             const auto at = std::find(meetings.begin(), meetings.end(), r.last);
@@ -162,10 +168,14 @@ PracticeChoice PracticeRounds::Choose(RecordStore& store, const PracticeScope& s
         } else {
             r.box = ContinueBox(r.box, meetings, fresh, rules);
         }
+        // The state is judged on the last few meetings: it changes only with a new one.
+        if (fresh > 0) r.state = StateOf(meetings, rules);
         r.last = meetings.front();
     }
-    return ChooseWith(*recent, scope, today, rules,
-                      [&](const Fact& fact, const std::vector<Meeting>&) { return boxes_.at(fact).box; });
+    return ChooseWith(
+        *recent, scope, today, rules,
+        [&](std::size_t i, const std::vector<Meeting>&) { return replayed[i]->state; },
+        [&](std::size_t i, const std::vector<Meeting>&) { return replayed[i]->box; });
 }
 
 FlashCardList PracticeCards(const PracticeChoice& choice) {

@@ -85,6 +85,7 @@ class PracticeRounds {
   private:
     struct Replayed {
         std::optional<ReviewBox> box;  // after the meetings up to `last`
+        FactState state = FactState::Unseen;
         Meeting last;
     };
     ProfileId profile_;
