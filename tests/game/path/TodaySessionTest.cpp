@@ -130,15 +130,9 @@ TEST_F(TodaySession, AfterTheWarmUpKnownFamiliesAreSkippedAndNewFactsAreRehearse
             EXPECT_EQ(set.count(news[n - 1]), 1u) << "new fact " << n;
         }
     }
-    // The new facts are facts never met: a sample missed at the warm-up is among the reviews.
-    std::set<Fact> missed;
-    for (const auto& c : plan.cards)
-        if (c.role == CardRole::Review && !isKnown(c.fact)) missed.insert(c.fact);
-    EXPECT_FALSE(missed.empty());
     for (const auto& c : plan.cards) {
         if (c.role == CardRole::New) {
             EXPECT_FALSE(isKnown(c.fact));
-            EXPECT_EQ(std::count(view.learning.begin(), view.learning.end(), c.fact), 0);
         }
     }
     EXPECT_LE(plan.cards.size(), 120u);
@@ -320,6 +314,35 @@ TEST_F(TodaySession, TheRestOfTheDayMeetsTheFactMetLongestAgoFirst) {
     ASSERT_LT(rest.size(), order.size());
     EXPECT_EQ(rest,
               std::vector<Fact>(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(rest.size())));
+}
+
+}  // namespace
+
+namespace {
+
+// New facts are facts never met: a fact missed at its last meeting (here a sample missed at the
+// warm-up) is not taught again as new, but met among the reviews and in the rest of the day.
+TEST_F(TodaySession, AFactMissedLastTimeIsReviewedNotTaughtAgainAsNew) {
+    input.op = 2;
+    PlayPlacement(2, kMonday, {FamilyId::MulZeroOne, FamilyId::MulTwo, FamilyId::MulTen, FamilyId::MulFive});
+    const auto view = path::ViewOperation(store, input, 2).value();
+    ASSERT_FALSE(view.learning.empty());
+    const auto plan = Plan(kMonday + 1);
+    ASSERT_EQ(plan.newFacts, 4);
+    for (const Fact& missed : view.learning) {
+        std::string roles;
+        for (const auto& c : plan.cards)
+            if (c.fact == missed)
+                roles += c.role == CardRole::Review ? 'R' : c.role == CardRole::New ? 'U' : 'o';
+        ASSERT_FALSE(roles.empty()) << missed.first << " x " << missed.second;
+        EXPECT_EQ(roles.find('U'), std::string::npos) << missed.first << " x " << missed.second;
+        EXPECT_EQ(roles.front(), 'R') << missed.first << " x " << missed.second;
+    }
+    for (const auto& c : plan.cards) {
+        if (c.role == CardRole::New) {
+            EXPECT_EQ(std::count(view.unseen.begin(), view.unseen.end(), c.fact), 1);
+        }
+    }
 }
 
 }  // namespace
