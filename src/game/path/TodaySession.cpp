@@ -335,7 +335,13 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
         else if (learning::IsDue(*box, input.today))
             due.emplace_back(learning::DueDay(*box), fact);
     }
-    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Equally overdue, the fact met first comes first: facts come back in the order they were
+    // taught, yesterday's new facts before those the rest of yesterday only touched.
+    std::stable_sort(due.begin(), due.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return view.facts.at(a.second).front().meeting.shownAt <
+               view.facts.at(b.second).front().meeting.shownAt;
+    });
     for (const auto& [day, fact] : due) {
         if (plan.cards.size() >= budget / 3) break;
         plan.cards.push_back(Card(fact, CardRole::Review));

@@ -19,7 +19,8 @@
 //
 // A session, in order: the reviews due today, at most a third of the day (a fact fluent by the fact
 // rule when its spaced-review box is due; a fact not yet fluent at every session day, for the boxes'
-// widening gaps are for facts already fluent; the longest overdue first); then new facts, the facts
+// widening gaps are for facts already fluent; the longest overdue first, and of those equally
+// overdue the one met first); then new facts, the facts
 // never met in teaching order, by incremental rehearsal: each new fact U among 2 known ones K (the
 // fact taught before it and the next of the known facts in turn, those not yet fluent first), in
 // passes U K1, U K1 K2, with the known facts shuffled between passes; then every fact of the
