@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "learning/FactState.hpp"
 
@@ -325,24 +326,23 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
     // are for facts already fluent, and a fact still being learnt fades between them. All come the
     // longest overdue first (a fact not yet fluent is overdue from its box's day or the day after
     // its last meeting, whichever came first).
-    std::vector<std::pair<std::int64_t, Fact>> due;
+    std::vector<std::tuple<std::int64_t, learning::LocalMillis, Fact>> due;  // due day, first met
     for (const auto& [fact, met] : view.facts) {
         const std::vector<learning::Meeting>& recent = view.recent.at(fact);
         const auto box = learning::BoxOf(recent, rules);
         if (!box) continue;
         if (learning::StateOf(recent, rules) != learning::FactState::Fluent)
-            due.emplace_back(std::min(learning::DueDay(*box), met.back().day + 1), fact);
+            due.emplace_back(std::min(learning::DueDay(*box), met.back().day + 1),
+                             met.front().meeting.shownAt, fact);
         else if (learning::IsDue(*box, input.today))
-            due.emplace_back(learning::DueDay(*box), fact);
+            due.emplace_back(learning::DueDay(*box), met.front().meeting.shownAt, fact);
     }
     // Equally overdue, the fact met first comes first: facts come back in the order they were
     // taught, yesterday's new facts before those the rest of yesterday only touched.
-    std::stable_sort(due.begin(), due.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return view.facts.at(a.second).front().meeting.shownAt <
-               view.facts.at(b.second).front().meeting.shownAt;
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
     });
-    for (const auto& [day, fact] : due) {
+    for (const auto& [day, firstMet, fact] : due) {
         if (plan.cards.size() >= budget / 3) break;
         plan.cards.push_back(Card(fact, CardRole::Review));
     }
