@@ -1,6 +1,7 @@
 #include "IndexedStore.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace sim {
 
@@ -12,7 +13,17 @@ std::optional<learning::GameId> IndexedStore::BeginGame(learning::ProfileId prof
 }
 
 std::optional<learning::CardId> IndexedStore::RecordCard(const learning::CardRecord& card) {
-    std::optional<learning::CardId> id = MemoryStore::RecordCard(card);
+    // Stored as a kept card is loaded, with an event id numbered here: a simulated record syncs
+    // with nothing, and the base's draw of 16 bytes from the system's random source for each card
+    // was a sixth of a run. The card and every read of it are the same.
+    CardSync sync;
+    char eventId[40];
+    const auto n = static_cast<unsigned long long>(nextCard_);
+    std::snprintf(eventId, sizeof eventId, "00000000-0000-4000-8000-%012llx", n);
+    sync.eventId = eventId;
+    std::optional<learning::CardId> id;
+    if (card.submissions.empty() || !owners_.count(card.game)) return std::nullopt;
+    if (LoadCard(nextCard_, card, sync)) id = nextCard_++;
     if (id) {
         const learning::CardRecord stored = learning::NormalisedCard(card);
         meetings_[owners_.at(card.game)][card.fact].push_back(learning::MeetingOf(stored));
@@ -65,6 +76,7 @@ IndexedStore::RecentMeetings(learning::ProfileId profile, int perFact) {
     if (p == meetings_.end()) return out;
     for (const auto& [fact, all] : p->second) {
         std::vector<learning::Meeting> recent;
+        recent.reserve(std::min(all.size(), static_cast<std::size_t>(std::max(perFact, 0))));
         for (auto it = all.rbegin(); it != all.rend() && static_cast<int>(recent.size()) < perFact; ++it)
             recent.push_back(*it);
         out.emplace_back(fact, std::move(recent));

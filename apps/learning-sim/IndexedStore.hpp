@@ -2,8 +2,8 @@
 // The record's in-memory store with its per-fact reads answered from an index. A simulated learner
 // plays tens of thousands of cards, and MemoryStore scans every card for each fact's meetings, which
 // a scheduler asks for before every round, and every card for each game's, which Today's practice
-// reads for every game: the whole run would take hours. Writes go to the MemoryStore unchanged (the
-// record's own calls); the three reads give what MemoryStore gives.
+// reads for every game: the whole run would take hours. Writes go to the MemoryStore (cards as a kept
+// record's are loaded, see RecordCard); the three reads give what MemoryStore gives.
 #include <map>
 #include <utility>
 #include <vector>
@@ -26,6 +26,7 @@ class IndexedStore : public learning::MemoryStore {
         learning::ProfileId profile, int perFact) override;
 
   private:
+    learning::CardId nextCard_ = 1;
     std::map<learning::GameId, learning::ProfileId> owners_;
     std::map<learning::GameId, std::vector<learning::CardRecord>> cards_;  // each game's, in order
     // Each profile's meetings per fact, in recording order (the most recent last).

@@ -61,9 +61,9 @@ void FreePlay::Session(Player& player) {
 
 void Practise::Session(Player& player) {
     const learning::PracticeScope scope = learning::ScopeOf(TablesOneToTen());
+    if (!rounds_) rounds_.emplace(player.Profile());
     while (player.TimeLeft()) {
-        const learning::PracticeChoice choice =
-            learning::ChoosePractice(player.Store(), player.Profile(), scope, player.Today());
+        const learning::PracticeChoice choice = rounds_->Choose(player.Store(), scope, player.Today());
         if (choice.outcome != learning::PracticeOutcome::Ready) {
             freePlay_.Game(player);
             continue;
@@ -90,25 +90,32 @@ void Today::Session(Player& player) {
         if (plan.unreadable) throw std::runtime_error("the simulated record could not be read");
         // Nothing left to practise: the child is done for the day.
         if (plan.cards.empty()) return;
-        const std::optional<learning::GameId> game =
-            player.Begin(plan.placement ? learning::GameKind::Placement : learning::GameKind::Today);
-        if (!game) throw std::runtime_error("the simulated record refused a game");
-        const double began = player.SessionSeconds();
-        bool ended = true;
-        for (std::size_t i = 0; i < plan.cards.size(); ++i) {
-            if (!player.TimeLeft() ||
-                (plan.placement && player.SessionSeconds() - began >= path::kPlacementSeconds)) {
-                ended = plan.placement;  // the warm-up ends at its time; a session is left
-                break;
-            }
-            const learning::Fact& fact = plan.cards[i].fact;
-            if (fact.op != FlashCard::OperatorType::multiply)
-                throw std::logic_error("Today's practice of multiplication dealt another operation");
-            const bool right = player.Play(*game, fact.first, fact.second);
-            if (plan.placement && !right) path::DropFamilyAfterMiss(plan.cards, i);
-        }
-        if (ended) player.End(*game);
+        PlayPlan(player, plan);
     }
+}
+
+int PlayPlan(Player& player, path::SessionPlan& plan) {
+    const std::optional<learning::GameId> game =
+        player.Begin(plan.placement ? learning::GameKind::Placement : learning::GameKind::Today);
+    if (!game) throw std::runtime_error("the simulated record refused a game");
+    const double began = player.SessionSeconds();
+    bool ended = true;
+    int played = 0;
+    for (std::size_t i = 0; i < plan.cards.size(); ++i) {
+        if (!player.TimeLeft() ||
+            (plan.placement && player.SessionSeconds() - began >= path::kPlacementSeconds)) {
+            ended = plan.placement;  // the warm-up ends at its time; a session is left
+            break;
+        }
+        const learning::Fact& fact = plan.cards[i].fact;
+        if (fact.op != FlashCard::OperatorType::multiply)
+            throw std::logic_error("Today's practice of multiplication dealt another operation");
+        const bool right = player.Play(*game, fact.first, fact.second);
+        ++played;
+        if (plan.placement && !right) path::DropFamilyAfterMiss(plan.cards, i);
+    }
+    if (ended) player.End(*game);
+    return played;
 }
 
 }  // namespace sim

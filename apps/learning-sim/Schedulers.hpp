@@ -12,11 +12,14 @@
 //               then the day's session; a session whose cards run out before the time is up is
 //               followed by another built from the record as it then stands (Play Again).
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "Draws.hpp"
 #include "Player.hpp"
+#include "learning/PracticeDeck.hpp"
+#include "path/TodaySession.hpp"
 
 namespace sim {
 
@@ -55,7 +58,15 @@ class Practise : public Scheduler {
 
   private:
     FreePlay freePlay_;
+    // The rounds of this learner's record, each going on from the one before (the same rounds as
+    // ChoosePractice's).
+    std::optional<learning::PracticeRounds> rounds_;
 };
+
+/// Plays a plan of Today's practice as the game deals it (a warm-up's later samples of a family
+/// dropped after a miss, the warm-up ended at its time, a session left when the day's time is up);
+/// the cards played.
+int PlayPlan(Player& player, path::SessionPlan& plan);
 
 class Today : public Scheduler {
   public:

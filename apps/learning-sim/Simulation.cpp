@@ -7,6 +7,8 @@
 
 #include "IndexedStore.hpp"
 #include "learning/FactState.hpp"
+#include "path/TodaySession.hpp"
+#include "rules/Families.hpp"
 
 namespace sim {
 
@@ -175,6 +177,73 @@ SchedulerResult RunScheduler(const ModelConstants& k, const Population& p, const
     return r;
 }
 
+PlacementCheck CheckPlacement(const ModelConstants& k, const Population& p, std::uint64_t seed,
+                              int children) {
+    using rules::FamilyId;
+    // Known well: above the simulator's own fluent (0.9), so that a warm-up of six samples of these
+    // families shows them all fast for most such children.
+    constexpr double kKnownP = 0.98, kFluencyMillis = 3000.0;
+    constexpr std::int32_t kMultiply = static_cast<std::int32_t>(FlashCard::OperatorType::multiply);
+    const FamilyId knownFamilies[] = {FamilyId::MulTwo, FamilyId::MulFive, FamilyId::MulTen};
+    PlacementCheck out;
+    out.children = children;
+    out.met = children > 0;
+    for (int i = 0; i < children; ++i) {
+        // What this child brings from earlier schooling: every fact of x2, x5 and x10, both orders,
+        // known well (each recalled within the fluency time with probability kKnownP the next day),
+        // and nothing else. Schooled as the learner's own earlier schooling is, three meetings of
+        // each fact a day, day after day until they are known so (at most 100 days).
+        Population none = p;
+        none.knowledgeMean = 0.0;
+        none.knowledgeSpread = 0.0;
+        Learner child(k, none, StreamSeed(seed, 3'000'000 + static_cast<std::uint64_t>(i)));
+        std::vector<std::pair<std::int32_t, std::int32_t>> known;
+        for (FamilyId family : knownFamilies)
+            for (const auto& f : rules::FactsOf(family, rules::kMaxFactor)) known.push_back(f);
+        const auto knownWell = [&] {
+            return std::all_of(known.begin(), known.end(), [&](const auto& f) {
+                return child.PRightWithin(f.first, f.second, kFluencyMillis) >= kKnownP;
+            });
+        };
+        for (int day = 0; day < 100 && (day == 0 || !knownWell()); ++day) {
+            for (int rep = 0; rep < 3; ++rep) {
+                for (const auto& [first, second] : known) {
+                    child.Meet(first, second);
+                    child.Elapse(0.1);
+                }
+                child.Elapse(60.0);
+            }
+            child.Rest(86'400.0);
+        }
+        IndexedStore store;
+        const std::optional<learning::ProfileId> profile = store.AddProfile("Learner");
+        if (!profile) throw std::runtime_error("the simulated record refused its profile");
+        Player player(child, store, *profile);
+        Today(0).Prepare(player);
+        player.StartSession(0);
+        path::PlanInput input;
+        input.profile = *profile;
+        input.today = player.Today();
+        input.settings = store.Settings(*profile).value_or(learning::ProfileSettings{});
+        input.op = kMultiply;
+        std::mt19937_64 random(StreamSeed(seed, 4'000'000 + static_cast<std::uint64_t>(i)));
+        path::SessionPlan plan = path::PlanSession(store, input, random);
+        if (!plan.placement) throw std::logic_error("a new player's first session was not its warm-up");
+        out.mostCards = std::max(out.mostCards, PlayPlan(player, plan));
+        const learning::Read<path::OperationView> view = path::ViewOperation(store, input, kMultiply);
+        if (!view) throw std::runtime_error("the simulated record could not be read");
+        bool past = view->placed;
+        for (FamilyId family : knownFamilies)
+            for (const auto& [first, second] : rules::FactsOf(family, rules::kMaxFactor))
+                past = past && std::find(view->known.begin(), view->known.end(),
+                                         learning::Fact{first, FlashCard::OperatorType::multiply, second}) !=
+                                   view->known.end();
+        out.placedPast += past ? 1 : 0;
+    }
+    out.met = out.met && out.placedPast == children && out.mostCards <= path::kPlacementCards;
+    return out;
+}
+
 Report Run(const RunOptions& options) {
     Report report;
     report.options = options;
@@ -182,6 +251,7 @@ Report Run(const RunOptions& options) {
     const ModelConstants k;
     // The check runs on learners of its own, apart from those the schedulers meet.
     report.check = CheckPopulation(k, report.population, StreamSeed(options.seed, 7), kCheckLearners);
+    report.placement = CheckPlacement(k, report.population, StreamSeed(options.seed, 8), kPlacementChildren);
     if (!report.check.calibrated) return report;
     for (const auto& [name, make] : Schedulers())
         report.schedulers.push_back(RunScheduler(k, report.population, options, name, make));
@@ -251,6 +321,10 @@ std::string ToJson(const Report& report) {
                    {"retained_sd", report.check.retainedSd},
                    {"seconds_per_count", report.check.countSlope}};
     j["calibrated"] = report.check.calibrated;
+    j["placement"] = {{"children", report.placement.children},
+                      {"placed_past_x2_x5_x10", report.placement.placedPast},
+                      {"most_cards", report.placement.mostCards},
+                      {"goal_met", report.placement.met}};
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const SchedulerResult& s : report.schedulers) {
         nlohmann::ordered_json e;
@@ -300,6 +374,17 @@ std::string ParametersText(const ModelConstants& k, const Population& p, const C
         100.0 * check.eligibleShare, check.retainedMean, check.retainedSd, check.countSlope,
         check.calibrated ? "calibrated" : "NOT calibrated, the schedulers are not compared");
     return text;
+}
+
+std::string PlacementText(const PlacementCheck& placement) {
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "Placement: %d of %d children who know x2, x5 and x10 placed past them, the longest warm-up "
+        "%d cards (goal: all, in at most %d): %s\n",
+        placement.placedPast, placement.children, placement.mostCards, path::kPlacementCards,
+        placement.met ? "met" : "NOT met");
+    return line;
 }
 
 std::string TableText(const Report& report) {

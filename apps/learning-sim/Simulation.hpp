@@ -77,9 +77,22 @@ LearnerOutcome RunLearner(const ModelConstants& k, const Population& p, const Ru
 SchedulerResult RunScheduler(const ModelConstants& k, const Population& p, const RunOptions& options,
                              const std::string& name, const SchedulerFactory& make);
 
+/// The warm-up against children who know x2, x5 and x10 and nothing of the later families: each
+/// plays the warm-up of multiplication, and is placed past those families when the path then knows
+/// every fact of them (none of them is left to teach as new).
+struct PlacementCheck {
+    int children = 0;
+    int placedPast = 0;  // of them
+    int mostCards = 0;   // the longest warm-up played
+    bool met = false;    // every child placed past them, in at most 18 cards
+};
+inline constexpr int kPlacementChildren = 20;
+PlacementCheck CheckPlacement(const ModelConstants& k, const Population& p, std::uint64_t seed, int children);
+
 struct Report {
     Population population;
     CalibrationCheck check;
+    PlacementCheck placement;
     RunOptions options;
     std::vector<SchedulerResult> schedulers;
 };
@@ -98,5 +111,7 @@ std::optional<Goals> GoalsOf(const Report& report);
 std::string ToJson(const Report& report);
 std::string ParametersText(const ModelConstants& k, const Population& p, const CalibrationCheck& check);
 std::string TableText(const Report& report);
+/// One line: the placement check and whether its goal is met.
+std::string PlacementText(const PlacementCheck& placement);
 
 }  // namespace sim

@@ -80,8 +80,11 @@ int main(int argc, char** argv) {
         report.population = sim::FrozenPopulation();
         report.check =
             sim::CheckPopulation(k, report.population, sim::StreamSeed(options.seed, 7), sim::kCheckLearners);
+        report.placement = sim::CheckPlacement(k, report.population, sim::StreamSeed(options.seed, 8),
+                                               sim::kPlacementChildren);
         // The frozen parameters and the check come first, before any scheduler is compared.
         std::fputs(sim::ParametersText(k, report.population, report.check).c_str(), json ? stderr : stdout);
+        std::fputs(sim::PlacementText(report.placement).c_str(), json ? stderr : stdout);
         std::fflush(json ? stderr : stdout);
         if (report.check.calibrated)
             for (const auto& [name, make] : sim::Schedulers())

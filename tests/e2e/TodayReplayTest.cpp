@@ -122,8 +122,18 @@ TEST_F(TodayReplay, ANewPlayerIsPlacedThenPractisesThreeDays) {
               "Facts learnt today: " + std::to_string(learnt.size()));
     const std::vector<std::string> lines = summary.All("Game Over/Hard Cards");
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(e2e::Attribute(lines[0], "text"), "Facts now fluent: 0")
-        << "no fact has three meetings on two days yet";
+    // Fluent: the last three meetings right first time (all quick here), on two days: a warm-up fact
+    // the child knew and met twice more today.
+    std::map<Dealt, std::vector<std::pair<int, bool>>> meetings;  // day, right first time
+    for (const Dealt& d : warmUp) meetings[d].emplace_back(0, knows(d));
+    for (const Dealt& d : day1) meetings[d].emplace_back(1, true);
+    int fluent = 0;
+    for (const auto& [d, met] : meetings) {
+        if (met.size() < 3) continue;
+        const auto last = met.end() - 3;
+        fluent += std::all_of(last, met.end(), [](const auto& m) { return m.second; }) && last->first == 0;
+    }
+    EXPECT_EQ(e2e::Attribute(lines[0], "text"), "Facts now fluent: " + std::to_string(fluent));
     EXPECT_EQ(e2e::Attribute(lines[2], "text"), "Days played this week: 2");
 
     // Day 2: yesterday's new facts come back for review among the due ones.

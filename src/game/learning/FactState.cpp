@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "rules/FactRule.hpp"
 
@@ -94,24 +95,58 @@ bool IsDue(const ReviewBox& box, std::int64_t today) {
 }
 
 std::optional<ReviewBox> BoxOf(std::span<const Meeting> recentFirst, const FactRules& rules) {
-    if (recentFirst.empty()) return std::nullopt;
-    ReviewBox box;
     // A miss starts the box again, so the replay starts at the last one (or at the first meeting).
     const auto lastMiss = std::find_if(recentFirst.begin(), recentFirst.end(),
                                        [](const Meeting& m) { return !m.rightFirstTime; });
-    const std::size_t n = recentFirst.size();
-    const std::size_t start =
-        lastMiss == recentFirst.end() ? n : static_cast<std::size_t>(lastMiss - recentFirst.begin()) + 1;
-    for (std::size_t k = start; k-- > 0;) {  // oldest first
-        const Meeting& m = recentFirst[k];
-        const std::int64_t day = LocalDay(m.shownAt);
-        if (k == n - 1 || !m.rightFirstTime) {
+    const std::size_t start = lastMiss == recentFirst.end()
+                                  ? recentFirst.size()
+                                  : static_cast<std::size_t>(lastMiss - recentFirst.begin()) + 1;
+    return ContinueBox(std::nullopt, recentFirst, start, rules);
+}
+
+std::optional<ReviewBox> ContinueBox(std::optional<ReviewBox> before, std::span<const Meeting> recentFirst,
+                                     std::size_t fresh, const FactRules& rules) {
+    fresh = std::min(fresh, recentFirst.size());
+    if (fresh == 0) return before;
+    // The replayed meetings, and the ones before them that their states judge, in the shared rule's
+    // terms once: the state is judged after many of them, each judgement over the few meetings
+    // before it, and a long history would otherwise convert each meeting again for every judgement
+    // it falls in.
+    const std::size_t window = static_cast<std::size_t>(std::max(rules.meetingsJudged, 1));
+    const std::size_t converted = std::min(recentFirst.size(), fresh + window);
+    std::vector<rules::Meeting> judged(converted);
+    for (std::size_t i = 0; i < converted; ++i) {
+        const Meeting& m = recentFirst[i];
+        judged[i] = {m.rightFirstTime, SecondsToMillis(m.seconds), LocalDay(m.shownAt)};
+    }
+    const rules::Thresholds thresholds = ThresholdsOf(rules);
+    // What the rule states of Fluent rules most judgements out before the rule is asked: fewer
+    // meetings than it judges, all of them on one day, or more than half of them at the fluency time
+    // or over (then so is their median). A fact practised for months while slow, or met often in
+    // one sitting, is judged after each of those meetings.
+    const auto cannotBeFluent = [&](std::size_t k) {
+        const std::size_t w = std::min(window, judged.size() - k);
+        if (w < window) return true;
+        std::size_t slow = 0;
+        bool oneDay = true;
+        for (std::size_t i = k; i < k + w; ++i) {
+            slow += judged[i].millis >= thresholds.fluentUnderMillis ? 1 : 0;
+            oneDay = oneDay && judged[i].localDay == judged[k].localDay;
+        }
+        return 2 * slow > w || (oneDay && thresholds.minDays > 1);
+    };
+    std::optional<ReviewBox> box = before;
+    for (std::size_t k = fresh; k-- > 0;) {  // oldest first
+        const std::int64_t day = judged[k].localDay;
+        if (!box || !judged[k].rightFirstTime) {
             box = ReviewBox{1, day};
             continue;
         }
-        // The state right after this meeting: it and the meetings before it (the cheaper test first).
-        if (IsDue(box, day) && StateOf(recentFirst.subspan(k), rules) == FactState::Fluent)
-            box = ReviewBox{std::min(box.box + 1, std::max(rules.lastBox, 1)), day};
+        // The state right after this meeting: it and the meetings before it (the cheaper tests first).
+        if (IsDue(*box, day) && !cannotBeFluent(k) &&
+            rules::StateOf(std::span<const rules::Meeting>(judged).subspan(k), thresholds) ==
+                rules::State::Fluent)
+            box = ReviewBox{std::min(box->box + 1, std::max(rules.lastBox, 1)), day};
     }
     return box;
 }

@@ -81,6 +81,13 @@ bool IsDue(const ReviewBox& box, std::int64_t today);
 /// tells; none for no meetings.
 std::optional<ReviewBox> BoxOf(std::span<const Meeting> recentFirst, const FactRules& rules = kFactRules);
 
+/// The box after `before` (none: before the first meeting) and then the `fresh` most recent meetings
+/// of `recentFirst`, replayed from the oldest of them: BoxOf resumed, for a caller that keeps each
+/// fact's box between reads. After those, `recentFirst` must hold the meetings each replayed state
+/// judges (rules.meetingsJudged - 1 more), or the fact's whole history.
+std::optional<ReviewBox> ContinueBox(std::optional<ReviewBox> before, std::span<const Meeting> recentFirst,
+                                     std::size_t fresh, const FactRules& rules = kFactRules);
+
 /// Whether a list of meetings got by asking for the last `asked` holds all BoxOf needs: a miss, or
 /// the whole history (fewer than asked came back).
 bool ReachesBoxStart(std::span<const Meeting> recentFirst, std::size_t asked);

@@ -10,6 +10,7 @@
 //   slow      slow facts, whatever their box: the slowest median first, then Fact order.
 // Fluent facts that are not due, and facts never met, are not practised.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -70,6 +71,26 @@ Read<FactHistories> ReadFactHistories(RecordStore& store, ProfileId profile);
 /// The round for the profile, read from its record; no cards and Unreadable when a read failed.
 PracticeChoice ChoosePractice(RecordStore& store, ProfileId profile, const PracticeScope& scope,
                               std::int64_t today, const FactRules& rules = kFactRules);
+
+/// Round after round for one profile, as ChoosePractice(store, ...) gives them, each replaying only
+/// the meetings recorded since the round before: for a caller that asks a long record for many
+/// rounds (the simulated class), where every round replaying every fact's whole history since its
+/// last miss grows with every day played. The record is only ever added to between rounds.
+class PracticeRounds {
+  public:
+    explicit PracticeRounds(ProfileId profile) : profile_(profile) {}
+    PracticeChoice Choose(RecordStore& store, const PracticeScope& scope, std::int64_t today,
+                          const FactRules& rules = kFactRules);
+
+  private:
+    struct Replayed {
+        std::optional<ReviewBox> box;  // after the meetings up to `last`
+        FactState state = FactState::Unseen;
+        Meeting last;
+    };
+    ProfileId profile_;
+    std::map<Fact, Replayed> boxes_;
+};
 
 /// The round's cards as the deck deals them, in dealing order, with no counters.
 FlashCardList PracticeCards(const PracticeChoice& choice);

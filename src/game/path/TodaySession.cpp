@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "learning/FactState.hpp"
 
@@ -38,6 +39,8 @@ struct Met {
 // facts each warm-up sampled.
 struct RecordView {
     std::map<Fact, std::vector<Met>> facts;
+    // The same meetings the most recent first, as the fact rule reads them.
+    std::map<Fact, std::vector<learning::Meeting>> recent;
     // For each operation, the cards of its latest warm-up: fact, right and fast.
     std::map<std::int32_t, std::vector<std::pair<Fact, bool>>> lastPlacement;
     // The local days that had a Today game, oldest first.
@@ -55,25 +58,35 @@ learning::Read<RecordView> ReadRecord(learning::RecordStore& store, const PlanIn
     RecordView view;
     const auto games = store.Games(input.profile);
     if (!games) return std::nullopt;
-    const auto histories = store.RecentMeetings(input.profile, INT_MAX);
+    auto histories = store.RecentMeetings(input.profile, INT_MAX);
     if (!histories) return std::nullopt;
     const learning::FactRules rules = learning::RulesFor(input.settings.fluencyMillis);
-    std::map<learning::GameId, const learning::GameRecord*> byId;
-    for (const learning::GameRecord& g : *games) byId.emplace(g.id, &g);
-    std::set<learning::GameId> played;
-    for (const auto& [fact, recentFirst] : *histories) {
+    // Each game by its id, and whether any of its cards is among the meetings.
+    std::map<learning::GameId, std::size_t> byId;
+    for (std::size_t i = 0; i < games->size(); ++i) byId.emplace((*games)[i].id, i);
+    std::vector<char> played(games->size(), 0);
+    for (auto& [fact, recentFirst] : *histories) {
+        if (recentFirst.empty()) continue;
         std::vector<Met>& met = view.facts[fact];
         met.reserve(recentFirst.size());
+        learning::GameId previous = 0;
+        const GameKind* kind = nullptr;
         for (auto it = recentFirst.rbegin(); it != recentFirst.rend(); ++it) {
-            const auto g = byId.find(it->game);
-            const GameKind kind = g != byId.end() ? g->second->kind : GameKind::Normal;
-            met.push_back(Met{*it, kind, learning::LocalDay(it->shownAt)});
-            played.insert(it->game);
+            // A fact's meetings come game by game: each game is looked up once.
+            if (!kind || it->game != previous) {
+                const auto g = byId.find(it->game);
+                static constexpr GameKind kNormal = GameKind::Normal;
+                kind = g != byId.end() ? &(*games)[g->second].kind : &kNormal;
+                if (g != byId.end()) played[g->second] = 1;
+                previous = it->game;
+            }
+            met.push_back(Met{*it, *kind, learning::LocalDay(it->shownAt)});
         }
-        if (met.empty()) view.facts.erase(fact);
+        view.recent.emplace(fact, std::move(recentFirst));
     }
-    for (const learning::GameRecord& g : *games) {
-        if (!played.count(g.id)) continue;
+    for (std::size_t i = 0; i < games->size(); ++i) {
+        if (!played[i]) continue;
+        const learning::GameRecord& g = (*games)[i];
         const std::int64_t day = learning::LocalDay(g.startedAt);
         if (g.kind == GameKind::Today && (view.todayDays.empty() || view.todayDays.back() != day))
             view.todayDays.push_back(day);
@@ -86,13 +99,6 @@ learning::Read<RecordView> ReadRecord(learning::RecordStore& store, const PlanIn
         for (auto& [op, list] : sampled) view.lastPlacement[op] = std::move(list);
     }
     return view;
-}
-
-std::vector<learning::Meeting> RecentFirst(const std::vector<Met>& oldestFirst) {
-    std::vector<learning::Meeting> out;
-    out.reserve(oldestFirst.size());
-    for (auto it = oldestFirst.rbegin(); it != oldestFirst.rend(); ++it) out.push_back(it->meeting);
-    return out;
 }
 
 std::set<rules::FamilyId> FamiliesKnownAtPlacement(const RecordView& view, std::int32_t op) {
@@ -115,12 +121,10 @@ bool Known(const RecordView& view, const Fact& fact, const std::set<rules::Famil
     if (it == view.facts.end() || it->second.empty()) return familiesKnown.count(FamilyOfFact(fact).id) > 0;
     const std::vector<Met>& met = it->second;
     if (!Fast(met.back().meeting, rules)) return false;
-    std::set<std::int64_t> days;
-    for (const Met& m : met) {
-        if (m.kind == GameKind::Placement) return true;
-        days.insert(m.day);
-    }
-    return days.size() >= 2;
+    // Met at the warm-up, or on a second day.
+    for (const Met& m : met)
+        if (m.kind == GameKind::Placement || m.day != met.front().day) return true;
+    return false;
 }
 
 // The grid of an operation in teaching order; addition's facts within 10 before those within 20.
@@ -279,7 +283,7 @@ learning::Read<DaySummary> SummariseDay(learning::RecordStore& store, const Plan
     std::map<std::int32_t, std::set<rules::FamilyId>> knownFamilies;
     for (std::int32_t op = 0; op <= 3; ++op) knownFamilies[op] = FamiliesKnownAtPlacement(before, op);
     for (const auto& [fact, met] : read->facts) {
-        if (learning::StateOf(RecentFirst(met), rules) == learning::FactState::Fluent) ++out.factsFluent;
+        if (learning::StateOf(read->recent.at(fact), rules) == learning::FactState::Fluent) ++out.factsFluent;
         if (met.back().day != input.today || !met.back().meeting.rightFirstTime) continue;
         if (!Known(before, fact, knownFamilies[OpOf(fact)], rules)) ++out.factsLearnt;
     }
@@ -322,92 +326,83 @@ SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, st
     // are for facts already fluent, and a fact still being learnt fades between them. All come the
     // longest overdue first (a fact not yet fluent is overdue from its box's day or the day after
     // its last meeting, whichever came first).
-    std::vector<std::pair<std::int64_t, Fact>> due;
+    std::vector<std::tuple<std::int64_t, learning::LocalMillis, Fact>> due;  // due day, first met
     for (const auto& [fact, met] : view.facts) {
-        const auto recent = RecentFirst(met);
+        const std::vector<learning::Meeting>& recent = view.recent.at(fact);
         const auto box = learning::BoxOf(recent, rules);
         if (!box) continue;
         if (learning::StateOf(recent, rules) != learning::FactState::Fluent)
-            due.emplace_back(std::min(learning::DueDay(*box), met.back().day + 1), fact);
+            due.emplace_back(std::min(learning::DueDay(*box), met.back().day + 1),
+                             met.front().meeting.shownAt, fact);
         else if (learning::IsDue(*box, input.today))
-            due.emplace_back(learning::DueDay(*box), fact);
+            due.emplace_back(learning::DueDay(*box), met.front().meeting.shownAt, fact);
     }
-    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [day, fact] : due) {
+    // Equally overdue, the fact met first comes first: facts come back in the order they were
+    // taught, yesterday's new facts before those the rest of yesterday only touched.
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    for (const auto& [day, firstMet, fact] : due) {
         if (plan.cards.size() >= budget / 3) break;
         plan.cards.push_back(Card(fact, CardRole::Review));
     }
 
-    // New facts: those missed at their last meeting first (taught again), then unseen ones in order.
-    std::vector<Fact> candidates;
-    for (const Fact& f : ov.learning) {
-        const auto& met = view.facts.at(f);
-        if (!met.back().meeting.rightFirstTime) candidates.push_back(f);
-    }
-    candidates.insert(candidates.end(), ov.unseen.begin(), ov.unseen.end());
+    // New facts: the facts never met, in teaching order. A fact missed at its last meeting is not
+    // taught again as new: it is not fluent, so it is due at every session day among the reviews,
+    // and met again in the rest of the day.
+    std::vector<Fact> candidates = ov.unseen;
     if (op == 0)
         std::stable_partition(candidates.begin(), candidates.end(),
                               [](const Fact& f) { return f.first + f.second <= 10; });
     plan.newFacts = std::min<int>(NewFacts(view, input.today), static_cast<int>(candidates.size()));
 
-    // The widest window of known facts that lets every new fact's passes fit in what is left.
-    const std::size_t left = budget > plan.cards.size() ? budget - plan.cards.size() : 0;
-    std::size_t window = kMostKnownInRehearsal;
-    const auto cost = [&](std::size_t w) {
-        return static_cast<std::size_t>(plan.newFacts) * (w + w * (w + 1) / 2);
-    };
-    while (window > static_cast<std::size_t>(kFewestKnownInRehearsal) && cost(window) > left) --window;
-
-    // The known facts to rehearse among: those not yet fluent first, so that the rehearsal's many
-    // known cards also bring them to fluency; the fluent ones after them.
+    // The known facts to rehearse among: those not yet fluent first, so that the rehearsal's known
+    // cards also bring them on; the fluent ones after them. Each new fact is rehearsed among the
+    // one taught before it and the next of these in turn, so the known cards go to many facts
+    // rather than the same few again for every new fact.
     std::vector<Fact> pool = ov.known;
     Shuffle(pool, random);
     std::stable_partition(pool.begin(), pool.end(), [&](const Fact& f) {
-        const auto it = view.facts.find(f);
-        return it == view.facts.end() ||
-               learning::StateOf(RecentFirst(it->second), rules) != learning::FactState::Fluent;
+        const auto it = view.recent.find(f);
+        return it == view.recent.end() || learning::StateOf(it->second, rules) != learning::FactState::Fluent;
     });
+    std::size_t next = 0;
     for (int i = 0; i < plan.newFacts; ++i) {
         const Fact& u = candidates[static_cast<std::size_t>(i)];
-        const std::size_t m = std::min(window, pool.size());
-        if (m == 0) plan.cards.push_back(Card(u, CardRole::New));
-        for (std::size_t pass = 1; pass <= m; ++pass) {
-            std::vector<Fact> knowns(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(pass));
+        std::vector<Fact> set;
+        if (i > 0) set.push_back(candidates[static_cast<std::size_t>(i) - 1]);
+        for (std::size_t tried = 0; set.size() < kKnownInRehearsal && tried < pool.size(); ++tried) {
+            const Fact& k = pool[next++ % pool.size()];
+            if (std::find(set.begin(), set.end(), k) == set.end()) set.push_back(k);
+        }
+        if (set.empty()) plan.cards.push_back(Card(u, CardRole::New));
+        for (std::size_t pass = 1; pass <= set.size(); ++pass) {
+            std::vector<Fact> knowns(set.begin(), set.begin() + static_cast<std::ptrdiff_t>(pass));
             Shuffle(knowns, random);
             plan.cards.push_back(Card(u, CardRole::New));
             for (const Fact& k : knowns) plan.cards.push_back(Card(k, CardRole::Known));
         }
-        pool.insert(pool.begin(), u);
     }
 
-    // The rest of the day: facts of the operation met and not yet fluent (still slow, learning, or
-    // known but not yet fluent), the slowest first, then the fluent ones, the least recently met
-    // first, round after round until the day is full: a fact fluent by the record still fades
-    // without meetings, and a day never ends early for want of cards.
-    std::set<Fact> taught(candidates.begin(), candidates.begin() + plan.newFacts);
-    std::vector<std::pair<std::int64_t, Fact>> slow, fluent;
+    // The rest of the day: every fact of the operation met or known, today's new ones too, the one
+    // met longest ago first (a fact known with its family at the warm-up and never met since
+    // first, today's new facts last), round after round until the day is full. Every fact is met
+    // again before any is met twice, so each fact's meetings lie as far apart as the day allows: a
+    // fact fluent by the record still fades without meetings, and what is recalled the next day
+    // rests on meetings spread out, not on many close together.
+    std::vector<std::pair<learning::LocalMillis, Fact>> rest;
     std::vector<Fact> met = ov.learning;
     met.insert(met.end(), ov.known.begin(), ov.known.end());
     for (const Fact& f : met) {
-        if (taught.count(f)) continue;
-        const auto it = view.facts.find(f);
-        if (it == view.facts.end()) {
-            slow.emplace_back(0, f);  // known with its family at the warm-up, never met since
-            continue;
-        }
-        const auto recent = RecentFirst(it->second);
-        if (learning::StateOf(recent, rules) == learning::FactState::Fluent)
-            fluent.emplace_back(-it->second.back().day, f);
-        else
-            slow.emplace_back(learning::MedianMillisLately(recent, rules), f);
+        const auto it = view.recent.find(f);
+        rest.emplace_back(it == view.recent.end() ? LLONG_MIN : it->second.front().shownAt, f);
     }
-    std::stable_sort(slow.begin(), slow.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::stable_sort(fluent.begin(), fluent.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    slow.insert(slow.end(), fluent.begin(), fluent.end());
-    while (!slow.empty() && plan.cards.size() < budget)
-        for (const auto& [ms, f] : slow) {
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < plan.newFacts; ++i)
+        rest.emplace_back(LLONG_MAX, candidates[static_cast<std::size_t>(i)]);
+    while (!rest.empty() && plan.cards.size() < budget)
+        for (const auto& [at, f] : rest) {
             if (plan.cards.size() >= budget) break;
             plan.cards.push_back(Card(f, CardRole::Rest));
         }

@@ -19,19 +19,23 @@
 //
 // A session, in order: the reviews due today, at most a third of the day (a fact fluent by the fact
 // rule when its spaced-review box is due; a fact not yet fluent at every session day, for the boxes'
-// widening gaps are for facts already fluent; the longest overdue first); then new facts by
-// incremental rehearsal: each new fact U among up to 8 known ones K, those not yet fluent first, in
-// passes U K1, U K1 K2, ... with the known facts shuffled between passes, the new fact joining the
-// known ones after its last pass; then the facts of the operation met or known and not yet fluent,
-// the slowest first, and the fluent ones after them, the least recently met first, round after round
-// until the day is full. The session is planned to about 12 cards a minute of its length; the
-// rehearsal's window of known facts shrinks (not below 2) so that its new facts fit in what the
-// reviews leave.
+// widening gaps are for facts already fluent; the longest overdue first, and of those equally
+// overdue the one met first); then new facts, the facts
+// never met in teaching order, by incremental rehearsal: each new fact U among 2 known ones K (the
+// fact taught before it and the next of the known facts in turn, those not yet fluent first), in
+// passes U K1, U K1 K2, with the known facts shuffled between passes; then every fact of the
+// operation met or known, today's new ones too, the one met longest ago first, round after round
+// until the day is full, so that each fact's meetings lie as far apart as the day allows. A fact
+// missed at its last meeting is not taught again as new: it is among the reviews. The rehearsal
+// is short (60 % of its cards known) so that the day's cards go to spaced meetings of every fact,
+// on which the next day's recall rests. The session is planned to about 12 cards a minute of its
+// length.
 //
 // New facts a session: 4 at first, then 2 to 6 following the child: at each session day, the share
 // of the previous session day's new facts answered right first time at their next meeting moves the
 // count up one (75 % or more) or down one (under 50 %). Addition starts with its facts within 10,
 // then within 20; every operation takes its families in teaching order.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -77,7 +81,7 @@ inline constexpr int kPlacementCards = 18;
 inline constexpr int kPlacementSeconds = 120;
 inline constexpr int kCardsPerMinute = 12;
 inline constexpr int kFirstNewFacts = 4, kFewestNewFacts = 2, kMostNewFacts = 6;
-inline constexpr int kMostKnownInRehearsal = 8, kFewestKnownInRehearsal = 2;
+inline constexpr std::size_t kKnownInRehearsal = 2;
 
 /// The warm-up when the operation needs one, else today's session.
 SessionPlan PlanSession(learning::RecordStore& store, const PlanInput& input, std::mt19937_64& random);

@@ -139,6 +139,13 @@ TEST(LearningSimTool, SameSeedSameJsonWithEverySchedulersFields) {
         EXPECT_LE(s.at("retained_30d").get<double>(), 1.0);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"free play", "practise", "today"}));
+    // The warm-up's check: children who know x2, x5 and x10, and the longest warm-up they played.
+    const auto& placement = j.at("placement");
+    EXPECT_EQ(placement.at("children").get<int>(), 20);
+    EXPECT_LE(placement.at("placed_past_x2_x5_x10").get<int>(), 20);
+    EXPECT_GE(placement.at("most_cards").get<int>(), 11) << "every family of x0..x10 sampled once";
+    EXPECT_LE(placement.at("most_cards").get<int>(), 18);
+    EXPECT_TRUE(placement.at("goal_met").is_boolean());
 }
 
 TEST(LearningSimTool, RefusesBadArguments) {

@@ -181,6 +181,14 @@ TEST(ReviewBoxes, MovementsOnRecordedHistories) {
         const std::optional<ReviewBox> box = learning::BoxOf(h);
         ASSERT_TRUE(box) << c.name;
         EXPECT_EQ(*box, c.box) << c.name << ": box " << box->box << " from day " << box->sinceDay - kMonday;
+        // Resumed meeting by meeting, as a caller keeping the box between reads does, each time
+        // with only the meetings the new states judge: the same box.
+        std::optional<ReviewBox> resumed;
+        for (std::size_t seen = 1; seen <= h.size(); ++seen) {
+            const std::span<const Meeting> upTo = std::span<const Meeting>(h).subspan(h.size() - seen);
+            resumed = learning::ContinueBox(resumed, upTo.first(std::min<std::size_t>(upTo.size(), 3)), 1);
+        }
+        EXPECT_EQ(resumed, box) << c.name;
     }
     EXPECT_FALSE(learning::BoxOf({}));
 }

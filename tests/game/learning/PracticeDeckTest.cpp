@@ -187,4 +187,51 @@ TEST(PracticeDeck, ReadFromAStoreAsFarBackAsTheBoxNeeds) {
               "7x8 2x2");
 }
 
+// Round after round of one child's record, PracticeRounds (which replays only what came since the
+// round before) chooses what ChoosePractice chooses reading the whole record: through misses, slow
+// spells, days of one meeting and days of many, and free play between rounds.
+TEST(PracticeDeck, RoundsKeptBetweenReadsChooseAsAWholeReadDoes) {
+    learning::MemoryStore store;
+    const auto child = *store.AddProfile("Child");
+    learning::PracticeRounds rounds(child);
+    const learning::PracticeScope scope =
+        learning::ScopeOf(learning::LastChoice{{6, 7}, {Op::multiply}, false});
+    std::uint64_t draw = 12345;
+    const auto next = [&](std::uint64_t below) {
+        draw = draw * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (draw >> 33) % below;
+    };
+    learning::LocalMillis at = 0;
+    int compared = 0;
+    for (std::int64_t day = 0; day < 60; ++day) {
+        at = (kToday - 60 + day) * kDay + 9 * 3'600'000;
+        for (int round = 0; round < 1 + static_cast<int>(next(4)); ++round) {
+            const std::int64_t today = kToday - 60 + day;
+            const learning::PracticeChoice whole = learning::ChoosePractice(store, child, scope, today);
+            const learning::PracticeChoice kept = rounds.Choose(store, scope, today);
+            EXPECT_EQ(kept.cards, whole.cards) << "day " << day << ", round " << round;
+            EXPECT_EQ(kept.outcome, whole.outcome) << "day " << day << ", round " << round;
+            ++compared;
+            // The round as dealt, or (now and then, or with nothing to practise) every fact once.
+            std::vector<Fact> dealt;
+            for (const auto& c : whole.cards) dealt.push_back(c.fact);
+            if (dealt.empty() || next(5) == 0)
+                for (std::int32_t f : {6, 7})
+                    for (std::int32_t g = 0; g <= 12; ++g) dealt.push_back({f, Op::multiply, g});
+            const auto game = *store.BeginGame(child, learning::GameKind::Practice, at);
+            for (const Fact& f : dealt) {
+                const int wrong = next(6) == 0 ? 1 : 0;
+                const double seconds = 0.8 + static_cast<double>(next(40)) / 10.0;
+                learning::CardRecord card{game, f, at += 5'000, {}, seconds};
+                if (wrong) card.submissions.push_back({-1, false, seconds / 2});
+                card.submissions.push_back({learning::AnswerOf(f), true, seconds});
+                ASSERT_TRUE(store.RecordCard(card));
+            }
+        }
+    }
+    EXPECT_GT(compared, 100);
+    store.FailReads(learning::MemoryStore::FailedReads::History);
+    EXPECT_EQ(rounds.Choose(store, scope, kToday).outcome, PracticeOutcome::Unreadable);
+}
+
 }  // namespace

@@ -108,26 +108,34 @@ TEST_F(TodaySession, AfterTheWarmUpKnownFamiliesAreSkippedAndNewFactsAreRehearse
     std::size_t reviews = 0;
     while (reviews < plan.cards.size() && plan.cards[reviews].role == CardRole::Review) ++reviews;
     EXPECT_EQ(reviews, 18u);
-    // Then the first new fact in widening passes: U K, U K K, U K K K, ...
-    const Fact u = plan.cards[reviews].fact;
+    // Then each new fact in two passes, U K1 U K1 K2: the first among two known facts, each later
+    // one among the fact taught before it and the next known fact in turn.
     std::string roles;
-    for (std::size_t i = reviews; i < plan.cards.size() && roles.size() < 20; ++i) {
-        roles += plan.cards[i].role == CardRole::New ? 'U' : 'K';
-        if (plan.cards[i].role == CardRole::New) {
-            EXPECT_EQ(plan.cards[i].fact, u);
-        } else {
-            EXPECT_TRUE(isKnown(plan.cards[i].fact));
+    std::vector<Fact> news, knowns;
+    for (std::size_t i = reviews; i < reviews + 20; ++i) {
+        const auto& c = plan.cards[i];
+        roles += c.role == CardRole::New ? 'U' : 'K';
+        if (c.role == CardRole::New && (news.empty() || news.back() != c.fact)) news.push_back(c.fact);
+        if (c.role == CardRole::Known) knowns.push_back(c.fact);
+    }
+    EXPECT_EQ(roles, "UKUKKUKUKKUKUKKUKUKK");
+    ASSERT_EQ(news.size(), 4u);
+    for (std::size_t n = 0; n < 4; ++n) {
+        const std::set<Fact> set(knowns.begin() + 3 * n, knowns.begin() + 3 * n + 3);
+        EXPECT_EQ(set.size(), 2u) << "new fact " << n;
+        for (const Fact& k : set) {
+            EXPECT_TRUE(isKnown(k) || (n > 0 && k == news[n - 1])) << "new fact " << n;
+        }
+        if (n > 0) {
+            EXPECT_EQ(set.count(news[n - 1]), 1u) << "new fact " << n;
         }
     }
-    EXPECT_EQ(roles, "UKUKKUKKKUKKKKUKKKKK")
-        << "a window of five known facts fits four new ones in 10 minutes";
-    EXPECT_LE(plan.cards.size(), 120u);
-    // The missed samples are taught first; none of a family known as a whole is new.
     for (const auto& c : plan.cards) {
         if (c.role == CardRole::New) {
             EXPECT_FALSE(isKnown(c.fact));
         }
     }
+    EXPECT_LE(plan.cards.size(), 120u);
 
     // The same record and seed plan the same session.
     EXPECT_EQ(Plan(kMonday + 1).cards, plan.cards);
@@ -278,6 +286,63 @@ TEST_F(TodaySession, AKnownOperationStillFillsTheDay) {
     const auto rest = std::count_if(plan.cards.begin(), plan.cards.end(),
                                     [](const auto& c) { return c.role == CardRole::Rest; });
     EXPECT_GT(rest, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The rest of the day meets every fact again before any a second time, the one met longest ago
+// first, however slow the others were: each fact's meetings lie as far apart as the day allows.
+TEST_F(TodaySession, TheRestOfTheDayMeetsTheFactMetLongestAgoFirst) {
+    input.op = 2;
+    std::set<FamilyId> all;
+    for (const auto& family : rules::FamiliesOf(2)) all.insert(family.id);
+    PlayPlacement(2, kMonday, all);
+    // Tuesday: every fact once, each answered a little slower than the one before.
+    std::vector<Fact> order;
+    const auto g = Game(GameKind::Today, kMonday + 1);
+    for (const auto& [first, second] : rules::GridOf(2, rules::kMaxFactor)) {
+        order.push_back(Fact{first, Op::multiply, second});
+        Card(g, kMonday + 1, order.back(), true, 1.0 + 0.01 * static_cast<double>(order.size()));
+    }
+    const auto plan = Plan(kMonday + 2);
+    std::vector<Fact> rest;
+    for (const auto& c : plan.cards)
+        if (c.role == CardRole::Rest) rest.push_back(c.fact);
+    ASSERT_FALSE(rest.empty());
+    ASSERT_LT(rest.size(), order.size());
+    EXPECT_EQ(rest,
+              std::vector<Fact>(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(rest.size())));
+}
+
+}  // namespace
+
+namespace {
+
+// New facts are facts never met: a fact missed at its last meeting (here a sample missed at the
+// warm-up) is not taught again as new, but met among the reviews and in the rest of the day.
+TEST_F(TodaySession, AFactMissedLastTimeIsReviewedNotTaughtAgainAsNew) {
+    input.op = 2;
+    PlayPlacement(2, kMonday, {FamilyId::MulZeroOne, FamilyId::MulTwo, FamilyId::MulTen, FamilyId::MulFive});
+    const auto view = path::ViewOperation(store, input, 2).value();
+    ASSERT_FALSE(view.learning.empty());
+    const auto plan = Plan(kMonday + 1);
+    ASSERT_EQ(plan.newFacts, 4);
+    for (const Fact& missed : view.learning) {
+        std::string roles;
+        for (const auto& c : plan.cards)
+            if (c.fact == missed)
+                roles += c.role == CardRole::Review ? 'R' : c.role == CardRole::New ? 'U' : 'o';
+        ASSERT_FALSE(roles.empty()) << missed.first << " x " << missed.second;
+        EXPECT_EQ(roles.find('U'), std::string::npos) << missed.first << " x " << missed.second;
+        EXPECT_EQ(roles.front(), 'R') << missed.first << " x " << missed.second;
+    }
+    for (const auto& c : plan.cards) {
+        if (c.role == CardRole::New) {
+            EXPECT_EQ(std::count(view.unseen.begin(), view.unseen.end(), c.fact), 1);
+        }
+    }
 }
 
 }  // namespace
