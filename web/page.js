@@ -33,6 +33,12 @@
     if (rest.ready()) call();
     else rest.hold(call, ends);
   }
+  // A call from the page that is no input (the browser has listed its voices) may reach the rest as
+  // well: it waits in the same line, but says nothing and does not hurry the rest's download.
+  function laterToGame(call) {
+    if (rest.ready()) call();
+    else rest.hold(call, false, true);
+  }
   let pendingHalf = null;  // the timer that draws the second half of the first picture
   canvas.style.visibility = 'hidden';  // until the first picture is whole
   // The name field's input (see "The name field"), the text last sent to the game, and where it is.
@@ -696,9 +702,9 @@
     loading: null,
     // Input goes straight to the game once the rest is in and nothing held is still to go before it.
     ready() { return !this.file || (this.instance !== null && !held.length); },
-    hold(call, ends = true) {
+    hold(call, ends = true, quiet = false) {
       held.push({ call, ends });
-      if (this.instance) return;  // being replayed: this one follows the others
+      if (this.instance || quiet) return;  // being replayed: this one follows the others
       if (waiting.hidden) {
         waiting.textContent = word('page.loading') || 'Loading Flash Cards\u2026';
         waiting.hidden = false;
@@ -794,12 +800,6 @@
   }
   let logLevel = 'error';
   function logLine(text) {
-    // The runtime's note that a call reached the rest before it was in: loadNow answers it and warns
-    // with the function's number, so it is a warning, whatever level the line before it had.
-    if (/^placeholder function called/.test(text)) {
-      console.warn(`[warning] ${text}`);
-      return;
-    }
     const m = /^\[(info|warning|error)\]/.exec(text);
     if (m) logLevel = m[1];
     if (logLevel === 'info') console.info(text);
@@ -830,6 +830,7 @@
     announce(text) { live.textContent = text; },
     textEntry,
     offerFile,
+    laterToGame,
     useWords,
     display(width, height, fullscreen) {
       if (fullscreen) {
