@@ -64,10 +64,10 @@ int main() {
     RegisterGameScenes();
     // Each step in a task of its own (see RunWebApp), in the order the game needs them.
     platform::web::RunWebApp({scenes::GameAnnouncement, scenes::GameFocusTarget},
-                             {[](host::Engine&) {
-                                  language::UseSystemLanguage();
-                                  GameSound::SetClips(GameSound::Synthesised());
-                              },
+                             // The languages' texts and the synthesised sounds each take most
+                             // of a long task on a slow phone: they are two steps.
+                             {[](host::Engine&) { language::UseSystemLanguage(); },
+                              [](host::Engine&) { GameSound::SetClips(GameSound::Synthesised()); },
                               [](host::Engine& engine) {
                                   learning::InstallWebRecord(engine, path::FamilyColumn());
                                   InstallSync(engine);
