@@ -33,7 +33,13 @@
     if (rest.ready()) call();
     else rest.hold(call, ends);
   }
-  let pendingHalf = null;  // the timer that draws the second half of the first picture
+  // A call from the page that is no input (the browser has listed its voices) may reach the rest as
+  // well: it waits in the same line, but says nothing and does not hurry the rest's download.
+  function laterToGame(call) {
+    if (rest.ready()) call();
+    else rest.hold(call, false, true);
+  }
+  let pendingPart = null;  // the timer that draws the next part of the first picture
   canvas.style.visibility = 'hidden';  // until the first picture is whole
   // The name field's input (see "The name field"), the text last sent to the game, and where it is.
   let nameInput = null;
@@ -79,7 +85,7 @@
       canvas.width = pw;
       canvas.height = ph;
       // The canvas is blank now: a half-drawn first picture waits for the redraw that follows.
-      if (pendingHalf) { clearTimeout(pendingHalf); pendingHalf = null; }
+      if (pendingPart) { clearTimeout(pendingPart); pendingPart = null; }
     }
     if (running) {
       Module._fc_web_canvas_height(H);
@@ -221,39 +227,30 @@
     return '#' + [0, 1, 2].map((c) => channel(f[i + c]).toString(16).padStart(2, '0')).join('');
   }
 
-  /** Draws the records of `f` from offset `i` to `end`; returns the offset it stopped at. */
-  function drawRecords(f, i, end, k, texts) {
-    while (i < end) {
+  /**
+   * Draws the records of `f` from offset `i`, stopping after the text that ends past `until` (a
+   * performance.now() time); returns the offset it stopped at, f.length once all are drawn.
+   */
+  function drawRecords(f, i, k, texts, until = Infinity) {
+    while (i < f.length) {
       const op = f[i];
       if (op === 1) { drawRect(f, i, k); i += 18; }
-      else if (op === 2) { drawText(f, i, k, texts); i += 14; }
+      else if (op === 2) {
+        drawText(f, i, k, texts);
+        i += 14;
+        if (performance.now() > until) return i;
+      }
       else if (op === 3) { const n = f[i + 6]; drawPolyline(f, i, k, n); i += 7 + 2 * n; }
       else return f.length;  // cannot happen with the game's encoder; stop rather than misread the rest
     }
     return i;
   }
 
-  /** The offset of the record after about half of the list's texts (f.length when there are few). */
-  function middleOfTexts(f) {
-    let count = 0;
-    for (let i = 9; i < f.length;) {
-      const op = f[i];
-      if (op === 2) count++;
-      i += op === 1 ? 18 : op === 2 ? 14 : op === 3 ? 7 + 2 * f[i + 6] : f.length;
-    }
-    if (count < 8) return f.length;
-    let seen = 0;
-    for (let i = 9; i < f.length;) {
-      const op = f[i];
-      i += op === 1 ? 18 : op === 2 ? 14 : op === 3 ? 7 + 2 * f[i + 6] : f.length;
-      if (op === 2 && ++seen === Math.ceil(count / 2)) return i;
-    }
-    return f.length;
-  }
-
-  // The first picture draws every glyph for the first time, which on a slow phone is most of a long
-  // task: it is drawn in two tasks, the canvas hidden until it is whole (before it, the page shows
-  // its background and the loading line). A newer frame, or a resize, replaces a half-drawn one.
+  // The first picture draws every glyph for the first time, which on a slow phone takes several
+  // times a task's worth: it is drawn in slices of about FIRST_SLICE_MS, each in a task of its own,
+  // the canvas hidden until it is whole (before it, the page shows its background and the loading
+  // line). A newer frame, or a resize, replaces a part-drawn one.
+  const FIRST_SLICE_MS = 25;
   function shown() {
     canvas.style.visibility = '';
     if (!firstFrameDrawn) {
@@ -266,7 +263,7 @@
   }
 
   function draw(f, bytes) {
-    if (pendingHalf) { clearTimeout(pendingHalf); pendingHalf = null; }
+    if (pendingPart) { clearTimeout(pendingPart); pendingPart = null; }
     const texts = decoder.decode(bytes).split('\0');
     const k = canvas.width / W;
     frameH = f[4] >= MIN_H ? f[4] : MIN_H;
@@ -286,19 +283,23 @@
     // The canvas may have been resized since the last frame, which resets its state.
     ctx.textBaseline = 'middle';
     textFont = textAlign = textFill = null;
-    const middle = firstFrameDrawn ? f.length : middleOfTexts(f);
-    const rest = drawRecords(f, 9, middle, k, texts);
-    if (rest >= f.length) {
+    const slice = () => (firstFrameDrawn ? Infinity : performance.now() + FIRST_SLICE_MS);
+    const at = drawRecords(f, 9, k, texts, slice());
+    if (at >= f.length) {
       shown();
       return;
     }
     // The game's memory may move before the next task: the rest is kept as a copy.
     const copy = f.slice();
-    pendingHalf = setTimeout(() => {
-      pendingHalf = null;
-      drawRecords(copy, rest, copy.length, k, texts);
-      shown();
-    }, 0);
+    const next = (from) => {
+      pendingPart = setTimeout(() => {
+        pendingPart = null;
+        const to = drawRecords(copy, from, k, texts, slice());
+        if (to >= copy.length) shown();
+        else next(to);
+      }, 0);
+    };
+    next(at);
   }
 
   // --- Input ------------------------------------------------------------------------------------
@@ -696,9 +697,9 @@
     loading: null,
     // Input goes straight to the game once the rest is in and nothing held is still to go before it.
     ready() { return !this.file || (this.instance !== null && !held.length); },
-    hold(call, ends = true) {
+    hold(call, ends = true, quiet = false) {
       held.push({ call, ends });
-      if (this.instance) return;  // being replayed: this one follows the others
+      if (this.instance || quiet) return;  // being replayed: this one follows the others
       if (waiting.hidden) {
         waiting.textContent = word('page.loading') || 'Loading Flash Cards\u2026';
         waiting.hidden = false;
@@ -794,12 +795,6 @@
   }
   let logLevel = 'error';
   function logLine(text) {
-    // The runtime's note that a call reached the rest before it was in: loadNow answers it and warns
-    // with the function's number, so it is a warning, whatever level the line before it had.
-    if (/^placeholder function called/.test(text)) {
-      console.warn(`[warning] ${text}`);
-      return;
-    }
     const m = /^\[(info|warning|error)\]/.exec(text);
     if (m) logLevel = m[1];
     if (logLevel === 'info') console.info(text);
@@ -830,6 +825,7 @@
     announce(text) { live.textContent = text; },
     textEntry,
     offerFile,
+    laterToGame,
     useWords,
     display(width, height, fullscreen) {
       if (fullscreen) {

@@ -29,8 +29,12 @@
         listed = true;
         refresh();
         // A game at rest asks for no frames: it is told, so the title can say whether there is a voice.
-        if (typeof Module !== 'undefined' && typeof Module._fc_web_voices_changed === 'function') {
-          try { Module._fc_web_voices_changed(); } catch (e) { /* not started yet: it asks when it starts */ }
+        // No profiled visit hears the event, so the game's side of it is in the rest: the news waits for it.
+        if (typeof Module !== 'undefined' && Module.page && Module.page.laterToGame) {
+          Module.page.laterToGame(() => {
+            if (typeof Module._fc_web_voices_changed !== 'function') return;
+            try { Module._fc_web_voices_changed(); } catch (e) { /* not started yet: it asks when it starts */ }
+          });
         }
       });
     }

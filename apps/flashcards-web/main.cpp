@@ -30,9 +30,18 @@ EM_JS(void, fc_sync_own_server, (char* out, int capacity), {
 });
 
 // Waits for nothing: the page tells the game when the network is back, and the next frame syncs.
+// The sync is in the rest of the game (web/page.js), so the news waits for it as input does.
 EM_JS(void, fc_sync_watch_network, (), {
     window.addEventListener(
-        'online', function() { ccall('fc_sync_network_back', null, [], []); });
+        'online', function() {
+            var call = function() {
+                ccall('fc_sync_network_back', null, [], []);
+            };
+            if (Module.page && Module.page.laterToGame)
+                Module.page.laterToGame(call);
+            else
+                call();
+        });
 });
 
 void InstallSync(host::Engine& engine) {
@@ -55,10 +64,10 @@ int main() {
     RegisterGameScenes();
     // Each step in a task of its own (see RunWebApp), in the order the game needs them.
     platform::web::RunWebApp({scenes::GameAnnouncement, scenes::GameFocusTarget},
-                             {[](host::Engine&) {
-                                  language::UseSystemLanguage();
-                                  GameSound::SetClips(GameSound::Synthesised());
-                              },
+                             // The languages' texts and the synthesised sounds each take most
+                             // of a long task on a slow phone: they are two steps.
+                             {[](host::Engine&) { language::UseSystemLanguage(); },
+                              [](host::Engine&) { GameSound::SetClips(GameSound::Synthesised()); },
                               [](host::Engine& engine) {
                                   learning::InstallWebRecord(engine, path::FamilyColumn());
                                   InstallSync(engine);

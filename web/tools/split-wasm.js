@@ -151,7 +151,12 @@ async function split({ game, out }) {
     const merged = path.join(work, 'merged.prof');
     execFileSync('wasm-split', ['--merge-profiles', ...profiles, '-o', merged]);
     fs.mkdirSync(out, { recursive: true });
-    execFileSync('wasm-split', ['--split', ...FEATURES, '--export-prefix=%', `--profile=${merged}`,
+    // The placeholder map (flashcards.wasm.placeholders, not served) gives, for each slot the first
+    // part calls the rest through, the function behind it: "N:F" for the runtime's "placeholder
+    // function called: N", F counting flashcards.whole.wasm's own functions (its imports not
+    // included; the link's symbol map counts the module before the last size pass, whose indexes
+    // differ).
+    execFileSync('wasm-split', ['--split', ...FEATURES, '--export-prefix=%', `--profile=${merged}`, '--placeholdermap',
       path.join(game, 'flashcards.whole.wasm'), '-o1', outputs[1], '-o2', outputs[2]]);
     // Each part once more through the size passes: the cut leaves some of them new work.
     for (const part of outputs.slice(1)) {
