@@ -225,7 +225,8 @@ TEST_F(LanguageLayout, TheTitleScreenAndThePlayersPanel) {
     }
 }
 
-// The Progress screen of a player who has met a few facts, with a tapped fact's answers over days.
+// The Progress screen of a player who has met a few facts, with a tapped fact's answers over days,
+// and its path view.
 TEST_F(LanguageLayout, TheProgressScreen) {
     const learning::ProfileId player = record->Current().id;
     const std::int64_t today = learning::LocalDay(learning::LocalNow());
@@ -247,6 +248,10 @@ TEST_F(LanguageLayout, TheProgressScreen) {
         Click("12 x 12");
         driver.Frames(2);
         Check(l, "progress_fact");
+        // The path view for a parent: what the child did, the steps, the fluent facts and the estimate.
+        Click("Path View");
+        driver.Frames(2);
+        Check(l, "progress_path");
         // A record that cannot be read: the reason in the grid's stead.
         auto& store = static_cast<learning::MemoryStore&>(record->Store());
         store.FailReads(learning::MemoryStore::FailedReads::History);
