@@ -69,6 +69,7 @@ Estimate EstimateNext(std::span<const path_screen::Step> steps, std::span<const 
     e.factsLeft = next->facts - next->fluent;
     if (fluent.size() < 2 || paceDays < 1) return e;
     const std::size_t over = std::min(fluent.size() - 1, static_cast<std::size_t>(paceDays));
+    e.paceDays = static_cast<int>(over);
     const int gained = fluent.back().fluent - fluent[fluent.size() - 1 - over].fluent;
     if (gained <= 0) return e;
     e.perDay = static_cast<double>(gained) / static_cast<double>(over);

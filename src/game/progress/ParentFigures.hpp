@@ -53,6 +53,8 @@ struct Estimate {
     /// played, less the count at the end of the day played before them, over those days); 0 when
     /// fewer than two days were played or the count did not rise.
     double perDay = 0;
+    /// The days played the pace is taken over; 0 when fewer than two were played.
+    int paceDays = 0;
     /// Days of play until the next family's facts are all fluent at that pace; none without a pace.
     std::optional<int> days;
     bool operator==(const Estimate&) const = default;

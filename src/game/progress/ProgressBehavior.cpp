@@ -456,13 +456,17 @@ void ProgressBehavior::FillPath() {
     host::Image* last = nullptr;
     for (std::size_t i = 0; i < fluent_.bars.size(); ++i) {
         host::Image* bar = fluent_.bars[i].Get();
-        if (!bar) continue;
-        bar->Object().SetActive(i < days);
-        if (i >= days) continue;
-        host::Vec3 at = bar->Object().LocalPosition();
-        at.x = fluent_.left + pitch * (static_cast<float>(i) + 0.5f);
-        bar->Object().SetLocalPosition(at);
-        bar->size.x = width;
+        host::Image* track = i < fluent_.tracks.size() ? fluent_.tracks[i].Get() : nullptr;
+        const float x = fluent_.left + pitch * (static_cast<float>(i) + 0.5f);
+        for (host::Image* image : {track, bar}) {
+            if (!image) continue;
+            image->Object().SetActive(i < days);
+            host::Vec3 at = image->Object().LocalPosition();
+            at.x = x;
+            image->Object().SetLocalPosition(at);
+            image->size.x = width;
+        }
+        if (!bar || i >= days) continue;
         bar->fillOrigin = host::FillOrigin::Bottom;
         bar->fillAmount =
             p.facts > 0 ? static_cast<float>(p.fluent[skip + i].fluent) / static_cast<float>(p.facts) : 0.0f;
@@ -506,8 +510,9 @@ void ProgressBehavior::FillPath() {
         text = captions::Plural(captions::kEstimateNext, e.factsLeft,
                                 {{"family", path_screen::FamilyName(*e.next)}}) +
                "\n" +
-               (e.days ? captions::Plural(captions::kEstimateDays, *e.days)
-                       : captions::Word(captions::kEstimateNoPace));
+               (e.days           ? captions::Plural(captions::kEstimateDays, *e.days)
+                : e.paceDays > 0 ? captions::Word(captions::kEstimateNoGain)
+                                 : captions::Word(captions::kEstimateNoPace));
     std::size_t from = 0;
     for (std::size_t i = 0; i < fluent_.estimate.size(); ++i) {
         host::Label* l = fluent_.estimate[i].Get();

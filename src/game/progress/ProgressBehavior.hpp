@@ -96,6 +96,8 @@ class ProgressBehavior : public host::Component {
     /// dates, the estimate's lines and what a screen reader says of the chart.
     struct FluentChart {
         std::vector<host::Ref<host::Image>> bars;
+        /// Behind each bar, the whole height (the path's facts).
+        std::vector<host::Ref<host::Image>> tracks;
         float left = 0, right = 0;
         host::Ref<host::Label> now, top, from, to, says;
         std::vector<host::Ref<host::Label>> estimate;

@@ -84,7 +84,9 @@ inline constexpr const char* kFluentChartSays = "progress.fluent_chart.says";
 inline constexpr const char* kEstimateNext = "progress.estimate.next";
 /// "At this pace, about {count} more days of play".
 inline constexpr const char* kEstimateDays = "progress.estimate.days";
+/// Fewer than two days played; days played without a fact more fluent.
 inline constexpr const char* kEstimateNoPace = "progress.estimate.no_pace";
+inline constexpr const char* kEstimateNoGain = "progress.estimate.no_gain";
 inline constexpr const char* kEstimateDone = "progress.estimate.done";
 /// A step's fluent facts of all, and what a screen reader says of it (the path screen's words).
 inline constexpr const char* kStepCount = "pathscreen.fluent_of";

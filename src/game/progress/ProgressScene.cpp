@@ -580,13 +580,17 @@ void AddChart(host::SceneObject& root, progress::ProgressBehavior& view) {
 }
 
 // The path view's upper part: what the child did, and the steps.
-host::SceneObject& AddPathSteps(host::SceneObject& root, progress::ProgressBehavior& view) {
+// On a taller canvas its lines keep to the top and the steps spread as the grid's rows do.
+host::SceneObject& AddPathSteps(host::SceneObject& root, progress::ProgressBehavior& view,
+                                ProgressLayout& layout) {
     host::SceneObject& part = root.CreateChild("Path Steps");
     host::Label& right = AddLabel(part, "Right First Time", {240, kFirstStepsY[0]}, {440, 24}, "",
                                   Small(18, palette::kInk, host::TextAlign::Left, true));
     host::Label& onWay = AddLabel(part, "On Their Way", {240, kFirstStepsY[1]}, {440, 24}, "",
                                   Small(18, palette::kInk, host::TextAlign::Left, true));
     view.SetFirstSteps(right, onWay);
+    layout.Add(right.Object(), Place::Top);
+    layout.Add(onWay.Object(), Place::Top);
     std::vector<progress::ProgressBehavior::StepRow> rows;
     for (int i = 0; i < 2 * kStepRows; ++i) {
         const float x = kStepColumnX[i / kStepRows];
@@ -605,6 +609,7 @@ host::SceneObject& AddPathSteps(host::SceneObject& root, progress::ProgressBehav
         // What a screen reader says of the step; its stars are what the eye reads.
         parts.says = AddLabel(row, "Says", {x, y}, kStepFace, "", Small(10, kTransparent));
         rows.push_back(parts);
+        layout.Add(row, Place::Row, i % kStepRows + 1);
     }
     view.SetSteps(std::move(rows));
     part.SetActive(false);
@@ -701,7 +706,7 @@ void BuildProgress(host::Scene& scene) {
     AddNote(root, view);
     AddDetails(root, view);
     AddChart(root, view);
-    host::SceneObject& pathSteps = AddPathSteps(root, view);
+    host::SceneObject& pathSteps = AddPathSteps(root, view, layout);
     host::SceneObject& fluentChart = AddFluentChart(root, view);
     // What the path view takes the place of.
     std::vector<host::Ref<host::SceneObject>> gridView;
@@ -713,6 +718,7 @@ void BuildProgress(host::Scene& scene) {
     for (host::SceneObject* child : root.Children()) {
         const std::string& name = child->Name();
         if (name.size() > 5 && name.compare(name.size() - 5, 5, " Grid") == 0) continue;  // by row, above
+        if (name == "Path Steps") continue;                                               // likewise
         layout.Add(*child, name == "Legend Note"                       ? Place::Note
                            : name == "Details"                         ? Place::Middle
                            : name == "Chart" || name == "Fluent Chart" ? Place::Bottom

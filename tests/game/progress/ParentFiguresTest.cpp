@@ -94,16 +94,17 @@ TEST(ParentFigures, ThePaceOverTheLastDaysPlayedGivesTheDaysToTheNextFamily) {
         std::vector<int> counts;
         int paceDays;
         double perDay;
+        int over;  // the days played the pace is taken over
         std::optional<int> daysLeft;
     };
     const Case cases[] = {
-        {"2 a day over 3 days: 32 facts in 16", {0, 2, 2, 6}, 7, 2.0, 16},
-        {"the last day alone", {0, 2, 2, 6}, 1, 4.0, 8},
-        {"only the last 7 days: 7 in 7", {0, 0, 10, 10, 11, 12, 13, 14, 15, 16, 17}, 7, 1.0, 32},
-        {"a third of a fact a day rounds up", {0, 0, 0, 1}, 7, 1.0 / 3, 96},
-        {"one day played", {5}, 7, 0.0, std::nullopt},
-        {"no gain", {3, 3, 3}, 7, 0.0, std::nullopt},
-        {"a slip back", {4, 6, 3}, 7, 0.0, std::nullopt},
+        {"2 a day over 3 days: 32 facts in 16", {0, 2, 2, 6}, 7, 2.0, 3, 16},
+        {"the last day alone", {0, 2, 2, 6}, 1, 4.0, 1, 8},
+        {"only the last 7 days: 7 in 7", {0, 0, 10, 10, 11, 12, 13, 14, 15, 16, 17}, 7, 1.0, 7, 32},
+        {"a third of a fact a day rounds up", {0, 0, 0, 1}, 7, 1.0 / 3, 3, 96},
+        {"one day played", {5}, 7, 0.0, 0, std::nullopt},
+        {"no gain", {3, 3, 3}, 7, 0.0, 2, std::nullopt},
+        {"a slip back", {4, 6, 3}, 7, 0.0, 2, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,6 +113,7 @@ TEST(ParentFigures, ThePaceOverTheLastDaysPlayedGivesTheDaysToTheNextFamily) {
         EXPECT_EQ(e.next, FamilyId::MulTwo) << "the first step short of its stars";
         EXPECT_EQ(e.factsLeft, 32);
         EXPECT_DOUBLE_EQ(e.perDay, c.perDay);
+        EXPECT_EQ(e.paceDays, c.over);
         EXPECT_EQ(e.days, c.daysLeft);
     }
     const std::vector<Step> done = {{FamilyId::MulZeroOne, 40, 40, 40, 3}};

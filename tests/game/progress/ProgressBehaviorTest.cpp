@@ -514,7 +514,8 @@ TEST_F(ProgressScreen, ThePathViewChartsFluentFactsByDayPlayedAndEstimatesTheDay
     Click("Addition");
     EXPECT_EQ(Text("Fluent Chart/Says"), "Fluent facts at the end of each day played: 0, 0, 0")
         << "the operator chosen";
-    EXPECT_EQ(Text("Fluent Chart/Estimate 2"), cap::Word(cap::kEstimateNoPace));
+    EXPECT_EQ(Text("Fluent Chart/Estimate 2"), cap::Word(cap::kEstimateNoGain))
+        << "days played, none more fluent";
 }
 
 TEST(ProgressTexts, FactsDaysSecondsAndAnswers) {
