@@ -640,6 +640,10 @@ host::SceneObject& AddFluentChart(host::SceneObject& root, progress::ProgressBeh
     parts.to = AddLabel(chart, "To", {kBarsRight - 70, kAxisLabelsY}, {140, 20}, "",
                         Small(15, palette::kSoftInk, host::TextAlign::Right));
     for (int d = 0; d < learning::kFactRules.chartDays; ++d) {
+        // A day played shows as its track even while none of the path is fluent yet.
+        parts.tracks.push_back(AddImage(chart, "Track " + std::to_string(d + 1),
+                                        {kBarsLeft, kBarsBottom + height / 2}, {kBarWidth, height},
+                                        palette::kTrack, 2));
         host::Image& bar =
             AddImage(chart, "Bar " + std::to_string(d + 1), {kBarsLeft, kBarsBottom + height / 2},
                      {kBarWidth, height}, view.fluentColor, 2);
