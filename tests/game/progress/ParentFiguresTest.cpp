@@ -47,6 +47,7 @@ progress::History FourDays() {
     Add(h, {4, Op::multiply, 4}, {{1, R, 3.5}, {2, R, 3.5}, {3, R, 3.5}});               // slow at 3 s
     Add(h, {6, Op::multiply, 6}, {{2, R, 1.0}, {3, R, 1.0}, {3, R, 1.0}});               // from day 3
     Add(h, {7, Op::multiply, 8}, {{0, X, 8.0}, {1, R, 4.0}, {2, R, 4.0}});
+    Add(h, {9, Op::multiply, 9}, {{0, X, 9.0}, {2, R, 2.0}, {3, R, 2.0}});
     Add(h, {6, Op::multiply, 1}, {{0, R, 2.0}});
     Add(h, {11, Op::multiply, 3}, {{0, R, 1.0}, {1, R, 1.0}, {2, R, 1.0}});  // on the path to 12
     Add(h, {3, Op::add, 4}, {{0, R, 1.0}, {1, R, 1.0}, {2, R, 1.0}});
@@ -122,10 +123,11 @@ TEST(ParentFigures, ThePaceOverTheLastDaysPlayedGivesTheDaysToTheNextFamily) {
 }
 
 TEST(ParentFigures, FactsRightTheFirstTimeAndOnTheirWayCountFromTheFirstGame) {
-    // Of the grids' facts: all but 7 x 8 were right at their first meeting; 4 x 4 (slow), 7 x 8 and
-    // 6 x 1 were right at their last without being fluent. 5 x 5 was missed last; 13 + 5 is off the grids.
-    EXPECT_EQ(progress::FirstStepsOf(FourDays(), learning::kFactRules), (progress::FirstSteps{8, 3}));
-    EXPECT_EQ(progress::FirstStepsOf(FourDays(), learning::RulesFor(4000)), (progress::FirstSteps{8, 2}))
+    // Of the grids' facts: all but 7 x 8 and 9 x 9 were right at their first meeting; 4 x 4 (slow),
+    // 7 x 8, 9 x 9 and 6 x 1 were right at their last without being fluent. 5 x 5 was missed last;
+    // 13 + 5 is off the grids.
+    EXPECT_EQ(progress::FirstStepsOf(FourDays(), learning::kFactRules), (progress::FirstSteps{8, 4}));
+    EXPECT_EQ(progress::FirstStepsOf(FourDays(), learning::RulesFor(4000)), (progress::FirstSteps{8, 3}))
         << "4 x 4 is fluent under 4 s";
 
     // A first game of the 7 times table, 11 of its 13 cards right at once.
