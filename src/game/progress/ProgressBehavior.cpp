@@ -145,10 +145,10 @@ void ProgressBehavior::SetChart(std::vector<host::Ref<host::Image>> bars,
 
 void ProgressBehavior::SetPathView(host::Ref<host::Toggle> toggle,
                                    std::vector<host::Ref<host::SceneObject>> gridView,
-                                   std::vector<host::Ref<host::SceneObject>> pathView) {
+                                   std::function<std::vector<host::Ref<host::SceneObject>>()> buildPathView) {
     pathToggle_ = toggle;
     gridView_ = std::move(gridView);
-    pathView_ = std::move(pathView);
+    buildPathView_ = std::move(buildPathView);
 }
 
 void ProgressBehavior::SetSteps(std::vector<StepRow> rows) {
@@ -378,6 +378,10 @@ void ProgressBehavior::ShowOperator(Op op) {
 
 void ProgressBehavior::ShowPath(bool on) {
     pathShown_ = on;
+    if (on && buildPathView_) {
+        pathView_ = buildPathView_();
+        buildPathView_ = nullptr;
+    }
     if (on) LoadPath();
     ApplyView();
     ShowOperator(shown_);

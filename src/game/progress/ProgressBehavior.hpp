@@ -15,6 +15,7 @@
 // needs no chart library; one would serve better only for zooming, scrolling or many series.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,10 +85,12 @@ class ProgressBehavior : public host::Component {
         std::array<host::Ref<host::Label>, 3> stars;
         host::Ref<host::Label> says;
     };
-    /// The toggle of the path view, what only the grid view shows beside the grids, and what only
-    /// the path view shows.
+    /// The toggle of the path view, what only the grid view shows beside the grids, and what makes
+    /// the path view's objects (wiring them with SetSteps, SetFirstSteps and SetFluentChart) and
+    /// returns them: it runs when the view is first shown, so the screen's first frame neither
+    /// builds nor reads for it.
     void SetPathView(host::Ref<host::Toggle> toggle, std::vector<host::Ref<host::SceneObject>> gridView,
-                     std::vector<host::Ref<host::SceneObject>> pathView);
+                     std::function<std::vector<host::Ref<host::SceneObject>>()> buildPathView);
     void SetSteps(std::vector<StepRow> rows);
     /// The lines of what the child did: the facts right the first time, and on their way to fluent.
     void SetFirstSteps(host::Ref<host::Label> rightFirstTime, host::Ref<host::Label> onTheirWay);
@@ -182,6 +185,7 @@ class ProgressBehavior : public host::Component {
     host::Ref<host::Toggle> pathToggle_;
     std::vector<host::Ref<host::SceneObject>> gridView_;
     std::vector<host::Ref<host::SceneObject>> pathView_;
+    std::function<std::vector<host::Ref<host::SceneObject>>()> buildPathView_;
     std::vector<StepRow> steps_;
     host::Ref<host::Label> rightFirst_;
     host::Ref<host::Label> onTheirWay_;

@@ -288,6 +288,9 @@ class ProgressLayout : public host::Component {
     /// A cell whose face and hit area grow with its row.
     void AddCell(host::Image& face, host::Button& button) { cells_.push_back({face, button}); }
 
+    /// Lays out again what was added since the canvas last changed height.
+    void Refresh() { Reapply(); }
+
     void Awake() override { Apply(); }
     void Update() override { Apply(); }
     // The canvas changes height only with the window or page, which brings a frame.
@@ -710,23 +713,33 @@ void BuildProgress(host::Scene& scene) {
     AddNote(root, view);
     AddDetails(root, view);
     AddChart(root, view);
-    host::SceneObject& pathSteps = AddPathSteps(root, view, layout);
-    host::SceneObject& fluentChart = AddFluentChart(root, view);
-    // What the path view takes the place of.
+    // What the path view takes the place of, and the path view itself, made when first shown and
+    // laid out for the canvas as it is then.
     std::vector<host::Ref<host::SceneObject>> gridView;
     for (host::SceneObject* child : root.Children())
         if (child->Name() == "Legend Note" || child->Name() == "Details" || child->Name() == "Chart")
             gridView.push_back(*child);
-    view.SetPathView(pathToggle, std::move(gridView), {pathSteps, fluentChart});
+    host::Ref<host::SceneObject> rootRef = root;
+    host::Ref<ProgressLayout> layoutRef = layout;
+    view.SetPathView(pathToggle, std::move(gridView), [rootRef, ref, layoutRef] {
+        std::vector<host::Ref<host::SceneObject>> made;
+        if (!rootRef || !ref || !layoutRef) return made;
+        host::SceneObject& steps = AddPathSteps(*rootRef.Get(), *ref.Get(), *layoutRef.Get());
+        host::SceneObject& chart = AddFluentChart(*rootRef.Get(), *ref.Get());
+        layoutRef->Add(chart, Place::Bottom);
+        layoutRef->Refresh();
+        made.push_back(steps);
+        made.push_back(chart);
+        return made;
+    });
 
     for (host::SceneObject* child : root.Children()) {
         const std::string& name = child->Name();
         if (name.size() > 5 && name.compare(name.size() - 5, 5, " Grid") == 0) continue;  // by row, above
-        if (name == "Path Steps") continue;                                               // likewise
-        layout.Add(*child, name == "Legend Note"                       ? Place::Note
-                           : name == "Details"                         ? Place::Middle
-                           : name == "Chart" || name == "Fluent Chart" ? Place::Bottom
-                                                                       : Place::Top);
+        layout.Add(*child, name == "Legend Note" ? Place::Note
+                           : name == "Details"   ? Place::Middle
+                           : name == "Chart"     ? Place::Bottom
+                                                 : Place::Top);
     }
 }
 
