@@ -130,7 +130,6 @@ class ProgressBehavior : public host::Component {
         int facts = 0;
     };
     const PathFigures& PathOf(FlashCard::OperatorType op) const;
-    const FirstSteps& Firsts() const { return firsts_; }
     /// A read of the record failed: the grids are hidden and the details say so.
     bool Unreadable() const { return unreadable_; }
 
