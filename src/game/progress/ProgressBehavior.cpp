@@ -9,6 +9,7 @@
 #include "language/TextFit.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
+#include "path_screen/PathBehavior.hpp"
 #include "progress/ProgressCaptions.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 
@@ -142,6 +143,32 @@ void ProgressBehavior::SetChart(std::vector<host::Ref<host::Image>> bars,
     maxCards_ = maxCards;
 }
 
+void ProgressBehavior::SetPathView(host::Ref<host::Toggle> toggle,
+                                   std::vector<host::Ref<host::SceneObject>> gridView,
+                                   std::function<std::vector<host::Ref<host::SceneObject>>()> buildPathView) {
+    pathToggle_ = toggle;
+    gridView_ = std::move(gridView);
+    buildPathView_ = std::move(buildPathView);
+}
+
+void ProgressBehavior::SetSteps(std::vector<StepRow> rows) {
+    steps_ = std::move(rows);
+}
+
+void ProgressBehavior::SetFirstSteps(host::Ref<host::Label> rightFirstTime,
+                                     host::Ref<host::Label> onTheirWay) {
+    rightFirst_ = rightFirstTime;
+    onTheirWay_ = onTheirWay;
+}
+
+void ProgressBehavior::SetFluentChart(FluentChart chart) {
+    fluent_ = std::move(chart);
+}
+
+const ProgressBehavior::PathFigures& ProgressBehavior::PathOf(Op op) const {
+    return path_[static_cast<std::size_t>(Slot(op))];
+}
+
 void ProgressBehavior::Awake() {
     Load();
     Fill();
@@ -226,6 +253,7 @@ void ProgressBehavior::Fill() {
     Outline();
     FillDetails();
     FillChart();
+    ApplyView();
 }
 
 void ProgressBehavior::Outline() {
@@ -342,8 +370,160 @@ void ProgressBehavior::ShowOperator(Op op) {
     shown_ = op;
     for (std::size_t i = 0; i < 4; ++i) {
         const bool on = static_cast<int>(i) == Slot(op);
-        if (host::SceneObject* g = grids_[i].Get()) g->SetActive(on && !unreadable_);
+        if (host::SceneObject* g = grids_[i].Get()) g->SetActive(on && !unreadable_ && !pathShown_);
         if (host::Toggle* t = tabs_[i].Get()) t->SetIsOnWithoutNotify(on);
+    }
+    if (pathShown_) FillPath();
+}
+
+void ProgressBehavior::ShowPath(bool on) {
+    pathShown_ = on;
+    if (on && buildPathView_) {
+        pathView_ = buildPathView_();
+        buildPathView_ = nullptr;
+    }
+    if (on) LoadPath();
+    ApplyView();
+    ShowOperator(shown_);
+}
+
+void ProgressBehavior::ApplyView() {
+    if (host::Toggle* t = pathToggle_.Get()) t->SetIsOnWithoutNotify(pathShown_);
+    for (auto& o : gridView_)
+        if (host::SceneObject* g = o.Get()) g->SetActive(!pathShown_);
+    for (auto& o : pathView_)
+        if (host::SceneObject* p = o.Get()) p->SetActive(pathShown_);
+}
+
+void ProgressBehavior::LoadPath() {
+    if (pathLoaded_) return;
+    pathLoaded_ = true;
+    learning::FactRules rules = learning::kFactRules;
+    std::int32_t maxFactor = rules::kMaxFactor;
+    History history;
+    learning::LearningRecord* record = recorded_ ? learning::LearningRecord::Find() : nullptr;
+    pathUnreadable_ = unreadable_;
+    if (record && !unreadable_) {
+        rules = record->Rules();
+        maxFactor = record->Settings().upToTwelve ? rules::kMaxFactorWithTwelve : rules::kMaxFactor;
+        if (learning::Read<History> read = ReadHistory(record->Store(), profile_))
+            history = std::move(*read);
+        else
+            pathUnreadable_ = true;
+    }
+    // The days played of the chart's days, as the cards chart counts them.
+    std::vector<std::int64_t> played;
+    for (const learning::DayFigures& d : report_.days)
+        if (d.cards > 0) played.push_back(d.day);
+    for (std::int32_t op = 0; op < 4; ++op) {
+        PathFigures& p = path_[static_cast<std::size_t>(op)];
+        p.steps = path_screen::StepsOf(op, history, rules, maxFactor);
+        p.fluent = FluentByDay(op, history, rules, maxFactor, played);
+        p.estimate = EstimateNext(p.steps, p.fluent);
+        p.facts = 0;
+        for (const path_screen::Step& s : p.steps) p.facts += s.facts;
+    }
+    firsts_ = FirstStepsOf(history, rules);
+}
+
+void ProgressBehavior::FillPath() {
+    const PathFigures& p = PathOf(shown_);
+    const bool shown = !pathUnreadable_;
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        const StepRow& row = steps_[i];
+        host::SceneObject* o = row.object.Get();
+        if (!o) continue;
+        o->SetActive(shown && i < p.steps.size());
+        if (!shown || i >= p.steps.size()) continue;
+        const path_screen::Step& s = p.steps[i];
+        const std::string name = path_screen::FamilyName(s.family);
+        if (host::Label* l = row.name.Get())
+            l->text = language::Ellipsized(name, l->size.x, l->fontSize, l->bold);
+        if (host::Label* l = row.count.Get())
+            l->text = language::Text(captions::kStepCount, {{"fluent", s.fluent}, {"facts", s.facts}});
+        for (std::size_t k = 0; k < row.stars.size(); ++k)
+            if (host::Label* star = row.stars[k].Get())
+                star->color = static_cast<int>(k) < s.stars ? starOn : starOff;
+        if (host::Label* l = row.says.Get())
+            l->text = language::Text(captions::kStepSays, {{"name", name}, {"stars", s.stars}});
+    }
+    if (host::Label* l = rightFirst_.Get())
+        l->text = shown ? captions::Plural(captions::kRightFirstTime, firsts_.rightFirstTime) : "";
+    if (host::Label* l = onTheirWay_.Get())
+        l->text = shown ? captions::Plural(captions::kOnTheirWay, firsts_.onTheirWay) : "";
+
+    // A bar a day played, spread over the chart's width; its height the share of the path fluent.
+    const std::size_t days = shown ? std::min(p.fluent.size(), fluent_.bars.size()) : 0;
+    const std::size_t skip = shown ? p.fluent.size() - days : 0;  // more days than bars: the last ones
+    const float pitch = (fluent_.right - fluent_.left) / static_cast<float>(std::max<std::size_t>(days, 1));
+    const float width = std::min(pitch * 0.6f, 28.0f);
+    host::Image* last = nullptr;
+    for (std::size_t i = 0; i < fluent_.bars.size(); ++i) {
+        host::Image* bar = fluent_.bars[i].Get();
+        host::Image* track = i < fluent_.tracks.size() ? fluent_.tracks[i].Get() : nullptr;
+        const float x = fluent_.left + pitch * (static_cast<float>(i) + 0.5f);
+        for (host::Image* image : {track, bar}) {
+            if (!image) continue;
+            image->Object().SetActive(i < days);
+            host::Vec3 at = image->Object().LocalPosition();
+            at.x = x;
+            image->Object().SetLocalPosition(at);
+            image->size.x = width;
+        }
+        if (!bar || i >= days) continue;
+        bar->fillOrigin = host::FillOrigin::Bottom;
+        bar->fillAmount =
+            p.facts > 0 ? static_cast<float>(p.fluent[skip + i].fluent) / static_cast<float>(p.facts) : 0.0f;
+        last = bar;
+    }
+    if (host::Label* l = fluent_.now.Get()) {
+        l->Object().SetActive(last != nullptr);
+        if (last) {
+            const host::Vec3 foot = last->Object().LocalPosition() - host::Vec3{0, last->size.y / 2, 0};
+            l->Object().SetLocalPosition(
+                foot + host::Vec3{0, last->fillAmount * last->size.y + l->size.y / 2 + 2, 0});
+            l->text = std::to_string(p.fluent.back().fluent);
+        }
+    }
+    if (host::Label* l = fluent_.top.Get()) l->text = shown ? std::to_string(p.facts) : "";
+    if (host::Label* l = fluent_.from.Get())
+        l->text = days > 1 ? DayText(p.fluent[skip].day * 86'400'000, report_.today) : "";
+    if (host::Label* l = fluent_.to.Get())
+        l->text = days > 0 ? DayText(p.fluent.back().day * 86'400'000, report_.today) : "";
+    if (host::Label* l = fluent_.says.Get()) {
+        std::string counts;
+        for (std::size_t i = skip; i < p.fluent.size(); ++i)
+            counts += (counts.empty() ? "" : ", ") + std::to_string(p.fluent[i].fluent);
+        l->text = !shown      ? ""
+                  : days == 0 ? captions::Word(captions::kChartEmpty)
+                              : language::Text(captions::kFluentChartSays, {{"counts", counts}});
+    }
+
+    // The estimate's lines: the next step and the days to it, or why there is no figure.
+    std::string text;
+    const Estimate& e = p.estimate;
+    const host::Label* first = fluent_.estimate.empty() ? nullptr : fluent_.estimate.front().Get();
+    if (!shown)
+        text = first
+                   ? language::InLines(captions::Word(captions::kUnreadable), first->size.x, first->fontSize,
+                                       first->bold, static_cast<int>(fluent_.estimate.size()))
+                   : captions::Word(captions::kUnreadable);
+    else if (!e.next)
+        text = captions::Word(captions::kEstimateDone);
+    else
+        text = captions::Plural(captions::kEstimateNext, e.factsLeft,
+                                {{"family", path_screen::FamilyName(*e.next)}}) +
+               "\n" +
+               (e.days           ? captions::Plural(captions::kEstimateDays, *e.days)
+                : e.paceDays > 0 ? captions::Word(captions::kEstimateNoGain)
+                                 : captions::Word(captions::kEstimateNoPace));
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < fluent_.estimate.size(); ++i) {
+        host::Label* l = fluent_.estimate[i].Get();
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        const std::string line = from < text.size() ? text.substr(from, end - from) : "";
+        from = end + 1;
+        if (l) l->text = language::Ellipsized(line, l->size.x, l->fontSize, l->bold);
     }
 }
 

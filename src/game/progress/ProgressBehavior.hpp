@@ -5,10 +5,17 @@
 // record once, when the screen is made, so the first frame shows it whole; a tap reads that one fact's
 // answers. Back (or Escape) returns to the title screen through the fade.
 //
+// Its path view, for a parent, shows the chosen operator's path (the path screen's steps and stars),
+// the facts right the first time and on their way to fluent, the path's fluent facts at the end of
+// each day played and the days of play to the next family at the current pace (ParentFigures.hpp).
+// It needs each fact's whole history, so the record is read for it when the view is first shown,
+// never for the screen's first frame.
+//
 // Everything is drawn with the host's images, labels and one line: a chart of 30 bars and a line
 // needs no chart library; one would serve better only for zooming, scrolling or many series.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +25,7 @@
 #include "host/Scene.hpp"
 #include "host/Widgets.hpp"
 #include "learning/ProgressReport.hpp"
+#include "progress/ParentFigures.hpp"
 #include "scenes/SceneNames.hpp"
 
 namespace progress {
@@ -36,6 +44,9 @@ class ProgressBehavior : public host::Component {
     host::Color unseenOutline = host::Color::FromRGBA8(112, 122, 140);
     /// The outline of the tapped cell.
     host::Color selectedOutline = host::Color::FromRGBA8(22, 30, 60);
+    /// A step's stars on the path view, earned and not yet (the path screen's).
+    host::Color starOn = host::Color::FromRGBA8(176, 128, 0);
+    host::Color starOff = host::Color::FromRGBA8(190, 198, 212);
     /// The scene shown by Back.
     std::string backScene = scenes::kTitleScreenScene;
 
@@ -65,8 +76,42 @@ class ProgressBehavior : public host::Component {
                   host::Ref<host::LineRenderer> share, host::Ref<host::Label> summary,
                   host::Ref<host::Label> maxCards);
 
+    /// One step of the path view: its row, the family's name, its fluent facts of all, its stars and
+    /// what a screen reader says of it.
+    struct StepRow {
+        host::Ref<host::SceneObject> object;
+        host::Ref<host::Label> name;
+        host::Ref<host::Label> count;
+        std::array<host::Ref<host::Label>, 3> stars;
+        host::Ref<host::Label> says;
+    };
+    /// The toggle of the path view, what only the grid view shows beside the grids, and what makes
+    /// the path view's objects (wiring them with SetSteps, SetFirstSteps and SetFluentChart) and
+    /// returns them: it runs when the view is first shown, so the screen's first frame neither
+    /// builds nor reads for it.
+    void SetPathView(host::Ref<host::Toggle> toggle, std::vector<host::Ref<host::SceneObject>> gridView,
+                     std::function<std::vector<host::Ref<host::SceneObject>>()> buildPathView);
+    void SetSteps(std::vector<StepRow> rows);
+    /// The lines of what the child did: the facts right the first time, and on their way to fluent.
+    void SetFirstSteps(host::Ref<host::Label> rightFirstTime, host::Ref<host::Label> onTheirWay);
+    /// The fluent chart: bars placed a day played each between `left` and `right` (canvas x), the
+    /// label over the last one, the top of the scale (the path's facts), the first and last day's
+    /// dates, the estimate's lines and what a screen reader says of the chart.
+    struct FluentChart {
+        std::vector<host::Ref<host::Image>> bars;
+        /// Behind each bar, the whole height (the path's facts).
+        std::vector<host::Ref<host::Image>> tracks;
+        float left = 0, right = 0;
+        host::Ref<host::Label> now, top, from, to, says;
+        std::vector<host::Ref<host::Label>> estimate;
+    };
+    void SetFluentChart(FluentChart chart);
+
     /// Shows the grid of `op`.
     void ShowOperator(FlashCard::OperatorType op);
+    /// Shows the path view of the operator shown (true) or its grid (false).
+    void ShowPath(bool on);
+    bool PathShown() const { return pathShown_; }
     /// Shows the fact's state and last answers, and outlines its cell.
     void ShowFact(const learning::Fact& fact);
     /// Back to `backScene` behind the fade.
@@ -75,6 +120,16 @@ class ProgressBehavior : public host::Component {
     const learning::ProgressReport& Report() const { return report_; }
     FlashCard::OperatorType ShownOperator() const { return shown_; }
     std::optional<learning::Fact> ShownFact() const { return fact_; }
+    /// What the path view shows of an operator, read when the view is first shown.
+    struct PathFigures {
+        std::vector<path_screen::Step> steps;
+        /// The path's fluent facts at the end of each day played of the chart, oldest first.
+        std::vector<FluentDay> fluent;
+        Estimate estimate;
+        /// The path's facts.
+        int facts = 0;
+    };
+    const PathFigures& PathOf(FlashCard::OperatorType op) const;
     /// A read of the record failed: the grids are hidden and the details say so.
     bool Unreadable() const { return unreadable_; }
 
@@ -95,6 +150,9 @@ class ProgressBehavior : public host::Component {
     void SayUnreadable();
     void FillChart();
     std::string CellText(const learning::FactProgress& p) const;
+    void LoadPath();
+    void ApplyView();
+    void FillPath();
 
     learning::ProgressReport report_;
     bool loaded_ = false;
@@ -117,6 +175,20 @@ class ProgressBehavior : public host::Component {
     host::Ref<host::LineRenderer> share_;
     host::Ref<host::Label> summary_;
     host::Ref<host::Label> maxCards_;
+
+    bool pathShown_ = false;
+    bool pathLoaded_ = false;
+    bool pathUnreadable_ = false;
+    std::array<PathFigures, 4> path_;
+    FirstSteps firsts_;
+    host::Ref<host::Toggle> pathToggle_;
+    std::vector<host::Ref<host::SceneObject>> gridView_;
+    std::vector<host::Ref<host::SceneObject>> pathView_;
+    std::function<std::vector<host::Ref<host::SceneObject>>()> buildPathView_;
+    std::vector<StepRow> steps_;
+    host::Ref<host::Label> rightFirst_;
+    host::Ref<host::Label> onTheirWay_;
+    FluentChart fluent_;
 };
 
 /// "7 × 8 = 56" (the screen's signs for the operators).

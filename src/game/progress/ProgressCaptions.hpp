@@ -4,6 +4,7 @@
 // those screens' words, beside their builders in menus/), and the few signs and forms that are the same
 // in every language. "{name}" marks where a value goes (see Fill). Nothing here is logged or stored.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,11 +70,38 @@ inline constexpr const char* kChartEmpty = "progress.chart.empty";
 inline constexpr const char* kChartEnd = "progress.chart.end";
 inline constexpr const char* kHundredPercent = "progress.hundred_percent";
 
+// The path view, for a parent.
+inline constexpr const char* kPathView = "progress.path_view";
+inline constexpr const char* kPathViewSays = "progress.path_view_says";
+/// "{count} facts right the first time they were met" (plural forms .one and .other).
+inline constexpr const char* kRightFirstTime = "progress.first_steps.right";
+/// "{count} facts on their way to fluent".
+inline constexpr const char* kOnTheirWay = "progress.first_steps.on_way";
+inline constexpr const char* kFluentChartTitle = "progress.fluent_chart.title";
+/// "Fluent facts at the end of each day played: {counts}".
+inline constexpr const char* kFluentChartSays = "progress.fluent_chart.says";
+/// "Next step: {family}, {count} facts to go".
+inline constexpr const char* kEstimateNext = "progress.estimate.next";
+/// "At this pace, about {count} more days of play".
+inline constexpr const char* kEstimateDays = "progress.estimate.days";
+/// Fewer than two days played; days played without a fact more fluent.
+inline constexpr const char* kEstimateNoPace = "progress.estimate.no_pace";
+inline constexpr const char* kEstimateNoGain = "progress.estimate.no_gain";
+inline constexpr const char* kEstimateDone = "progress.estimate.done";
+/// A step's fluent facts of all, and what a screen reader says of it (the path screen's words).
+inline constexpr const char* kStepCount = "pathscreen.fluent_of";
+inline constexpr const char* kStepSays = "pathscreen.step_says";
+
 // No record on this device (it could not be opened): the screen shows the empty grid.
 inline constexpr const char* kNoRecord = "progress.no_record";
 // The record is there but a read of it failed: the screen shows no grid (an empty one would say
 // "never played"), and Practise deals no round.
 inline constexpr const char* kUnreadable = "progress.unreadable";
+
+/// The plural form of `key` for `count` in the game's language, with `args` beside "{count}".
+inline std::string Plural(const char* key, std::int64_t count, const language::TextArgs& args = {}) {
+    return language::PluralText(language::CurrentLanguage(), key, count, args);
+}
 
 /// `text` with each "{name}" of `values` replaced by its value.
 inline std::string Fill(std::string text,

@@ -1,5 +1,7 @@
-// "Progress": the title row with Back, the counts of each state (which are the colours' legend), the
-// operator tabs, the grid of the chosen operator, the tapped fact's answers and the 30-day chart.
+// "Progress": the title row with Back and the path view's toggle, the counts of each state (which are
+// the colours' legend), the operator tabs, the grid of the chosen operator, the tapped fact's answers
+// and the 30-day chart; on the path view, in the place of the grid, the details and the chart, what
+// the child did, the operator's path and its fluent facts by day played with the estimate.
 #include "progress/ProgressScene.hpp"
 
 #include "host/Engine.hpp"
@@ -77,6 +79,19 @@ constexpr float kBarsBottom = 44;
 constexpr float kBarsTop = 140;
 constexpr float kBarWidth = 9;
 constexpr float kAxisLabelsY = 24;
+// The path view: its toggle opposite Back; the lines of what the child did under the tabs; the steps
+// in two columns of seven, in teaching order down each; the fluent chart at the foot.
+constexpr host::Vec2 kPathToggleCenter{418, 822};
+constexpr host::Vec2 kPathToggleSize{104, 46};
+constexpr float kFirstStepsY[2] = {634, 610};
+constexpr int kStepRows = 7;
+constexpr float kStepColumnX[2] = {122, 358};
+constexpr float kFirstStepY = 572;
+constexpr float kStepPitch = 34;
+constexpr host::Vec2 kStepFace{228, 30};
+constexpr float kFluentTitleY = 300;
+constexpr float kEstimateY[2] = {277, 256};
+constexpr float kFluentBarsTop = 214;
 
 constexpr host::Color kPanel = palette::kWhite;
 constexpr host::Color kBar = host::Color::FromRGBA8(144, 179, 232);
@@ -272,6 +287,9 @@ class ProgressLayout : public host::Component {
     }
     /// A cell whose face and hit area grow with its row.
     void AddCell(host::Image& face, host::Button& button) { cells_.push_back({face, button}); }
+
+    /// Lays out again what was added since the canvas last changed height.
+    void Refresh() { Reapply(); }
 
     void Awake() override { Apply(); }
     void Update() override { Apply(); }
@@ -563,6 +581,90 @@ void AddChart(host::SceneObject& root, progress::ProgressBehavior& view) {
     }
     view.SetChart(bars, dots, line, summary, maxCards);
 }
+
+// The path view's upper part: what the child did, and the steps.
+// On a taller canvas its lines keep to the top and the steps spread as the grid's rows do.
+host::SceneObject& AddPathSteps(host::SceneObject& root, progress::ProgressBehavior& view,
+                                ProgressLayout& layout) {
+    host::SceneObject& part = root.CreateChild("Path Steps");
+    host::Label& right = AddLabel(part, "Right First Time", {240, kFirstStepsY[0]}, {440, 24}, "",
+                                  Small(18, palette::kInk, host::TextAlign::Left, true));
+    host::Label& onWay = AddLabel(part, "On Their Way", {240, kFirstStepsY[1]}, {440, 24}, "",
+                                  Small(18, palette::kInk, host::TextAlign::Left, true));
+    view.SetFirstSteps(right, onWay);
+    layout.Add(right.Object(), Place::Top);
+    layout.Add(onWay.Object(), Place::Top);
+    std::vector<progress::ProgressBehavior::StepRow> rows;
+    for (int i = 0; i < 2 * kStepRows; ++i) {
+        const float x = kStepColumnX[i / kStepRows];
+        const float y = kFirstStepY - static_cast<float>(i % kStepRows) * kStepPitch;
+        host::SceneObject& row = part.CreateChild("Step " + std::to_string(i + 1));
+        AddImage(row, "Face", {x, y}, kStepFace, kPanel, 8);
+        progress::ProgressBehavior::StepRow parts;
+        parts.object = row;
+        parts.name = AddLabel(row, "Name", {x - 52, y}, {108, 26}, "",
+                              Small(15, palette::kInk, host::TextAlign::Left, true));
+        parts.count = AddLabel(row, "Count", {x + 24, y}, {44, 24}, "", Small(14));
+        for (int k = 0; k < 3; ++k)
+            parts.stars[static_cast<std::size_t>(k)] =
+                AddLabel(row, "Star " + std::to_string(k + 1), {x + 60 + 19 * static_cast<float>(k), y},
+                         {20, 26}, "\xE2\x98\x85", Small(20, view.starOff));
+        // What a screen reader says of the step; its stars are what the eye reads.
+        parts.says = AddLabel(row, "Says", {x, y}, kStepFace, "", Small(10, kTransparent));
+        rows.push_back(parts);
+        layout.Add(row, Place::Row, i % kStepRows + 1);
+    }
+    view.SetSteps(std::move(rows));
+    part.SetActive(false);
+    return part;
+}
+
+// The path view's foot: the fluent facts of each day played, and the estimate above them.
+host::SceneObject& AddFluentChart(host::SceneObject& root, progress::ProgressBehavior& view) {
+    host::SceneObject& chart = root.CreateChild("Fluent Chart");
+    AddLabel(chart, "Title", {240, kFluentTitleY}, {440, 24}, cap::Word(cap::kFluentChartTitle),
+             Small(19, palette::kInk, host::TextAlign::Left, true));
+    progress::ProgressBehavior::FluentChart parts;
+    for (int i = 0; i < 2; ++i)
+        parts.estimate.push_back(AddLabel(chart, "Estimate " + std::to_string(i + 1), {240, kEstimateY[i]},
+                                          {440, 21}, "",
+                                          Small(16, palette::kSoftInk, host::TextAlign::Left)));
+    const float height = kFluentBarsTop - kBarsBottom;
+    AddImage(chart, "Top Rule", {(kBarsLeft + kBarsRight) / 2, kFluentBarsTop},
+             {kBarsRight - kBarsLeft + 8, 1.5f}, kRule);
+    AddImage(chart, "Axis", {(kBarsLeft + kBarsRight) / 2, kBarsBottom - 1}, {kBarsRight - kBarsLeft + 8, 2},
+             palette::kSoftInk);
+    parts.top = AddLabel(chart, "Top", {kBarsLeft - 24, kFluentBarsTop}, {40, 20}, "",
+                         Small(15, palette::kSoftInk, host::TextAlign::Right));
+    AddLabel(chart, "Zero", {kBarsLeft - 24, kBarsBottom}, {40, 20}, "0",
+             Small(15, palette::kSoftInk, host::TextAlign::Right));
+    parts.from = AddLabel(chart, "From", {kBarsLeft + 70, kAxisLabelsY}, {140, 20}, "",
+                          Small(15, palette::kSoftInk, host::TextAlign::Left));
+    parts.to = AddLabel(chart, "To", {kBarsRight - 70, kAxisLabelsY}, {140, 20}, "",
+                        Small(15, palette::kSoftInk, host::TextAlign::Right));
+    for (int d = 0; d < learning::kFactRules.chartDays; ++d) {
+        // A day played shows as its track even while none of the path is fluent yet.
+        parts.tracks.push_back(AddImage(chart, "Track " + std::to_string(d + 1),
+                                        {kBarsLeft, kBarsBottom + height / 2}, {kBarWidth, height},
+                                        palette::kTrack, 2));
+        host::Image& bar =
+            AddImage(chart, "Bar " + std::to_string(d + 1), {kBarsLeft, kBarsBottom + height / 2},
+                     {kBarWidth, height}, view.fluentColor, 2);
+        bar.fillOrigin = host::FillOrigin::Bottom;
+        bar.fillAmount = 0;
+        parts.bars.push_back(bar);
+    }
+    parts.left = kBarsLeft;
+    parts.right = kBarsRight;
+    parts.now = AddLabel(chart, "Now", {kBarsRight, kBarsBottom}, {48, 18}, "",
+                         Small(14, palette::kInk, host::TextAlign::Center, true));
+    // What a screen reader says of the bars.
+    parts.says = AddLabel(chart, "Says", {240, kBarsBottom + height / 2}, {kBarsRight - kBarsLeft, height},
+                          "", Small(10, kTransparent));
+    view.SetFluentChart(std::move(parts));
+    chart.SetActive(false);
+    return chart;
+}
 }  // namespace
 
 void BuildProgress(host::Scene& scene) {
@@ -586,6 +688,12 @@ void BuildProgress(host::Scene& scene) {
         if (ref) ref->OnBack();
     };
     AddLabel(root, "Title", {240, kTitleY}, {240, 50}, cap::Word(cap::kTitle), {36, palette::kInk, true});
+    host::Toggle& pathToggle = AddToggle(root, "Path View", kPathToggleCenter, kPathToggleSize,
+                                         cap::Word(cap::kPathView), palette::kCalm, 20);
+    pathToggle.accessibleName = cap::Word(cap::kPathViewSays);
+    pathToggle.onValueChanged = [ref](bool on) {
+        if (ref) ref->ShowPath(on);
+    };
     view.SetProfileLabel(AddLabel(root, "Profile Name", {240, kProfileY}, {440, 26}, "", Small(18)));
     AddCounts(root, view);
 
@@ -605,6 +713,25 @@ void BuildProgress(host::Scene& scene) {
     AddNote(root, view);
     AddDetails(root, view);
     AddChart(root, view);
+    // What the path view takes the place of, and the path view itself, made when first shown and
+    // laid out for the canvas as it is then.
+    std::vector<host::Ref<host::SceneObject>> gridView;
+    for (host::SceneObject* child : root.Children())
+        if (child->Name() == "Legend Note" || child->Name() == "Details" || child->Name() == "Chart")
+            gridView.push_back(*child);
+    host::Ref<host::SceneObject> rootRef = root;
+    host::Ref<ProgressLayout> layoutRef = layout;
+    view.SetPathView(pathToggle, std::move(gridView), [rootRef, ref, layoutRef] {
+        std::vector<host::Ref<host::SceneObject>> made;
+        if (!rootRef || !ref || !layoutRef) return made;
+        host::SceneObject& steps = AddPathSteps(*rootRef.Get(), *ref.Get(), *layoutRef.Get());
+        host::SceneObject& chart = AddFluentChart(*rootRef.Get(), *ref.Get());
+        layoutRef->Add(chart, Place::Bottom);
+        layoutRef->Refresh();
+        made.push_back(steps);
+        made.push_back(chart);
+        return made;
+    });
 
     for (host::SceneObject* child : root.Children()) {
         const std::string& name = child->Name();

@@ -17,6 +17,7 @@
 #include "progress/ProgressBehavior.hpp"
 #include "progress/ProgressCaptions.hpp"
 #include "progress/ProgressScene.hpp"
+#include "rules/Families.hpp"
 #include "scene_control/SceneUtilsVisuals.hpp"
 #include "scenes/SceneKit.hpp"
 #include "scenes/SceneNames.hpp"
@@ -352,6 +353,13 @@ TEST_F(ProgressScreen, ARecordThatCannotBeReadSaysSoInsteadOfShowingAnEmptyGrid)
     EXPECT_EQ(Find("Addition Grid"), nullptr) << "a tab shows no grid either";
     EXPECT_EQ(Text("Counts/Unseen/Count"), "");
     EXPECT_EQ(Text("Chart/Chart Summary"), "");
+    Click("Path View");
+    const std::string second = Text("Fluent Chart/Estimate 2");
+    EXPECT_EQ(Text("Fluent Chart/Estimate 1") + (second.empty() ? "" : " " + second),
+              cap::Word(cap::kUnreadable))
+        << "no path, no figures, and the reason";
+    EXPECT_EQ(Find("Step 1"), nullptr);
+    EXPECT_EQ(Text("Path Steps/Right First Time"), "");
 }
 
 TEST_F(ProgressScreen, PractiseDealsNoRoundFromARecordThatCannotBeRead) {
@@ -412,6 +420,102 @@ TEST_F(ProgressScreen, EscapeAgainWhileLeavingIsNoSecondRequest) {
         EXPECT_EQ(log.Texts(host::LogLevel::Warning), std::vector<std::string>{});
         EXPECT_NE(Find("Title Screen/Play"), nullptr);
     }
+}
+
+// A child's first game, 11 of its 13 cards right at once: beside "0 Fluent, 13 Learning" the path
+// view says what went right, with the path of the operation played, the day's bar and no pace yet.
+TEST_F(ProgressScreen, ThePathViewSaysWhatAFirstGameDid) {
+    Record();
+    for (int second = 0; second <= 12; ++second)
+        Card({7, Op::multiply, second}, 0,
+             second == 4 || second == 8 ? std::vector<int>{20} : std::vector<int>{}, 2.0);
+    Open();
+    EXPECT_EQ(Text("Counts/Fluent/Count"), "0");
+    EXPECT_EQ(Text("Counts/Learning/Count"), "13");
+    EXPECT_EQ(Find("Path Steps"), nullptr) << "the grid first";
+
+    Click("Path View");
+    EXPECT_TRUE(View().PathShown());
+    for (const char* gridOnly : {"Multiplication Grid", "Progress/Details", "Progress/Chart", "Legend Note"})
+        EXPECT_EQ(Find(gridOnly), nullptr) << gridOnly;
+    EXPECT_EQ(Text("Path Steps/Right First Time"), "11 facts right the first time they were met");
+    EXPECT_EQ(Text("Path Steps/On Their Way"), "11 facts on their way to fluent");
+    const auto zeroOne = rules::FactsOf(rules::FamilyId::MulZeroOne, rules::kMaxFactor).size();
+    EXPECT_EQ(Text("Step 1/Name"),
+              "\xC3\x97"
+              "0 and \xC3\x97"
+              "1");
+    EXPECT_EQ(Text("Step 1/Count"), "0/" + std::to_string(zeroOne));
+    EXPECT_EQ(Text("Step 1/Says"),
+              "\xC3\x97"
+              "0 and \xC3\x97"
+              "1: 1 of 3 stars")
+        << "7 x 0 and 7 x 1 were met";
+    const auto star = [&](const std::string& path) { return Find(path)->GetComponent<host::Label>()->color; };
+    EXPECT_EQ(star("Step 1/Star 1"), View().starOn);
+    EXPECT_EQ(star("Step 1/Star 2"), View().starOff);
+    EXPECT_EQ(Text("Fluent Chart/Estimate 1"),
+              "Next step: \xC3\x97"
+              "0 and \xC3\x97"
+              "1, " +
+                  std::to_string(zeroOne) + " facts to go");
+    EXPECT_EQ(Text("Fluent Chart/Estimate 2"), cap::Word(cap::kEstimateNoPace));
+    ASSERT_NE(Find("Fluent Chart/Bar 1"), nullptr) << "today's bar";
+    EXPECT_EQ(Find("Fluent Chart/Bar 2"), nullptr);
+    EXPECT_EQ(Text("Fluent Chart/Now"), "0");
+    EXPECT_EQ(Text("Fluent Chart/To"), "Today");
+    EXPECT_EQ(Text("Fluent Chart/Says"), "Fluent facts at the end of each day played: 0");
+
+    Click("Path View");
+    EXPECT_FALSE(View().PathShown());
+    EXPECT_NE(Find("Multiplication Grid"), nullptr);
+    EXPECT_NE(Find("Progress/Details"), nullptr);
+    EXPECT_EQ(Find("Path Steps"), nullptr);
+}
+
+// Three facts answered in 3.5 s on three days, by a player whose fluency time is 4 s: fluent at the
+// end of the third day (never at 3 s), 1.5 a day over the two days since the first, so the 37 other
+// facts of x0 and x1 take 25 more days at that pace; the bars follow the days played.
+TEST_F(ProgressScreen, ThePathViewChartsFluentFactsByDayPlayedAndEstimatesTheDaysToTheNextFamily) {
+    Record();
+    learning::ProfileSettings s = record_->Settings();
+    s.fluencyMillis = 4000;
+    ASSERT_TRUE(record_->SaveSettings(s));
+    for (const Fact f : {Fact{1, Op::multiply, 1}, Fact{1, Op::multiply, 0}, Fact{0, Op::multiply, 1}})
+        for (int d : {5, 3, 0}) Card(f, d, {}, 3.5);
+    Open();
+    Click("Path View");
+    Click("Multiplication");
+    const auto zeroOne =
+        static_cast<int>(rules::FactsOf(rules::FamilyId::MulZeroOne, rules::kMaxFactor).size());
+    EXPECT_EQ(Text("Step 1/Count"), "3/" + std::to_string(zeroOne));
+    EXPECT_EQ(Text("Fluent Chart/Estimate 1"),
+              "Next step: \xC3\x97"
+              "0 and \xC3\x97"
+              "1, " +
+                  std::to_string(zeroOne - 3) + " facts to go");
+    const int days = (2 * (zeroOne - 3) + 2) / 3;  // at 1.5 a day, rounded up
+    EXPECT_EQ(Text("Fluent Chart/Estimate 2"),
+              "At this pace, about " + std::to_string(days) + " more days of play");
+    EXPECT_EQ(Text("Fluent Chart/Says"), "Fluent facts at the end of each day played: 0, 0, 3");
+    EXPECT_EQ(Text("Fluent Chart/Now"), "3");
+    auto bar = [&](int n) {
+        return Find("Fluent Chart/Bar " + std::to_string(n))->GetComponent<host::Image>();
+    };
+    const float facts = std::stof(Text("Fluent Chart/Top"));
+    EXPECT_FLOAT_EQ(bar(3)->fillAmount, 3.0f / facts);
+    EXPECT_FLOAT_EQ(bar(1)->fillAmount, 0.0f);
+    EXPECT_EQ(Find("Fluent Chart/Bar 4"), nullptr) << "a bar a day played";
+    EXPECT_LT(bar(1)->ScreenRect().center.x, bar(2)->ScreenRect().center.x);
+    const host::LocalDateTime first = learning::FromLocalMillis((today - 5) * kDay);
+    EXPECT_EQ(Text("Fluent Chart/From"),
+              std::to_string(first.day) + " " + cap::Word(cap::kMonths[first.month - 1]));
+
+    Click("Addition");
+    EXPECT_EQ(Text("Fluent Chart/Says"), "Fluent facts at the end of each day played: 0, 0, 0")
+        << "the operator chosen";
+    EXPECT_EQ(Text("Fluent Chart/Estimate 2"), cap::Word(cap::kEstimateNoGain))
+        << "days played, none more fluent";
 }
 
 TEST(ProgressTexts, FactsDaysSecondsAndAnswers) {

@@ -30,8 +30,10 @@
 #include "language/Texts.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
+#include "path_screen/PathBehavior.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
+#include "rules/Families.hpp"
 #include "screens/DrawListKit.hpp"
 #include "screens/GameScenes.hpp"
 #include "screens/SceneTestKit.hpp"
@@ -225,7 +227,8 @@ TEST_F(LanguageLayout, TheTitleScreenAndThePlayersPanel) {
     }
 }
 
-// The Progress screen of a player who has met a few facts, with a tapped fact's answers over days.
+// The Progress screen of a player who has met a few facts, with a tapped fact's answers over days,
+// and its path view.
 TEST_F(LanguageLayout, TheProgressScreen) {
     const learning::ProfileId player = record->Current().id;
     const std::int64_t today = learning::LocalDay(learning::LocalNow());
@@ -247,6 +250,27 @@ TEST_F(LanguageLayout, TheProgressScreen) {
         Click("12 x 12");
         driver.Frames(2);
         Check(l, "progress_fact");
+        // The path view for a parent: what the child did, the steps, the fluent facts and the estimate.
+        Click("Path View");
+        driver.Frames(2);
+        Check(l, "progress_path");
+        // Every form the estimate takes fits its line whole, with the longest family name and counts.
+        const host::Label& line =
+            *driver.Engine().Find("Fluent Chart/Estimate 1")->GetComponent<host::Label>();
+        std::string longest;
+        for (std::int32_t op = 0; op < 4; ++op)
+            for (const rules::Family& f : rules::FamiliesOf(op)) {
+                const std::string name = path_screen::FamilyName(f.id);
+                if (language::EstimatedWidth(name, line.fontSize, line.bold) >
+                    language::EstimatedWidth(longest, line.fontSize, line.bold))
+                    longest = name;
+            }
+        for (const std::string& text :
+             {language::PluralText(l, "progress.estimate.next", 144, {{"family", longest}}),
+              language::PluralText(l, "progress.estimate.days", 188),
+              language::Text(l, "progress.estimate.no_pace"), language::Text(l, "progress.estimate.no_gain"),
+              language::Text(l, "progress.estimate.done")})
+            EXPECT_EQ(language::Ellipsized(text, line.size.x, line.fontSize, line.bold), text);
         // A record that cannot be read: the reason in the grid's stead.
         auto& store = static_cast<learning::MemoryStore&>(record->Store());
         store.FailReads(learning::MemoryStore::FailedReads::History);

@@ -11,6 +11,7 @@
 
 #include "host/Log.hpp"
 #include "host/Widgets.hpp"
+#include "language/Language.hpp"
 #include "learning/LearningRecord.hpp"
 #include "learning/stores/memory/MemoryStore.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
@@ -148,6 +149,56 @@ TEST_F(ProgressScreenshot, ATallPhoneSpreadsTheScreen) {
         << "taps land on the moved cells";
     EXPECT_EQ(img.AtCanvas({4, 4}), Pixel(scenes::palette::kBackdrop)) << "the backdrop reaches the corners";
     EXPECT_EQ(img.AtCanvas({476, tall - 4}), Pixel(scenes::palette::kBackdrop));
+}
+
+// The path view on a phone, in English and in French: what Maya got right, her multiplication path
+// with its stars, her fluent facts by day played in the bars, and the estimate, all written.
+TEST_F(ProgressScreenshot, ThePathViewForParentsOnAPhone) {
+    const float tall = 480.0f * 844.0f / 390.0f;
+    auto phone = platform::SoftwareCanvas::Create(390, 844);
+    ASSERT_NE(phone, nullptr);
+    for (language::Language l : {language::Language::English, language::Language::French}) {
+        const std::string code(language::Code(l));
+        SCOPED_TRACE(code);
+        learning::LearningRecord::Find()->SetLanguage(code);
+        language::SetCurrentLanguage(l);
+        ASSERT_TRUE(driver.Engine().LoadSceneNow(scenes::kProgressScene));
+        driver.Engine().SetCanvasHeight(tall);
+        driver.Frames(2);
+        Click("Path View");
+        driver.Tap({240, tall / 2});  // the pointer leaves the toggle, which no longer shows it hovered
+        driver.Frames(2);
+        view = driver.Engine().Find("Progress")->GetComponent<progress::ProgressBehavior>();
+        ASSERT_TRUE(view->PathShown());
+        const RgbaImage img = phone->Render(driver.Draw());
+        EXPECT_TRUE(platform::SavePng(
+            img, screenshot_test::ShotPath("progress", "progress_parents_" + code + "_phone")));
+        for (const char* path : {"Path Steps/Right First Time", "Path Steps/On Their Way", "Step 1/Name",
+                                 "Fluent Chart/Title", "Fluent Chart/Estimate 1", "Fluent Chart/Estimate 2"})
+            EXPECT_GE(Colours(img, FindWidget(path)->ScreenRect()), 6) << path;
+        // Each step's stars drawn gold as far as it earned them; the last day's bar in the fluent colour.
+        const auto& path = view->PathOf(FlashCard::OperatorType::multiply);
+        ASSERT_GE(path.steps.size(), 7u);
+        int earned = 0;
+        for (std::size_t i = 0; i < 7; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const std::string star = "Step " + std::to_string(i + 1) + "/Star " + std::to_string(k + 1);
+                const bool gold =
+                    screenshot_test::Count(img, FindWidget(star)->ScreenRect(), Pixel(view->starOn)) > 10;
+                EXPECT_EQ(gold, k < path.steps[i].stars) << star;
+                earned += gold;
+            }
+        EXPECT_GT(earned, 0) << "Maya has earned stars";
+        const auto& fluent = path.fluent;
+        ASSERT_FALSE(fluent.empty());
+        const host::Rect last = FindWidget("Fluent Chart/Bar " + std::to_string(fluent.size()))->ScreenRect();
+        EXPECT_EQ(img.AtCanvas({last.center.x, last.center.y - last.size.y / 2 + 2}),
+                  Pixel(view->fluentColor));
+        const host::Rect chart = FindWidget("Fluent Chart/Title")->ScreenRect();
+        const host::Rect lastStep = FindWidget("Step 7/Face")->ScreenRect();
+        EXPECT_GT(lastStep.center.y - lastStep.size.y / 2, chart.center.y + chart.size.y / 2)
+            << "nothing overlaps";
+    }
 }
 
 }  // namespace
