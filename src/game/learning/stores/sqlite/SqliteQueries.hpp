@@ -173,6 +173,12 @@ class SqliteStore final : public RecordStore {
     bool Check(const Use& q) { return q.Ok() || Fail(q); }
 
     bool ProfileExists(ProfileId id);
+    /// A card's packed answers (SqliteAnswers.hpp) that are not what PackAnswers made: noted as
+    /// the record's damage, false.
+    bool BadAnswers();
+    /// The answers and completion of the card in column `col` of `q`, into `card`; false (noted)
+    /// when they cannot be read.
+    bool UnpackInto(const Use& q, int col, std::int64_t answerMs, CardRecord& card);
 
     /// None when the times could not be read.
     std::optional<double> Median(ProfileId profile, const FactSummary& s, std::int64_t fromMs,
