@@ -161,7 +161,7 @@ std::vector<std::string> OlderCards(const std::string& path, const std::string& 
     return Rows(
         path,
         "SELECT c.id, c.game_id, c.profile_id, c.operator, c.first_number, c.second_number, c.shown_at, "
-        "c.right_first, c.answer_ms, lower(hex(c.event_id)), o.device_id, c.seq, c.downloaded, " +
+        "c.right_first, c.wrong, c.answer_ms, lower(hex(c.event_id)), o.device_id, c.seq, c.downloaded, " +
             sortAt +
             ", c.completed_ms, (SELECT group_concat(value || ':' || right || ':' || ms, ' ') FROM (SELECT "
             "* FROM submissions s WHERE s.card_id = c.id ORDER BY s.seq)) FROM cards c LEFT JOIN origins o "
@@ -188,7 +188,7 @@ std::vector<std::string> CardsNow(const std::string& path, learning::RecordStore
     std::vector<std::string> out =
         Rows(path,
              "SELECT c.id, c.game_id, c.profile_id, c.operator, c.first_number, c.second_number, c.shown_at, "
-             "c.right_first, c.answer_ms, lower(hex(c.event_id)), o.device_id, c.seq, c.downloaded, "
+             "c.right_first, c.wrong, c.answer_ms, lower(hex(c.event_id)), o.device_id, c.seq, c.placed = 1, "
              "c.shown_at + c.sort_lag FROM cards c LEFT JOIN origins o ON o.id = c.origin ORDER BY c.id");
     const std::vector<std::string> events = Rows(path, "SELECT lower(hex(event_id)) FROM cards ORDER BY id");
     for (std::size_t i = 0; i < out.size() && i < events.size(); ++i)

@@ -79,4 +79,17 @@ std::optional<Unpacked> UnpackAnswers(std::string_view blob, std::int64_t answer
     return out;
 }
 
+std::optional<std::int32_t> WrongAnswers(std::string_view blob) {
+    std::int32_t wrong = 0;
+    std::size_t numbers = 0;
+    for (std::size_t at = 0; at < blob.size(); ++numbers) {
+        std::uint64_t u = 0;
+        if (!Get(blob, at, u)) return std::nullopt;
+        if (numbers % 2 == 1 && !(u & 1)) ++wrong;
+    }
+    if (numbers == 1) return 0;
+    if (numbers == 0 || numbers % 2 != 0) return std::nullopt;
+    return wrong;
+}
+
 }  // namespace learning::sqlite_store

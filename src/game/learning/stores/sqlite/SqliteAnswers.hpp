@@ -28,4 +28,7 @@ struct Unpacked {
 /// The answers of a blob of PackAnswers, given the card's answer_ms; none when the blob is not one.
 std::optional<Unpacked> UnpackAnswers(std::string_view blob, std::int64_t answerMs);
 
+/// How many of a blob's answers were wrong, read without unpacking it; none when it is not one.
+std::optional<std::int32_t> WrongAnswers(std::string_view blob);
+
 }  // namespace learning::sqlite_store

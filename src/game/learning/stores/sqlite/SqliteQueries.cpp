@@ -308,7 +308,7 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
         // order they are recorded, their times never going back (see RecordCardOnce).
         Use q(
             S("INSERT INTO cards(game_id, profile_id, operator, first_number, second_number, shown_at, "
-              "answer_ms, right_first, answers, event_id, sort_lag, placed, origin, seq, downloaded) "
+              "answer_ms, right_first, wrong, answers, event_id, sort_lag, placed, origin, seq) "
               "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         q.Bind(card.game)
             .Bind(profile)
@@ -318,6 +318,7 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
             .Bind(card.shownAt);
         q.Bind(answerMs)
             .Bind(m.rightFirstTime ? 1 : 0)
+            .Bind(m.wrongAnswers)
             .BindBlob(PackAnswers(answers, SecondsToMillis(card.completedSeconds)))
             .BindBlob(EventBytes(eventId))
             .Bind(sortAt - card.shownAt)
@@ -326,7 +327,6 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
             q.BindNull().BindNull();
         else
             q.Bind(origin).Bind(number);
-        q.Bind(downloaded ? 1 : 0);
         if (!q.Run()) return Fail(q), std::nullopt;
         id = sqlite3_last_insert_rowid(db_);
     }
@@ -600,34 +600,68 @@ Read<std::vector<FactSummary>> SqliteStore::FactSummaries(ProfileId profile) {
 }
 
 Read<std::vector<Meeting>> SqliteStore::LastMeetings(ProfileId profile, const Fact& fact, int count) {
+    // A player whose cards were all recorded here needs no look among the cards placed by their time;
+    // one with some reads both parts from the same moment of the file.
+    const std::optional<bool> placed = KnownPlaced(profile);
+    if (placed.value_or(false)) {
+        ReadTogether together(*this);
+        return Meetings(profile, fact, count, true);
+    }
+    Read<std::vector<Meeting>> out = Meetings(profile, fact, count, false);
+    if (!out || KnownPlaced(profile) == std::optional<bool>(false)) return out;
+    // Not known since the file last changed: asked, and the cards placed by their time read too.
+    ReadTogether together(*this);
+    const Read<bool> any = AnyPlaced(profile);
+    if (!any) return std::nullopt;
+    return *any ? Meetings(profile, fact, count, true) : out;
+}
+
+Read<bool> SqliteStore::AnyPlaced(ProfileId profile) {
+    Use q(S("SELECT 1 FROM cards WHERE profile_id = ? AND placed > 0 LIMIT 1"));
+    const bool any = q.Bind(profile).Row();
+    if (!Check(q)) return std::nullopt;
+    unsigned int version = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK)
+        placedKnown_[profile] = {db_, version, any};
+    return any;
+}
+
+std::optional<bool> SqliteStore::KnownPlaced(ProfileId profile) {
+    const auto it = placedKnown_.find(profile);
+    unsigned int version = 0;
+    if (it == placedKnown_.end() || it->second.db != db_ ||
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
+        version != it->second.version)
+        return std::nullopt;
+    return it->second.any;
+}
+
+Read<std::vector<Meeting>> SqliteStore::Meetings(ProfileId profile, const Fact& fact, int count,
+                                                 bool placedToo) {
     std::vector<Meeting> out;
     if (count <= 0) return out;
-    // The latest of this device's cards (by id) and of the cards placed by their time, merged.
+    // This device's latest cards by id (their order), and the latest of those placed by their time.
     Use local(
-        S("SELECT id, shown_at + sort_lag, game_id, shown_at, right_first, answer_ms, answers FROM cards "
+        S("SELECT id, shown_at + sort_lag, game_id, shown_at, right_first, wrong, answer_ms FROM cards "
           "WHERE profile_id = ?1 AND operator = ?2 AND first_number = ?3 AND second_number = ?4 AND "
           "placed = 0 ORDER BY id DESC LIMIT ?5"));
     Use placed(
-        S("SELECT id, shown_at + sort_lag, game_id, shown_at, right_first, answer_ms, answers FROM cards "
+        S("SELECT id, shown_at + sort_lag, game_id, shown_at, right_first, wrong, answer_ms FROM cards "
           "WHERE profile_id = ?1 AND operator = ?2 AND first_number = ?3 AND second_number = ?4 AND "
-          "placed = 1 ORDER BY shown_at + sort_lag DESC, id DESC LIMIT ?5"));
+          "placed > 0 ORDER BY shown_at + sort_lag DESC, id DESC LIMIT ?5"));
     for (Use* q : {&local, &placed})
         q->Bind(profile)
             .Bind(static_cast<std::int64_t>(fact.op))
             .Bind(fact.first)
             .Bind(fact.second)
             .Bind(count);
-    bool moreLocal = local.Row(), morePlaced = placed.Row();
+    bool moreLocal = local.Row(), morePlaced = placedToo && placed.Row();
     while ((moreLocal || morePlaced) && static_cast<int>(out.size()) < count) {
         const bool fromLocal = moreLocal && (!morePlaced || std::pair(local.Int(1), local.Int(0)) >
                                                                 std::pair(placed.Int(1), placed.Int(0)));
         Use& q = fromLocal ? local : placed;
-        const std::optional<Unpacked> answers = UnpackAnswers(q.Blob(6), q.Int(5));
-        if (!answers) return BadAnswers(), std::nullopt;
-        std::int32_t wrong = 0;
-        for (const Answer& a : answers->answers) wrong += a.right ? 0 : 1;
-        out.push_back(
-            Meeting{q.Int(2), q.Int(3), q.Int(4) != 0, wrong, static_cast<double>(q.Int(5)) / 1000.0});
+        out.push_back(Meeting{q.Int(2), q.Int(3), q.Int(4) != 0, static_cast<std::int32_t>(q.Int(5)),
+                              static_cast<double>(q.Int(6)) / 1000.0});
         (fromLocal ? moreLocal : morePlaced) = q.Row();
     }
     if (!Check(local) || !Check(placed)) return std::nullopt;
@@ -636,6 +670,8 @@ Read<std::vector<Meeting>> SqliteStore::LastMeetings(ProfileId profile, const Fa
 
 Read<std::vector<std::pair<Fact, std::vector<Meeting>>>> SqliteStore::RecentMeetings(ProfileId profile,
                                                                                      int perFact) {
+    // One read of the file for all the facts, rather than one for each of them.
+    ReadTogether together(*this);
     std::vector<std::pair<Fact, std::vector<Meeting>>> out;
     std::vector<Fact> facts;
     {
@@ -646,9 +682,11 @@ Read<std::vector<std::pair<Fact, std::vector<Meeting>>>> SqliteStore::RecentMeet
         while (q.Row()) facts.push_back(FactOf(q.Int(0), q.Int(1), q.Int(2)));
         if (!Check(q)) return std::nullopt;
     }
+    const Read<bool> anyPlaced = AnyPlaced(profile);
+    if (!anyPlaced) return std::nullopt;
     out.reserve(facts.size());
     for (const Fact& f : facts) {
-        Read<std::vector<Meeting>> meetings = LastMeetings(profile, f, perFact);
+        Read<std::vector<Meeting>> meetings = Meetings(profile, f, perFact, *anyPlaced);
         if (!meetings) return std::nullopt;
         out.emplace_back(f, std::move(*meetings));
     }

@@ -128,16 +128,16 @@ CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_n
     // its row keeps, and a profile's through its games, instead of two indexes with an entry for every
     // card. Among the meetings with a fact, this device's cards come in the order they were recorded
     // (their times never go back: see RecordCardOnce), so their index needs no time; only the cards
-    // placed by their time (downloaded ones) carry it, in an index of their own. Answer times counted
-    // in half seconds: a tenth held hardly more than one card each.
+    // placed by their time carry it, in an index of their own: `placed` is 0 for this device's cards,
+    // 1 for downloaded ones (what `downloaded` said), 2 for this device's cards an older record holds
+    // out of that order. Answer times counted in half seconds: a tenth held hardly more than one card.
     {6, R"sql(
 CREATE TABLE cards_packed(id INTEGER PRIMARY KEY, game_id INTEGER NOT NULL, profile_id INTEGER NOT NULL,
                           operator INTEGER NOT NULL, first_number INTEGER NOT NULL,
                           second_number INTEGER NOT NULL, shown_at INTEGER NOT NULL,
-                          answer_ms INTEGER NOT NULL, right_first INTEGER NOT NULL, answers BLOB NOT NULL,
-                          event_id BLOB, sort_lag INTEGER NOT NULL DEFAULT 0,
-                          placed INTEGER NOT NULL DEFAULT 0, origin INTEGER, seq INTEGER,
-                          downloaded INTEGER NOT NULL DEFAULT 0);
+                          answer_ms INTEGER NOT NULL, right_first INTEGER NOT NULL, wrong INTEGER NOT NULL,
+                          answers BLOB NOT NULL, event_id BLOB, sort_lag INTEGER NOT NULL DEFAULT 0,
+                          placed INTEGER NOT NULL DEFAULT 0, origin INTEGER, seq INTEGER);
 )sql",
      PackCards},
 };
@@ -174,27 +174,29 @@ bool PackCards(sqlite3* db, std::string& error, int& rc) {
             const std::int64_t completed = sqlite3_column_int64(r, 7);
             const std::int64_t sortAt = sqlite3_column_int64(r, 6) + sqlite3_column_int64(r, 9);
             const bool downloaded = sqlite3_column_int64(r, 12) != 0;
-            sqlite3_bind_value(w, 11, sqlite3_column_value(r, 8));
-            sqlite3_bind_value(w, 12, sqlite3_column_value(r, 9));
-            sqlite3_bind_value(w, 14, sqlite3_column_value(r, 10));
-            sqlite3_bind_value(w, 15, sqlite3_column_value(r, 11));
-            sqlite3_bind_value(w, 16, sqlite3_column_value(r, 12));
+            sqlite3_bind_value(w, 12, sqlite3_column_value(r, 8));
+            sqlite3_bind_value(w, 13, sqlite3_column_value(r, 9));
+            sqlite3_bind_value(w, 15, sqlite3_column_value(r, 10));
+            sqlite3_bind_value(w, 16, sqlite3_column_value(r, 11));
             std::vector<Answer> answers;
             for (; step == SQLITE_ROW && sqlite3_column_int64(r, 0) == id; step = sqlite3_step(r))
                 if (sqlite3_column_type(r, 13) != SQLITE_NULL)
                     answers.push_back(Answer{sqlite3_column_int64(r, 14), sqlite3_column_int64(r, 15) != 0,
                                              sqlite3_column_int64(r, 16)});
-            bool placed = downloaded;
+            int placed = downloaded ? 1 : 0;
             if (!downloaded) {
                 auto [at, fresh] = latest.emplace(profile, sortAt);
-                if (!fresh && sortAt < at->second) placed = true;
-                if (!fresh && !placed) at->second = sortAt;
+                if (!fresh && sortAt < at->second) placed = 2;
+                if (!fresh && placed == 0) at->second = sortAt;
             }
+            std::int64_t wrong = 0;
+            for (const Answer& a : answers) wrong += a.right ? 0 : 1;
             const std::string packed = PackAnswers(answers, completed);
             sqlite3_bind_int64(w, 8, answers.empty() ? 0 : answers.back().ms);
             sqlite3_bind_int64(w, 9, !answers.empty() && answers.front().right ? 1 : 0);
-            sqlite3_bind_blob(w, 10, packed.data(), static_cast<int>(packed.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(w, 13, placed ? 1 : 0);
+            sqlite3_bind_int64(w, 10, wrong);
+            sqlite3_bind_blob(w, 11, packed.data(), static_cast<int>(packed.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(w, 14, placed);
             const int done = sqlite3_step(w);
             sqlite3_reset(w);
             if (done != SQLITE_DONE) {
@@ -214,7 +216,7 @@ DROP TABLE cards;
 ALTER TABLE cards_packed RENAME TO cards;
 CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number) WHERE placed = 0;
 CREATE INDEX cards_by_fact_placed ON cards(profile_id, operator, first_number, second_number,
-                                           shown_at + sort_lag) WHERE placed = 1;
+                                           shown_at + sort_lag) WHERE placed > 0;
 CREATE INDEX cards_by_fact_time ON cards(profile_id, operator, first_number, second_number, answer_ms);
 CREATE UNIQUE INDEX cards_by_origin ON cards(origin, seq) WHERE origin IS NOT NULL;
 ALTER TABLE games ADD COLUMN first_card INTEGER;
