@@ -640,31 +640,51 @@ Read<std::vector<Meeting>> SqliteStore::Meetings(ProfileId profile, const Fact& 
                                                  bool placedToo) {
     std::vector<Meeting> out;
     if (count <= 0) return out;
+    if (!placedToo) {
+        // Only this device's cards: their order is their ids'.
+        Use q(
+            S("SELECT game_id, shown_at, right_first, wrong, answer_ms FROM cards WHERE profile_id = ? AND "
+              "operator = ? AND first_number = ? AND second_number = ? AND placed = 0 ORDER BY id DESC LIMIT "
+              "?"));
+        q.Bind(profile)
+            .Bind(static_cast<std::int64_t>(fact.op))
+            .Bind(fact.first)
+            .Bind(fact.second)
+            .Bind(count);
+        while (q.Row())
+            out.push_back(Meeting{q.Int(0), q.Int(1), q.Int(2) != 0, static_cast<std::int32_t>(q.Int(3)),
+                                  static_cast<double>(q.Int(4)) / 1000.0});
+        if (!Check(q)) return std::nullopt;
+        return out;
+    }
     // This device's latest cards by id (their order), and the latest of those placed by their time.
     Use local(
         S("SELECT id, shown_at + sort_lag, game_id, shown_at, right_first, wrong, answer_ms FROM cards "
           "WHERE profile_id = ?1 AND operator = ?2 AND first_number = ?3 AND second_number = ?4 AND "
           "placed = 0 ORDER BY id DESC LIMIT ?5"));
-    Use placed(
-        S("SELECT id, shown_at + sort_lag, game_id, shown_at, right_first, wrong, answer_ms FROM cards "
-          "WHERE profile_id = ?1 AND operator = ?2 AND first_number = ?3 AND second_number = ?4 AND "
-          "placed > 0 ORDER BY shown_at + sort_lag DESC, id DESC LIMIT ?5"));
-    for (Use* q : {&local, &placed})
-        q->Bind(profile)
-            .Bind(static_cast<std::int64_t>(fact.op))
-            .Bind(fact.first)
-            .Bind(fact.second)
-            .Bind(count);
-    bool moreLocal = local.Row(), morePlaced = placedToo && placed.Row();
+    std::optional<Use> placed;
+    if (placedToo)
+        placed.emplace(
+            S("SELECT id, shown_at + sort_lag, game_id, shown_at, right_first, wrong, answer_ms FROM cards "
+              "WHERE profile_id = ?1 AND operator = ?2 AND first_number = ?3 AND second_number = ?4 AND "
+              "placed > 0 ORDER BY shown_at + sort_lag DESC, id DESC LIMIT ?5"));
+    for (Use* q : {&local, placed ? &*placed : nullptr})
+        if (q)
+            q->Bind(profile)
+                .Bind(static_cast<std::int64_t>(fact.op))
+                .Bind(fact.first)
+                .Bind(fact.second)
+                .Bind(count);
+    bool moreLocal = local.Row(), morePlaced = placed && placed->Row();
     while ((moreLocal || morePlaced) && static_cast<int>(out.size()) < count) {
         const bool fromLocal = moreLocal && (!morePlaced || std::pair(local.Int(1), local.Int(0)) >
-                                                                std::pair(placed.Int(1), placed.Int(0)));
-        Use& q = fromLocal ? local : placed;
+                                                                std::pair(placed->Int(1), placed->Int(0)));
+        Use& q = fromLocal ? local : *placed;
         out.push_back(Meeting{q.Int(2), q.Int(3), q.Int(4) != 0, static_cast<std::int32_t>(q.Int(5)),
                               static_cast<double>(q.Int(6)) / 1000.0});
         (fromLocal ? moreLocal : morePlaced) = q.Row();
     }
-    if (!Check(local) || !Check(placed)) return std::nullopt;
+    if (!Check(local) || (placed && !Check(*placed))) return std::nullopt;
     return out;
 }
 
