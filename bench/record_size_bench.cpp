@@ -3,8 +3,9 @@
 // RecordSize: realistic play written through the store's own RecordCard (games of 20 cards, the kit's
 // child: 1.4 answers a card; two players, one joined to a class so that its cards carry an origin and
 // a seq, one not), then the journal checkpointed and the file VACUUMed: bytes per 1,000 answers. The
-// anchor, made in the same run, is the same rows copied into a file of the schema before sync
-// (version 3, its steps frozen below as the game shipped them): the figure to beat is 0.75 of it.
+// anchor, made in the same run, is the same rows (as the store reads them back) written into a file
+// of the schema before sync (version 3, its steps frozen below as the game shipped them): the figure
+// to beat is 0.75 of it.
 // Measured at 20,000 answers, where the pages every table and index costs even when nearly empty
 // no longer hide what each answer adds; small_* counters give the same at 1,000 answers.
 //
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -62,22 +64,79 @@ CREATE TABLE fact_times(profile_id INTEGER NOT NULL, operator INTEGER NOT NULL, 
 CREATE INDEX cards_by_day ON cards(profile_id, shown_at, right_first);
 )sql";
 
-// The same rows in the anchor's columns, its derived tables filled as its steps fill them.
-std::string AnchorCopySql() {
-    return "INSERT INTO profiles SELECT id, name, created_at FROM t.profiles;"
-           "INSERT INTO games SELECT id, profile_id, kind, started_at, ended_at FROM t.games;"
-           "INSERT INTO cards SELECT id, game_id, profile_id, operator, first_number, second_number, "
-           "shown_at, "
-           "completed_ms, right_first, wrong, answer_ms FROM t.cards;"
-           "INSERT INTO submissions SELECT card_id, seq, value, right, ms FROM t.submissions;"
-           "INSERT INTO fact_summary SELECT profile_id, operator, first_number, second_number, count(*), "
-           "sum(right_first) FROM cards GROUP BY 1, 2, 3, 4;"
-           "INSERT INTO fact_times SELECT profile_id, operator, first_number, second_number, "
-           "min(answer_ms / 100, 600), count(*) FROM cards GROUP BY 1, 2, 3, 4, 5;";
-}
+// The anchor's derived tables, filled from its cards as its steps fill them.
+constexpr const char* kAnchorFigures =
+    "INSERT INTO fact_summary SELECT profile_id, operator, first_number, second_number, count(*), "
+    "sum(right_first) FROM cards GROUP BY 1, 2, 3, 4;"
+    "INSERT INTO fact_times SELECT profile_id, operator, first_number, second_number, "
+    "min(answer_ms / 100, 600), count(*) FROM cards GROUP BY 1, 2, 3, 4, 5;";
 
 bool Exec(sqlite3* db, const std::string& sql) {
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// One prepared insert into the anchor, its values bound in order.
+class Insert {
+  public:
+    Insert(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
+    ~Insert() { sqlite3_finalize(st_); }
+    Insert& operator()(std::int64_t v) {
+        sqlite3_bind_int64(st_, ++at_, v);
+        return *this;
+    }
+    Insert& operator()(const std::string& text) {
+        sqlite3_bind_text(st_, ++at_, text.c_str(), -1, SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool Run() {
+        const bool ok = st_ && sqlite3_step(st_) == SQLITE_DONE;
+        sqlite3_reset(st_);
+        at_ = 0;
+        return ok;
+    }
+
+  private:
+    sqlite3_stmt* st_ = nullptr;
+    int at_ = 0;
+};
+
+// The record's rows, as the store reads them back, written into the anchor's tables under the same
+// ids: the games in the order they were played, their cards numbered in turn as the store numbered
+// them.
+bool CopyToAnchor(learning::RecordStore& s, sqlite3* db) {
+    Insert profile(db, "INSERT INTO profiles VALUES(?, ?, ?)");
+    Insert game(db, "INSERT INTO games VALUES(?, ?, ?, ?, ?)");
+    Insert card(db, "INSERT INTO cards VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Insert submission(db, "INSERT INTO submissions VALUES(?, ?, ?, ?, ?)");
+    bool ok = true;
+    std::vector<learning::GameRecord> games;
+    for (const learning::Profile& p : s.Profiles().value_or(std::vector<learning::Profile>{})) {
+        ok = ok && profile(p.id)(p.name)(1'767'222'000'000).Run();
+        for (const learning::GameRecord& g : s.Games(p.id).value_or(std::vector<learning::GameRecord>{}))
+            games.push_back(g);
+    }
+    std::sort(games.begin(), games.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    std::int64_t cardId = 0;
+    for (const learning::GameRecord& g : games) {
+        ok =
+            ok && game(g.id)(g.profile)(static_cast<std::int64_t>(g.kind))(g.startedAt)(g.endedAt.value_or(0))
+                      .Run();
+        const auto cards = s.Cards(g.id);
+        ok = ok && cards.has_value();
+        for (const learning::CardRecord& c : cards.value_or(std::vector<learning::CardRecord>{})) {
+            const learning::Meeting m = learning::MeetingOf(c);
+            ok = ok && card(++cardId)(g.id)(g.profile)(static_cast<std::int64_t>(c.fact.op))(c.fact.first)(
+                           c.fact.second)(c.shownAt)(learning::SecondsToMillis(c.completedSeconds))(
+                           m.rightFirstTime ? 1 : 0)(m.wrongAnswers)(learning::SecondsToMillis(m.seconds))
+                           .Run();
+            std::int64_t seq = 0;
+            for (const learning::Submission& a : c.submissions)
+                ok = ok &&
+                     submission(cardId)(seq++)(a.value)(a.right ? 1 : 0)(learning::SecondsToMillis(a.seconds))
+                         .Run();
+        }
+    }
+    return ok;
 }
 
 std::int64_t Int(sqlite3* db, const char* sql) {
@@ -149,8 +208,14 @@ Sizes Measure(std::int64_t answers, const char* name, Played* played = nullptr) 
     out.today = static_cast<double>(Compacted(path)) * 1000.0 / static_cast<double>(p.answers);
     sqlite3* db = nullptr;
     sqlite3_open(anchorPath.c_str(), &db);
-    Exec(db, std::string(kSchema3) + "ATTACH '" + path + "' AS t;");
-    const bool copied = Exec(db, "BEGIN;" + AnchorCopySql() + "COMMIT; DETACH t;");
+    bool copied = Exec(db, std::string(kSchema3) + "BEGIN;");
+    {
+        learning::SqliteOpenOptions read;
+        read.forPlay = false;
+        auto opened = learning::OpenSqliteStore(path, read);
+        copied = copied && opened.store && CopyToAnchor(*opened.store, db);
+    }
+    copied = copied && Exec(db, std::string(kAnchorFigures) + "COMMIT;");
     sqlite3_close(db);
     out.anchor =
         copied ? static_cast<double>(Compacted(anchorPath)) * 1000.0 / static_cast<double>(p.answers) : -1;

@@ -372,7 +372,7 @@ TEST(ProgressExport, AnOutputThatIsTheRecordOrItsJournalIsRefused) {
 }
 
 TEST(ProgressExport, ADamagedRecordGivesNoPartialCsvAndLeavesAnOlderOneWhole) {
-    for (const char* table : {"cards", "submissions"}) {
+    for (const char* table : {"cards", "games"}) {
         SCOPED_TRACE(std::string("a damaged page of ") + table);
         Scratch scratch;
         const std::string record = scratch.File("record.db"), csv = scratch.File("answers.csv");

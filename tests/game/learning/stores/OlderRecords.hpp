@@ -138,4 +138,49 @@ COMMIT;
     sqlite3_close(db);
 }
 
+/// A file as the fifth schema kept it: the fourth file through the fifth step, frozen, then a card of
+/// Sam's downloaded with no answers left (as a copy of a damaged record can leave one), a card of
+/// Mia's with two wrong answers (one below zero) and a right one after a minute, and a second game of
+/// Sam's from his other device, downloaded after his own cards and shown after them; its figures
+/// made again as the store keeps them.
+inline void WriteVersion5File(const std::string& path) {
+    WriteVersion4File(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, R"sql(
+BEGIN;
+CREATE TABLE day_figures(profile_id INTEGER NOT NULL, day INTEGER NOT NULL, cards INTEGER NOT NULL,
+                         right_first INTEGER NOT NULL, PRIMARY KEY(profile_id, day)) WITHOUT ROWID;
+INSERT INTO day_figures
+  SELECT profile_id, (shown_at - (shown_at % 86400000 + 86400000) % 86400000) / 86400000, count(*),
+         sum(right_first) FROM cards GROUP BY 1, 2;
+DROP INDEX cards_by_day;
+DROP INDEX cards_by_fact;
+ALTER TABLE cards ADD COLUMN sort_lag INTEGER NOT NULL DEFAULT 0;
+UPDATE cards SET sort_lag = sort_at - shown_at WHERE sort_at <> shown_at;
+ALTER TABLE cards DROP COLUMN sort_at;
+CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number, shown_at + sort_lag);
+PRAGMA user_version = 5;
+INSERT INTO cards VALUES(10, 3, 2, 2, 6, 7, 1704100005000, 5300, 0, 0, 0, randomblob(16), 2, 10, 1, 0);
+INSERT INTO cards VALUES(11, 1, 1, 1, 9, 4, 1704099640000, 61000, 0, 2, 60900, randomblob(16), NULL, NULL, 0, 0);
+UPDATE profiles SET cards_at = 1704099640000 WHERE id = 1;
+INSERT INTO submissions VALUES(11, 0, -5, 0, 700), (11, 1, 13, 0, 30000), (11, 2, 5, 1, 60900);
+INSERT INTO games VALUES(4, 2, 0, 1704186040000, 1704186100000, 2, 41);
+INSERT INTO cards VALUES(12, 4, 2, 2, 6, 7, 1704186050000, 1200, 1, 0, 1100, randomblob(16), 2, 11, 1, 0);
+INSERT INTO submissions VALUES(12, 0, 42, 1, 1100);
+DELETE FROM fact_summary;
+INSERT INTO fact_summary SELECT profile_id, operator, first_number, second_number, count(*), sum(right_first)
+  FROM cards GROUP BY profile_id, operator, first_number, second_number;
+DELETE FROM fact_times;
+INSERT INTO fact_times SELECT profile_id, operator, first_number, second_number, min(answer_ms / 100, 600), count(*)
+  FROM cards GROUP BY profile_id, operator, first_number, second_number, min(answer_ms / 100, 600);
+DELETE FROM day_figures;
+INSERT INTO day_figures
+  SELECT profile_id, (shown_at - (shown_at % 86400000 + 86400000) % 86400000) / 86400000, count(*),
+         sum(right_first) FROM cards GROUP BY 1, 2;
+COMMIT;
+)sql");
+    sqlite3_close(db);
+}
+
 }  // namespace learning_test

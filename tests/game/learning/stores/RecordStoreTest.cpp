@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      learning::MemoryStore::FailedReads::All, "a test's failure");
                                  return store;
                              }},
-                      PageOf("SqliteCards", "cards"), PageOf("SqliteSubmissions", "submissions")),
+                      PageOf("SqliteCards", "cards"), PageOf("SqliteGames", "games")),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -208,8 +208,6 @@ TEST(SqliteDamage, EachDamagedFileIsRepairedOrCopiedAndTheNextStartGoesOnFromIt)
          [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) - 1000); },
          Outcome::Copied},
         {"a damaged page of cards", [](const std::string& p) { DamageLeafOf(p, "cards"); }, Outcome::Copied},
-        {"a damaged page of submissions", [](const std::string& p) { DamageLeafOf(p, "submissions"); },
-         Outcome::Copied},
         {"a damaged page of fact_summary", [](const std::string& p) { DamageLeafOf(p, "fact_summary"); },
          Outcome::Repaired},
         {"a damaged page of the index cards_by_fact_time",
@@ -219,7 +217,6 @@ TEST(SqliteDamage, EachDamagedFileIsRepairedOrCopiedAndTheNextStartGoesOnFromIt)
          Outcome::MovedAside},
     };
     const std::string cardsSql = "SELECT * FROM cards ORDER BY id";
-    const std::string subsSql = "SELECT * FROM submissions ORDER BY card_id, seq";
     // Each row on its own: a row that stops at a failed assertion leaves the others to run.
     for (const Row& row : table)
         [&] {
@@ -227,12 +224,11 @@ TEST(SqliteDamage, EachDamagedFileIsRepairedOrCopiedAndTheNextStartGoesOnFromIt)
             TempDir dir;
             const std::string path = dir.File("record.db");
             MakeRecord(path);
-            const std::vector<std::string> cards = Rows(path, cardsSql), subs = Rows(path, subsSql);
+            // A card's answers are in its row.
+            const std::vector<std::string> cards = Rows(path, cardsSql);
             ASSERT_EQ(cards.size(), static_cast<std::size_t>(kCards));
             row.damage(path);
             const std::vector<std::string> readableCards = ReadableByKey(path, cards, "cards", "id = ?", 1);
-            const std::vector<std::string> readableSubs =
-                ReadableByKey(path, subs, "submissions", "card_id = ? AND seq = ?", 2);
 
             const Session first = Play(path);
             ASSERT_EQ(first.warnings.size(), 1u) << "one warning, whatever was met";
@@ -252,9 +248,6 @@ TEST(SqliteDamage, EachDamagedFileIsRepairedOrCopiedAndTheNextStartGoesOnFromIt)
                     ASSERT_EQ(now.size(), cards.size() + 3);
                     now.resize(cards.size());
                     EXPECT_EQ(now, cards) << "nothing lost";
-                    std::vector<std::string> nowSubs = Rows(path, subsSql);
-                    nowSubs.resize(subs.size());
-                    EXPECT_EQ(nowSubs, subs);
                     EXPECT_EQ(Rows(path, laterCards), later);
                     EXPECT_EQ(One(path, "SELECT sum(cards) FROM fact_summary"), std::to_string(kCards + 3));
                     EXPECT_FALSE(std::filesystem::exists(recovered));
@@ -265,10 +258,8 @@ TEST(SqliteDamage, EachDamagedFileIsRepairedOrCopiedAndTheNextStartGoesOnFromIt)
                     EXPECT_NE(warning.find(recovered), std::string::npos) << warning;
                     ASSERT_TRUE(std::filesystem::exists(recovered));
                     EXPECT_EQ(One(recovered, "PRAGMA integrity_check"), "ok");
-                    EXPECT_LT(readableCards.size() + readableSubs.size(), cards.size() + subs.size())
-                        << "the damage takes some rows";
+                    EXPECT_LT(readableCards.size(), cards.size()) << "the damage takes some cards";
                     ExpectEveryReadableRow(Rows(recovered, cardsSql), readableCards, 3);
-                    ExpectEveryReadableRow(Rows(recovered, subsSql), readableSubs, 3);
                     EXPECT_EQ(Rows(recovered, laterCards), later) << "the session's later cards";
                     EXPECT_EQ(One(recovered, "SELECT sum(cards) FROM fact_summary"),
                               One(recovered, "SELECT count(*) FROM cards"))

@@ -8,9 +8,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -152,49 +155,121 @@ std::vector<std::string> Rows(const std::string& path, const std::string& sql) {
     return out;
 }
 
+// Every card of an older file as text, one string a card in id order: its columns, its place among
+// the meetings (`sortAt`, as that schema kept it) and its completion and answers.
+std::vector<std::string> OlderCards(const std::string& path, const std::string& sortAt) {
+    return Rows(
+        path,
+        "SELECT c.id, c.game_id, c.profile_id, c.operator, c.first_number, c.second_number, c.shown_at, "
+        "c.right_first, c.wrong, c.answer_ms, lower(hex(c.event_id)), o.device_id, c.seq, c.downloaded, " +
+            sortAt +
+            ", c.completed_ms, (SELECT group_concat(value || ':' || right || ':' || ms, ' ') FROM (SELECT "
+            "* FROM submissions s WHERE s.card_id = c.id ORDER BY s.seq)) FROM cards c LEFT JOIN origins o "
+            "ON o.id = c.origin ORDER BY c.id");
+}
+
+// The same of the file now, its answers as the store reads them back.
+std::vector<std::string> CardsNow(const std::string& path, learning::RecordStore& s) {
+    std::map<std::string, std::string> answers;  // by event id
+    for (learning::ProfileId p : {1, 2}) {
+        const std::vector<learning::SyncCard> cards = s.SyncCards(p).value();
+        for (const learning::SyncCard& c : cards) {
+            std::string text = std::to_string(std::llround(c.card.completedSeconds * 1000)) + "|";
+            for (std::size_t i = 0; i < c.card.submissions.size(); ++i) {
+                const learning::Submission& a = c.card.submissions[i];
+                text += (i ? " " : "") + std::to_string(a.value) + ":" + (a.right ? "1" : "0") + ":" +
+                        std::to_string(std::llround(a.seconds * 1000));
+            }
+            std::string id = c.eventId;
+            id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
+            answers[id] = c.card.submissions.empty() ? text + "null" : text;
+        }
+    }
+    std::vector<std::string> out =
+        Rows(path,
+             "SELECT c.id, c.game_id, c.profile_id, c.operator, c.first_number, c.second_number, c.shown_at, "
+             "c.right_first, c.wrong, c.answer_ms, lower(hex(c.event_id)), o.device_id, c.seq, c.placed = 1, "
+             "c.shown_at + c.sort_lag FROM cards c LEFT JOIN origins o ON o.id = c.origin ORDER BY c.id");
+    const std::vector<std::string> events = Rows(path, "SELECT lower(hex(event_id)) FROM cards ORDER BY id");
+    for (std::size_t i = 0; i < out.size() && i < events.size(); ++i)
+        out[i] += "|" + (answers.count(events[i]) ? answers[events[i]] : std::string("missing"));
+    return out;
+}
+
 TEST(SqliteStore, MigratingAFileOfTheFourthSchemaKeepsEveryCardItsIdsAndItsPlace) {
     TempDir dir;
     const std::string path = dir.File("record.db");
     learning_test::WriteVersion4File(path);
-    const std::string cardsSql =
-        "SELECT c.id, c.game_id, c.profile_id, c.operator, c.first_number, c.second_number, c.shown_at, "
-        "c.completed_ms, c.right_first, c.wrong, c.answer_ms, hex(c.event_id), o.device_id, c.seq, "
-        "c.downloaded, ";
-    const std::string cardsFrom = " FROM cards c LEFT JOIN origins o ON o.id = c.origin ORDER BY c.id";
-    const std::string subsSql = "SELECT * FROM submissions ORDER BY card_id, seq";
-    const std::vector<std::string> cards = Rows(path, cardsSql + "c.sort_at" + cardsFrom);
-    const std::vector<std::string> subs = Rows(path, subsSql);
+    const std::vector<std::string> cards = OlderCards(path, "c.sort_at");
     ASSERT_EQ(cards.size(), 8u);
-    {
-        SqliteOpenResult r = learning::OpenSqliteStore(path);
-        ASSERT_TRUE(r.store) << r.message;
-        learning::RecordStore& s = *r.store;
-        // Sam's 6 x 7: the card of the set-back clock after the one before it, the downloaded one last.
-        std::vector<double> seconds;
-        const std::vector<learning::Meeting> meetings = s.LastMeetings(2, {6, Op::multiply, 7}, 5).value();
-        for (const learning::Meeting& m : meetings) seconds.push_back(m.seconds);
-        EXPECT_EQ(seconds, (std::vector<double>{2.1, 3.0, 5.0}));
-        EXPECT_EQ(s.DailyFigures(1, -2, 19724).value(),
-                  (std::vector<learning::DayFigures>{{-1, 1, 1}, {19723, 3, 2}}));
-        EXPECT_EQ(s.DailyFigures(2, 19723, 19724).value(),
-                  (std::vector<learning::DayFigures>{{19723, 1, 1}, {19724, 3, 2}}));
-        EXPECT_EQ(s.Seen(2).value(),
-                  (std::vector<std::pair<std::string, std::int64_t>>{{"dev-sam", 3}, {"dev-tab", 9}}));
-        // A new card goes on from Sam's seq and after his latest card, though shown before it.
-        ASSERT_TRUE(s.RecordCard({2, {6, Op::multiply, 7}, 1704186020000, {{42, true, 1.5}}, 1.6}));
-        EXPECT_EQ(s.LastMeetings(2, {6, Op::multiply, 7}, 1).value().front().seconds, 1.5);
-        const std::vector<learning::SyncCard> unsent = s.Unsent(2, 10).value();
-        ASSERT_EQ(unsent.size(), 3u);
-        EXPECT_EQ(unsent.back().seq, 4);
-    }
+    SqliteOpenResult r = learning::OpenSqliteStore(path);
+    ASSERT_TRUE(r.store) << r.message;
+    learning::RecordStore& s = *r.store;
+    EXPECT_EQ(CardsNow(path, s), cards);
+    // Sam's 6 x 7: the card of the set-back clock after the one before it, the downloaded one last.
+    std::vector<double> seconds;
+    const std::vector<learning::Meeting> meetings = s.LastMeetings(2, {6, Op::multiply, 7}, 5).value();
+    for (const learning::Meeting& m : meetings) seconds.push_back(m.seconds);
+    EXPECT_EQ(seconds, (std::vector<double>{2.1, 3.0, 5.0}));
+    EXPECT_EQ(s.DailyFigures(1, -2, 19724).value(),
+              (std::vector<learning::DayFigures>{{-1, 1, 1}, {19723, 3, 2}}));
+    EXPECT_EQ(s.DailyFigures(2, 19723, 19724).value(),
+              (std::vector<learning::DayFigures>{{19723, 1, 1}, {19724, 3, 2}}));
+    EXPECT_EQ(s.Seen(2).value(),
+              (std::vector<std::pair<std::string, std::int64_t>>{{"dev-sam", 3}, {"dev-tab", 9}}));
+    // A new card goes on from Sam's seq and after his latest card, though shown before it.
+    ASSERT_TRUE(s.RecordCard({2, {6, Op::multiply, 7}, 1704186020000, {{42, true, 1.5}}, 1.6}));
+    EXPECT_EQ(s.LastMeetings(2, {6, Op::multiply, 7}, 1).value().front().seconds, 1.5);
+    const std::vector<learning::SyncCard> unsent = s.Unsent(2, 10).value();
+    ASSERT_EQ(unsent.size(), 3u);
+    EXPECT_EQ(unsent.back().seq, 4);
     EXPECT_EQ(Scalar(path, "PRAGMA user_version"), learning::SqliteSchemaVersion());
-    std::vector<std::string> after = Rows(path, cardsSql + "c.shown_at + c.sort_lag" + cardsFrom);
-    ASSERT_EQ(after.size(), 9u);
-    after.pop_back();
-    EXPECT_EQ(after, cards);
-    std::vector<std::string> subsAfter = Rows(path, subsSql);
-    subsAfter.pop_back();
-    EXPECT_EQ(subsAfter, subs);
+}
+
+// The step that packs each card's answers into its row: every card keeps its ids, its columns, its
+// answers to the millisecond and its place among the meetings, and the figures read the same.
+TEST(SqliteStore, MigratingAFileOfTheFifthSchemaKeepsEveryCardAndEveryAnswer) {
+    TempDir dir;
+    const std::string path = dir.File("record.db");
+    learning_test::WriteVersion5File(path);
+    const std::vector<std::string> cards = OlderCards(path, "c.shown_at + c.sort_lag");
+    ASSERT_EQ(cards.size(), 11u);
+    const std::vector<std::string> games = Rows(path, "SELECT * FROM games ORDER BY id");
+    const std::vector<std::string> summary = Rows(path, "SELECT * FROM fact_summary");
+    const std::vector<std::string> days = Rows(path, "SELECT * FROM day_figures");
+    SqliteOpenResult r = learning::OpenSqliteStore(path);
+    ASSERT_TRUE(r.store) << r.message;
+    learning::RecordStore& s = *r.store;
+    EXPECT_EQ(Scalar(path, "PRAGMA user_version"), learning::SqliteSchemaVersion());
+    EXPECT_EQ(CardsNow(path, s), cards);
+    std::vector<std::string> gamesNow = Rows(path, "SELECT * FROM games ORDER BY id");
+    for (std::string& g : gamesNow) g.erase(g.rfind('|', g.rfind('|') - 1));  // the span of its cards
+    EXPECT_EQ(gamesNow, games);
+    EXPECT_EQ(Rows(path, "SELECT * FROM fact_summary"), summary);
+    EXPECT_EQ(Rows(path, "SELECT * FROM day_figures"), days);
+    // Sam's 6 x 7, his own cards and those from his other device merged by their place; Mia's 2 + 2,
+    // whose card from 1969 came into the file after her others.
+    auto secondsOf = [&](learning::ProfileId p, const Fact& f) {
+        std::vector<double> out;
+        const std::vector<learning::Meeting> meetings = s.LastMeetings(p, f, 9).value();
+        for (const learning::Meeting& m : meetings) out.push_back(m.seconds);
+        return out;
+    };
+    EXPECT_EQ(secondsOf(2, {6, Op::multiply, 7}), (std::vector<double>{1.1, 2.1, 3.0, 0.0, 5.0}));
+    EXPECT_EQ(secondsOf(1, {2, Op::add, 2}), (std::vector<double>{1.25, 0.6}));
+    EXPECT_EQ(s.LastMeetings(1, {9, Op::subtract, 4}, 1).value(),
+              (std::vector<learning::Meeting>{{1, 1704099640000, false, 2, 60.9}}));
+    EXPECT_EQ(s.FactSummaries(1).value(),
+              (std::vector<learning::FactSummary>{{{2, Op::add, 2}, 2, 2, 0.925},
+                                                  {{9, Op::subtract, 4}, 1, 0, 60.9},
+                                                  {{7, Op::multiply, 8}, 2, 1, 3.05}}));
+    EXPECT_EQ(s.Seen(2).value(),
+              (std::vector<std::pair<std::string, std::int64_t>>{{"dev-sam", 3}, {"dev-tab", 11}}));
+    // Play goes on: a card of Mia's after her latest, and another of Sam's device downloaded.
+    ASSERT_TRUE(s.RecordCard({1, {2, Op::add, 2}, 1704099650000, {{5, false, 0.4}, {4, true, 0.9}}, 1.0}));
+    EXPECT_EQ(secondsOf(1, {2, Op::add, 2}), (std::vector<double>{0.9, 1.25, 0.6}));
+    EXPECT_EQ(s.Cards(1).value().back().submissions,
+              (std::vector<learning::Submission>{{5, false, 0.4}, {4, true, 0.9}}));
 }
 
 // The event ids a card got are its own for good: the file opened again answers the same.
@@ -509,7 +584,7 @@ TEST(SqliteStore, EveryQueryUsesAnIndexAndEveryIndexServesAQuery) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::set<std::string> used;
-    const std::set<std::string> growing = {"cards", "submissions", "games", "fact_summary", "fact_times"};
+    const std::set<std::string> growing = {"cards", "games", "fact_summary", "fact_times"};
     for (const std::string& sql : statements) {
         for (const std::string& step : PlanOf(db, sql)) {
             for (const std::string& table : growing)
@@ -532,5 +607,5 @@ TEST(SqliteStore, EveryQueryUsesAnIndexAndEveryIndexServesAQuery) {
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    EXPECT_GE(indexes, 6);
+    EXPECT_GE(indexes, 5);
 }

@@ -8,15 +8,16 @@
 
 #include <algorithm>
 
+#include "learning/stores/sqlite/SqliteAnswers.hpp"
 #include "learning/stores/sqlite/SqliteSchema.hpp"
 #include "rules/FactRule.hpp"
 
 namespace learning::sqlite_store {
 namespace {
 
-// Answer times are bucketed by tenth of a second up to a minute; slower answers share the last bucket.
-constexpr std::int64_t kBucketMillis = 100;
-constexpr std::int64_t kLastBucket = 600;
+// Answer times are bucketed by half a second up to a minute; slower answers share the last bucket.
+constexpr std::int64_t kBucketMillis = 500;
+constexpr std::int64_t kLastBucket = 120;
 
 std::int64_t Bucket(std::int64_t ms) {
     return std::min(ms / kBucketMillis, kLastBucket);
@@ -131,8 +132,8 @@ bool SqliteStore::DeleteProfileOnce(ProfileId id) {
         if (sqlite3_changes(db_) == 0) return false;
     }
     static const char* const kDeletes[] = {
-        "DELETE FROM submissions WHERE card_id IN (SELECT id FROM cards WHERE profile_id = ?)",
-        "DELETE FROM cards WHERE profile_id = ?",
+        "DELETE FROM cards WHERE id IN (SELECT c.id FROM games g JOIN cards c ON c.id BETWEEN g.first_card "
+        "AND g.last_card AND c.game_id = g.id WHERE g.profile_id = ?)",
         "DELETE FROM games WHERE profile_id = ?",
         "DELETE FROM settings WHERE profile_id = ?",
         "DELETE FROM fact_summary WHERE profile_id = ?",
@@ -298,11 +299,16 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
     const Meeting m = MeetingOf(card);
     const std::int64_t answerMs = SecondsToMillis(m.seconds);
     const auto op = static_cast<std::int64_t>(card.fact.op);
+    std::vector<Answer> answers;
+    for (const Submission& s : card.submissions)
+        answers.push_back(Answer{s.value, s.right, SecondsToMillis(s.seconds)});
     CardId id;
     {
+        // Downloaded cards are placed among the meetings by their time; this device's come in the
+        // order they are recorded, their times never going back (see RecordCardOnce).
         Use q(
             S("INSERT INTO cards(game_id, profile_id, operator, first_number, second_number, shown_at, "
-              "completed_ms, right_first, wrong, answer_ms, event_id, origin, seq, sort_lag, downloaded) "
+              "answer_ms, right_first, wrong, answers, event_id, sort_lag, placed, origin, seq) "
               "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         q.Bind(card.game)
             .Bind(profile)
@@ -310,29 +316,25 @@ std::optional<CardId> SqliteStore::InsertCard(ProfileId profile, const CardRecor
             .Bind(card.fact.first)
             .Bind(card.fact.second)
             .Bind(card.shownAt);
-        q.Bind(SecondsToMillis(card.completedSeconds))
+        q.Bind(answerMs)
             .Bind(m.rightFirstTime ? 1 : 0)
             .Bind(m.wrongAnswers)
-            .Bind(answerMs)
-            .BindBlob(EventBytes(eventId));
+            .BindBlob(PackAnswers(answers, SecondsToMillis(card.completedSeconds)))
+            .BindBlob(EventBytes(eventId))
+            .Bind(sortAt - card.shownAt)
+            .Bind(downloaded ? 1 : 0);
         if (origin == 0)
             q.BindNull().BindNull();
         else
             q.Bind(origin).Bind(number);
-        q.Bind(sortAt - card.shownAt).Bind(downloaded ? 1 : 0);
         if (!q.Run()) return Fail(q), std::nullopt;
         id = sqlite3_last_insert_rowid(db_);
     }
-    std::int64_t seq = 0;
-    for (const Submission& s : card.submissions) {
-        Use q(S("INSERT INTO submissions(card_id, seq, value, right, ms) VALUES(?, ?, ?, ?, ?)"));
-        if (!q.Bind(id)
-                 .Bind(seq++)
-                 .Bind(s.value)
-                 .Bind(s.right ? 1 : 0)
-                 .Bind(SecondsToMillis(s.seconds))
-                 .Run())
-            return Fail(q), std::nullopt;
+    {
+        Use q(
+            S("UPDATE games SET first_card = min(coalesce(first_card, ?1), ?1), last_card = "
+              "max(coalesce(last_card, ?1), ?1) WHERE id = ?2"));
+        if (!q.Bind(id).Bind(card.game).Run()) return Fail(q), std::nullopt;
     }
     {
         Use q(
@@ -424,9 +426,10 @@ bool SqliteStore::EnrolOnce(ProfileId profile, const Enrolment& e) {
     const std::optional<std::int64_t> last = origin ? LastSeq(*origin) : std::nullopt;
     if (!last) return false;
     {
-        Use q(
-            S("UPDATE cards SET origin = ?1, seq = ?2 + w.n FROM (SELECT id, row_number() OVER (ORDER BY id) "
-              "AS n FROM cards WHERE profile_id = ?3 AND origin IS NULL) AS w WHERE w.id = cards.id"));
+        Use q(S(
+            "UPDATE cards SET origin = ?1, seq = ?2 + w.n FROM (SELECT c.id AS id, row_number() OVER (ORDER "
+            "BY c.id) AS n FROM games g JOIN cards c ON c.id BETWEEN g.first_card AND g.last_card AND "
+            "c.game_id = g.id WHERE g.profile_id = ?3 AND c.origin IS NULL) AS w WHERE w.id = cards.id"));
         if (!q.Bind(*origin).Bind(*last).Bind(profile).Run()) return Fail(q);
     }
     return t.Commit();
@@ -531,23 +534,17 @@ Read<std::vector<GameRecord>> SqliteStore::Games(ProfileId profile) {
 Read<std::vector<CardRecord>> SqliteStore::Cards(GameId game) {
     std::vector<CardRecord> out;
     Use q(
-        S("SELECT c.id, c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, "
-          "s.right, s.ms "
-          "FROM cards c JOIN submissions s ON s.card_id = c.id WHERE c.game_id = ? ORDER BY c.id, s.seq"));
+        S("SELECT c.operator, c.first_number, c.second_number, c.shown_at, c.answer_ms, c.answers "
+          "FROM games g JOIN cards c ON c.id BETWEEN g.first_card AND g.last_card AND c.game_id = g.id "
+          "WHERE g.id = ? ORDER BY c.id"));
     q.Bind(game);
-    CardId last = 0;
     while (q.Row()) {
-        if (out.empty() || q.Int(0) != last) {
-            last = q.Int(0);
-            CardRecord c;
-            c.game = game;
-            c.fact = FactOf(q.Int(1), q.Int(2), q.Int(3));
-            c.shownAt = q.Int(4);
-            c.completedSeconds = static_cast<double>(q.Int(5)) / 1000.0;
-            out.push_back(std::move(c));
-        }
-        out.back().submissions.push_back(Submission{static_cast<std::int32_t>(q.Int(6)), q.Int(7) != 0,
-                                                    static_cast<double>(q.Int(8)) / 1000.0});
+        CardRecord c;
+        c.game = game;
+        c.fact = FactOf(q.Int(0), q.Int(1), q.Int(2));
+        c.shownAt = q.Int(3);
+        if (!UnpackInto(q, 5, q.Int(4), c)) return std::nullopt;
+        out.push_back(std::move(c));
     }
     if (!Check(q)) return std::nullopt;
     return out;
@@ -603,22 +600,98 @@ Read<std::vector<FactSummary>> SqliteStore::FactSummaries(ProfileId profile) {
 }
 
 Read<std::vector<Meeting>> SqliteStore::LastMeetings(ProfileId profile, const Fact& fact, int count) {
+    // A player whose cards were all recorded here needs no look among the cards placed by their time;
+    // one with some reads both parts from the same moment of the file.
+    const std::optional<bool> placed = KnownPlaced(profile);
+    if (placed.value_or(false)) {
+        ReadTogether together(*this);
+        return Meetings(profile, fact, count, true);
+    }
+    Read<std::vector<Meeting>> out = Meetings(profile, fact, count, false);
+    if (!out || KnownPlaced(profile) == std::optional<bool>(false)) return out;
+    // Not known since the file last changed: asked, and the cards placed by their time read too.
+    ReadTogether together(*this);
+    const Read<bool> any = AnyPlaced(profile);
+    if (!any) return std::nullopt;
+    return *any ? Meetings(profile, fact, count, true) : out;
+}
+
+Read<bool> SqliteStore::AnyPlaced(ProfileId profile) {
+    Use q(S("SELECT 1 FROM cards WHERE profile_id = ? AND placed > 0 LIMIT 1"));
+    const bool any = q.Bind(profile).Row();
+    if (!Check(q)) return std::nullopt;
+    unsigned int version = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK)
+        placedKnown_[profile] = {db_, version, any};
+    return any;
+}
+
+std::optional<bool> SqliteStore::KnownPlaced(ProfileId profile) {
+    const auto it = placedKnown_.find(profile);
+    unsigned int version = 0;
+    if (it == placedKnown_.end() || it->second.db != db_ ||
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
+        version != it->second.version)
+        return std::nullopt;
+    return it->second.any;
+}
+
+Read<std::vector<Meeting>> SqliteStore::Meetings(ProfileId profile, const Fact& fact, int count,
+                                                 bool placedToo) {
     std::vector<Meeting> out;
     if (count <= 0) return out;
-    Use q(
-        S("SELECT game_id, shown_at, right_first, wrong, answer_ms FROM cards WHERE profile_id = ? AND "
-          "operator = ? "
-          "AND first_number = ? AND second_number = ? ORDER BY shown_at + sort_lag DESC, id DESC LIMIT ?"));
-    q.Bind(profile).Bind(static_cast<std::int64_t>(fact.op)).Bind(fact.first).Bind(fact.second).Bind(count);
-    while (q.Row())
-        out.push_back(Meeting{q.Int(0), q.Int(1), q.Int(2) != 0, static_cast<std::int32_t>(q.Int(3)),
-                              static_cast<double>(q.Int(4)) / 1000.0});
-    if (!Check(q)) return std::nullopt;
+    if (!placedToo) {
+        // Only this device's cards: their order is their ids'.
+        Use q(
+            S("SELECT game_id, shown_at, right_first, wrong, answer_ms FROM cards WHERE profile_id = ? AND "
+              "operator = ? AND first_number = ? AND second_number = ? AND placed = 0 ORDER BY id DESC LIMIT "
+              "?"));
+        q.Bind(profile)
+            .Bind(static_cast<std::int64_t>(fact.op))
+            .Bind(fact.first)
+            .Bind(fact.second)
+            .Bind(count);
+        while (q.Row())
+            out.push_back(Meeting{q.Int(0), q.Int(1), q.Int(2) != 0, static_cast<std::int32_t>(q.Int(3)),
+                                  static_cast<double>(q.Int(4)) / 1000.0});
+        if (!Check(q)) return std::nullopt;
+        return out;
+    }
+    // This device's latest cards by id (their order), and the latest of those placed by their time.
+    Use local(
+        S("SELECT id, shown_at + sort_lag, game_id, shown_at, right_first, wrong, answer_ms FROM cards "
+          "WHERE profile_id = ?1 AND operator = ?2 AND first_number = ?3 AND second_number = ?4 AND "
+          "placed = 0 ORDER BY id DESC LIMIT ?5"));
+    std::optional<Use> placed;
+    if (placedToo)
+        placed.emplace(
+            S("SELECT id, shown_at + sort_lag, game_id, shown_at, right_first, wrong, answer_ms FROM cards "
+              "WHERE profile_id = ?1 AND operator = ?2 AND first_number = ?3 AND second_number = ?4 AND "
+              "placed > 0 ORDER BY shown_at + sort_lag DESC, id DESC LIMIT ?5"));
+    for (Use* q : {&local, placed ? &*placed : nullptr})
+        if (q)
+            q->Bind(profile)
+                .Bind(static_cast<std::int64_t>(fact.op))
+                .Bind(fact.first)
+                .Bind(fact.second)
+                .Bind(count);
+    bool moreLocal = local.Row(), morePlaced = placed && placed->Row();
+    while ((moreLocal || morePlaced) && static_cast<int>(out.size()) < count) {
+        const bool fromLocal = moreLocal && (!morePlaced || std::pair(local.Int(1), local.Int(0)) >
+                                                                std::pair(placed->Int(1), placed->Int(0)));
+        Use& q = fromLocal ? local : *placed;
+        out.push_back(Meeting{q.Int(2), q.Int(3), q.Int(4) != 0, static_cast<std::int32_t>(q.Int(5)),
+                              static_cast<double>(q.Int(6)) / 1000.0});
+        (fromLocal ? moreLocal : morePlaced) = q.Row();
+    }
+    if (!Check(local) || (placed && !Check(*placed))) return std::nullopt;
     return out;
 }
 
 Read<std::vector<std::pair<Fact, std::vector<Meeting>>>> SqliteStore::RecentMeetings(ProfileId profile,
                                                                                      int perFact) {
+    // One read of the file for all the facts, rather than one for each of them.
+    ReadTogether together(*this);
     std::vector<std::pair<Fact, std::vector<Meeting>>> out;
     std::vector<Fact> facts;
     {
@@ -629,9 +702,11 @@ Read<std::vector<std::pair<Fact, std::vector<Meeting>>>> SqliteStore::RecentMeet
         while (q.Row()) facts.push_back(FactOf(q.Int(0), q.Int(1), q.Int(2)));
         if (!Check(q)) return std::nullopt;
     }
+    const Read<bool> anyPlaced = AnyPlaced(profile);
+    if (!anyPlaced) return std::nullopt;
     out.reserve(facts.size());
     for (const Fact& f : facts) {
-        Read<std::vector<Meeting>> meetings = LastMeetings(profile, f, perFact);
+        Read<std::vector<Meeting>> meetings = Meetings(profile, f, perFact, *anyPlaced);
         if (!meetings) return std::nullopt;
         out.emplace_back(f, std::move(*meetings));
     }
@@ -652,6 +727,31 @@ Read<std::vector<DayFigures>> SqliteStore::DailyFigures(ProfileId profile, std::
 }
 
 bool SqliteStore::ForEachSubmission(ProfileId profile, const std::function<void(const SubmissionRow&)>& row) {
+    std::int64_t version = 0;
+    {
+        Use v(S("PRAGMA user_version"));
+        if (v.Row()) version = v.Int(0);
+        if (!Check(v)) return false;
+    }
+    if (version >= kSchemaVersion) {
+        Use q(
+            S("SELECT c.shown_at, c.operator, c.first_number, c.second_number, c.answer_ms, c.answers, "
+              "c.game_id, g.kind FROM games g JOIN cards c ON c.id BETWEEN g.first_card AND g.last_card AND "
+              "c.game_id = g.id WHERE g.profile_id = ? ORDER BY c.id"));
+        q.Bind(profile);
+        while (q.Row()) {
+            const std::optional<Unpacked> answers = UnpackAnswers(q.Blob(5), q.Int(4));
+            if (!answers) return BadAnswers();
+            const Fact fact = FactOf(q.Int(1), q.Int(2), q.Int(3));
+            for (const Answer& a : answers->answers)
+                row(SubmissionRow{q.Int(0) + a.ms, fact,
+                                  Submission{static_cast<std::int32_t>(a.value), a.right,
+                                             static_cast<double>(a.ms) / 1000.0},
+                                  q.Int(6), KindOf(q.Int(7))});
+        }
+        return Check(q);
+    }
+    // The exporter reads older files as they are, their answers still in a table of their own.
     Use q(
         S("SELECT c.shown_at + s.ms, c.operator, c.first_number, c.second_number, s.value, s.right, "
           "s.ms, c.game_id, g.kind "
@@ -680,24 +780,18 @@ Read<std::optional<Enrolment>> SqliteStore::EnrolmentOf(ProfileId profile) {
 
 Read<std::vector<SyncCard>> SqliteStore::ReadSyncCards(Use& q) {
     std::vector<SyncCard> out;
-    CardId last = 0;
     while (q.Row()) {
-        if (out.empty() || q.Int(0) != last) {
-            last = q.Int(0);
-            SyncCard c;
-            c.eventId = EventText(q.Blob(1));
-            c.origin = q.IsNull(2) ? std::string() : q.Text(2);
-            c.seq = q.IsNull(3) ? 0 : q.Int(3);
-            c.card.game = q.Int(4);
-            c.kind = KindOf(q.Int(5));
-            c.originGame = q.Int(6);
-            c.card.fact = FactOf(q.Int(7), q.Int(8), q.Int(9));
-            c.card.shownAt = q.Int(10);
-            c.card.completedSeconds = static_cast<double>(q.Int(11)) / 1000.0;
-            out.push_back(std::move(c));
-        }
-        out.back().card.submissions.push_back(Submission{static_cast<std::int32_t>(q.Int(12)), q.Int(13) != 0,
-                                                         static_cast<double>(q.Int(14)) / 1000.0});
+        SyncCard c;
+        c.eventId = EventText(q.Blob(1));
+        c.origin = q.IsNull(2) ? std::string() : q.Text(2);
+        c.seq = q.IsNull(3) ? 0 : q.Int(3);
+        c.card.game = q.Int(4);
+        c.kind = KindOf(q.Int(5));
+        c.originGame = q.Int(6);
+        c.card.fact = FactOf(q.Int(7), q.Int(8), q.Int(9));
+        c.card.shownAt = q.Int(10);
+        if (!UnpackInto(q, 12, q.Int(11), c.card)) return std::nullopt;
+        out.push_back(std::move(c));
     }
     if (!Check(q)) return std::nullopt;
     return out;
@@ -709,11 +803,10 @@ Read<std::vector<SyncCard>> SqliteStore::Unsent(ProfileId profile, int limit) {
     if (!*e || limit <= 0) return std::vector<SyncCard>();
     Use q(
         S("SELECT c.id, c.event_id, o.device_id, c.seq, c.game_id, g.kind, coalesce(g.origin_game, g.id), "
-          "c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, s.right, s.ms "
-          "FROM cards c JOIN games g ON g.id = c.game_id JOIN submissions s ON s.card_id = c.id "
-          "LEFT JOIN origins o ON o.id = c.origin WHERE c.id IN (SELECT id FROM cards WHERE origin = "
-          "(SELECT id FROM origins WHERE device_id = ?1) AND seq > ?2 ORDER BY seq LIMIT ?3) "
-          "ORDER BY c.seq, s.seq"));
+          "c.operator, c.first_number, c.second_number, c.shown_at, c.answer_ms, c.answers "
+          "FROM cards c JOIN games g ON g.id = c.game_id LEFT JOIN origins o ON o.id = c.origin "
+          "WHERE c.origin = (SELECT id FROM origins WHERE device_id = ?1) AND c.seq > ?2 ORDER BY c.seq "
+          "LIMIT ?3"));
     q.Bind((*e)->deviceId).Bind((*e)->held).Bind(limit);
     return ReadSyncCards(q);
 }
@@ -721,21 +814,22 @@ Read<std::vector<SyncCard>> SqliteStore::Unsent(ProfileId profile, int limit) {
 Read<std::vector<SyncCard>> SqliteStore::SyncCards(ProfileId profile) {
     Use q(
         S("SELECT c.id, c.event_id, o.device_id, c.seq, c.game_id, g.kind, coalesce(g.origin_game, g.id), "
-          "c.operator, c.first_number, c.second_number, c.shown_at, c.completed_ms, s.value, s.right, s.ms "
-          "FROM cards c JOIN games g ON g.id = c.game_id JOIN submissions s ON s.card_id = c.id "
-          "LEFT JOIN origins o ON o.id = c.origin WHERE c.profile_id = ? ORDER BY c.id, s.seq"));
+          "c.operator, c.first_number, c.second_number, c.shown_at, c.answer_ms, c.answers "
+          "FROM games g JOIN cards c ON c.id BETWEEN g.first_card AND g.last_card AND c.game_id = g.id "
+          "LEFT JOIN origins o ON o.id = c.origin WHERE g.profile_id = ? ORDER BY c.id"));
     q.Bind(profile);
     return ReadSyncCards(q);
 }
 
 Read<std::vector<std::pair<std::string, std::int64_t>>> SqliteStore::Seen(ProfileId profile) {
     std::vector<std::pair<std::string, std::int64_t>> out;
+    // Each device's latest card of the profile, read from the top of that device's cards.
     Use q(
-        S("SELECT o.device_id, max(c.seq) FROM cards c JOIN origins o ON o.id = c.origin WHERE c.profile_id "
-          "= ? "
-          "GROUP BY c.origin ORDER BY o.device_id"));
+        S("SELECT device_id, (SELECT c.seq FROM cards c WHERE c.origin = o.id AND c.profile_id = ? ORDER BY "
+          "c.seq DESC LIMIT 1) AS last FROM origins o ORDER BY device_id"));
     q.Bind(profile);
-    while (q.Row()) out.emplace_back(q.Text(0), q.Int(1));
+    while (q.Row())
+        if (!q.IsNull(1)) out.emplace_back(q.Text(0), q.Int(1));
     if (!Check(q)) return std::nullopt;
     return out;
 }
@@ -761,6 +855,22 @@ bool SqliteStore::Exec(const char* sql, bool keepError) {
     }
     sqlite3_free(err);
     return rc == SQLITE_OK;
+}
+
+bool SqliteStore::BadAnswers() {
+    lastError_ = "a card's answers in the record could not be read";
+    lastCode_ = SQLITE_CORRUPT;
+    return false;
+}
+
+bool SqliteStore::UnpackInto(const Use& q, int col, std::int64_t answerMs, CardRecord& card) {
+    const std::optional<Unpacked> answers = UnpackAnswers(q.Blob(col), answerMs);
+    if (!answers) return BadAnswers();
+    card.completedSeconds = static_cast<double>(answers->completedMs) / 1000.0;
+    for (const Answer& a : answers->answers)
+        card.submissions.push_back(
+            Submission{static_cast<std::int32_t>(a.value), a.right, static_cast<double>(a.ms) / 1000.0});
+    return true;
 }
 
 bool SqliteStore::ProfileExists(ProfileId id) {

@@ -94,7 +94,16 @@ class SqliteStore final : public RecordStore {
     std::optional<CardId> InsertCard(ProfileId profile, const CardRecord& card, std::string_view eventId,
                                      std::int64_t origin, std::int64_t seq, LocalMillis sortAt,
                                      bool downloaded);
-    /// The rows of a query over cards joined with their game and submissions (see SyncCards).
+    /// The last `count` meetings with `fact`; `placedToo` false when the profile has no card placed
+    /// by its time, which spares the look for one.
+    Read<std::vector<Meeting>> Meetings(ProfileId profile, const Fact& fact, int count, bool placedToo);
+    /// Whether the profile has cards placed by their time (downloaded ones), asked of the file and
+    /// kept (KnownPlaced) until the file changes.
+    Read<bool> AnyPlaced(ProfileId profile);
+    /// AnyPlaced's last answer, while the file has not changed since (by any connection); none when
+    /// it may have.
+    std::optional<bool> KnownPlaced(ProfileId profile);
+    /// The rows of a query over cards joined with their game (see SyncCards).
     Read<std::vector<SyncCard>> ReadSyncCards(Use& q);
     /// The highest seq under `origin` (a row of origins); none when it could not be read.
     std::optional<std::int64_t> LastSeq(std::int64_t origin);
@@ -141,6 +150,24 @@ class SqliteStore final : public RecordStore {
                    SQLITE_OK;
     }
 
+    // Several reads from one moment of the file, which is read (and its locks taken) once for them
+    // all; nothing when a transaction is open already.
+    class ReadTogether {
+      public:
+        explicit ReadTogether(SqliteStore& s) : s_(s) {
+            open_ = s_.db_ && sqlite3_get_autocommit(s_.db_) && s_.Exec("BEGIN", /*keepError=*/true);
+        }
+        ~ReadTogether() {
+            if (open_) s_.Exec("COMMIT", /*keepError=*/true) || s_.Exec("ROLLBACK", true);
+        }
+        ReadTogether(const ReadTogether&) = delete;
+        ReadTogether& operator=(const ReadTogether&) = delete;
+
+      private:
+        SqliteStore& s_;
+        bool open_ = false;
+    };
+
     // BEGIN IMMEDIATE ... COMMIT, rolled back unless committed.
     class Transaction {
       public:
@@ -173,6 +200,12 @@ class SqliteStore final : public RecordStore {
     bool Check(const Use& q) { return q.Ok() || Fail(q); }
 
     bool ProfileExists(ProfileId id);
+    /// A card's packed answers (SqliteAnswers.hpp) that are not what PackAnswers made: noted as
+    /// the record's damage, false.
+    bool BadAnswers();
+    /// The answers and completion of the card in column `col` of `q`, into `card`; false (noted)
+    /// when they cannot be read.
+    bool UnpackInto(const Use& q, int col, std::int64_t answerMs, CardRecord& card);
 
     /// None when the times could not be read.
     std::optional<double> Median(ProfileId profile, const FactSummary& s, std::int64_t fromMs,
@@ -206,6 +239,12 @@ class SqliteStore final : public RecordStore {
     std::string lastError_;
     int lastCode_ = SQLITE_OK;  // of the last failure, for Write
     bool lowOnSpace_ = false;   // a write was refused as full in this run
+    struct PlacedKnown {
+        sqlite3* db;
+        unsigned int version;  // SQLite's count of the file's changes when it was asked
+        bool any;
+    };
+    std::map<ProfileId, PlacedKnown> placedKnown_;
 };
 
 }  // namespace learning::sqlite_store

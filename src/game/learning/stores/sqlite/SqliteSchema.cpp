@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <thread>
 
+#include "learning/stores/sqlite/SqliteAnswers.hpp"
 #include "learning/stores/sqlite/SqliteStatement.hpp"
 #include "learning/stores/sqlite/SqliteStore.hpp"
 
@@ -16,7 +18,12 @@ namespace {
 struct Migration {
     int version;
     const char* sql;
+    // Run after `sql`, in the same transaction, for what SQL alone cannot say; may be null.
+    bool (*then)(sqlite3* db, std::string& error, int& rc);
 };
+
+bool PackCards(sqlite3* db, std::string& error, int& rc);
+
 constexpr Migration kMigrations[] = {
     {1, R"sql(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;
@@ -33,7 +40,8 @@ CREATE INDEX cards_by_game ON cards(game_id, id);
 CREATE INDEX cards_by_profile ON cards(profile_id, id);
 CREATE TABLE submissions(card_id INTEGER NOT NULL, seq INTEGER NOT NULL, value INTEGER NOT NULL,
                          right INTEGER NOT NULL, ms INTEGER NOT NULL, PRIMARY KEY(card_id, seq)) WITHOUT ROWID;
-)sql"},
+)sql",
+     nullptr},
     // Per-fact figures kept up to date with every card, so that a profile's figures cost a read of
     // a few hundred rows instead of a pass over all its submissions: counts and right-first-time
     // counts per fact, and per fact a histogram of answer times in 0.1 s buckets, which finds the
@@ -60,12 +68,14 @@ INSERT INTO fact_summary
 INSERT INTO fact_times
   SELECT profile_id, operator, first_number, second_number, min(answer_ms / 100, 600), count(*) FROM cards
   GROUP BY profile_id, operator, first_number, second_number, min(answer_ms / 100, 600);
-)sql"},
+)sql",
+     nullptr},
     // The cards of a span of days (the progress chart) found by their date instead of a pass over
     // every card of the profile.
     {3, R"sql(
 CREATE INDEX cards_by_day ON cards(profile_id, shown_at, right_first);
-)sql"},
+)sql",
+     nullptr},
     // Sync with a class server: every card an event id (its 16 bytes), and the cards of an enrolled
     // profile a dense seq under the device id the server gave (kept once in origins, named by its
     // row); downloaded cards keep theirs. A card's order among the meetings with its fact is when it
@@ -93,7 +103,8 @@ CREATE TABLE enrolments(profile_id INTEGER PRIMARY KEY, server TEXT NOT NULL, ch
 DROP INDEX cards_by_fact;
 CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number, sort_at);
 CREATE UNIQUE INDEX cards_by_origin ON cards(origin, seq) WHERE origin IS NOT NULL;
-)sql"},
+)sql",
+     nullptr},
     // Less of the file per card. A day's figures kept in a row of their own, which the progress chart
     // reads, instead of an entry per card in an index of the cards by date. A card's place among the
     // meetings with its fact kept as how far its device's clock had already gone past its shown time:
@@ -110,8 +121,112 @@ ALTER TABLE cards ADD COLUMN sort_lag INTEGER NOT NULL DEFAULT 0;
 UPDATE cards SET sort_lag = sort_at - shown_at WHERE sort_at <> shown_at;
 ALTER TABLE cards DROP COLUMN sort_at;
 CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number, shown_at + sort_lag);
-)sql"},
+)sql",
+     nullptr},
+    // Less of the file per card again. A card's answers packed into its row (PackCards, below) rather
+    // than a row each in a table of their own. The cards of a game found through the span of card ids
+    // its row keeps, and a profile's through its games, instead of two indexes with an entry for every
+    // card. Among the meetings with a fact, this device's cards come in the order they were recorded
+    // (their times never go back: see RecordCardOnce), so their index needs no time; only the cards
+    // placed by their time carry it, in an index of their own: `placed` is 0 for this device's cards,
+    // 1 for downloaded ones (what `downloaded` said), 2 for this device's cards an older record holds
+    // out of that order. Answer times counted in half seconds: a tenth held hardly more than one card.
+    {6, R"sql(
+CREATE TABLE cards_packed(id INTEGER PRIMARY KEY, game_id INTEGER NOT NULL, profile_id INTEGER NOT NULL,
+                          operator INTEGER NOT NULL, first_number INTEGER NOT NULL,
+                          second_number INTEGER NOT NULL, shown_at INTEGER NOT NULL,
+                          answer_ms INTEGER NOT NULL, right_first INTEGER NOT NULL, wrong INTEGER NOT NULL,
+                          answers BLOB NOT NULL, event_id BLOB, sort_lag INTEGER NOT NULL DEFAULT 0,
+                          placed INTEGER NOT NULL DEFAULT 0, origin INTEGER, seq INTEGER);
+)sql",
+     PackCards},
 };
+
+// Step 6's copy of every card into its packed row, and what follows from it.
+bool PackCards(sqlite3* db, std::string& error, int& rc) {
+    {
+        Watch watch;
+        Statement read(
+            db,
+            "SELECT c.id, c.game_id, c.profile_id, c.operator, c.first_number, c.second_number, "
+            "c.shown_at, c.completed_ms, c.event_id, c.sort_lag, c.origin, c.seq, c.downloaded, "
+            "s.card_id, s.value, s.right, s.ms FROM cards c LEFT JOIN submissions s ON s.card_id = "
+            "c.id ORDER BY c.id, s.seq",
+            watch);
+        Statement write(db, "INSERT INTO cards_packed VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        watch);
+        if (!read.Ok() || !write.Ok()) {
+            rc = sqlite3_extended_errcode(db);
+            error = ErrorOf(db, rc);
+            return false;
+        }
+        // This device's cards whose time went back before a later one (only ever rows an older
+        // version was given by hand) keep their place by their time, as downloaded cards do.
+        std::map<std::int64_t, std::int64_t> latest;  // per profile: the latest time of its cards so far
+        sqlite3_stmt* r = read.get();
+        sqlite3_stmt* w = write.get();
+        int step = sqlite3_step(r);
+        while (step == SQLITE_ROW) {
+            const std::int64_t id = sqlite3_column_int64(r, 0);
+            sqlite3_bind_int64(w, 1, id);
+            for (int col = 1; col <= 6; ++col) sqlite3_bind_value(w, col + 1, sqlite3_column_value(r, col));
+            const std::int64_t profile = sqlite3_column_int64(r, 2);
+            const std::int64_t completed = sqlite3_column_int64(r, 7);
+            const std::int64_t sortAt = sqlite3_column_int64(r, 6) + sqlite3_column_int64(r, 9);
+            const bool downloaded = sqlite3_column_int64(r, 12) != 0;
+            sqlite3_bind_value(w, 12, sqlite3_column_value(r, 8));
+            sqlite3_bind_value(w, 13, sqlite3_column_value(r, 9));
+            sqlite3_bind_value(w, 15, sqlite3_column_value(r, 10));
+            sqlite3_bind_value(w, 16, sqlite3_column_value(r, 11));
+            std::vector<Answer> answers;
+            for (; step == SQLITE_ROW && sqlite3_column_int64(r, 0) == id; step = sqlite3_step(r))
+                if (sqlite3_column_type(r, 13) != SQLITE_NULL)
+                    answers.push_back(Answer{sqlite3_column_int64(r, 14), sqlite3_column_int64(r, 15) != 0,
+                                             sqlite3_column_int64(r, 16)});
+            int placed = downloaded ? 1 : 0;
+            if (!downloaded) {
+                auto [at, fresh] = latest.emplace(profile, sortAt);
+                if (!fresh && sortAt < at->second) placed = 2;
+                if (!fresh && placed == 0) at->second = sortAt;
+            }
+            std::int64_t wrong = 0;
+            for (const Answer& a : answers) wrong += a.right ? 0 : 1;
+            const std::string packed = PackAnswers(answers, completed);
+            sqlite3_bind_int64(w, 8, answers.empty() ? 0 : answers.back().ms);
+            sqlite3_bind_int64(w, 9, !answers.empty() && answers.front().right ? 1 : 0);
+            sqlite3_bind_int64(w, 10, wrong);
+            sqlite3_bind_blob(w, 11, packed.data(), static_cast<int>(packed.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(w, 14, placed);
+            const int done = sqlite3_step(w);
+            sqlite3_reset(w);
+            if (done != SQLITE_DONE) {
+                step = done;
+                break;
+            }
+        }
+        if (step != SQLITE_DONE) {
+            rc = sqlite3_extended_errcode(db);
+            error = ErrorOf(db, rc);
+            return false;
+        }
+    }
+    std::string sql = R"sql(
+DROP TABLE submissions;
+DROP TABLE cards;
+ALTER TABLE cards_packed RENAME TO cards;
+CREATE INDEX cards_by_fact ON cards(profile_id, operator, first_number, second_number) WHERE placed = 0;
+CREATE INDEX cards_by_fact_placed ON cards(profile_id, operator, first_number, second_number,
+                                           shown_at + sort_lag) WHERE placed > 0;
+CREATE INDEX cards_by_fact_time ON cards(profile_id, operator, first_number, second_number, answer_ms);
+CREATE UNIQUE INDEX cards_by_origin ON cards(origin, seq) WHERE origin IS NOT NULL;
+ALTER TABLE games ADD COLUMN first_card INTEGER;
+ALTER TABLE games ADD COLUMN last_card INTEGER;
+UPDATE games SET first_card = r.lo, last_card = r.hi
+  FROM (SELECT game_id, min(id) AS lo, max(id) AS hi FROM cards GROUP BY game_id) AS r WHERE r.game_id = games.id;
+)sql";
+    for (const sqlite_repair::DerivedTable& t : DerivedTables()) sql += t.rebuild;
+    return Exec(db, sql, error, rc);
+}
 
 }  // namespace
 
@@ -123,8 +238,8 @@ const std::vector<sqlite_repair::DerivedTable>& DerivedTables() {
          "second_number;"},
         {"fact_times",
          "DELETE FROM fact_times; INSERT INTO fact_times SELECT profile_id, operator, first_number, "
-         "second_number, min(answer_ms / 100, 600), count(*) FROM cards GROUP BY profile_id, operator, "
-         "first_number, second_number, min(answer_ms / 100, 600);"},
+         "second_number, min(answer_ms / 500, 120), count(*) FROM cards GROUP BY profile_id, operator, "
+         "first_number, second_number, min(answer_ms / 500, 120);"},
         {"day_figures",
          "DELETE FROM day_figures; INSERT INTO day_figures SELECT profile_id, (shown_at - (shown_at % "
          "86400000 + "
@@ -147,10 +262,10 @@ bool Migrate(sqlite3* db, std::string& error, int& rc) {
             error = "the file is not a Flash Cards record";
         }
         if (ok && version < m.version) {
-            std::string sql = m.sql;
-            sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
-            sql += "PRAGMA user_version = " + std::to_string(m.version) + ";";
-            ok = Exec(db, sql, error, rc);
+            ok = Exec(db, m.sql, error, rc) && (!m.then || m.then(db, error, rc));
+            const std::string version = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                                        "; PRAGMA user_version = " + std::to_string(m.version) + ";";
+            ok = ok && Exec(db, version, error, rc);
         }
         if (ok) ok = Exec(db, "COMMIT", error, rc);
         if (!ok) {

@@ -12,7 +12,7 @@ namespace learning::sqlite_store {
 
 // "FCrd": tells our files from other programs' SQLite files.
 constexpr int kApplicationId = 0x46437264;
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 constexpr int kOpenBusyMillis = 5000;
 // In play a card's commit waits this long for another game's before the card is given up.
 constexpr int kPlayBusyMillis = 100;
