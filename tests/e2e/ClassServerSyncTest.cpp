@@ -131,7 +131,7 @@ class SyncTest : public ::testing::Test {
         auto r =
             Call("POST", "/api/v1/login", json{{"login", "ms.lee"}, {"password", "correct horse"}}.dump());
         ASSERT_EQ(r.status, 200) << r.body;
-        const std::string cookie = r.headers["set-cookie"];
+        const std::string cookie = r.Header("set-cookie");
         cookie_ = cookie.substr(0, cookie.find(';'));
         csrf_ = json::parse(r.body)["csrf"];
         r = AsTeacher("POST", "/api/v1/classes", json{{"name", "3B"}}.dump());
