@@ -188,6 +188,7 @@ TEST_F(TitleJoinClass, AnEnrolledPlayersTitleRestsWhileAPassWaitsAndUntilTheNext
     auto settle = [&] { return driver.RunUntil([&] { return driver.Engine().AtRest(); }, 120); };
 
     // The pass's first request is out: nothing is due until its answer comes.
+    driver.Frame();
     ASSERT_TRUE(settle());
     ASSERT_EQ(requests->size(), 1u);
     EXPECT_EQ(Text("Sync Status"), "Class: sending…");
