@@ -635,9 +635,9 @@ Response TeacherPages::Route(const Request& req, std::string& pattern) {
         } else {
             h += "<section aria-labelledby=\"grid-title\"><h2 id=\"grid-title\">" +
                  std::string(kOpNames[op]) + ": fluent facts by table</h2>" + Legend() +
-                 "<p class=\"hint\">Each cell: facts fluent of the facts met in that table. Select a heading "
-                 "to "
-                 "sort.</p><div class=\"scroll\"><table class=\"grid sortable\" id=\"grid\"><thead><tr>"
+                 "<p class=\"hint\">Each cell: facts fluent of the facts met in that table. Select a "
+                 "heading to sort.</p><div class=\"scroll\"><table class=\"grid sortable\" "
+                 "id=\"grid\"><thead><tr>"
                  "<th scope=\"col\" aria-sort=\"none\"><button type=\"button\">Child</button></th>";
             for (std::int32_t t = 0; t <= view.maxTable; ++t) {
                 h += "<th scope=\"col\" aria-sort=\"none\"><button type=\"button\" aria-label=\"" +
