@@ -62,6 +62,11 @@ void SyncService::JoinCurrent(const std::string& server, const std::string& code
     });
 }
 
+void SyncService::Wake() {
+    next_ = {};
+    host::PostToLoop({});
+}
+
 Status SyncService::CurrentStatus() {
     const std::optional<learning::ProfileId> profile = Current();
     return client_ && profile ? client_->StatusOf(*profile) : Status::NotJoined;

@@ -41,9 +41,9 @@ class SyncService : public host::EngineService {
     std::uint64_t StatusChanges() const { return client_ ? client_->Changes() : 0; }
     /// Starts a pass for the player now playing (one running is not started twice).
     void SyncCurrent();
-    /// The network is back (the browser's 'online' event): the next frame starts a pass rather
-    /// than waiting out the retry delay.
-    void Wake() { next_ = {}; }
+    /// The network is back (the browser's 'online' event): a frame comes (the loop may be at rest)
+    /// and starts a pass rather than waiting out the retry delay.
+    void Wake();
     /// A join or a pass is waiting for an answer.
     bool Busy() const { return client_ && client_->Busy(); }
     /// Whether joining over HTTPS asks for the fingerprint shown with the code: only where the
