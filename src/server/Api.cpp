@@ -251,6 +251,11 @@ Response Api::Route(const Request& req, std::string& pattern) {
             r = Error(401, "this device token is not valid");
             return std::nullopt;
         }
+        // The device holds its renewed token: the one it renewed will not be asked with again.
+        if (!d->replaces.empty()) {
+            store_.FirstUse(d->id, Now());
+            d->replaces.clear();
+        }
         return d;
     };
     // The teacher's own class from the path segment, or a 404 that does not say whose it is.
@@ -557,10 +562,13 @@ Response Api::Route(const Request& req, std::string& pattern) {
         if (!methodIs("POST", out)) return out;
         auto d = device(out);
         if (!d) return out;
-        std::string deviceId = RandomHex(16), token = RandomHex(32);
+        // Safe to ask again: until the new token is first used, the old one renews again, to the same
+        // new device id under a fresh token.
+        std::string token = RandomHex(32);
+        auto deviceId = store_.ReplaceDevice(d->id, RandomHex(16), HashToken(token), Now());
         out =
-            store_.ReplaceDevice(d->id, deviceId, HashToken(token), Now())
-                ? Json(201, json{{"child_id", d->childId}, {"device_id", deviceId}, {"device_token", token}})
+            deviceId
+                ? Json(201, json{{"child_id", d->childId}, {"device_id", *deviceId}, {"device_token", token}})
                 : Error(401, "this device token is not valid");
     } else {
         out = Error(404, "no such route");

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <map>
 
 namespace classserver {
 namespace {
@@ -21,7 +22,7 @@ std::size_t Header(char* data, std::size_t size, std::size_t n, void* out) {
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(' '));
         value.erase(value.find_last_not_of("\r\n") + 1);
-        (*static_cast<std::map<std::string, std::string>*>(out))[name] = value;
+        static_cast<std::multimap<std::string, std::string>*>(out)->emplace(name, value);
     }
     return size * n;
 }

@@ -40,7 +40,8 @@ class Unreliable : public classsync::Transport {
             failed_.push_back(std::move(done));
             return;
         }
-        const bool lose = loseNext > 0 && loseNext-- > 0;
+        const bool route = loseOnly.empty() || request.url.find(loseOnly) != std::string::npos;
+        const bool lose = route && loseNext > 0 && loseNext-- > 0;
         real_.Post(std::move(request), [lose, done = std::move(done)](classsync::Reply r) {
             if (lose) r = classsync::Reply{0, "", "the reply was lost", ""};
             done(std::move(r));
@@ -57,7 +58,8 @@ class Unreliable : public classsync::Transport {
     }
 
     bool offline = false;
-    int loseNext = 0;  // the answers to this many requests (which the server did get) are lost
+    int loseNext = 0;      // the answers to this many requests (which the server did get) are lost
+    std::string loseOnly;  // when set, only requests to a route holding it count for loseNext
     int posted = 0;
 
   private:
@@ -129,7 +131,7 @@ class SyncTest : public ::testing::Test {
         auto r =
             Call("POST", "/api/v1/login", json{{"login", "ms.lee"}, {"password", "correct horse"}}.dump());
         ASSERT_EQ(r.status, 200) << r.body;
-        const std::string cookie = r.headers["set-cookie"];
+        const std::string cookie = r.Header("set-cookie");
         cookie_ = cookie.substr(0, cookie.find(';'));
         csrf_ = json::parse(r.body)["csrf"];
         r = AsTeacher("POST", "/api/v1/classes", json{{"name", "3B"}}.dump());
@@ -277,6 +279,46 @@ TEST_F(SyncTest, ARecordRestoredFromABackupTakesANewDeviceIdAndTheServerKeepsEve
     EXPECT_EQ(held.size(), 5u);
     EXPECT_EQ(Events(held), Events(cards));
     for (const std::string& id : lost) EXPECT_TRUE(Events(cards).count(id));
+}
+
+TEST_F(SyncTest, ARenewalWhoseAnswerIsLostIsAskedAgainAndTheOldTokenEndsWhenTheNewOneIsUsed) {
+    auto* memory = new MemoryStore;
+    Device tablet{std::unique_ptr<learning::RecordStore>(memory)};
+    tablet.Play(1, Now() - 3 * kHour);
+    Join(tablet);
+    ASSERT_EQ(tablet.Sync(), Status::UpToDate);
+    const MemoryStore backup = *memory;
+    tablet.Play(1, Now() - 2 * kHour);
+    ASSERT_EQ(tablet.Sync(), Status::UpToDate);
+    const learning::Enrolment before = tablet.Enrolment();
+
+    // The backup's next card collides with card 2: the device renews, and that answer is lost.
+    *memory = backup;
+    tablet.Play(1, Now() - kHour);
+    tablet.transport.loseOnly = "/api/v1/sync/renew";
+    tablet.transport.loseNext = 1;
+    EXPECT_EQ(tablet.Sync(), Status::UpToDate);
+    EXPECT_EQ(tablet.transport.loseNext, 0) << "the renewal's answer was lost";
+    const learning::Enrolment renewed = tablet.Enrolment();
+    EXPECT_NE(renewed.deviceId, before.deviceId);
+    EXPECT_EQ(renewed.held, 1);
+    EXPECT_EQ(Events(Held(before.childId)), Events(tablet.Cards()));
+    EXPECT_EQ(tablet.Cards().size(), 3u);
+
+    // Asked twice, the server made one new credential; the new token was used, so the old one is done.
+    auto devices = AsTeacher("GET", "/api/v1/children/" + before.childId + "/devices");
+    ASSERT_EQ(devices.status, 200) << devices.body;
+    EXPECT_EQ(json::parse(devices.body)["devices"],
+              (json{{{"id", before.deviceId}, {"held", 2}, {"revoked", true}},
+                    {{"id", renewed.deviceId}, {"held", 1}, {"revoked", false}}}));
+    for (const char* route : {"/api/v1/sync/upload", "/api/v1/sync/renew", "/api/v1/sync/download"}) {
+        EXPECT_EQ(Call("POST", route, "{\"cards\": []}", {"Authorization: Bearer " + before.token}).status,
+                  401)
+            << route;
+    }
+    tablet.Play(1, Now());
+    EXPECT_EQ(tablet.Sync(), Status::UpToDate);
+    EXPECT_EQ(tablet.Enrolment().held, 2);
 }
 
 TEST_F(SyncTest, TheChildsFluencyTimeGoesUpWithTheCardsAndAloneWhenItChanges) {

@@ -161,3 +161,110 @@ TEST(ClassViewTest, CsvQuotesWhatASpreadsheetWouldRun) {
 
 }  // namespace
 }  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// Three right answers in 2.5 s on three days: fluent under the default 3 s, not under 2 s.
+const std::vector<Meet> kQuick = {{0, 1, 3, true, 2500}, {0, 2, 2, true, 2500}, {0, 3, 1, true, 2500}};
+
+std::vector<CardSummary> MeetAll(const std::vector<FactKey>& keys, std::int32_t child = 0) {
+    std::vector<CardSummary> out;
+    for (const FactKey& k : keys) {
+        for (CardSummary c : Cards(kQuick, k)) {
+            c.child = child;
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::size_t Column(const std::vector<server::FamilyColumn>& columns, const char* key) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (std::string(columns[i].family->key) == key) return i;
+    return columns.size();
+}
+
+TEST(FamilyGridTest, ColumnsAreTheOperationsFamiliesInTeachingOrderCoveringItsGrid) {
+    struct Case {
+        std::int32_t op, maxTable;
+        std::size_t columns;
+        std::int32_t facts;
+    };
+    // + and − always to 10; × and ÷ to the class's largest table: ×11 and ×12 only at 12, and their
+    // rest holds nothing of the grid.
+    for (const Case& c : {Case{0, 10, 9, 121}, Case{1, 12, 9, 121}, Case{2, 10, 11, 121},
+                          Case{2, 12, 13, 169}, Case{3, 10, 11, 110}}) {
+        SCOPED_TRACE(::testing::Message() << "op " << c.op << " to " << c.maxTable);
+        const auto columns = server::FamilyColumns(c.op, c.maxTable);
+        ASSERT_EQ(columns.size(), c.columns);
+        std::int32_t facts = 0;
+        for (const auto& col : columns) {
+            EXPECT_GT(col.gridFacts, 0) << col.family->key;
+            facts += col.gridFacts;
+        }
+        EXPECT_EQ(facts, c.facts);
+        const auto families = rules::FamiliesOf(c.op);
+        for (std::size_t i = 1; i < columns.size(); ++i)
+            EXPECT_LT(columns[i - 1].family - families.data(), columns[i].family - families.data());
+    }
+}
+
+TEST(FamilyGridTest, ACellIsTheShareOfTheFamilysFactsFluentInQuarters) {
+    // The ×2 family up to 10: 2 × 2 to 2 × 10 and 3 × 2 to 10 × 2, seventeen facts.
+    std::vector<FactKey> twos;
+    for (std::int32_t n = 2; n <= 10; ++n) twos.push_back({2, 2, n});
+    for (std::int32_t n = 3; n <= 10; ++n) twos.push_back({2, n, 2});
+    ASSERT_EQ(twos.size(), 17u);
+    const auto columns = server::FamilyColumns(2, 10);
+    const std::size_t col = Column(columns, "mul.two");
+    ASSERT_LT(col, columns.size());
+    ASSERT_EQ(columns[col].gridFacts, 17);
+
+    struct Case {
+        std::size_t fluent;
+        std::int32_t band;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{4, 1}, Case{5, 2}, Case{8, 2}, Case{9, 3}, Case{12, 3},
+                          Case{13, 4}, Case{17, 4}}) {
+        SCOPED_TRACE(c.fluent);
+        ChildInfo child;
+        child.id = "c";
+        const auto view = server::BuildClassView(
+            {child}, MeetAll(std::vector<FactKey>(twos.begin(), twos.begin() + c.fluent)), kNow);
+        const auto cells = server::FamilyCellsOf(view.facts[0], 2, 10, columns);
+        ASSERT_EQ(cells.size(), columns.size());
+        EXPECT_EQ(cells[col].fluent, static_cast<std::int32_t>(c.fluent));
+        EXPECT_EQ(cells[col].facts, 17);
+        EXPECT_EQ(cells[col].band, c.band);
+    }
+}
+
+TEST(FamilyGridTest, EachChildIsJudgedByItsOwnFluencyTimeAndFactsOffTheGridCountInTheirFamily) {
+    // 7 + 7 answered in 2.5 s three days running; 13 + 5 (past the grid) the same.
+    ChildInfo quick, strict;
+    quick.id = "q";
+    strict.id = "s";
+    strict.fluencyMs = 2000;
+    std::vector<CardSummary> cards = MeetAll({{0, 7, 7}, {0, 13, 5}}, 0);
+    for (const CardSummary& c : MeetAll({{0, 7, 7}, {0, 13, 5}}, 1)) cards.push_back(c);
+    const auto view = server::BuildClassView({quick, strict}, cards, kNow);
+    const auto columns = server::FamilyColumns(0, 10);
+    const std::size_t doubles = Column(columns, "add.doubles"), rest = Column(columns, "add.rest");
+    ASSERT_LT(doubles, columns.size());
+    ASSERT_LT(rest, columns.size());
+
+    const auto q = server::FamilyCellsOf(view.facts[0], 0, 10, columns);
+    EXPECT_EQ(q[doubles].fluent, 1);
+    EXPECT_EQ(q[doubles].met, 1);
+    EXPECT_EQ(q[doubles].facts, columns[doubles].gridFacts);
+    EXPECT_EQ(q[rest].fluent, 1);
+    EXPECT_EQ(q[rest].facts, columns[rest].gridFacts + 1) << "13 + 5 joins the rest";
+    const auto s = server::FamilyCellsOf(view.facts[1], 0, 10, columns);
+    EXPECT_EQ(s[doubles].fluent, 0) << "2.5 s is not under this child's 2 s";
+    EXPECT_EQ(s[doubles].met, 1);
+    EXPECT_EQ(s[doubles].band, 0);
+}
+
+}  // namespace
+}  // namespace servertest

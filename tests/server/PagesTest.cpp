@@ -162,6 +162,51 @@ TEST_F(PagesTest, TheClassGridShowsEachChildAndOnlyToItsTeacher) {
     EXPECT_EQ(Get("/teacher/classes/" + std::to_string(classId) + "/class.csv", khan).status, 404);
 }
 
+TEST_F(PagesTest, TheGridByFamilyShowsThePathsFamiliesInTeachingOrderByEachChildsFluencyTime) {
+    Device tablet = Join("/api/v1/join", JoinCode(lee, classId));
+    json cards = json::array();
+    for (int i = 1; i <= 3; ++i) {
+        json c = CardJson(Uuid(i), i);  // 7 × 8, in the ×7 family with 8 × 7
+        c["shown_at"] = NowMs() - i * 86400000LL;
+        c["submissions"] = json::array({{{"value", 56}, {"right", true}, {"ms", 4000}}});
+        cards.push_back(c);
+    }
+    ASSERT_EQ(Upload(tablet, cards).status, 200);
+    std::string session = FormLogin("ms.lee", "correct horse");
+    const std::string base = "/teacher/classes/" + std::to_string(classId);
+    auto page = Get(base + "?op=2&view=families", session);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("href=\"" + base +
+                             "?op=2&amp;view=families\" aria-current=\"page\">By strategy "
+                             "family</a>"),
+              std::string::npos);
+    EXPECT_NE(page.body.find("href=\"" + base + "?op=0&amp;view=families\">Addition</a>"), std::string::npos)
+        << "the operations keep the view";
+    const std::string head = Between(page.body, "<thead>", "</thead>");
+    std::size_t at = 0;
+    for (const char* family : {"mul.zero_one", "mul.two", "mul.ten", "mul.five", "mul.three", "mul.four",
+                               "mul.squares", "mul.nine", "mul.six", "mul.eight", "mul.seven"}) {
+        const std::size_t i = head.find(std::string("data-family=\"") + family + "\"");
+        ASSERT_NE(i, std::string::npos) << family;
+        EXPECT_GT(i, at) << family << " in teaching order";
+        at = i;
+    }
+    EXPECT_EQ(head.find("mul.eleven"), std::string::npos) << "no card past 10";
+    // Four seconds: slow at the default, so none of the two facts is fluent; fluent for a child
+    // whose device says five, and then half the family.
+    const std::string row = Between(page.body, "<tbody>", "</tbody>");
+    EXPECT_EQ(row.substr(row.rfind("<td")), "<td class=\"f-0\" data-v=\"1\">0/2</td></tr>");
+    ASSERT_EQ(AsDevice(tablet, "/api/v1/sync/upload",
+                       json{{"cards", json::array()}, {"settings", {{"fluency_ms", 5000}}}}.dump())
+                  .status,
+              200);
+    page = Get(base + "?op=2&view=families", session);
+    const std::string after = Between(page.body, "<tbody>", "</tbody>");
+    EXPECT_EQ(after.substr(after.rfind("<td")), "<td class=\"f-3\" data-v=\"50001\">1/2</td></tr>");
+    // The tables stay the first view.
+    EXPECT_NE(Get(base + "?op=2", session).body.find("fluent facts by table"), std::string::npos);
+}
+
 TEST_F(PagesTest, RevokeAndEraseFormsNeedTheSessionsToken) {
     Device tablet = Join("/api/v1/join", JoinCode(lee, classId));
     ASSERT_EQ(Upload(tablet, json::array({CardJson(Uuid(1), 1)})).status, 200);

@@ -103,6 +103,26 @@ TEST_P(StoreContract, ALinkCodeIsSpentOnceAndExpires) {
     EXPECT_FALSE(store->RevokeDevice("nope", 200));
 }
 
+TEST_P(StoreContract, ARenewalAskedAgainGivesTheSameIdAndTheOldTokenEndsAtTheNewOnesFirstUse) {
+    EXPECT_EQ(store->ReplaceDevice("d1", "d2", "h2", 20), "d2");
+    EXPECT_EQ(store->ReplaceDevice("d1", "d3", "h3", 21), "d2") << "asked again before d2 was used";
+    EXPECT_FALSE(store->FindDevice("h2")) << "its first token is replaced";
+    EXPECT_EQ(store->FindDevice("h3")->replaces, "d1");
+    EXPECT_FALSE(store->FindDevice("token-hash-1")->revoked);
+    EXPECT_FALSE(store->FindDeviceById("d3"));
+
+    store->FirstUse("d2", 30);
+    EXPECT_TRUE(store->FindDevice("token-hash-1")->revoked);
+    EXPECT_EQ(store->FindDevice("h3")->replaces, "");
+    EXPECT_FALSE(store->ReplaceDevice("d1", "d4", "h4", 31));
+    EXPECT_EQ(store->Devices(child).size(), 2u);
+
+    // Revoking a device also revokes its renewal before that is used.
+    EXPECT_EQ(store->ReplaceDevice("d2", "d5", "h5", 40), "d5");
+    EXPECT_TRUE(store->RevokeDevice("d2", 41));
+    EXPECT_TRUE(store->FindDevice("h5")->revoked);
+}
+
 TEST_P(StoreContract, UploadsAreIdempotentAndAConflictKeepsNothing) {
     auto r = store->Upload(device, {MakeCard("e1", 1), MakeCard("e2", 2), MakeCard("e4", 4)}, 50);
     EXPECT_FALSE(r.conflict);

@@ -213,16 +213,26 @@ TEST_F(SyncTest, ARevokedJoinCodeAndARenewedDeviceNoLongerWork) {
     EXPECT_EQ(Call({"POST", "/api/v1/join", json{{"code", code}}.dump()}).status, 404);
 
     ASSERT_EQ(Upload(a, Cards({{1, 1}})).status, 200);
-    auto r = AsDevice(a, "/api/v1/sync/renew", "{}");
-    ASSERT_EQ(r.status, 201) << r.body;
-    auto j = json::parse(r.body);
-    Device renewed{j["child_id"], j["device_id"], j["device_token"]};
+    auto renew = [&](const Device& d) {
+        auto r = AsDevice(d, "/api/v1/sync/renew", "{}");
+        EXPECT_EQ(r.status, 201) << r.body;
+        auto j = r.status == 201 ? json::parse(r.body)
+                                 : json{{"child_id", ""}, {"device_id", ""}, {"device_token", ""}};
+        return Device{j["child_id"], j["device_id"], j["device_token"]};
+    };
+    // The first answer is lost: asked again with the old token, the same new id under a new token.
+    Device lost = renew(a), renewed = renew(a);
     EXPECT_EQ(renewed.childId, a.childId);
-    EXPECT_EQ(Upload(a, Cards({{2, 2}})).status, 401);
-    // The new id numbers from 1 again; the old id's card stays under its origin.
+    EXPECT_EQ(renewed.deviceId, lost.deviceId);
+    EXPECT_NE(renewed.token, lost.token);
+    EXPECT_EQ(Upload(lost, Cards({{3, 1}})).status, 401) << "a token given before is replaced";
+    EXPECT_EQ(Upload(a, Cards({{2, 2}})).status, 200) << "the old token works until the new one is used";
+    // The new id numbers from 1 again; the old id's cards stay under their origin.
     EXPECT_EQ(json::parse(Upload(renewed, Cards({{3, 1}})).body)["held"], 1);
+    EXPECT_EQ(Upload(a, Cards({{4, 3}})).status, 401);
+    EXPECT_EQ(AsDevice(a, "/api/v1/sync/renew", "{}").status, 401);
     auto down = json::parse(AsDevice(renewed, "/api/v1/sync/download", "{}").body);
-    ASSERT_EQ(down["cards"].size(), 1u);
+    ASSERT_EQ(down["cards"].size(), 2u);
     EXPECT_EQ(down["cards"][0]["device_id"], a.deviceId);
 }
 

@@ -1,19 +1,21 @@
 #include "menus/SyncStatusBehavior.hpp"
 
-#include "host/Clock.hpp"
+#include "language/Language.hpp"
 #include "language/Texts.hpp"
+#include "learning/LearningRecord.hpp"
 #include "sync/SyncService.hpp"
 
-double SyncStatusBehavior::UpdateDue() const {
-    const classsync::SyncService* sync = classsync::SyncService::Find();
-    return sync && sync->Active() ? next_ : kOnChange;
-}
-
 void SyncStatusBehavior::Update() {
-    const double now = host::Clock::Time();
-    if (now < next_) return;
-    next_ = now + everySeconds;
     classsync::SyncService* sync = classsync::SyncService::Find();
+    const learning::LearningRecord* record = learning::LearningRecord::Find();
+    const std::uint64_t changes = sync ? sync->StatusChanges() : 0;
+    const std::int64_t profile = record ? static_cast<std::int64_t>(record->Current().id) : 0;
+    const auto language = language::LanguageGeneration();
+    if (read_ && changes == changes_ && profile == profile_ && language == language_) return;
+    read_ = true;
+    changes_ = changes;
+    profile_ = profile;
+    language_ = language;
     using S = classsync::Status;
     const S status = sync ? sync->CurrentStatus() : S::NotJoined;
     const std::string* key = status == S::UpToDate  ? &syncedKey

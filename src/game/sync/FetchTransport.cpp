@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "host/LoopPost.hpp"
+
 namespace {
 classsync::FetchTransport* gTransport = nullptr;
 }
@@ -58,6 +60,8 @@ void FetchTransport::Answered(int id, int status, const char* body) {
     (status == 0 ? reply.error : reply.body) = body ? body : "";
     ready_.emplace_back(std::move(it->second), std::move(reply));
     waiting_.erase(it);
+    // A loop asleep at rest runs a frame, whose end hands the answer over.
+    host::PostToLoop({});
 }
 
 void FetchTransport::Deliver() {

@@ -14,6 +14,8 @@ using Json = nlohmann::json;
 
 // The server takes at most 1000 cards a download; fewer keep each answer small on a slow link.
 constexpr int kDownloadLimit = 500;
+// A renewal with no answer is asked for again at once, this many times in all, before the pass ends.
+constexpr int kRenewAttempts = 3;
 
 Json CardJson(const learning::SyncCard& c) {
     Json subs = Json::array();
@@ -160,6 +162,7 @@ void SyncClient::Join(learning::ProfileId profile, const JoinRequest& request,
     ++joining_;
     Post(std::move(r), [this, profile, address, done = std::move(done)](const Reply& reply) {
         --joining_;
+        ++changes_;
         JoinResult result;
         if (reply.status == 201) {
             const Json j = Json::parse(reply.body, nullptr, false);
@@ -205,7 +208,9 @@ Status SyncClient::StatusOf(learning::ProfileId profile) {
 void SyncClient::Sync(learning::ProfileId profile, std::function<void(Status)> done) {
     auto [it, fresh] = passes_.try_emplace(profile);
     if (done) it->second.done.push_back(std::move(done));
-    if (fresh) UploadNext(profile);
+    if (!fresh) return;
+    ++changes_;
+    UploadNext(profile);
 }
 
 std::optional<Request> SyncClient::To(learning::ProfileId profile, const char* route, std::string body) {
@@ -223,6 +228,7 @@ std::optional<Request> SyncClient::To(learning::ProfileId profile, const char* r
 void SyncClient::Finish(learning::ProfileId profile, Status status, const std::string& why) {
     if (!why.empty()) host::Log::Warning("Sync with the class server: " + why);
     status_[profile] = status;
+    ++changes_;
     auto it = passes_.find(profile);
     if (it == passes_.end()) return;
     std::vector<std::function<void(Status)>> done = std::move(it->second.done);
@@ -294,10 +300,10 @@ void SyncClient::OnUpload(learning::ProfileId profile, std::int64_t lastSent,
     Finish(profile, Status::Refused, ErrorOf(reply));
 }
 
-void SyncClient::RenewFrom(learning::ProfileId profile, std::int64_t fromSeq) {
+void SyncClient::RenewFrom(learning::ProfileId profile, std::int64_t fromSeq, int attempt) {
     std::optional<Request> r = To(profile, "/api/v1/sync/renew", "{}");
     if (!r) return Finish(profile, Status::NotJoined);
-    Post(std::move(*r), [this, profile, fromSeq](const Reply& reply) {
+    Post(std::move(*r), [this, profile, fromSeq, attempt](const Reply& reply) {
         learning::RecordStore* store = store_();
         if (!store) return Finish(profile, Status::Refused, "there is no learning record");
         const Json j = Json::parse(reply.body, nullptr, false);
@@ -314,6 +320,9 @@ void SyncClient::RenewFrom(learning::ProfileId profile, std::int64_t fromSeq) {
             return Finish(profile, Status::Left,
                           "the child has left the class; the record on this device stays");
         }
+        // The server may have renewed and its answer been lost: the old token asks again and is
+        // given the same new device id (a later pass would ask again too, after its upload's 409).
+        if (reply.status == 0 && attempt < kRenewAttempts) return RenewFrom(profile, fromSeq, attempt + 1);
         if (Unreachable(reply.status)) return Finish(profile, Status::Offline);
         Finish(profile, Status::Refused, ErrorOf(reply));
     });

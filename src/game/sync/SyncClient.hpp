@@ -84,6 +84,9 @@ class SyncClient {
     Status StatusOf(learning::ProfileId profile);
     /// A pass or a join is waiting for an answer.
     bool Busy() const { return !passes_.empty() || joining_ > 0; }
+    /// Moves whenever a player's status may have changed (a pass begun or ended, a join answered), so
+    /// that whoever shows it reads it again only then.
+    std::uint64_t Changes() const { return changes_; }
 
   private:
     struct Pass {
@@ -93,7 +96,7 @@ class SyncClient {
     void UploadNext(learning::ProfileId profile);
     void OnUpload(learning::ProfileId profile, std::int64_t lastSent, std::optional<std::int64_t> fluencyMs,
                   const Reply& reply);
-    void RenewFrom(learning::ProfileId profile, std::int64_t fromSeq);
+    void RenewFrom(learning::ProfileId profile, std::int64_t fromSeq, int attempt = 1);
     void DownloadNext(learning::ProfileId profile);
     void OnDownload(learning::ProfileId profile, const Reply& reply);
     void Finish(learning::ProfileId profile, Status status, const std::string& why = "");
@@ -110,6 +113,7 @@ class SyncClient {
     /// card to carry it goes up alone. A new run sends it once more, which the server takes again.
     std::map<learning::ProfileId, std::int64_t> fluencySent_;
     int joining_ = 0;
+    std::uint64_t changes_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/Clock.hpp"
+#include "host/LoopPost.hpp"
 #include "learning/LearningRecord.hpp"
 
 namespace classsync {
@@ -61,6 +62,11 @@ void SyncService::JoinCurrent(const std::string& server, const std::string& code
     });
 }
 
+void SyncService::Wake() {
+    next_ = {};
+    host::PostToLoop({});
+}
+
 Status SyncService::CurrentStatus() {
     const std::optional<learning::ProfileId> profile = Current();
     return client_ && profile ? client_->StatusOf(*profile) : Status::NotJoined;
@@ -76,6 +82,14 @@ void SyncService::SyncCurrent() {
 
 void SyncService::OnEndOfFrame() {
     if (!transport_ || !client_) return;
+    const std::uint64_t changes = client_->Changes();
+    Step();
+    // The frame's updates have run: a change made now is seen in the next frame, which a loop
+    // about to rest would otherwise not run.
+    if (client_->Changes() != changes) host::PostToLoop({});
+}
+
+void SyncService::Step() {
     transport_->Deliver();
     if (client_->Busy() || std::chrono::steady_clock::now() < next_) return;
     if (online && !online()) return;

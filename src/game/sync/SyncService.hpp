@@ -35,11 +35,15 @@ class SyncService : public host::EngineService {
                      std::function<void(JoinResult)> done);
     /// The status of the player now playing.
     Status CurrentStatus();
+    /// Moves whenever a status may have changed. When it moves at the end of a frame, the service
+    /// asks for one more frame, so that a screen showing the status (which follows this number
+    /// rather than reading the record every frame) sees the change even in a loop that rests.
+    std::uint64_t StatusChanges() const { return client_ ? client_->Changes() : 0; }
     /// Starts a pass for the player now playing (one running is not started twice).
     void SyncCurrent();
-    /// The network is back (the browser's 'online' event): the next frame starts a pass rather
-    /// than waiting out the retry delay.
-    void Wake() { next_ = {}; }
+    /// The network is back (the browser's 'online' event): a frame comes (the loop may be at rest)
+    /// and starts a pass rather than waiting out the retry delay.
+    void Wake();
     /// A join or a pass is waiting for an answer.
     bool Busy() const { return client_ && client_->Busy(); }
     /// Whether joining over HTTPS asks for the fingerprint shown with the code: only where the
@@ -68,6 +72,8 @@ class SyncService : public host::EngineService {
 
   private:
     void SetTransport(std::unique_ptr<Transport> transport);
+    /// The end of frame's work: the answers handed over, and a pass started when one is due.
+    void Step();
     void OnGameEnded() { next_ = {}; }
     std::optional<learning::ProfileId> Current() const;
 

@@ -96,6 +96,11 @@ UPDATE cards SET right_first = (submissions::jsonb->0->>1)::boolean,
   first_ms = (submissions::jsonb->0->>2)::integer, last_ms = (submissions::jsonb->-1->>2)::integer;
 ALTER TABLE children ADD COLUMN fluency_ms INTEGER NOT NULL DEFAULT 3000;
 )sql",
+    // A renewed credential leaves the one it renews working until its own first use.
+    R"sql(
+ALTER TABLE devices ADD COLUMN replaces TEXT;
+CREATE INDEX devices_replaces ON devices(replaces) WHERE replaces IS NOT NULL;
+)sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 // Any fixed number: the advisory lock that serialises migrations of one database.
@@ -121,7 +126,9 @@ Card ReadCard(const pqxx::row& r) {
 
 // What every upload runs, prepared once on each connection (parsed and planned once, not per card).
 const std::pair<const char*, const char*> kPrepared[] = {
-    {"find_device", "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = $1"},
+    {"find_device",
+     "SELECT id, child_id, held, revoked_at IS NOT NULL, COALESCE(replaces, '') FROM devices WHERE "
+     "token_hash = $1"},
     {"is_erased", "SELECT 1 FROM tombstones WHERE child_id = $1"},
     {"child_alive", "SELECT 1 FROM children WHERE id = $1 FOR SHARE"},
     {"device_held", "SELECT held FROM devices WHERE id = $1 FOR UPDATE"},
@@ -392,17 +399,43 @@ std::optional<std::string> PostgresStore::LinkDevice(const std::string& code, Mi
     });
 }
 
-bool PostgresStore::ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
-                                  const std::string& tokenHash, Millis now) {
-    return InTransaction(*impl_, [&](pqxx::work& w) {
-        auto c = w.exec_params(
-            "UPDATE devices SET revoked_at = $2 WHERE id = $1 AND revoked_at IS NULL RETURNING child_id",
-            oldDeviceId, now);
-        if (c.empty()) return false;
-        w.exec_params("INSERT INTO devices (id, child_id, token_hash, created_at) VALUES ($1, $2, $3, $4)",
-                      newDeviceId, c[0][0].as<std::string>(), tokenHash, now);
+std::optional<std::string> PostgresStore::ReplaceDevice(const std::string& oldDeviceId,
+                                                        const std::string& newDeviceId,
+                                                        const std::string& tokenHash, Millis now) {
+    return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<std::string> {
+        // The old row is locked: a retried renewal and the renewal's first use take their turns.
+        auto c = w.exec_params("SELECT child_id FROM devices WHERE id = $1 AND revoked_at IS NULL FOR UPDATE",
+                               oldDeviceId);
+        if (c.empty()) return std::nullopt;
+        // Asked again before the renewal was used: the same credential under a fresh token.
+        auto again = w.exec_params(
+            "UPDATE devices SET token_hash = $2 WHERE replaces = $1 AND revoked_at IS NULL RETURNING id",
+            oldDeviceId, tokenHash);
+        std::string id = newDeviceId;
+        if (!again.empty()) {
+            id = again[0][0].as<std::string>();
+        } else {
+            w.exec_params(
+                "INSERT INTO devices (id, child_id, token_hash, created_at, replaces) VALUES ($1, $2, $3, "
+                "$4, "
+                "$5)",
+                newDeviceId, c[0][0].as<std::string>(), tokenHash, now, oldDeviceId);
+        }
         w.commit();
-        return true;
+        return id;
+    });
+}
+
+void PostgresStore::FirstUse(const std::string& deviceId, Millis now) {
+    InTransaction(*impl_, [&](pqxx::work& w) {
+        w.exec_params(
+            "UPDATE devices SET revoked_at = COALESCE(revoked_at, $2) WHERE id = (SELECT replaces FROM "
+            "devices "
+            "WHERE id = $1)",
+            deviceId, now);
+        w.exec_params("UPDATE devices SET replaces = NULL WHERE id = $1", deviceId);
+        w.commit();
+        return 0;
     });
 }
 
@@ -504,21 +537,24 @@ std::optional<DeviceInfo> PostgresStore::FindDevice(const std::string& tokenHash
             auto r = w.exec_prepared("find_device", tokenHash);
             if (r.empty()) return std::nullopt;
             return DeviceInfo{r[0][0].as<std::string>(), r[0][1].as<std::string>(),
-                              r[0][2].as<std::int64_t>(), r[0][3].as<bool>()};
+                              r[0][2].as<std::int64_t>(), r[0][3].as<bool>(), r[0][4].as<std::string>()};
         });
 }
 
 namespace {
 DeviceInfo ReadDevice(const pqxx::row& r) {
     return DeviceInfo{r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<std::int64_t>(),
-                      r[3].as<bool>()};
+                      r[3].as<bool>(), r[4].as<std::string>()};
 }
 }  // namespace
 
 std::optional<DeviceInfo> PostgresStore::FindDeviceById(const std::string& deviceId) {
     return InTransaction(*impl_, [&](pqxx::work& w) -> std::optional<DeviceInfo> {
-        auto r = w.exec_params("SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = $1",
-                               deviceId);
+        auto r = w.exec_params(
+            "SELECT id, child_id, held, revoked_at IS NOT NULL, COALESCE(replaces, '') FROM devices WHERE id "
+            "= "
+            "$1",
+            deviceId);
         if (r.empty()) return std::nullopt;
         return ReadDevice(r[0]);
     });
@@ -527,9 +563,10 @@ std::optional<DeviceInfo> PostgresStore::FindDeviceById(const std::string& devic
 std::vector<DeviceInfo> PostgresStore::Devices(const std::string& childId) {
     return InTransaction(*impl_, [&](pqxx::work& w) {
         std::vector<DeviceInfo> out;
-        for (const auto& r : w.exec_params("SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices "
-                                           "WHERE child_id = $1 ORDER BY created_at, id",
-                                           childId)) {
+        for (const auto& r :
+             w.exec_params("SELECT id, child_id, held, revoked_at IS NOT NULL, COALESCE(replaces, "
+                           "'') FROM devices WHERE child_id = $1 ORDER BY created_at, id",
+                           childId)) {
             out.push_back(ReadDevice(r));
         }
         return out;
@@ -540,6 +577,9 @@ bool PostgresStore::RevokeDevice(const std::string& deviceId, Millis now) {
     return InTransaction(*impl_, [&](pqxx::work& w) {
         auto r = w.exec_params("UPDATE devices SET revoked_at = COALESCE(revoked_at, $1) WHERE id = $2", now,
                                deviceId);
+        // A renewal still unused would otherwise keep the device in with the token it was about to take.
+        w.exec_params("UPDATE devices SET revoked_at = COALESCE(revoked_at, $1) WHERE replaces = $2", now,
+                      deviceId);
         w.commit();
         return r.affected_rows() > 0;
     });

@@ -96,6 +96,12 @@ UPDATE cards SET right_first = json_extract(submissions, '$[0][1]'),
   first_ms = json_extract(submissions, '$[0][2]'), last_ms = json_extract(submissions, '$[#-1][2]');
 ALTER TABLE children ADD COLUMN fluency_ms INTEGER NOT NULL DEFAULT 3000;
 )sql",
+    // A renewed credential leaves the one it renews working until its own first use, so that a device
+    // whose answer to renewing was lost can ask again with the token it still holds.
+    R"sql(
+ALTER TABLE devices ADD COLUMN replaces TEXT;
+CREATE INDEX devices_replaces ON devices(replaces) WHERE replaces IS NOT NULL;
+)sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
@@ -424,26 +430,51 @@ std::optional<std::string> SqliteStore::LinkDevice(const std::string& code, Mill
     return childId;
 }
 
-bool SqliteStore::ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
-                                const std::string& tokenHash, Millis now) {
+std::optional<std::string> SqliteStore::ReplaceDevice(const std::string& oldDeviceId,
+                                                      const std::string& newDeviceId,
+                                                      const std::string& tokenHash, Millis now) {
     std::lock_guard lock(mutex_);
     Transaction tx(*statements_);
     Stmt c(*statements_, "SELECT child_id FROM devices WHERE id = ? AND revoked_at IS NULL");
     c.Bind(1, oldDeviceId);
-    if (!c.Step()) return false;
+    if (!c.Step()) return std::nullopt;
     std::string childId = c.Text(0);
-    Stmt(*statements_, "UPDATE devices SET revoked_at = ? WHERE id = ?")
-        .Bind(1, now)
-        .Bind(2, oldDeviceId)
-        .Step();
-    Stmt(*statements_, "INSERT INTO devices (id, child_id, token_hash, created_at) VALUES (?, ?, ?, ?)")
+    // Asked again before the renewal was used: its answer was lost, so the same credential is given
+    // under a fresh token (only hashes are kept, the first token cannot be given twice).
+    Stmt pending(*statements_, "SELECT id FROM devices WHERE replaces = ? AND revoked_at IS NULL");
+    pending.Bind(1, oldDeviceId);
+    if (pending.Step()) {
+        std::string id = pending.Text(0);
+        Stmt(*statements_, "UPDATE devices SET token_hash = ? WHERE id = ?")
+            .Bind(1, tokenHash)
+            .Bind(2, id)
+            .Step();
+        tx.Commit();
+        return id;
+    }
+    Stmt(*statements_,
+         "INSERT INTO devices (id, child_id, token_hash, created_at, replaces) VALUES (?, ?, ?, ?, ?)")
         .Bind(1, newDeviceId)
         .Bind(2, childId)
         .Bind(3, tokenHash)
         .Bind(4, now)
+        .Bind(5, oldDeviceId)
         .Step();
     tx.Commit();
-    return true;
+    return newDeviceId;
+}
+
+void SqliteStore::FirstUse(const std::string& deviceId, Millis now) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(*statements_);
+    Stmt(*statements_,
+         "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?) WHERE id = (SELECT replaces FROM devices "
+         "WHERE id = ?)")
+        .Bind(1, now)
+        .Bind(2, deviceId)
+        .Step();
+    Stmt(*statements_, "UPDATE devices SET replaces = NULL WHERE id = ?").Bind(1, deviceId).Step();
+    tx.Commit();
 }
 
 std::optional<ChildOwner> SqliteStore::FindChild(const std::string& childId) {
@@ -539,38 +570,49 @@ std::vector<CardSummary> SqliteStore::ClassCards(std::int64_t classId,
 std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
     Stmt s(*statements_,
-           "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE token_hash = ?");
+           "SELECT id, child_id, held, revoked_at IS NOT NULL, COALESCE(replaces, '') FROM devices WHERE "
+           "token_hash = ?");
     s.Bind(1, tokenHash);
     if (!s.Step()) return std::nullopt;
-    return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
+    return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0, s.Text(4)};
 }
 
 std::optional<DeviceInfo> SqliteStore::FindDeviceById(const std::string& deviceId) {
     std::lock_guard lock(mutex_);
-    Stmt s(*statements_, "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE id = ?");
+    Stmt s(*statements_,
+           "SELECT id, child_id, held, revoked_at IS NOT NULL, COALESCE(replaces, '') FROM devices WHERE id "
+           "= ?");
     s.Bind(1, deviceId);
     if (!s.Step()) return std::nullopt;
-    return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0};
+    return DeviceInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0, s.Text(4)};
 }
 
 std::vector<DeviceInfo> SqliteStore::Devices(const std::string& childId) {
     std::lock_guard lock(mutex_);
     Stmt s(*statements_,
-           "SELECT id, child_id, held, revoked_at IS NOT NULL FROM devices WHERE child_id = ? ORDER BY "
-           "created_at, id");
+           "SELECT id, child_id, held, revoked_at IS NOT NULL, COALESCE(replaces, '') FROM devices WHERE "
+           "child_id = ? ORDER BY created_at, id");
     s.Bind(1, childId);
     std::vector<DeviceInfo> out;
-    while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0});
+    while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Int(2), s.Int(3) != 0, s.Text(4)});
     return out;
 }
 
 bool SqliteStore::RevokeDevice(const std::string& deviceId, Millis now) {
     std::lock_guard lock(mutex_);
+    Transaction tx(*statements_);
     Stmt(*statements_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?) WHERE id = ?")
         .Bind(1, now)
         .Bind(2, deviceId)
         .Step();
-    return Changes(db_) > 0;
+    const bool known = Changes(db_) > 0;
+    // A renewal still unused would otherwise keep the device in with the token it was about to take.
+    Stmt(*statements_, "UPDATE devices SET revoked_at = COALESCE(revoked_at, ?) WHERE replaces = ?")
+        .Bind(1, now)
+        .Bind(2, deviceId)
+        .Step();
+    tx.Commit();
+    return known;
 }
 
 bool SqliteStore::IsErased(const std::string& childId) {

@@ -41,8 +41,9 @@ class SqliteStore : public Store {
                      Millis expiresAt) override;
     std::optional<std::string> LinkDevice(const std::string& code, Millis now, const std::string& deviceId,
                                           const std::string& tokenHash) override;
-    bool ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
-                       const std::string& tokenHash, Millis now) override;
+    std::optional<std::string> ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
+                                             const std::string& tokenHash, Millis now) override;
+    void FirstUse(const std::string& deviceId, Millis now) override;
     std::optional<ChildOwner> FindChild(const std::string& childId) override;
     std::vector<ChildInfo> Children(std::int64_t classId) override;
     bool SetDisplayName(const std::string& childId, const std::optional<std::string>& name) override;

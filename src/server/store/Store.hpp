@@ -109,6 +109,9 @@ struct DeviceInfo {
     /// The highest sequence number up to which the server holds every card of this device.
     std::int64_t held = 0;
     bool revoked = false;
+    /// The credential this one renewed, whose token still works until this one is first used: a
+    /// device whose answer to renewing was lost asks again with the old token. Empty otherwise.
+    std::string replaces;
 };
 
 /// What an upload did. On a conflict nothing of the batch is stored.
@@ -163,9 +166,17 @@ class Store {
                                                   const std::string& deviceId,
                                                   const std::string& tokenHash) = 0;
     /// A further credential for the same child (a device whose numbering was refused starts again
-    /// under a new id); the old one is revoked in the same transaction.
-    virtual bool ReplaceDevice(const std::string& oldDeviceId, const std::string& newDeviceId,
-                               const std::string& tokenHash, Millis now) = 0;
+    /// under a new id). The old one keeps working until the new one is first used (see FirstUse), so
+    /// that a renewal whose answer was lost can be asked for again: asked again while the new
+    /// credential is unused, it is that credential that is given, under `tokenHash` now (its earlier
+    /// token stops working). Returns the new credential's id: `newDeviceId`, or the unused one
+    /// made before; none when the old credential is unknown or no longer valid.
+    virtual std::optional<std::string> ReplaceDevice(const std::string& oldDeviceId,
+                                                     const std::string& newDeviceId,
+                                                     const std::string& tokenHash, Millis now) = 0;
+    /// The first use of a renewed credential (one whose `replaces` is set): the credential it renewed
+    /// is revoked and this one stands alone. Nothing happens for any other.
+    virtual void FirstUse(const std::string& deviceId, Millis now) = 0;
 
     virtual std::optional<ChildOwner> FindChild(const std::string& childId) = 0;
     /// The class's children in the order they joined, with the number of cards held for each.
@@ -184,7 +195,8 @@ class Store {
     virtual std::optional<DeviceInfo> FindDeviceById(const std::string& deviceId) = 0;
     /// The child's device credentials in the order they were made (revoked ones too).
     virtual std::vector<DeviceInfo> Devices(const std::string& childId) = 0;
-    /// Revokes a credential: its token stops working, its cards stay. False for an unknown id.
+    /// Revokes a credential, and a renewal of it not yet used: their tokens stop working, their cards
+    /// stay. False for an unknown id.
     virtual bool RevokeDevice(const std::string& deviceId, Millis now) = 0;
     virtual bool IsErased(const std::string& childId) = 0;
 

@@ -61,6 +61,61 @@ TableCell CellOf(const std::map<FactKey, FactStanding>& facts, std::int32_t op, 
     return cell;
 }
 
+namespace {
+
+// Whether a fact is in the grid of its operation the families count: + and − of addends 0..10, ×
+// and ÷ of factors 0..maxTable (÷ by at least 1).
+bool InGrid(std::int32_t op, std::int32_t first, std::int32_t second, std::int32_t maxTable) {
+    auto within = [](std::int32_t v, std::int32_t top) { return v >= 0 && v <= top; };
+    switch (op) {
+        case 0:
+            return within(first, rules::kMaxAddend) && within(second, rules::kMaxAddend);
+        case 1:
+            return within(second, rules::kMaxAddend) && within(first - second, rules::kMaxAddend);
+        case 2:
+            return within(first, maxTable) && within(second, maxTable);
+        case 3:
+            return second >= 1 && second <= maxTable && first % second == 0 &&
+                   within(first / second, maxTable);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::vector<FamilyColumn> FamilyColumns(std::int32_t op, std::int32_t maxTable) {
+    std::vector<FamilyColumn> out;
+    for (const rules::Family& f : rules::FamiliesOf(op)) {
+        const auto n = static_cast<std::int32_t>(rules::FactsOf(f.id, maxTable).size());
+        if (n > 0) out.push_back({&f, n});
+    }
+    return out;
+}
+
+std::vector<FamilyCell> FamilyCellsOf(const std::map<FactKey, FactStanding>& facts, std::int32_t op,
+                                      std::int32_t maxTable, const std::vector<FamilyColumn>& columns) {
+    std::vector<FamilyCell> cells(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) cells[i].facts = columns[i].gridFacts;
+    // Only the facts the child met are looked at: the rest of the grid is not fluent.
+    for (auto it = facts.lower_bound({op, INT32_MIN, INT32_MIN});
+         it != facts.end() && std::get<0>(it->first) == op; ++it) {
+        const auto [o, first, second] = it->first;
+        const rules::Family& family = rules::FamilyOf(o, first, second);
+        std::size_t i = 0;
+        while (i < columns.size() && columns[i].family->id != family.id) ++i;
+        if (i == columns.size()) continue;
+        ++cells[i].met;
+        if (it->second.state == fact::State::Fluent) ++cells[i].fluent;
+        if (!InGrid(o, first, second, maxTable)) ++cells[i].facts;
+    }
+    for (FamilyCell& c : cells) {
+        if (c.fluent == 0 || c.facts == 0) continue;
+        c.band = 1 + std::min(3, c.fluent * 4 / c.facts);
+    }
+    return cells;
+}
+
 ClassView BuildClassView(std::vector<ChildInfo> children, const std::vector<CardSummary>& cards, Millis now,
                          std::size_t hardestCount) {
     ClassView v;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rules/FactRule.hpp"
+#include "rules/Families.hpp"
 #include "server/store/Store.hpp"
 
 namespace server {
@@ -81,6 +82,31 @@ bool InTable(const FactKey& key, std::int32_t table);
 
 /// How the child stands in table `table` of `op`.
 TableCell CellOf(const std::map<FactKey, FactStanding>& facts, std::int32_t op, std::int32_t table);
+
+/// A column of the grid by strategy family: a family of the operation and the facts of the
+/// operation's grid (at the class's largest table) that are in it.
+struct FamilyColumn {
+    const rules::Family* family = nullptr;
+    std::int32_t gridFacts = 0;
+};
+
+/// The families of `op` in teaching order, with their facts in the grid up to `maxTable` (10 or 12);
+/// a family with none there (×11 in a class that stops at 10) is left out.
+std::vector<FamilyColumn> FamilyColumns(std::int32_t op, std::int32_t maxTable);
+
+struct FamilyCell {
+    std::int32_t fluent = 0;
+    std::int32_t met = 0;
+    /// The family's facts: those of the grid, and any met outside it that the family takes.
+    std::int32_t facts = 0;
+    /// The share of `facts` Fluent (by the child's own threshold) in bands of a quarter: 0 none,
+    /// 1 under a quarter, 2 a quarter or more, 3 half or more, 4 three quarters or more.
+    std::int32_t band = 0;
+};
+
+/// How the child stands in each of `columns` (of operation `op`, up to `maxTable`), in their order.
+std::vector<FamilyCell> FamilyCellsOf(const std::map<FactKey, FactStanding>& facts, std::int32_t op,
+                                      std::int32_t maxTable, const std::vector<FamilyColumn>& columns);
 
 /// "7 × 8", with the game's operator signs.
 std::string FactText(const FactKey& key);

@@ -52,6 +52,12 @@ tbody th { text-align: left; background: var(--white); border-radius: 6px; }
 .s-slow { background: #b08000; color: #000; }
 .s-learning { background: #c04000; color: #fff; }
 .s-unseen { background: #e2e7ef; color: var(--ink); }
+.f-0 { background: #e2e7ef; color: var(--ink); }
+.f-1 { background: #cdeee3; color: #000; }
+.f-2 { background: #8fd9bf; color: #000; }
+.f-3 { background: #45bf94; color: #000; }
+.f-4 { background: #009e73; color: #000; }
+.chip.f-0 { outline: 1px solid #707a8c; }
 .progress td.s-unseen { outline: 1px solid #707a8c; outline-offset: -1px; }
 .legend { display: flex; flex-wrap: wrap; gap: 16px; list-style: none; padding: 0; margin: 8px 0; }
 .legend li { display: flex; gap: 6px; align-items: center; }

@@ -210,6 +210,41 @@ std::string Legend() {
     return h + "</ul>";
 }
 
+// The share of a family's facts fluent, in the bands FamilyCell counts.
+std::string BandLegend() {
+    static const char* const kBands[] = {"none fluent", "under a quarter", "a quarter or more",
+                                         "half or more", "three quarters or more"};
+    std::string h = "<ul class=\"legend\" aria-label=\"Colours: share of the family's facts fluent\">";
+    for (int b = 0; b <= 4; ++b) {
+        h += "<li><span class=\"chip f-" + std::to_string(b) + "\" aria-hidden=\"true\"></span>" + kBands[b] +
+             "</li>";
+    }
+    return h + "</ul>";
+}
+
+// A family's heading as the game's path names it in English.
+std::string FamilyHeading(const rules::Family& f) {
+    const std::string key = f.key;
+    const std::string stem = key.substr(key.find('.') + 1);
+    static const std::pair<const char*, const char*> kNumbers[] = {
+        {"zero", "0"}, {"one", "1"},     {"two", "2"},    {"three", "3"}, {"four", "4"},
+        {"five", "5"}, {"six", "6"},     {"seven", "7"},  {"eight", "8"}, {"nine", "9"},
+        {"ten", "10"}, {"eleven", "11"}, {"twelve", "12"}};
+    for (const auto& [word, digits] : kNumbers) {
+        if (stem == word) return std::string(kOpSigns[f.op]) + digits;
+    }
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"doubles", "Doubles"},        {"pairs_to_ten", "Pairs to 10"},
+        {"ten_plus", "10 + a number"}, {"near_doubles", "Near doubles"},
+        {"make_ten", "Make ten"},      {"squares", "Squares"},
+        {"rest", "The rest"}};
+    for (const auto& [word, name] : kNames) {
+        if (stem == word) return name;
+    }
+    if (stem == "zero_one") return f.op == 2 ? "\u00d70 and \u00d71" : "\u00f7 with 0 and 1";
+    return stem;
+}
+
 std::string Minutes(std::int64_t ms) {
     std::int64_t m = (ms + 30000) / 60000;
     return m == 0 && ms > 0 ? "under 1 min" : std::to_string(m) + " min";
@@ -232,6 +267,39 @@ std::string LoginForm(const std::string& token, const std::string& message) {
         "type=\"password\" autocomplete=\"current-password\" required maxlength=\"1024\">"
         "<button type=\"submit\" class=\"go\">Log in</button></form>";
     return h;
+}
+
+// The class by strategy family: a row per child, a column per family of `op` in teaching order, each
+// cell the share of the family's facts the child has fluent.
+std::string FamilyGrid(const ClassView& view, std::int32_t op) {
+    const std::vector<FamilyColumn> columns = FamilyColumns(op, view.maxTable);
+    std::string h =
+        "<section aria-labelledby=\"grid-title\"><h2 id=\"grid-title\">" + std::string(kOpNames[op]) +
+        ": fluent facts by strategy family</h2>" + BandLegend() +
+        "<p class=\"hint\">Each cell: facts fluent of the family's facts, the families in the "
+        "order the path teaches them. Select a heading to sort.</p><div class=\"scroll\"><table "
+        "class=\"grid sortable\" id=\"grid\"><thead><tr><th scope=\"col\" aria-sort=\"none\"><button "
+        "type=\"button\">Child</button></th>";
+    for (const FamilyColumn& c : columns) {
+        const std::string name = FamilyHeading(*c.family);
+        h += "<th scope=\"col\" aria-sort=\"none\" data-family=\"" + std::string(c.family->key) +
+             "\"><button type=\"button\" aria-label=\"" + Escape(name) + " family\">" + Escape(name) +
+             "</button></th>";
+    }
+    h += "</tr></thead><tbody>";
+    for (std::size_t c = 0; c < view.children.size(); ++c) {
+        const ChildInfo& child = view.children[c];
+        h += "<tr><th scope=\"row\" data-v=\"" + Escape(ChildName(child)) +
+             "\"><a href=\"/teacher/children/" + child.id + "\">" + Escape(ChildName(child)) + "</a></th>";
+        for (const FamilyCell& cell : FamilyCellsOf(view.facts[c], op, view.maxTable, columns)) {
+            // Sorts by share fluent, then by facts met.
+            const std::int64_t key = std::int64_t{cell.fluent} * 1000 / cell.facts * 100 + cell.met;
+            h += "<td class=\"f-" + std::to_string(cell.band) + "\" data-v=\"" + std::to_string(key) + "\">" +
+                 std::to_string(cell.fluent) + "/" + std::to_string(cell.facts) + "</td>";
+        }
+        h += "</tr>";
+    }
+    return h + "</tbody></table></div></section>";
 }
 
 }  // namespace
@@ -538,6 +606,9 @@ Response TeacherPages::Route(const Request& req, std::string& pattern) {
         std::string asked = Query(req.target, "op");
         if (asked.size() == 1 && asked[0] >= '0' && asked[0] <= '3') op = asked[0] - '0';
         const std::string base = "/teacher/classes/" + seg[1];
+        // By table (the times tables, the first view) or by strategy family, as the path teaches.
+        const bool byFamily = Query(req.target, "view") == "families";
+        const std::string viewQuery = byFamily ? "&amp;view=families" : "";
 
         std::string h = "<h1>" + Escape(cls->name) + "</h1>";
         h +=
@@ -546,44 +617,54 @@ Response TeacherPages::Route(const Request& req, std::string& pattern) {
              "<button type=\"submit\">Show a class code</button></form>";
         h += "<nav class=\"ops\" aria-label=\"Operation\">";
         for (std::int32_t o = 0; o < 4; ++o) {
-            h += "<a href=\"" + base + "?op=" + std::to_string(o) + "\"" +
+            h += "<a href=\"" + base + "?op=" + std::to_string(o) + viewQuery + "\"" +
                  (o == op ? " aria-current=\"page\"" : "") + ">" + kOpNames[o] + "</a>";
         }
-        h += "</nav>";
+        h += "</nav><nav class=\"ops\" aria-label=\"Grid\">";
+        const std::string opQuery = "?op=" + std::to_string(op);
+        h += "<a href=\"" + base + opQuery + "\"" + (byFamily ? "" : " aria-current=\"page\"") +
+             ">By table</a><a href=\"" + base + opQuery + "&amp;view=families\"" +
+             (byFamily ? " aria-current=\"page\"" : "") + ">By strategy family</a></nav>";
         if (children.empty()) {
             h += "<p>No child has joined yet. Show a class code and type it on each child's device.</p>";
             return Html(200, Page(cls->name, h, &s));
         }
 
-        h += "<section aria-labelledby=\"grid-title\"><h2 id=\"grid-title\">" + std::string(kOpNames[op]) +
-             ": fluent facts by table</h2>" + Legend() +
-             "<p class=\"hint\">Each cell: facts fluent of the facts met in that table. Select a heading to "
-             "sort.</p><div class=\"scroll\"><table class=\"grid sortable\" id=\"grid\"><thead><tr>"
-             "<th scope=\"col\" aria-sort=\"none\"><button type=\"button\">Child</button></th>";
-        for (std::int32_t t = 0; t <= view.maxTable; ++t) {
-            h += "<th scope=\"col\" aria-sort=\"none\"><button type=\"button\" aria-label=\"" +
-                 std::string(kOpSigns[op]) + " " + std::to_string(t) + " table\">" + kOpSigns[op] +
-                 std::to_string(t) + "</button></th>";
-        }
-        h += "</tr></thead><tbody>";
-        for (std::size_t c = 0; c < view.children.size(); ++c) {
-            const ChildInfo& child = view.children[c];
-            h += "<tr><th scope=\"row\" data-v=\"" + Escape(ChildName(child)) +
-                 "\"><a href=\"/teacher/children/" + child.id + "\">" + Escape(ChildName(child)) +
-                 "</a></th>";
+        if (byFamily) {
+            h += FamilyGrid(view, op);
+        } else {
+            h += "<section aria-labelledby=\"grid-title\"><h2 id=\"grid-title\">" +
+                 std::string(kOpNames[op]) + ": fluent facts by table</h2>" + Legend() +
+                 "<p class=\"hint\">Each cell: facts fluent of the facts met in that table. Select a "
+                 "heading to sort.</p><div class=\"scroll\"><table class=\"grid sortable\" "
+                 "id=\"grid\"><thead><tr>"
+                 "<th scope=\"col\" aria-sort=\"none\"><button type=\"button\">Child</button></th>";
             for (std::int32_t t = 0; t <= view.maxTable; ++t) {
-                TableCell cell = CellOf(view.facts[c], op, t);
-                std::string text =
-                    cell.met == 0 ? "\u2013" : std::to_string(cell.fluent) + "/" + std::to_string(cell.met);
-                // Sorts by share fluent, then by facts met; a table not met sorts last.
-                std::int64_t key =
-                    cell.met == 0 ? -1 : std::int64_t{cell.fluent} * 1000 / cell.met * 100 + cell.met;
-                h += "<td class=\"" + StateClass(cell.state) + "\" data-v=\"" + std::to_string(key) + "\">" +
-                     text + "</td>";
+                h += "<th scope=\"col\" aria-sort=\"none\"><button type=\"button\" aria-label=\"" +
+                     std::string(kOpSigns[op]) + " " + std::to_string(t) + " table\">" + kOpSigns[op] +
+                     std::to_string(t) + "</button></th>";
             }
-            h += "</tr>";
+            h += "</tr></thead><tbody>";
+            for (std::size_t c = 0; c < view.children.size(); ++c) {
+                const ChildInfo& child = view.children[c];
+                h += "<tr><th scope=\"row\" data-v=\"" + Escape(ChildName(child)) +
+                     "\"><a href=\"/teacher/children/" + child.id + "\">" + Escape(ChildName(child)) +
+                     "</a></th>";
+                for (std::int32_t t = 0; t <= view.maxTable; ++t) {
+                    TableCell cell = CellOf(view.facts[c], op, t);
+                    std::string text = cell.met == 0
+                                           ? "\u2013"
+                                           : std::to_string(cell.fluent) + "/" + std::to_string(cell.met);
+                    // Sorts by share fluent, then by facts met; a table not met sorts last.
+                    std::int64_t key =
+                        cell.met == 0 ? -1 : std::int64_t{cell.fluent} * 1000 / cell.met * 100 + cell.met;
+                    h += "<td class=\"" + StateClass(cell.state) + "\" data-v=\"" + std::to_string(key) +
+                         "\">" + text + "</td>";
+                }
+                h += "</tr>";
+            }
+            h += "</tbody></table></div></section>";
         }
-        h += "</tbody></table></div></section>";
 
         h += "<section aria-labelledby=\"week-title\"><h2 id=\"week-title\">This week</h2><div "
              "class=\"scroll\">"

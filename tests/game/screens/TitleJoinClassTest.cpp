@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/LoopPost.hpp"
 #include "host/TextInput.hpp"
 #include "host/Widgets.hpp"
 #include "learning/LearningRecord.hpp"
@@ -29,7 +30,13 @@ class ScriptedTransport : public classsync::Transport {
             reply = replies->front();
             replies->pop_front();
         }
-        ready_.emplace_back(std::move(done), std::move(reply));
+        (hold ? held_ : ready_).emplace_back(std::move(done), std::move(reply));
+    }
+    /// The answers held back come in, waking the loop as a real answer does.
+    void Release() {
+        for (auto& r : held_) ready_.push_back(std::move(r));
+        held_.clear();
+        host::PostToLoop({});
     }
     void Deliver() override {
         auto ready = std::move(ready_);
@@ -40,11 +47,13 @@ class ScriptedTransport : public classsync::Transport {
     bool KeepsCertificates() const override { return keepsCertificates; }
 
     bool keepsCertificates = true;
+    /// Answers wait for Release, as on a slow network.
+    bool hold = false;
     std::shared_ptr<std::vector<std::string>> requests = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<std::deque<classsync::Reply>> replies = std::make_shared<std::deque<classsync::Reply>>();
 
   private:
-    std::vector<std::pair<std::function<void(classsync::Reply)>, classsync::Reply>> ready_;
+    std::vector<std::pair<std::function<void(classsync::Reply)>, classsync::Reply>> ready_, held_;
 };
 
 class TitleJoinClass : public scene_test::GameScenesTest {
@@ -58,6 +67,7 @@ class TitleJoinClass : public scene_test::GameScenesTest {
             &learning::LearningRecord::Install(driver.Engine(), std::make_unique<learning::MemoryStore>());
         auto transport = std::make_unique<ScriptedTransport>();
         transport->keepsCertificates = keepsCertificates;
+        scripted = transport.get();
         requests = transport->requests;
         replies = transport->replies;
         service = &classsync::SyncService::Install(driver.Engine(), std::move(transport));
@@ -103,6 +113,7 @@ class TitleJoinClass : public scene_test::GameScenesTest {
 
     learning::LearningRecord* record = nullptr;
     classsync::SyncService* service = nullptr;
+    ScriptedTransport* scripted = nullptr;
     std::shared_ptr<std::vector<std::string>> requests;
     std::shared_ptr<std::deque<classsync::Reply>> replies;
 };
@@ -164,6 +175,36 @@ TEST_F(TitleJoinClass, ACodeTheServerDoesNotKnowIsSaidAndTheFieldAsksAgain) {
     Press("Name Cancel");
     EXPECT_EQ(Panel().CurrentMode(), Mode::List);
     EXPECT_EQ(Text("Sync Status"), "");
+}
+
+TEST_F(TitleJoinClass, AnEnrolledPlayersTitleRestsWhileAPassWaitsAndUntilTheNextOne) {
+    ASSERT_TRUE(record->Store().Enrol(
+        record->Current().id, {"http://127.0.0.1:8080", "c0ffee00c0ffee00c0ffee00c0ffee00",
+                               "d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1d1", std::string(64, 'a'), "", 0, false}));
+    scripted->hold = true;
+    replies->push_back({200, R"({"held":0,"stored":0})", "", ""});
+    replies->push_back({200, R"({"cards":[],"more":false})", "", ""});
+    service->Wake();
+    auto settle = [&] { return driver.RunUntil([&] { return driver.Engine().AtRest(); }, 120); };
+
+    // The pass's first request is out: nothing is due until its answer comes.
+    driver.Frame();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(requests->size(), 1u);
+    EXPECT_EQ(Text("Sync Status"), "Class: sending…");
+    EXPECT_EQ(driver.Engine().NextDeadline(), host::Component::kOnChange);
+    EXPECT_NEAR(driver.SleepAtRest(50.0f), 50.0f, 1e-3) << "it sleeps the whole time";
+
+    // The answers wake the loop; the line follows them, and the title sleeps until the next pass.
+    scripted->hold = false;
+    scripted->Release();
+    EXPECT_FALSE(driver.Engine().AtRest());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requests->size(), 2u);
+    EXPECT_EQ(Text("Sync Status"), "Class: up to date");
+    const double next = driver.Engine().NextDeadline() - driver.Engine().Time();
+    EXPECT_GT(next, 0.9 * static_cast<double>(service->refreshAfter.count())) << "the service's next pass";
+    EXPECT_LE(next, static_cast<double>(service->refreshAfter.count()));
 }
 
 // The browser: it trusts the certificates the device trusts, so no fingerprint is asked for, and
