@@ -24,12 +24,21 @@ EM_JS(void, fc_sync_fetch, (int id, const char* url, const char* body, const cha
                                 return [ r.status, t ];
                             }); })
         .then(
-            function(a) {
-                ccall('fc_sync_answered', null, [ 'number', 'number', 'string' ], [ id, a[0], a[1] ]);
-            },
+            function(a) { return a; },
             function(e) {
-                ccall('fc_sync_answered', null, [ 'number', 'number', 'string' ], [ id, 0, String(e) ]);
-            });
+                return [ 0, String(e) ];
+            })
+        .then(function(a) {
+            // The answer may be handled by the rest of the game, which may still be on its way: it
+            // waits for it as input does (web/page.js).
+            var call = function() {
+                ccall('fc_sync_answered', null, [ 'number', 'number', 'string' ], [ id, a[0], a[1] ]);
+            };
+            if (Module.page && Module.page.laterToGame)
+                Module.page.laterToGame(call);
+            else
+                call();
+        });
 });
 
 extern "C" EMSCRIPTEN_KEEPALIVE void fc_sync_answered(int id, int status, const char* body) {
