@@ -81,16 +81,6 @@ class FirstOpenScene : public scene_test::GameScenesTest {
             },
             2000));
     }
-    FactPicture* Picture() {
-        FlashCardGraphics* view = Deck()->CurrentFlashCardGraphic();
-        return view ? view->Object().GetComponentInChildren<FactPicture>() : nullptr;
-    }
-    void Type(int answer) {
-        if (answer < 0) driver.PressKey(host::Key::Minus);
-        for (char c : std::to_string(std::abs(answer)))
-            driver.PressKey(static_cast<host::Key>(static_cast<int>(host::Key::Alpha0) + (c - '0')));
-        driver.PressKey(host::Key::Return);
-    }
     /// Runs to the next card waiting for its answer; false at the end of the game.
     bool NextCard(const std::shared_ptr<FlashCard>& after) {
         return driver.RunUntil(
@@ -126,7 +116,7 @@ TEST_F(FirstOpenScene, TheFirstNewFactOfAFamilyNeverMetShowsItsPictureAndNoLater
         const int32_t op = static_cast<int32_t>(card->Operator());
         const FamilyId family = rules::FamilyOf(op, card->FirstNumber(), card->SecondNumber()).id;
         const bool opens = !met.count(family) && families[family].cards == 0;
-        FactPicture* picture = Picture();
+        FactPicture* picture = CardPicture();
         ASSERT_NE(picture, nullptr);
         driver.Frames(2);
         SCOPED_TRACE(card->ToString());
@@ -153,7 +143,7 @@ TEST_F(FirstOpenScene, TheFirstNewFactOfAFamilyNeverMetShowsItsPictureAndNoLater
                 driver.PressKey(host::Key::Backspace);
             }
         }
-        Type(card->Answer());
+        TypeAnswer(card->Answer());
         if (!NextCard(card)) break;
     }
     int opened = 0, laterCards = 0;
@@ -184,14 +174,14 @@ TEST_F(FirstOpenScene, AFamilyTheWarmUpOnlySampledOpensWhenItIsTaught) {
         const std::shared_ptr<FlashCard> card = Deck()->CurrentFlashCard();
         ASSERT_EQ(card->Operator(), FlashCard::OperatorType::add) << "the path stays with addition";
         const FamilyId family = rules::FamilyOf(0, card->FirstNumber(), card->SecondNumber()).id;
-        ASSERT_NE(Picture(), nullptr);
+        ASSERT_NE(CardPicture(), nullptr);
         driver.Frames(2);
         SCOPED_TRACE(card->ToString());
-        const bool showing = Picture()->Showing();
+        const bool showing = CardPicture()->Showing();
         EXPECT_EQ(showing, missed.count(family) && cards[family] == 0);
         ++cards[family];
         pictures[family] += showing ? 1 : 0;
-        Type(card->Answer());
+        TypeAnswer(card->Answer());
         if (!NextCard(card)) break;
     }
     for (FamilyId f : missed) {
@@ -210,7 +200,7 @@ TEST_F(FirstOpenScene, TodaysTimeStartsWhenTheFadeInEnds) {
     const double faded = fade->FadeInCompleteTime();
     ASSERT_GT(faded, 0.3) << "the card was dealt under the fade";
     driver.RunSeconds(1.5f);
-    Type(Deck()->CurrentFlashCard()->Answer());
+    TypeAnswer(Deck()->CurrentFlashCard()->Answer());
     driver.Frames(1);
     ASSERT_EQ(Deck()->saveStats->Count(), 1);
     EXPECT_NEAR(Deck()->SessionSeconds(), host::Clock::Time() - faded, 0.05);
@@ -219,14 +209,14 @@ TEST_F(FirstOpenScene, TodaysTimeStartsWhenTheFadeInEnds) {
 TEST_F(FirstOpenScene, FreePlayAndTheWarmUpShowNoPictureOnTheirFirstCard) {
     // A record that has met nothing: every family would be new.
     StartFromTitle({"Number 7", "Multiply", "Play"});
-    ASSERT_NE(Picture(), nullptr);
+    ASSERT_NE(CardPicture(), nullptr);
     driver.Frames(2);
-    EXPECT_FALSE(Picture()->Showing()) << "free play";
+    EXPECT_FALSE(CardPicture()->Showing()) << "free play";
 
     StartFromTitle({"Today"});
-    ASSERT_NE(Picture(), nullptr);
+    ASSERT_NE(CardPicture(), nullptr);
     driver.Frames(2);
-    EXPECT_FALSE(Picture()->Showing()) << "the warm-up";
+    EXPECT_FALSE(CardPicture()->Showing()) << "the warm-up";
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // The fixture of the tests that play the game's own scenes on the headless driver: the scenes
 // registered once, the log kept off the console, and what the game shares between scenes (the
 // chosen game, the language, reading aloud, the sound, the voice) back at its defaults after each
-// test; with a press of a widget by name and a look at the deck and at a widget.
+// test; with a press of a widget by name, an answer typed, and a look at the deck, its card's picture
+// and a widget.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "card_model/GameInfo.hpp"
+#include "game_screen/FactPicture.hpp"
 #include "game_screen/FlashCardDeckBehavior.hpp"
+#include "game_screen/FlashCardGraphics.hpp"
 #include "game_sound/GameSound.hpp"
 #include "host/Log.hpp"
 #include "host/Speech.hpp"
@@ -45,6 +48,19 @@ class GameScenesTest : public ::testing::Test {
     FlashCardDeckBehavior* Deck() {
         host::SceneObject* o = driver.Engine().Find("Deck");
         return o ? o->GetComponent<FlashCardDeckBehavior>() : nullptr;
+    }
+    /// Types `answer` on the keyboard, a minus first for a negative one, and submits it.
+    void TypeAnswer(int answer) {
+        if (answer < 0) driver.PressKey(host::Key::Minus);
+        for (char c : std::to_string(answer < 0 ? -static_cast<long long>(answer) : answer))
+            driver.PressKey(static_cast<host::Key>(static_cast<int>(host::Key::Alpha0) + (c - '0')));
+        driver.PressKey(host::Key::Return);
+    }
+    /// The picture on the card waiting for its answer, or null.
+    FactPicture* CardPicture() {
+        FlashCardDeckBehavior* deck = Deck();
+        FlashCardGraphics* view = deck ? deck->CurrentFlashCardGraphic() : nullptr;
+        return view ? view->Object().GetComponentInChildren<FactPicture>() : nullptr;
     }
     /// The widget of the object at `path`, or null.
     host::Widget* FindWidget(const std::string& path) {

@@ -72,16 +72,6 @@ class TodayShot : public scene_test::GameScenesTest {
         EXPECT_TRUE(platform::SavePng(img, screenshot_test::ShotPath("today", name)));
         return img;
     }
-    FactPicture* Picture() {
-        FlashCardGraphics* view = Deck()->CurrentFlashCardGraphic();
-        return view ? view->Object().GetComponentInChildren<FactPicture>() : nullptr;
-    }
-    void Type(int answer) {
-        if (answer < 0) driver.PressKey(host::Key::Minus);
-        for (char c : std::to_string(std::abs(answer)))
-            driver.PressKey(static_cast<host::Key>(static_cast<int>(host::Key::Alpha0) + (c - '0')));
-        driver.PressKey(host::Key::Return);
-    }
     host::Label* LabelAt(const std::string& path) {
         host::SceneObject* o = driver.Engine().Find(path);
         return o ? o->GetComponent<host::Label>() : nullptr;
@@ -104,7 +94,7 @@ class TodayShot : public scene_test::GameScenesTest {
                 FlashCardDeckBehavior* d = Deck();
                 if (!d || !d->WaitingForAnswer() || d->CurrentFlashCard() == last) return false;
                 last = d->CurrentFlashCard();
-                FactPicture* picture = Picture();
+                FactPicture* picture = CardPicture();
                 if (!shot && !pictureName.empty() && picture && picture->Showing()) {
                     shot = true;
                     driver.RunSeconds(1.5f);  // the card has landed on its shelf
@@ -122,7 +112,7 @@ class TodayShot : public scene_test::GameScenesTest {
                         8)
                         << "the strategy line is written";
                 }
-                Type(last->Answer());
+                TypeAnswer(last->Answer());
                 return false;
             },
             60000);
