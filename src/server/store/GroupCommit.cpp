@@ -1,5 +1,7 @@
 #include "server/store/GroupCommit.hpp"
 
+#include <algorithm>
+
 #include "server/Metrics.hpp"
 
 namespace server {
@@ -12,16 +14,18 @@ double MsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_cl
 
 }  // namespace
 
-GroupCommit::GroupCommit(Writer writer, std::size_t maxGroup)
-    : writer_(std::move(writer)), maxGroup_(maxGroup == 0 ? 1 : maxGroup), thread_([this] { Run(); }) {}
+GroupCommit::GroupCommit(Writer writer, std::size_t maxGroup, unsigned writers)
+    : writer_(std::move(writer)), maxGroup_(maxGroup == 0 ? 1 : maxGroup) {
+    for (unsigned i = 0; i < std::max(1u, writers); ++i) threads_.emplace_back([this] { Run(); });
+}
 
 GroupCommit::~GroupCommit() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    work_.notify_one();
-    thread_.join();
+    work_.notify_all();
+    for (auto& t : threads_) t.join();
 }
 
 UploadResult GroupCommit::Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {

@@ -37,7 +37,9 @@ class GroupCommit {
     /// (or error). Throws when the transaction as a whole did not commit.
     using Writer = std::function<void(const std::vector<PendingUpload*>&)>;
 
-    explicit GroupCommit(Writer writer, std::size_t maxGroup = 64);
+    /// `writers` threads each take up what waits when they are free: more than one lets a slow
+    /// commit hold up only the batches of its own group (for a database that commits in parallel).
+    explicit GroupCommit(Writer writer, std::size_t maxGroup = 64, unsigned writers = 1);
     /// Writes what is still waiting, then stops the writer.
     ~GroupCommit();
     GroupCommit(const GroupCommit&) = delete;
@@ -58,7 +60,7 @@ class GroupCommit {
     std::condition_variable done_;
     std::deque<PendingUpload*> queue_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace server

@@ -102,6 +102,8 @@ ALTER TABLE children ADD COLUMN fluency_ms INTEGER NOT NULL DEFAULT 3000;
 )sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
+// Groups of uploads committed at once, each on a connection of the pool.
+constexpr unsigned kWriters = 3;
 // Any fixed number: the advisory lock that serialises migrations of one database.
 constexpr std::int64_t kMigrationLock = 7220231;
 
@@ -226,8 +228,10 @@ PostgresStore::PostgresStore(const std::string& url, std::size_t connections)
     } catch (const pqxx::failure& e) {
         throw std::runtime_error(std::string("PostgreSQL: ") + e.what());
     }
-    impl_->writer =
-        std::make_unique<GroupCommit>([this](const std::vector<PendingUpload*>& g) { WriteGroup(g); });
+    // Writers in parallel, each on a pooled connection: PostgreSQL commits them side by side, so one
+    // slow commit (a checkpoint's fsync) holds up only its own group.
+    impl_->writer = std::make_unique<GroupCommit>(
+        [this](const std::vector<PendingUpload*>& g) { WriteGroup(g); }, 64, kWriters);
 }
 
 PostgresStore::~PostgresStore() {
@@ -696,8 +700,12 @@ void PostgresStore::WriteGroup(const std::vector<PendingUpload*>& group) {
         }
         return;
     }
+    // Rows are locked in one order (by device) in every group, so two groups never wait for each other.
+    std::vector<PendingUpload*> ordered(group);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const PendingUpload* a, const PendingUpload* b) { return a->device->id < b->device->id; });
     InTransaction(*impl_, [&](pqxx::work& w) {
-        for (PendingUpload* p : group) {
+        for (PendingUpload* p : ordered) {
             // The savepoint by hand: a statement that failed in it is rolled back to it on this
             // transaction, which goes on with the next batch.
             w.exec("SAVEPOINT batch");
