@@ -229,10 +229,19 @@ struct SqliteStore::Checkpointer {
             lock.lock();
         }
     }
+    // `frames` is the WAL's whole length: while it has not started over (a reader kept it from it), a
+    // checkpoint is asked for once each further threshold's worth, not after every commit.
     static int OnCommit(void* self, sqlite3*, const char*, int frames) {
-        if (frames >= kFrames) static_cast<Checkpointer*>(self)->Want();
+        auto* c = static_cast<Checkpointer*>(self);
+        if (frames < c->askedAt) c->askedAt = 0;  // the WAL started over
+        if (frames - c->askedAt >= kFrames) {
+            c->askedAt = frames;
+            c->Want();
+        }
         return SQLITE_OK;
     }
+    // Where the WAL stood at the last ask; only the writer's commits touch it.
+    int askedAt = 0;
 };
 
 namespace {
