@@ -160,14 +160,16 @@ class PgCluster {
 /// The server binary as a child, stopped by its pid.
 class ServerChild {
   public:
-    bool Start(const std::string& binary, const std::vector<std::string>& args) {
+    /// Starts it with its standard error (the access log, one line a request, and the timings it
+    /// writes at the end) going to `logFile`.
+    bool Start(const std::string& binary, const std::vector<std::string>& args, const std::string& logFile) {
         int fds[2];
         if (pipe(fds) != 0) return false;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(fds[1], 1);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);  // the access log: one line a request
+            int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(log, 2);
             close(fds[0]);
             std::vector<char*> argv{const_cast<char*>(binary.c_str())};
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -186,12 +188,15 @@ class ServerChild {
         port_ = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
         return true;
     }
-    ~ServerChild() {
+    /// Stops it (SIGTERM, so it ends as it would at a school) and waits for it.
+    void Stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = -1;
         }
     }
+    ~ServerChild() { Stop(); }
     pid_t Pid() const { return pid_; }
     unsigned short Port() const { return port_; }
 

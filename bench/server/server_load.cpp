@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -423,6 +424,35 @@ std::unique_ptr<loadkit::PgCluster> cluster;
 
 constexpr int kClassSize = 30;
 
+// The line of timings the server writes to its log when it stops.
+struct ServerTimings {
+    std::string line;
+    double requestP99 = -1;
+    double storeWaitP99 = -1;
+    double uploadWaitP99 = -1;
+    double commitP99 = -1;
+};
+
+ServerTimings ReadTimings(const std::string& logFile) {
+    ServerTimings t;
+    std::ifstream in(logFile);
+    std::string l;
+    while (std::getline(in, l)) {
+        if (l.rfind("server timings: ", 0) == 0) t.line = l;
+    }
+    auto p99 = [&](const std::string& name) {
+        auto at = t.line.find(name + " ");
+        if (at == std::string::npos) return -1.0;
+        auto p = t.line.find("p99 ", at);
+        return p == std::string::npos ? -1.0 : std::atof(t.line.c_str() + p + 4);
+    };
+    t.requestP99 = p99("requests");
+    t.storeWaitP99 = p99("store waits");
+    t.uploadWaitP99 = p99("upload waits");
+    t.commitP99 = p99("commits");
+    return t;
+}
+
 // The accounts the day needs, made straight in the store before the server starts: one teacher,
 // classes of 30, and each device joined to a child of its own.
 std::vector<std::int64_t> Enrol(const StoreRun& run) {
@@ -459,7 +489,10 @@ void ClassDay(benchmark::State& state, std::string storeName) {
         std::vector<std::string> args{"--listen",  "127.0.0.1:0", "--data",
                                       run.dataDir, "--threads",   std::to_string(options.serverThreads)};
         if (!run.database.empty()) args.insert(args.end(), {"--database", run.database});
-        if (!server.Start(FC_SERVER_BINARY, args)) {
+        const std::string serverLog = run.dataDir + "/server.log";
+        // FC_SERVER_BIN runs another build of the server (an older one, to compare) under the same load.
+        const char* binary = std::getenv("FC_SERVER_BIN");
+        if (!server.Start(binary ? binary : FC_SERVER_BINARY, args, serverLog)) {
             state.SkipWithError("the server did not start");
             return;
         }
@@ -491,6 +524,10 @@ void ClassDay(benchmark::State& state, std::string storeName) {
         }
         const bool once = contiguous && rows == workload->cards && held == workload->cards &&
                           driver.stored == workload->cards;
+        store.reset();
+        server.Stop();
+        const ServerTimings timings = ReadTimings(serverLog);
+        if (!timings.line.empty()) std::cout << storeName << ": " << timings.line << "\n";
 
         state.counters["cards"] = static_cast<double>(workload->cards);
         state.counters["stored_exactly_once"] = once ? 1 : 0;
@@ -503,6 +540,12 @@ void ClassDay(benchmark::State& state, std::string storeName) {
         state.counters["max_conns"] = driver.peakConnections;
         state.counters["retries"] = driver.errors;
         state.counters["reconnects"] = driver.reconnects;
+        // The server's own view: a request's time from read to reply written, and its wait for the
+        // store; what the client's p99 has beyond them is the client's, the loopback's or the machine's.
+        state.counters["server_p99_ms"] = timings.requestP99;
+        state.counters["store_wait_p99_ms"] = timings.storeWaitP99;
+        state.counters["upload_wait_p99_ms"] = timings.uploadWaitP99;
+        state.counters["commit_p99_ms"] = timings.commitP99;
         state.counters["grid_reads"] = static_cast<double>(dashboards.latenciesMs.size());
         state.counters["grid_p99_ms"] = Percentile(dashboards.latenciesMs, 0.99);
         const double perCpu = static_cast<double>(driver.stored) / std::max(1e-9, cpu + pg);

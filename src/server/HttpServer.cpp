@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "server/Certificates.hpp"
+#include "server/Metrics.hpp"
 
 namespace server {
 
@@ -35,10 +37,17 @@ constexpr std::size_t kHeaderLimit = 16 * 1024;
 // reaches the client instead of a reset.
 constexpr std::size_t kDrainLimit = 8 * 1024 * 1024;
 
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
 struct Shared {
     HttpOptions options;
     HttpServer::Handler handler;
     HttpServer::AccessLog log;
+    asio::thread_pool* handlers = nullptr;
 };
 
 template <class Stream>
@@ -87,24 +96,41 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         }
         if (ec) return Refuse(400, "the request is not valid HTTP/1.1");
 
-        auto started = std::chrono::steady_clock::now();
+        started_ = Clock::now();
         auto& msg = parser_->get();
-        Request req;
-        req.method = std::string(msg.method_string());
-        req.target = std::string(msg.target());
+        req_ = Request{};
+        req_.method = std::string(msg.method_string());
+        req_.target = std::string(msg.target());
         for (const auto& field : msg) {
             std::string name(field.name_string());
             std::transform(name.begin(), name.end(), name.begin(),
                            [](unsigned char c) { return std::tolower(c); });
-            req.headers[name] = std::string(field.value());
+            req_.headers[name] = std::string(field.value());
         }
-        req.body = std::move(msg.body());
-        req.peer = peer_;
-        Response r = shared_->handler(req);
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        if (shared_->log) shared_->log(req.method, r.route, r.status, ms);
-        Send(r, msg.version(), msg.keep_alive());
+        req_.body = std::move(msg.body());
+        req_.peer = peer_;
+        // The handler runs on a handler thread; the reply is written back on this connection's own.
+        // Nothing else of the connection is touched meanwhile: no read is pending until the reply is out.
+        asio::post(*shared_->handlers, [self = this->shared_from_this(), version = msg.version(),
+                                        keepAlive = msg.keep_alive()] {
+            Metrics().queueMs.Record(MsSince(self->started_));
+            auto r = std::make_shared<Response>();
+            try {
+                *r = self->shared_->handler(self->req_);
+            } catch (const std::exception&) {
+                // A handler that threw has changed nothing it could not roll back; the pool thread lives on.
+                r->status = 500;
+                r->body = "{\"error\":\"the server could not complete the request; nothing was changed\"}";
+                r->route = "(failed)";
+            }
+            if (self->shared_->log)
+                self->shared_->log(self->req_.method, r->route, r->status, MsSince(self->started_));
+            auto executor = self->stream_.get_executor();
+            asio::post(executor, [self, r, version, keepAlive] {
+                self->timed_ = true;
+                self->Send(*r, version, keepAlive);
+            });
+        });
     }
 
     void Send(const Response& r, unsigned version, bool keepAlive) {
@@ -146,6 +172,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     }
 
     void OnWrite(bool close, beast::error_code ec, std::size_t) {
+        if (timed_) Metrics().requestMs.Record(MsSince(started_));
+        timed_ = false;
         if (ec) return;
         if (close) return refusing_ ? Drain() : Close();
         Read();
@@ -188,6 +216,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> res_;
+    Request req_;
+    Clock::time_point started_;
+    // The reply being written answers a request read in full (not a refusal), whose time is recorded.
+    bool timed_ = false;
     bool refusing_ = false;
     std::array<char, 16384> drain_{};
     std::size_t drained_ = 0;
@@ -201,6 +233,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 struct HttpServer::Impl {
     std::shared_ptr<Shared> shared;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
+    // Gone before the contexts: a handler it drops at the end gives its connection back to them.
+    std::unique_ptr<asio::thread_pool> handlers;
     std::optional<ssl::context> tls;
     std::optional<tcp::acceptor> acceptor;
     tcp::endpoint bound;
@@ -235,7 +269,9 @@ struct HttpServer::Impl {
 
 HttpServer::HttpServer(HttpOptions options, Handler handler, AccessLog log)
     : impl_(std::make_unique<Impl>()) {
-    impl_->shared = std::make_shared<Shared>(Shared{std::move(options), std::move(handler), std::move(log)});
+    impl_->handlers = std::make_unique<asio::thread_pool>(std::max(1u, options.handlerThreads));
+    impl_->shared = std::make_shared<Shared>(
+        Shared{std::move(options), std::move(handler), std::move(log), impl_->handlers.get()});
 }
 
 HttpServer::~HttpServer() = default;
@@ -320,6 +356,7 @@ void HttpServer::Run(bool stopOnSignals) {
     }
     impl_->First().run();
     for (auto& t : workers) t.join();
+    std::fprintf(stderr, "%s\n", Metrics().Summary().c_str());
 }
 
 void HttpServer::Stop() {

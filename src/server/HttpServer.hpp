@@ -22,8 +22,12 @@ struct HttpOptions {
     std::size_t bodyLimit = 1 << 20;
     /// How long a request may take to arrive, and a reply to leave.
     std::chrono::seconds timeout{30};
-    /// Worker threads; 0 means one per core.
+    /// I/O threads; 0 means one per core.
     unsigned threads = 0;
+    /// Threads that run the handlers, apart from the I/O threads: a handler waiting for the store (a
+    /// commit's fsync, a pooled connection) then holds up no other connection, and as many requests
+    /// as there are handler threads can wait for one commit together.
+    unsigned handlerThreads = 32;
 };
 
 class HttpServer {
@@ -47,6 +51,7 @@ class HttpServer {
     /// True when the bound address is a loopback one.
     bool IsLoopback() const;
     /// Serves until Stop (or SIGINT/SIGTERM when `stopOnSignals`), on the worker threads and this one.
+    /// When it ends, the requests' timings (see Metrics.hpp) go to standard error in one line.
     void Run(bool stopOnSignals);
     void Stop();
 

@@ -27,9 +27,8 @@ namespace {
 
 class SqliteBackend : public Backend {
   public:
-    std::unique_ptr<server::Store> Open() override {
-        return std::make_unique<server::SqliteStore>(dir_.Path() + "/store.sqlite");
-    }
+    std::unique_ptr<server::Store> Open() override { return std::make_unique<server::SqliteStore>(File()); }
+    std::string File() const override { return dir_.Path() + "/store.sqlite"; }
 
   private:
     TempDir dir_;

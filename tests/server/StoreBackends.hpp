@@ -11,6 +11,8 @@ class Backend {
   public:
     virtual ~Backend() = default;
     virtual std::unique_ptr<server::Store> Open() = 0;
+    /// The database's file, for a store kept in one; "" otherwise.
+    virtual std::string File() const { return {}; }
 };
 
 /// "sqlite" (a file in a temp folder) or "postgresql" (a fresh database in a throwaway cluster shared by

@@ -11,7 +11,9 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
+#include "server/Metrics.hpp"
 #include "server/ServerProcess.hpp"
 #include "server/StoreBackends.hpp"
 #include "server/store/SqliteStore.hpp"
@@ -268,6 +270,70 @@ TEST_P(StoreContract, TwoConnectionsUploadingTheSameBatchStoreItOnce) {
     }
     EXPECT_EQ(CardCount(), seq);
     EXPECT_EQ(Held(), seq);
+}
+
+// Batches arriving together are written in one transaction; each keeps its own outcome: a refused
+// one leaves nothing of itself and takes nothing of the others down.
+TEST_P(StoreContract, BatchesWrittenTogetherKeepEachTheirOwnOutcome) {
+    constexpr int kDevices = 6;
+    store->AddJoinCode("GRPCODE2", cls, 0, 1000);
+    std::vector<server::DeviceInfo> devices;
+    for (int i = 0; i < kDevices; ++i) {
+        const std::string id = std::to_string(i);
+        ASSERT_TRUE(store->JoinClass("GRPCODE2", 10, std::string(31, 'a') + id, "g" + id, "token-g" + id));
+        devices.push_back(*store->FindDevice("token-g" + id));
+        ASSERT_EQ(store->Upload(devices.back(), {MakeCard("g" + id + "-1", 1)}, 20).stored, 1);
+    }
+    ASSERT_TRUE(store->EraseChild(devices[5].childId, 30));
+    // Even devices send their cards 2 and 3; odd ones a card 2 and a card 1 under another event id.
+    std::vector<std::vector<Card>> batches;
+    for (int i = 0; i < kDevices; ++i) {
+        const std::string id = std::to_string(i);
+        batches.push_back(i % 2 == 0
+                              ? std::vector<Card>{MakeCard("g" + id + "-2", 2), MakeCard("g" + id + "-3", 3)}
+                              : std::vector<Card>{MakeCard("g" + id + "-2", 2), MakeCard("x" + id, 1)});
+    }
+    // On a file, another connection holds the write lock a moment, so that the batches queue behind
+    // the first one and go in one group.
+    sqlite3* holder = nullptr;
+    if (!backend->File().empty()) {
+        ASSERT_EQ(sqlite3_open(backend->File().c_str(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const auto groups = server::Metrics().groups.load(), grouped = server::Metrics().groupedBatches.load();
+    std::vector<server::UploadResult> results(kDevices);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kDevices; ++i)
+        threads.emplace_back([&, i] { results[i] = store->Upload(devices[i], batches[i], 40); });
+    if (holder) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+    }
+    for (auto& t : threads) t.join();
+    if (!backend->File().empty()) {
+        EXPECT_LT(server::Metrics().groups.load() - groups, server::Metrics().groupedBatches.load() - grouped)
+            << "some batches shared a transaction";
+    }
+    for (int i = 0; i < kDevices; ++i) {
+        SCOPED_TRACE(i);
+        const auto held = store->CardsSince(devices[i].childId, "", {}, 100).size();
+        if (i == 5) {
+            EXPECT_TRUE(results[i].erased);
+            EXPECT_EQ(held, 0u);
+        } else if (i % 2 == 0) {
+            EXPECT_FALSE(results[i].conflict);
+            EXPECT_EQ(results[i].stored, 2);
+            EXPECT_EQ(results[i].held, 3);
+            EXPECT_EQ(held, 3u);
+        } else {
+            EXPECT_TRUE(results[i].conflict);
+            EXPECT_EQ(results[i].conflictSeq, 1);
+            EXPECT_EQ(results[i].held, 1);
+            EXPECT_EQ(held, 1u) << "the refused batch's good card is not kept";
+            EXPECT_EQ(store->FindDeviceById(devices[i].id)->held, 1);
+        }
+    }
 }
 
 TEST(SqliteStoreTest, AFileFromANewerServerIsRefusedAndLeftAsItIs) {

@@ -9,14 +9,18 @@
 #include <pqxx/pqxx>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
+#include "server/Metrics.hpp"
+#include "server/store/GroupCommit.hpp"
 #include "server/store/Submissions.hpp"
 
 namespace server {
@@ -103,6 +107,8 @@ CREATE INDEX devices_replaces ON devices(replaces) WHERE replaces IS NOT NULL;
 )sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
+// Groups of uploads committed at once, each on a connection of the pool.
+constexpr unsigned kWriters = 3;
 // Any fixed number: the advisory lock that serialises migrations of one database.
 constexpr std::int64_t kMigrationLock = 7220231;
 
@@ -132,13 +138,16 @@ const std::pair<const char*, const char*> kPrepared[] = {
     {"is_erased", "SELECT 1 FROM tombstones WHERE child_id = $1"},
     {"child_alive", "SELECT 1 FROM children WHERE id = $1 FOR SHARE"},
     {"device_held", "SELECT held FROM devices WHERE id = $1 FOR UPDATE"},
-    {"insert_card",
+    {"insert_cards",
      "INSERT INTO cards (event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, "
-     "game_id, "
-     "game_kind, received_at, right_first, first_ms, last_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
-     "$10, "
-     "$11, $12, $13, $14, $15) ON CONFLICT (event_id) DO NOTHING"},
-    {"card_origin", "SELECT device_id, child_id, seq FROM cards WHERE event_id = $1"},
+     "game_id, game_kind, received_at, right_first, first_ms, last_ms) SELECT e, $2, $3, s, f, o, x, sh, "
+     "sub, g, k, $4, rf <> 0, fm, lm FROM unnest($1::text[], $5::bigint[], $6::int[], $7::int[], $8::int[], "
+     "$9::bigint[], $10::text[], $11::bigint[], $12::int[], $13::int[], $14::int[], $15::int[]) AS t(e, s, "
+     "f, o, x, sh, sub, g, k, rf, fm, lm) ON CONFLICT (event_id) DO NOTHING RETURNING event_id"},
+    {"batch_origins",
+     "SELECT event_id, device_id, child_id, seq FROM cards WHERE event_id = ANY($1::text[])"},
+    {"batch_seqs",
+     "SELECT seq, event_id FROM cards WHERE device_id = $1 AND child_id = $2 AND seq = ANY($3::bigint[])"},
     {"held_run", "SELECT seq FROM cards WHERE device_id = $1 AND child_id = $2 AND seq > $3 ORDER BY seq"},
     {"set_held", "UPDATE devices SET held = $1 WHERE id = $2"},
 };
@@ -154,10 +163,15 @@ struct PostgresStore::Impl {
     std::condition_variable freed;
     std::vector<std::unique_ptr<pqxx::connection>> idle;
     std::size_t lent = 0;
+    // Uploads: one transaction a group, on a connection of the pool.
+    std::unique_ptr<GroupCommit> writer;
 
     std::unique_ptr<pqxx::connection> Acquire() {
+        const auto asked = std::chrono::steady_clock::now();
         std::unique_lock lock(mutex);
         freed.wait(lock, [&] { return !idle.empty() || lent + idle.size() < size; });
+        Metrics().storeWaitMs.Record(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
         ++lent;
         if (!idle.empty()) {
             auto c = std::move(idle.back());
@@ -221,9 +235,15 @@ PostgresStore::PostgresStore(const std::string& url, std::size_t connections)
     } catch (const pqxx::failure& e) {
         throw std::runtime_error(std::string("PostgreSQL: ") + e.what());
     }
+    // Writers in parallel, each on a pooled connection: PostgreSQL commits them side by side, so one
+    // slow commit (a checkpoint's fsync) holds up only its own group.
+    impl_->writer = std::make_unique<GroupCommit>(
+        [this](const std::vector<PendingUpload*>& g) { WriteGroup(g); }, 64, kWriters);
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    impl_->writer.reset();
+}
 
 void PostgresStore::Migrate() {
     InTransaction(*impl_, [&](pqxx::work& w) {
@@ -591,66 +611,169 @@ bool PostgresStore::IsErased(const std::string& childId) {
 }
 
 UploadResult PostgresStore::Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {
-    UploadResult r;
-    try {
-        return InTransaction(*impl_, [&](pqxx::work& w) {
-            // The device's row is locked for the batch, so two batches of one device (a retry racing its
-            // original) count and advance `held` one after the other.
-            // The child's row is locked against an erase for the batch's length; an erase that came first
-            // is seen here.
-            if (w.exec_prepared("child_alive", device.childId).empty()) {
-                r.erased = true;
-                return r;
-            }
-            auto h = w.exec_prepared("device_held", device.id);
-            r.held = h.empty() ? 0 : h[0][0].as<std::int64_t>();
-            for (const Card& c : cards) {
-                auto ins = w.exec_prepared(
-                    "insert_card", c.eventId, device.id, device.childId, c.seq, c.first, c.op, c.second,
-                    c.shownAt, SubmissionsToText(c.submissions), c.gameId, c.gameKind, now,
-                    c.submissions.front().right, c.submissions.front().ms, c.submissions.back().ms);
-                if (ins.affected_rows() > 0) {
-                    ++r.stored;
-                    continue;
-                }
-                auto o = w.exec_prepared1("card_origin", c.eventId);
-                if (o[0].as<std::string>() != device.id || o[1].as<std::string>() != device.childId ||
-                    o[2].as<std::int64_t>() != c.seq) {
-                    r.conflict = true;
-                    r.conflictSeq = c.seq;
-                    r.stored = 0;
-                    return r;  // not committed: the batch leaves nothing
-                }
-            }
-            // The run of sequence numbers that follows what was held, in one walk of the device's index.
-            for (const auto& row : w.exec_prepared("held_run", device.id, device.childId, r.held)) {
-                if (row[0].as<std::int64_t>() != r.held + 1) break;
-                ++r.held;
-            }
-            w.exec_prepared("set_held", r.held, device.id);
-            w.commit();
-            return r;
-        });
-    } catch (const pqxx::unique_violation&) {
-        // The (device, child, seq) is held under another event id. Which card it was is found again
-        // outside the failed transaction.
-        UploadResult c;
-        c.conflict = true;
-        c.held = r.held;
-        InTransaction(*impl_, [&](pqxx::work& w) {
-            for (const Card& card : cards) {
-                auto e = w.exec_params(
-                    "SELECT event_id FROM cards WHERE device_id = $1 AND child_id = $2 AND seq = $3",
-                    device.id, device.childId, card.seq);
-                if (!e.empty() && e[0][0].as<std::string>() != card.eventId) {
-                    c.conflictSeq = card.seq;
-                    break;
-                }
-            }
-            return 0;
-        });
-        return c;
+    return impl_->writer->Upload(device, cards, now);
+}
+
+namespace {
+
+// A PostgreSQL array literal of texts ({"a","b\"c"}), for a batch's column sent as one parameter.
+template <class T, class F>
+std::string TextArray(const std::vector<T>& items, F&& field) {
+    std::string out = "{";
+    for (const auto& item : items) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        const std::string& text = field(item);
+        for (char ch : text) {
+            if (ch == '"' || ch == '\\') out += '\\';
+            out += ch;
+        }
+        out += '"';
     }
+    return out + "}";
+}
+
+template <class T, class F>
+std::string NumberArray(const std::vector<T>& items, F&& field) {
+    std::string out = "{";
+    for (const auto& item : items) {
+        if (out.size() > 1) out += ',';
+        out += std::to_string(field(item));
+    }
+    return out + "}";
+}
+
+// The first card of the batch (in its order) that the server holds otherwise: its seq under another
+// event id, or its event id under another origin. 0 when there is none.
+std::int64_t FirstConflict(pqxx::transaction_base& w, const DeviceInfo& device,
+                           const std::vector<Card>& cards) {
+    std::map<std::string, std::tuple<std::string, std::string, std::int64_t>> origins;
+    for (const auto& row :
+         w.exec_prepared("batch_origins",
+                         TextArray(cards, [](const Card& c) -> const std::string& { return c.eventId; }))) {
+        origins[row[0].as<std::string>()] = {row[1].as<std::string>(), row[2].as<std::string>(),
+                                             row[3].as<std::int64_t>()};
+    }
+    std::map<std::int64_t, std::string> bySeq;
+    for (const auto& row : w.exec_prepared("batch_seqs", device.id, device.childId,
+                                           NumberArray(cards, [](const Card& c) { return c.seq; }))) {
+        bySeq[row[0].as<std::int64_t>()] = row[1].as<std::string>();
+    }
+    for (const Card& c : cards) {
+        auto o = origins.find(c.eventId);
+        if (o != origins.end() && o->second != std::tuple(device.id, device.childId, c.seq)) return c.seq;
+        auto e = bySeq.find(c.seq);
+        if (e != bySeq.end() && e->second != c.eventId) return c.seq;
+    }
+    return 0;
+}
+
+// One batch inside the group's transaction, under its savepoint: the caller rolls back a refused one.
+UploadResult UploadOne(pqxx::transaction_base& w, const DeviceInfo& device, const std::vector<Card>& cards,
+                       Millis now) {
+    UploadResult r;
+    // The child's row is locked against an erase for the batch's length; an erase that came first is
+    // seen here. The device's row is locked too, so two batches of one device (a retry racing its
+    // original) count and advance `held` one after the other.
+    if (w.exec_prepared("child_alive", device.childId).empty()) {
+        r.erased = true;
+        return r;
+    }
+    auto h = w.exec_prepared("device_held", device.id);
+    r.held = h.empty() ? 0 : h[0][0].as<std::int64_t>();
+    // The whole batch in one statement, a column an array: one round trip and one plan, not one a card.
+    auto inserted = w.exec_prepared(
+        "insert_cards", TextArray(cards, [](const Card& c) -> const std::string& { return c.eventId; }),
+        device.id, device.childId, now, NumberArray(cards, [](const Card& c) { return c.seq; }),
+        NumberArray(cards, [](const Card& c) { return c.first; }),
+        NumberArray(cards, [](const Card& c) { return c.op; }),
+        NumberArray(cards, [](const Card& c) { return c.second; }),
+        NumberArray(cards, [](const Card& c) { return c.shownAt; }),
+        TextArray(cards, [](const Card& c) { return SubmissionsToText(c.submissions); }),
+        NumberArray(cards, [](const Card& c) { return c.gameId; }),
+        NumberArray(cards, [](const Card& c) { return c.gameKind; }),
+        NumberArray(cards, [](const Card& c) { return c.submissions.front().right ? 1 : 0; }),
+        NumberArray(cards, [](const Card& c) { return c.submissions.front().ms; }),
+        NumberArray(cards, [](const Card& c) { return c.submissions.back().ms; }));
+    r.stored = static_cast<std::int64_t>(inserted.size());
+    // A repeated event id is held already only under the same origin.
+    if (r.stored < static_cast<std::int64_t>(cards.size())) {
+        if (auto seq = FirstConflict(w, device, cards)) {
+            r.conflict = true;
+            r.conflictSeq = seq;
+            r.stored = 0;
+            return r;
+        }
+    }
+    // The run of sequence numbers that follows what was held, in one walk of the device's index.
+    for (const auto& row : w.exec_prepared("held_run", device.id, device.childId, r.held)) {
+        if (row[0].as<std::int64_t>() != r.held + 1) break;
+        ++r.held;
+    }
+    w.exec_prepared("set_held", r.held, device.id);
+    return r;
+}
+
+}  // namespace
+
+// The group's batches in one transaction on one pooled connection, each under a savepoint.
+void PostgresStore::WriteGroup(const std::vector<PendingUpload*>& group) {
+    if (group.size() == 1) {
+        // Alone, the batch is the transaction: a refused one is rolled back with it, no savepoint needed.
+        PendingUpload* p = group.front();
+        try {
+            InTransaction(*impl_, [&](pqxx::work& w) {
+                p->result = UploadOne(w, *p->device, *p->cards, p->now);
+                if (!p->result.conflict && !p->result.erased) w.commit();
+                return 0;
+            });
+        } catch (const pqxx::unique_violation&) {
+            // Which card it was is found again outside the failed transaction.
+            p->result = UploadResult{};
+            p->result.conflict = true;
+            InTransaction(*impl_, [&](pqxx::work& w) {
+                auto h = w.exec_prepared("device_held", p->device->id);
+                p->result.held = h.empty() ? 0 : h[0][0].as<std::int64_t>();
+                p->result.conflictSeq = FirstConflict(w, *p->device, *p->cards);
+                return 0;
+            });
+        }
+        return;
+    }
+    // Rows are locked in one order (by device) in every group, so two groups never wait for each other.
+    std::vector<PendingUpload*> ordered(group);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const PendingUpload* a, const PendingUpload* b) { return a->device->id < b->device->id; });
+    InTransaction(*impl_, [&](pqxx::work& w) {
+        for (PendingUpload* p : ordered) {
+            // The savepoint by hand: a statement that failed in it is rolled back to it on this
+            // transaction, which goes on with the next batch.
+            w.exec("SAVEPOINT batch");
+            bool seqTaken = false;
+            try {
+                p->result = UploadOne(w, *p->device, *p->cards, p->now);
+            } catch (const pqxx::unique_violation&) {
+                // A (device, child, seq) held under another event id: which card it was is found in
+                // what the transaction sees without the batch.
+                seqTaken = true;
+            }
+            // Any other failure leaves the transaction unusable: it goes up, and the whole group fails.
+            if (seqTaken || p->result.conflict || p->result.erased) {
+                w.exec("ROLLBACK TO SAVEPOINT batch");
+            } else {
+                w.exec("RELEASE SAVEPOINT batch");
+            }
+            if (seqTaken) {
+                p->result = UploadResult{};
+                p->result.conflict = true;
+                auto h = w.exec_prepared("device_held", p->device->id);
+                p->result.held = h.empty() ? 0 : h[0][0].as<std::int64_t>();
+                p->result.conflictSeq = FirstConflict(w, *p->device, *p->cards);
+            }
+        }
+        w.commit();
+        return 0;
+    });
 }
 
 std::vector<Card> PostgresStore::CardsSince(const std::string& childId, const std::string& exceptDevice,

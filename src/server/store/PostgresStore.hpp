@@ -9,6 +9,8 @@
 
 namespace server {
 
+struct PendingUpload;
+
 class PostgresStore : public Store {
   public:
     /// Connects to `url` (postgresql://…) and migrates; keeps up to `connections` connections open
@@ -62,6 +64,7 @@ class PostgresStore : public Store {
 
   private:
     void Migrate();
+    void WriteGroup(const std::vector<PendingUpload*>& group);
 
     std::unique_ptr<Impl> impl_;
 };

@@ -8,11 +8,16 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
+#include "server/Metrics.hpp"
+#include "server/store/GroupCommit.hpp"
 #include "server/store/Submissions.hpp"
 
 namespace server {
@@ -140,6 +145,111 @@ struct SqliteStore::Statements {
     }
 };
 
+// A connection that only reads, with statements of its own.
+struct SqliteStore::Reader {
+    std::mutex mutex;
+    sqlite3* db = nullptr;
+    std::unique_ptr<Statements> statements;
+    ~Reader() {
+        statements.reset();
+        sqlite3_close(db);
+    }
+};
+
+// A read connection for the length of one operation: the first one free, else one in turn to wait
+// for. Without read connections (a database in memory is one connection's alone) it is the writer's.
+class SqliteStore::ReadLease {
+  public:
+    explicit ReadLease(SqliteStore& store) {
+        const auto asked = std::chrono::steady_clock::now();
+        if (store.readers_.empty()) {
+            lock_ = std::unique_lock(store.mutex_);
+            cache_ = store.statements_.get();
+        } else {
+            const auto n = static_cast<unsigned>(store.readers_.size());
+            const unsigned first = store.nextReader_.fetch_add(1, std::memory_order_relaxed);
+            for (unsigned i = 0; i < n && !cache_; ++i) {
+                Reader& r = *store.readers_[(first + i) % n];
+                std::unique_lock l(r.mutex, std::try_to_lock);
+                if (l.owns_lock()) {
+                    lock_ = std::move(l);
+                    cache_ = r.statements.get();
+                }
+            }
+            if (!cache_) {
+                Reader& r = *store.readers_[first % n];
+                lock_ = std::unique_lock(r.mutex);
+                cache_ = r.statements.get();
+            }
+        }
+        Metrics().storeWaitMs.Record(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+    }
+    Statements& Cache() { return *cache_; }
+
+  private:
+    std::unique_lock<std::mutex> lock_;
+    Statements* cache_ = nullptr;
+};
+
+// SQLite's own checkpoint runs inside the commit that takes the WAL past its threshold, with the write
+// lock held: that commit, and every batch queued behind it, waits for the pages to be copied and the
+// file synced. Here a thread of its own checkpoints (PASSIVE: beside the writer, never blocking it)
+// whenever a commit reports the WAL that long.
+struct SqliteStore::Checkpointer {
+    static constexpr int kFrames = 1000;  // SQLite's own default threshold
+
+    sqlite3* db = nullptr;
+    std::mutex mutex;
+    std::condition_variable wanted;
+    bool due = false;
+    bool stopping = false;
+    std::thread thread;
+
+    explicit Checkpointer(sqlite3* connection) : db(connection), thread([this] { Run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wanted.notify_one();
+        thread.join();
+        sqlite3_close(db);
+    }
+    void Want() {
+        {
+            std::lock_guard lock(mutex);
+            due = true;
+        }
+        wanted.notify_one();
+    }
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wanted.wait(lock, [&] { return due || stopping; });
+            if (stopping) return;
+            due = false;
+            lock.unlock();
+            // A failed checkpoint only leaves the WAL longer; the next commit past the threshold asks again.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+    // `frames` is the WAL's whole length: while it has not started over (a reader kept it from it), a
+    // checkpoint is asked for once each further threshold's worth, not after every commit.
+    static int OnCommit(void* self, sqlite3*, const char*, int frames) {
+        auto* c = static_cast<Checkpointer*>(self);
+        if (frames < c->askedAt) c->askedAt = 0;  // the WAL started over
+        if (frames - c->askedAt >= kFrames) {
+            c->askedAt = frames;
+            c->Want();
+        }
+        return SQLITE_OK;
+    }
+    // Where the WAL stood at the last ask; only the writer's commits touch it.
+    int askedAt = 0;
+};
+
 namespace {
 
 // A kept statement for the length of one use; reset (bindings cleared) when it goes.
@@ -255,18 +365,56 @@ SqliteStore::SqliteStore(const std::string& path) {
         sqlite3_busy_timeout(db_, 5000);
         // WAL keeps readers off the writer's back; FULL makes an acknowledged card survive a power cut,
         // not only a killed process.
+        // Synchronous FULL stays although group commit pays its fsync once for many batches.
         Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         Migrate();
+        OpenHelpers(path);
     } catch (...) {
-        statements_.reset();
-        sqlite3_close(db_);
+        Close();
         throw;
     }
+    writer_ = std::make_unique<GroupCommit>([this](const std::vector<PendingUpload*>& g) { WriteGroup(g); });
 }
 
 SqliteStore::~SqliteStore() {
+    writer_.reset();
+    Close();
+}
+
+void SqliteStore::Close() {
+    checkpointer_.reset();
+    readers_.clear();
     statements_.reset();
     sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+// The read connections and the checkpointer's, on the same file. A database in memory (or a temporary
+// one) is its connection's alone: it keeps to the one connection, and SQLite's own checkpoints.
+void SqliteStore::OpenHelpers(const std::string& path) {
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+    auto open = [&]() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            throw std::runtime_error("cannot open " + path + ": " + msg);
+        }
+        sqlite3_busy_timeout(db, 5000);
+        return db;
+    };
+    constexpr int kReaders = 4;
+    for (int i = 0; i < kReaders; ++i) {
+        auto r = std::make_unique<Reader>();
+        r->db = open();
+        r->statements = std::make_unique<Statements>();
+        r->statements->db = r->db;
+        readers_.push_back(std::move(r));
+    }
+    checkpointer_ = std::make_unique<Checkpointer>(open());
+    // Takes the place of SQLite's automatic checkpoint on this connection.
+    sqlite3_wal_hook(db_, &Checkpointer::OnCommit, checkpointer_.get());
 }
 
 int SqliteStore::SchemaVersion() {
@@ -302,8 +450,8 @@ std::optional<std::int64_t> SqliteStore::AddTeacher(const std::string& login, co
 }
 
 std::optional<Teacher> SqliteStore::FindTeacher(const std::string& login) {
-    std::lock_guard lock(mutex_);
-    Stmt s(*statements_, "SELECT id, login, password_hash FROM teachers WHERE login = ?");
+    ReadLease lease(*this);
+    Stmt s(lease.Cache(), "SELECT id, login, password_hash FROM teachers WHERE login = ?");
     s.Bind(1, login);
     if (!s.Step()) return std::nullopt;
     return Teacher{s.Int(0), s.Text(1), s.Text(2)};
@@ -323,8 +471,8 @@ void SqliteStore::AddSession(const std::string& tokenHash, std::int64_t teacherI
 }
 
 std::optional<SessionInfo> SqliteStore::FindSession(const std::string& tokenHash, Millis now) {
-    std::lock_guard lock(mutex_);
-    Stmt s(*statements_,
+    ReadLease lease(*this);
+    Stmt s(lease.Cache(),
            "SELECT s.teacher_id, t.login, s.csrf FROM sessions s JOIN teachers t ON t.id = s.teacher_id "
            "WHERE s.token_hash = ? AND s.expires_at > ?");
     s.Bind(1, tokenHash).Bind(2, now);
@@ -345,8 +493,8 @@ std::int64_t SqliteStore::AddClass(std::int64_t teacherId, const std::string& na
 }
 
 std::vector<ClassInfo> SqliteStore::Classes(std::int64_t teacherId) {
-    std::lock_guard lock(mutex_);
-    Stmt s(*statements_, "SELECT id, name, created_at FROM classes WHERE teacher_id = ? ORDER BY id");
+    ReadLease lease(*this);
+    Stmt s(lease.Cache(), "SELECT id, name, created_at FROM classes WHERE teacher_id = ? ORDER BY id");
     s.Bind(1, teacherId);
     std::vector<ClassInfo> out;
     while (s.Step()) out.push_back({s.Int(0), s.Text(1), s.Int(2)});
@@ -354,8 +502,8 @@ std::vector<ClassInfo> SqliteStore::Classes(std::int64_t teacherId) {
 }
 
 std::optional<std::int64_t> SqliteStore::ClassTeacher(std::int64_t classId) {
-    std::lock_guard lock(mutex_);
-    Stmt s(*statements_, "SELECT teacher_id FROM classes WHERE id = ?");
+    ReadLease lease(*this);
+    Stmt s(lease.Cache(), "SELECT teacher_id FROM classes WHERE id = ?");
     s.Bind(1, classId);
     if (!s.Step()) return std::nullopt;
     return s.Int(0);
@@ -478,9 +626,9 @@ void SqliteStore::FirstUse(const std::string& deviceId, Millis now) {
 }
 
 std::optional<ChildOwner> SqliteStore::FindChild(const std::string& childId) {
-    std::lock_guard lock(mutex_);
+    ReadLease lease(*this);
     Stmt s(
-        *statements_,
+        lease.Cache(),
         "SELECT c.class_id, k.teacher_id FROM children c JOIN classes k ON k.id = c.class_id WHERE c.id = ?");
     s.Bind(1, childId);
     if (!s.Step()) return std::nullopt;
@@ -488,8 +636,8 @@ std::optional<ChildOwner> SqliteStore::FindChild(const std::string& childId) {
 }
 
 std::vector<ChildInfo> SqliteStore::Children(std::int64_t classId) {
-    std::lock_guard lock(mutex_);
-    Stmt s(*statements_,
+    ReadLease lease(*this);
+    Stmt s(lease.Cache(),
            "SELECT c.id, c.display_name, (SELECT COUNT(*) FROM cards WHERE child_id = c.id), c.fluency_ms "
            "FROM children c WHERE c.class_id = ? ORDER BY c.created_at, c.id");
     s.Bind(1, classId);
@@ -519,7 +667,7 @@ bool SqliteStore::SetFluencyMs(const std::string& childId, std::int32_t ms) {
 
 std::vector<CardSummary> SqliteStore::ClassCards(std::int64_t classId,
                                                  const std::vector<std::string>& childIds) {
-    std::lock_guard lock(mutex_);
+    ReadLease lease(*this);
     std::vector<CardSummary> out;
     if (childIds.empty()) return out;
     std::map<std::string, std::int32_t, std::less<>> childIndex, deviceIndex;
@@ -527,7 +675,7 @@ std::vector<CardSummary> SqliteStore::ClassCards(std::int64_t classId,
         childIndex.emplace(childIds[i], static_cast<std::int32_t>(i));
     // One child is read through its own index; a class through its children's.
     const bool one = childIds.size() == 1;
-    Stmt s(*statements_,
+    Stmt s(lease.Cache(),
            one ? "SELECT child_id, device_id, seq, first, op, second, shown_at, right_first, first_ms, "
                  "last_ms, game_id FROM cards WHERE child_id = ? AND child_id IN (SELECT id FROM "
                  "children WHERE class_id = ?)"
@@ -568,8 +716,8 @@ std::vector<CardSummary> SqliteStore::ClassCards(std::int64_t classId,
 }
 
 std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) {
-    std::lock_guard lock(mutex_);
-    Stmt s(*statements_,
+    ReadLease lease(*this);
+    Stmt s(lease.Cache(),
            "SELECT id, child_id, held, revoked_at IS NOT NULL, COALESCE(replaces, '') FROM devices WHERE "
            "token_hash = ?");
     s.Bind(1, tokenHash);
@@ -578,8 +726,8 @@ std::optional<DeviceInfo> SqliteStore::FindDevice(const std::string& tokenHash) 
 }
 
 std::optional<DeviceInfo> SqliteStore::FindDeviceById(const std::string& deviceId) {
-    std::lock_guard lock(mutex_);
-    Stmt s(*statements_,
+    ReadLease lease(*this);
+    Stmt s(lease.Cache(),
            "SELECT id, child_id, held, revoked_at IS NOT NULL, COALESCE(replaces, '') FROM devices WHERE id "
            "= ?");
     s.Bind(1, deviceId);
@@ -588,8 +736,8 @@ std::optional<DeviceInfo> SqliteStore::FindDeviceById(const std::string& deviceI
 }
 
 std::vector<DeviceInfo> SqliteStore::Devices(const std::string& childId) {
-    std::lock_guard lock(mutex_);
-    Stmt s(*statements_,
+    ReadLease lease(*this);
+    Stmt s(lease.Cache(),
            "SELECT id, child_id, held, revoked_at IS NOT NULL, COALESCE(replaces, '') FROM devices WHERE "
            "child_id = ? ORDER BY created_at, id");
     s.Bind(1, childId);
@@ -616,15 +764,45 @@ bool SqliteStore::RevokeDevice(const std::string& deviceId, Millis now) {
 }
 
 bool SqliteStore::IsErased(const std::string& childId) {
-    std::lock_guard lock(mutex_);
-    Stmt s(*statements_, "SELECT 1 FROM tombstones WHERE child_id = ?");
+    ReadLease lease(*this);
+    Stmt s(lease.Cache(), "SELECT 1 FROM tombstones WHERE child_id = ?");
     s.Bind(1, childId);
     return s.Step();
 }
 
 UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {
+    return writer_->Upload(device, cards, now);
+}
+
+// The group's batches in one transaction, each under a savepoint that a refused (or failed) batch
+// rolls back to.
+void SqliteStore::WriteGroup(const std::vector<PendingUpload*>& group) {
     std::lock_guard lock(mutex_);
     Transaction tx(*statements_);
+    if (group.size() == 1) {
+        // Alone, the batch is the transaction: a refused one is rolled back with it, no savepoint needed.
+        PendingUpload* p = group.front();
+        p->result = UploadOne(*p->device, *p->cards, p->now);
+        if (!p->result.conflict && !p->result.erased) tx.Commit();
+        return;
+    }
+    for (PendingUpload* p : group) {
+        Stmt(*statements_, "SAVEPOINT batch").Step();
+        bool keep = false;
+        try {
+            p->result = UploadOne(*p->device, *p->cards, p->now);
+            keep = !p->result.conflict && !p->result.erased;
+        } catch (const std::exception&) {
+            p->error = std::current_exception();
+        }
+        if (!keep) Stmt(*statements_, "ROLLBACK TO batch").Step();
+        Stmt(*statements_, "RELEASE batch").Step();
+    }
+    tx.Commit();
+}
+
+// One batch inside the group's transaction; the caller rolls back what a refused batch wrote.
+UploadResult SqliteStore::UploadOne(const DeviceInfo& device, const std::vector<Card>& cards, Millis now) {
     UploadResult r;
     // Checked inside the transaction: an erase that came between the request's check and this one
     // is seen here, not as a broken reference.
@@ -690,22 +868,21 @@ UploadResult SqliteStore::Upload(const DeviceInfo& device, const std::vector<Car
     next.Bind(1, device.id).Bind(2, device.childId).Bind(3, r.held);
     while (next.Step() && next.Int(0) == r.held + 1) ++r.held;
     Stmt(*statements_, "UPDATE devices SET held = ? WHERE id = ?").Bind(1, r.held).Bind(2, device.id).Step();
-    tx.Commit();
     return r;
 }
 
 std::vector<Card> SqliteStore::CardsSince(const std::string& childId, const std::string& exceptDevice,
                                           const std::map<std::string, std::int64_t>& seen,
                                           std::size_t limit) {
-    std::lock_guard lock(mutex_);
+    ReadLease lease(*this);
     std::vector<Card> out;
     Stmt devices(
-        *statements_,
+        lease.Cache(),
         "SELECT DISTINCT device_id FROM cards WHERE child_id = ? AND device_id <> ? ORDER BY device_id");
     devices.Bind(1, childId).Bind(2, exceptDevice);
     std::vector<std::string> ids;
     while (devices.Step()) ids.push_back(devices.Text(0));
-    Stmt s(*statements_,
+    Stmt s(lease.Cache(),
            "SELECT event_id, device_id, child_id, seq, first, op, second, shown_at, submissions, game_id, "
            "game_kind "
            "FROM cards WHERE child_id = ? AND device_id = ? AND seq > ? ORDER BY seq LIMIT ?");

@@ -1,15 +1,23 @@
 #pragma once
-// The embedded store: one SQLite file in the server's data folder, for a family or a class. One
-// connection behind a lock: SQLite writes one transaction at a time in any case.
+// The embedded store: one SQLite file in the server's data folder, for a family or a class. SQLite
+// writes one transaction at a time in any case: one connection writes, behind a lock, and uploads reach
+// it through a group commit. Reads go to a few connections of their own (WAL lets them read beside the
+// writer), so a device's token is looked up while a commit is being synced, not after it. The WAL is
+// checkpointed on a thread of its own rather than inside whichever commit crosses the threshold.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/store/Store.hpp"
 
 struct sqlite3;
 
 namespace server {
+
+class GroupCommit;
+struct PendingUpload;
 
 class SqliteStore : public Store {
   public:
@@ -63,12 +71,26 @@ class SqliteStore : public Store {
 
     /// The connection's prepared statements, kept for its life.
     struct Statements;
+    /// A read connection and its statements, used by one request at a time.
+    struct Reader;
+    class ReadLease;
 
   private:
     void Migrate();
+    void OpenHelpers(const std::string& path);
+    void WriteGroup(const std::vector<PendingUpload*>& group);
+    UploadResult UploadOne(const DeviceInfo& device, const std::vector<Card>& cards, Millis now);
+    void Close();
+
+    struct Checkpointer;
+
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
+    std::vector<std::unique_ptr<Reader>> readers_;
+    std::atomic<unsigned> nextReader_{0};
+    std::unique_ptr<Checkpointer> checkpointer_;
+    std::unique_ptr<GroupCommit> writer_;
 };
 
 }  // namespace server

@@ -4,10 +4,18 @@
 
 namespace server {
 
+// Written by hand, as nlohmann's dump would write it, for it runs for every card stored.
 std::string SubmissionsToText(const std::vector<CardSubmission>& submissions) {
-    nlohmann::json a = nlohmann::json::array();
-    for (const auto& s : submissions) a.push_back({s.value, s.right, s.ms});
-    return a.dump();
+    std::string out = "[";
+    for (const auto& s : submissions) {
+        if (out.size() > 1) out += ',';
+        out += '[';
+        out += std::to_string(s.value);
+        out += s.right ? ",true," : ",false,";
+        out += std::to_string(s.ms);
+        out += ']';
+    }
+    return out + "]";
 }
 
 std::optional<std::vector<CardSubmission>> SubmissionsFromText(const std::string& text) {
