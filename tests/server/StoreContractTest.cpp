@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <tuple>
 
 #include <sqlite3.h>
@@ -362,6 +364,32 @@ TEST(SqliteStoreTest, AFileFromANewerServerIsRefusedAndLeftAsItIs) {
         &tables, nullptr);
     sqlite3_close(db);
     EXPECT_EQ(tables, 1) << "no table of this server was added";
+}
+
+// The store checkpoints on a connection of its own: the WAL's pages reach the database file while the
+// store is open, or the WAL grows without end and every read looks its pages up there.
+TEST(SqliteStoreTest, TheWalReachesTheDatabaseFileWhileTheStoreIsOpen) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/store.sqlite";
+    server::SqliteStore store(path);
+    auto teacher = *store.AddTeacher("ms.lee", "hash", 0);
+    auto cls = store.AddClass(teacher, "3B", 0);
+    store.AddJoinCode("JOINCODE", cls, 0, 1000);
+    ASSERT_TRUE(store.JoinClass("JOINCODE", 10, "c0ffee00c0ffee00c0ffee00c0ffee00", "d1", "token-hash-1"));
+    const auto before = std::filesystem::file_size(path);
+    std::int64_t seq = 0;
+    // Well past the checkpoint's threshold of 1,000 WAL pages.
+    for (int batch = 0; batch < 150; ++batch) {
+        std::vector<Card> cards;
+        for (int i = 0; i < 50; ++i, ++seq)
+            cards.push_back(MakeCard(
+                "event-" + std::to_string(seq * 7919 % 100003) + "-" + std::to_string(seq), seq + 1));
+        ASSERT_EQ(store.Upload(*store.FindDevice("token-hash-1"), cards, 50).stored, 50);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::file_size(path) <= before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(std::filesystem::file_size(path), before) << "no page of the WAL was checkpointed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("sqlite", "postgresql"),

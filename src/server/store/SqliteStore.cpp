@@ -412,7 +412,16 @@ void SqliteStore::OpenHelpers(const std::string& path) {
         r->statements->db = r->db;
         readers_.push_back(std::move(r));
     }
-    checkpointer_ = std::make_unique<Checkpointer>(open());
+    // A connection finds the WAL at its first read; until then it has none to checkpoint, and a checkpoint
+    // asked of it does nothing and says it succeeded, while the WAL grows for the rest of the day.
+    sqlite3* checkpointing = open();
+    try {
+        Exec(checkpointing, "PRAGMA user_version;");
+    } catch (...) {
+        sqlite3_close(checkpointing);
+        throw;
+    }
+    checkpointer_ = std::make_unique<Checkpointer>(checkpointing);
     // Takes the place of SQLite's automatic checkpoint on this connection.
     sqlite3_wal_hook(db_, &Checkpointer::OnCommit, checkpointer_.get());
 }
