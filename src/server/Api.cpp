@@ -28,6 +28,21 @@ const std::string& Request::Header(const std::string& lowerName) const {
     return it == headers.end() ? kNone : it->second;
 }
 
+std::string Request::Cookie(const std::string& name) const {
+    const std::string& cookie = Header("cookie");
+    std::size_t i = 0;
+    while (i < cookie.size()) {
+        std::size_t j = cookie.find(';', i);
+        if (j == std::string::npos) j = cookie.size();
+        std::string part = cookie.substr(i, j - i);
+        std::size_t start = part.find_first_not_of(' ');
+        if (start != std::string::npos) part = part.substr(start);
+        if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
+        i = j + 1;
+    }
+    return {};
+}
+
 namespace {
 
 constexpr char kCookie[] = "fc_session";
@@ -87,19 +102,7 @@ std::optional<std::string> NormaliseCode(std::string code) {
 }
 
 std::string SessionToken(const Request& r) {
-    const std::string& cookie = r.Header("cookie");
-    std::size_t i = 0;
-    while (i < cookie.size()) {
-        std::size_t j = cookie.find(';', i);
-        if (j == std::string::npos) j = cookie.size();
-        std::string part = cookie.substr(i, j - i);
-        std::size_t start = part.find_first_not_of(' ');
-        if (start != std::string::npos) part = part.substr(start);
-        std::string prefix = std::string(kCookie) + "=";
-        if (part.rfind(prefix, 0) == 0) return part.substr(prefix.size());
-        i = j + 1;
-    }
-    return {};
+    return r.Cookie(kCookie);
 }
 
 bool IsJson(const Request& r) {

@@ -20,6 +20,8 @@ struct Request {
 
     /// The header's value, or "" when absent.
     const std::string& Header(const std::string& lowerName) const;
+    /// The value of the cookie `name` in the Cookie header, or "" when absent.
+    std::string Cookie(const std::string& name) const;
 };
 
 struct Response {

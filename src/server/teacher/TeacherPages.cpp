@@ -61,21 +61,6 @@ std::string Escape(const std::string& s) {
     return out;
 }
 
-std::string CookieValue(const Request& r, const std::string& name) {
-    const std::string& cookie = r.Header("cookie");
-    std::size_t i = 0;
-    while (i < cookie.size()) {
-        std::size_t j = cookie.find(';', i);
-        if (j == std::string::npos) j = cookie.size();
-        std::string part = cookie.substr(i, j - i);
-        std::size_t start = part.find_first_not_of(' ');
-        if (start != std::string::npos) part = part.substr(start);
-        if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
-        i = j + 1;
-    }
-    return {};
-}
-
 int Hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -427,7 +412,7 @@ Response TeacherPages::Route(const Request& req, std::string& pattern) {
         }
         if (m != "POST") return Html(405, Page("Not allowed", "<h1>Not allowed</h1>", nullptr));
         auto form = ParseForm(req.body);
-        std::string cookieToken = CookieValue(req, kLoginCookie);
+        std::string cookieToken = req.Cookie(kLoginCookie);
         if (!form || !IsHexId(cookieToken, 32) || !SameSecret((*form)["csrf"], cookieToken)) {
             // A fresh form with a fresh token, so the next try can succeed.
             std::string token = RandomHex(16);
@@ -468,7 +453,7 @@ Response TeacherPages::Route(const Request& req, std::string& pattern) {
     // Everything else needs a session.
     Session s;
     {
-        s.cookie = CookieValue(req, kSessionCookie);
+        s.cookie = req.Cookie(kSessionCookie);
         auto info = IsHexId(s.cookie, 64) ? store_.FindSession(HashToken(s.cookie), Now()) : std::nullopt;
         if (!info) {
             pattern = "/teacher/(login needed)";
