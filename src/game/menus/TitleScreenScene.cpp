@@ -430,12 +430,7 @@ void BuildTitleScreen(host::Scene& scene) {
     AddFadeLoader(scene);
     AddAudioManager(scene);
 
-    host::SceneObject& backdrop = scene.CreateObject("Backdrop");
-    host::Image& back =
-        AddImage(backdrop, "Backdrop Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
-                 {host::kCanvasWidth, host::kCanvasHeight}, palette::kBackdrop);
-    back.sortOrder = -100;
-    Anchor(back.Object(), Edge::Fill);
+    AddScreenBackdrop(scene);
 
     host::SceneObject& menu = scene.CreateObject("Title Screen");
     // First, so the player's language is set before any caption is made.

@@ -51,12 +51,7 @@ const char* const kTabSigns[4] = {"+", "\xE2\x88\x92", "\xC3\x97", "\xC3\xB7"};
 
 void BuildPath(host::Scene& scene) {
     AddFadeLoader(scene);
-    host::SceneObject& backdrop = scene.CreateObject("Backdrop");
-    host::Image& back =
-        AddImage(backdrop, "Backdrop Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
-                 {host::kCanvasWidth, host::kCanvasHeight}, palette::kBackdrop);
-    back.sortOrder = -100;
-    Anchor(back.Object(), Edge::Fill);
+    AddScreenBackdrop(scene);
 
     host::SceneObject& root = scene.CreateObject("Path");
     auto& view = root.AddComponent<path_screen::PathBehavior>();

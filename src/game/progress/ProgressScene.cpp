@@ -669,12 +669,7 @@ host::SceneObject& AddFluentChart(host::SceneObject& root, progress::ProgressBeh
 
 void BuildProgress(host::Scene& scene) {
     AddFadeLoader(scene);
-    host::SceneObject& backdrop = scene.CreateObject("Backdrop");
-    host::Image& back =
-        AddImage(backdrop, "Backdrop Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
-                 {host::kCanvasWidth, host::kCanvasHeight}, palette::kBackdrop);
-    back.sortOrder = -100;
-    Anchor(back.Object(), CanvasAnchor::Edge::Fill);
+    AddScreenBackdrop(scene);
 
     host::SceneObject& root = scene.CreateObject("Progress");
     auto& view = root.AddComponent<progress::ProgressBehavior>();

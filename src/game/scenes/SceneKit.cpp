@@ -119,6 +119,15 @@ host::Label& ShrinkingToFit(host::Label& label, float minimumSize) {
     return label;
 }
 
+void AddScreenBackdrop(host::Scene& scene) {
+    host::SceneObject& backdrop = scene.CreateObject("Backdrop");
+    host::Image& back =
+        AddImage(backdrop, "Backdrop Image", {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
+                 {host::kCanvasWidth, host::kCanvasHeight}, palette::kBackdrop);
+    back.sortOrder = -100;
+    Anchor(back.Object(), CanvasAnchor::Edge::Fill);
+}
+
 host::Image& AddImage(host::SceneObject& parent, const std::string& name, host::Vec2 center, host::Vec2 size,
                       host::Color color, float cornerRadius) {
     host::SceneObject& o = parent.CreateChild(name);

@@ -57,6 +57,8 @@ struct TextStyle {
     host::TextAlign align = host::TextAlign::Center;
 };
 
+/// The screen's backdrop: "Backdrop" holding "Backdrop Image", filling the canvas behind everything.
+void AddScreenBackdrop(host::Scene& scene);
 /// A child object at `center` carrying one image.
 host::Image& AddImage(host::SceneObject& parent, const std::string& name, host::Vec2 center, host::Vec2 size,
                       host::Color color, float cornerRadius = 0.0f);
